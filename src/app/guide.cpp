@@ -1,0 +1,3 @@
+#include "app/guide.h"
+
+Guide::Guide(platform::Runtime& runtime) : rt(runtime) { wire_forms(*this); }

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/state.h"
+#include "forms/check256_form.h"
+#include "forms/main_form.h"
+#include "forms/notfound_form.h"
+#include "media/state.h"
+#include "menus/state.h"
+#include "pictures/state.h"
+#include "platform/runtime.h"
+#include "startup/state.h"
+#include "text/state.h"
+
+// The whole state of one run of the guide: the shared variables of every
+// subsystem (as members, so they read g.input_ready, g.media_root), the three
+// forms, and the platform they run on.
+struct Guide : StartupState, EngineState, MenusState, TextState, PicturesState, MediaState {
+    explicit Guide(platform::Runtime& runtime);
+    Guide(const Guide&) = delete;
+    Guide& operator=(const Guide&) = delete;
+
+    platform::Runtime& rt;
+    forms::MainForm main;
+    forms::Check256Form check256;
+    forms::NotFoundForm notfound;
+};
+
+// Connects every control event of the three forms to its handler.
+void wire_forms(Guide& g);

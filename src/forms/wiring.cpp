@@ -1,0 +1,5 @@
+#include "app/guide.h"
+
+void wire_forms(Guide& g) {
+    (void)g;
+}

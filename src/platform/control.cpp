@@ -1,0 +1,123 @@
+#include "platform/control.h"
+
+#include <algorithm>
+
+#include "platform/form.h"
+#include "platform/runtime.h"
+
+namespace platform {
+
+Control::Control(std::string name, int index) : Name(std::move(name)), Index(index) {}
+
+Control::~Control() {
+    if (Runtime::has_current()) Runtime::current().forget(this);
+    for (Control* c : children_) c->container_ = nullptr;
+    if (container_) container_->remove_child(this);
+}
+
+void Control::add_child(Control* child) {
+    if (child->container_) child->container_->remove_child(child);
+    child->container_ = this;
+    children_.push_back(child);
+}
+
+void Control::remove_child(Control* child) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) children_.erase(it);
+    if (child->container_ == this) child->container_ = nullptr;
+}
+
+void Control::ZOrder(int position) {
+    if (!container_) return;
+    auto& sib = container_->children_;
+    auto it = std::find(sib.begin(), sib.end(), this);
+    if (it == sib.end()) return;
+    sib.erase(it);
+    if (position == 0)
+        sib.push_back(this);
+    else
+        sib.insert(sib.begin(), this);
+}
+
+Form* Control::form() const {
+    const Control* c = this;
+    while (c->container_) c = c->container_;
+    return dynamic_cast<Form*>(const_cast<Control*>(c));
+}
+
+bool Control::shown() const {
+    for (const Control* c = this; c; c = c->container_) {
+        if (!c->Visible) return false;
+    }
+    return true;
+}
+
+double Control::form_x_px() const {
+    double x = 0;
+    for (const Control* c = this; c && c->container_; c = c->container_) x += c->Left / double(kTwipsPerPixel);
+    return x;
+}
+
+double Control::form_y_px() const {
+    double y = 0;
+    for (const Control* c = this; c && c->container_; c = c->container_) y += c->Top / double(kTwipsPerPixel);
+    return y;
+}
+
+bool Control::hit(double x_px, double y_px) const {
+    return x_px >= 0 && y_px >= 0 && x_px < Width / double(kTwipsPerPixel) && y_px < Height / double(kTwipsPerPixel);
+}
+
+void Control::paint(cairo_t* cr) {
+    if (!BackOpaque) return;
+    cairo_set_source_rgb(cr, color_r(BackColor), color_g(BackColor), color_b(BackColor));
+    cairo_rectangle(cr, 0, 0, Width / double(kTwipsPerPixel), Height / double(kTwipsPerPixel));
+    cairo_fill(cr);
+}
+
+void Control::copy_design_from(const Control& o) {
+    Left = o.Left, Top = o.Top, Width = o.Width, Height = o.Height;
+    Enabled = o.Enabled;
+    BackColor = o.BackColor;
+    BackOpaque = o.BackOpaque;
+}
+
+// ---- Timer ----
+
+Timer::Timer(std::string name) : Name(std::move(name)) {}
+
+Timer::~Timer() {
+    if (pending_ && Runtime::has_current()) Runtime::current().loop().cancel(pending_);
+}
+
+void Timer::set_Interval(int ms) {
+    interval_ = ms;
+    arm();
+}
+
+void Timer::set_Enabled(bool on) {
+    enabled_ = on;
+    arm();
+}
+
+void Timer::arm() {
+    if (!Runtime::has_current()) return;
+    EventLoop& loop = Runtime::current().loop();
+    if (pending_) loop.cancel(pending_);
+    pending_ = 0;
+    if (enabled_ && interval_ > 0) pending_ = loop.schedule_in(interval_ / 1000.0, [this] { fire(); });
+}
+
+void Timer::fire() {
+    pending_ = 0;
+    if (!enabled_ || interval_ <= 0) return;
+    // The next tick counts from this one; a tick that comes while the
+    // handler still runs (it let events run) is dropped.
+    pending_ = Runtime::current().loop().schedule_in(interval_ / 1000.0, [this] { fire(); });
+    if (running_ || !on_Timer) return;
+    running_ = true;
+    on_Timer();
+    running_ = false;
+}
+
+}  // namespace platform

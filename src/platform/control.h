@@ -1,0 +1,168 @@
+#pragma once
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/color.h"
+#include "platform/event_loop.h"
+
+namespace platform {
+
+class Form;
+
+// Mouse buttons as the handlers receive them.
+enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+
+using MouseHandler = std::function<void(int button, int shift, float x, float y)>;
+
+// A control of a form: position and size in twips relative to its container,
+// drawn into the frame in z-order (last child on top). Controls only hold
+// properties and raise events; the forms connect the events to handlers.
+class Control {
+public:
+    explicit Control(std::string name, int index = -1);
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    std::string Name;
+    int Index;  // element index in a control array, -1 for a single control
+
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;  // twips
+    bool Visible = false;
+    bool Enabled = true;
+    Color BackColor = rgb(0, 0, 0);
+    bool BackOpaque = false;  // paint BackColor under the content
+
+    // Events. A control under the pointer takes the event even without a handler.
+    std::function<void()> Click;
+    std::function<void()> DblClick;
+    MouseHandler MouseDown, MouseMove, MouseUp;
+
+    // Containment.
+    Control* container() const { return container_; }
+    const std::vector<Control*>& children() const { return children_; }
+    void add_child(Control* child);  // on top of the z-order
+    void remove_child(Control* child);
+    // Brings the control to the front (0) or sends it to the back (1) among its siblings.
+    void ZOrder(int position = 0);
+    Form* form() const;
+
+    void Move(int32_t left, int32_t top) { Left = left, Top = top; }
+    void Move(int32_t left, int32_t top, int32_t width, int32_t height) {
+        Left = left, Top = top, Width = width, Height = height;
+    }
+
+    // Visible here and in every container up to the form.
+    bool shown() const;
+    // Position of the top-left corner in pixels of the form.
+    double form_x_px() const;
+    double form_y_px() const;
+
+    // Lines and frame shapes let the pointer through.
+    virtual bool passes_pointer() const { return false; }
+    // True when a form point (pixels, relative to the control) lies on the control.
+    virtual bool hit(double x_px, double y_px) const;
+
+    // Draws the control itself (not its children) with the origin at its
+    // top-left corner, in pixels.
+    virtual void paint(cairo_t* cr);
+    // Called when the control is found shown after it was hidden (armed transitions).
+    virtual void on_shown() {}
+
+    // What a control array gives a newly loaded element: the design
+    // properties of its lowest element. Derived controls copy their own too.
+    void copy_design_from(const Control& o);
+
+protected:
+    Control* container_ = nullptr;
+    std::vector<Control*> children_;
+    Form* form_ = nullptr;
+    friend class Form;
+};
+
+// A timer of a form: fires Timer every Interval ms while Enabled.
+class Timer {
+public:
+    explicit Timer(std::string name);
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    std::string Name;
+    std::function<void()> on_Timer;
+
+    int Interval() const { return interval_; }
+    bool Enabled() const { return enabled_; }
+    void set_Interval(int ms);
+    void set_Enabled(bool on);
+
+private:
+    void arm();
+    void fire();
+    int interval_ = 0;
+    bool enabled_ = false;
+    bool running_ = false;  // its handler is running: no re-entry
+    EventLoop::Id pending_ = 0;
+};
+
+// A control array: element 0 exists from the start (design time); further
+// elements are loaded and unloaded at run time. A loaded element takes the
+// properties of the lowest element, hidden, on top of the container's z-order.
+template <typename T>
+class ControlArray {
+public:
+    ControlArray(std::string name, Control* container, int design_count = 1) : name_(std::move(name)), container_(container) {
+        for (int i = 0; i < design_count; ++i) make(i);
+    }
+    T& operator[](int i) { return *elements_.at(i); }
+    const T& operator[](int i) const { return *elements_.at(i); }
+    bool exists(int i) const { return elements_.count(i) != 0; }
+    // Loads element i (no effect when it exists). Returns it.
+    T& load(int i) {
+        if (!exists(i)) {
+            T& e = make(i);
+            if (!elements_.empty() && elements_.begin()->first != i) e.copy_design_from(*elements_.begin()->second);
+            e.Visible = false;
+        }
+        return *elements_.at(i);
+    }
+    void unload(int i) {
+        auto it = elements_.find(i);
+        if (it == elements_.end()) return;
+        if (it->second->container()) it->second->container()->remove_child(it->second.get());
+        elements_.erase(it);
+    }
+    int ubound() const { return elements_.empty() ? -1 : elements_.rbegin()->first; }
+    int count() const { return static_cast<int>(elements_.size()); }
+    template <typename F>
+    void for_each(F f) {
+        for (auto& [i, e] : elements_) f(i, *e);
+    }
+    // Wires f to every element now and to each element loaded later.
+    void wire(std::function<void(int, T&)> f) {
+        on_make = std::move(f);
+        for (auto& [i, e] : elements_) on_make(i, *e);
+    }
+
+private:
+    T& make(int i) {
+        auto e = std::make_unique<T>(name_, i);
+        T& ref = *e;
+        elements_[i] = std::move(e);
+        if (container_) container_->add_child(&ref);
+        if (on_make) on_make(i, ref);
+        return ref;
+    }
+    std::string name_;
+    Control* container_;
+    std::function<void(int, T&)> on_make;
+    std::map<int, std::unique_ptr<T>> elements_;
+};
+
+}  // namespace platform

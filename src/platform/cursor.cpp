@@ -1,0 +1,55 @@
+#include "platform/cursor.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdint>
+#include <fstream>
+
+#include "platform/paths.h"
+#include "platform/runtime.h"
+
+namespace platform {
+
+namespace {
+int g_loads = 0;
+}
+
+CursorData::~CursorData() {
+    if (sdl_cursor) SDL_FreeCursor(static_cast<SDL_Cursor*>(sdl_cursor));
+}
+
+bool read_cursor_hot_spot(const std::string& path, int& hot_x, int& hot_y) {
+    // A .cur file: a 6-byte header (reserved 0, type 2, image count), then
+    // 16-byte entries whose bytes 4..7 hold the hot spot of that image.
+    std::ifstream in(resolve_path(path), std::ios::binary);
+    unsigned char h[22];
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+    int reserved = h[0] | (h[1] << 8), type = h[2] | (h[3] << 8), count = h[4] | (h[5] << 8);
+    if (reserved != 0 || type != 2 || count < 1) return false;
+    hot_x = h[10] | (h[11] << 8);
+    hot_y = h[12] | (h[13] << 8);
+    return true;
+}
+
+Cursor load_cursor(const std::string& path) {
+    ++g_loads;
+    if (Runtime::has_current()) Runtime::current().cursor_files_loaded.push_back(path);
+    int hx = 0, hy = 0;
+    std::string real = resolve_path(path);
+    if (!read_cursor_hot_spot(real, hx, hy)) return nullptr;
+    SDL_Surface* s = IMG_Load(real.c_str());
+    if (!s) return nullptr;
+    auto c = std::make_shared<CursorData>();
+    c->width = s->w, c->height = s->h;
+    c->hot_x = hx < s->w ? hx : 0;
+    c->hot_y = hy < s->h ? hy : 0;
+    c->source = path;
+    c->sdl_cursor = SDL_CreateColorCursor(s, c->hot_x, c->hot_y);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+int cursor_load_count() { return g_loads; }
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#include "platform/form.h"
+
+#include "platform/runtime.h"
+
+namespace platform {
+
+Form::Form(std::string name) : Control(std::move(name)) { BackOpaque = true; }
+
+Form::~Form() {
+    if (Runtime::has_current()) Runtime::current().hide_form(this);
+    if (canvas_) cairo_surface_destroy(canvas_);
+}
+
+void Form::ensure_canvas() {
+    int w = Width / kTwipsPerPixel, h = Height / kTwipsPerPixel;
+    if (w <= 0 || h <= 0) return;
+    if (canvas_ && cairo_image_surface_get_width(canvas_) == w && cairo_image_surface_get_height(canvas_) == h) return;
+    cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (canvas_) {
+        cairo_t* cr = cairo_create(fresh);
+        cairo_set_source_surface(cr, canvas_, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(canvas_);
+    }
+    canvas_ = fresh;
+}
+
+void Form::PaintPicture(const Picture& pic, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (!pic) return;
+    ensure_canvas();
+    if (!canvas_) return;
+    cairo_t* cr = cairo_create(canvas_);
+    double px = x / double(kTwipsPerPixel), py = y / double(kTwipsPerPixel);
+    double pw = w / double(kTwipsPerPixel), ph = h / double(kTwipsPerPixel);
+    cairo_translate(cr, px, py);
+    if (pic->width > 0 && pic->height > 0) cairo_scale(cr, pw / pic->width, ph / pic->height);
+    cairo_set_source_surface(cr, pic->surface, 0, 0);
+    cairo_rectangle(cr, 0, 0, pic->width, pic->height);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+}
+
+void Form::Cls() {
+    if (canvas_) {
+        cairo_surface_destroy(canvas_);
+        canvas_ = nullptr;
+    }
+}
+
+void Form::Show() {
+    Visible = true;
+    shown_ = true;
+    if (Runtime::has_current()) Runtime::current().show_form(this);
+}
+
+void Form::Hide() {
+    Visible = false;
+    shown_ = false;
+    if (Runtime::has_current()) Runtime::current().hide_form(this);
+}
+
+void Form::ShowModal() {
+    Show();
+    if (!Runtime::has_current()) return;
+    Runtime::current().loop().run_until([this] { return !shown_; });
+}
+
+void Form::paint(cairo_t* cr) {
+    Control::paint(cr);
+    if (canvas_) {
+        cairo_set_source_surface(cr, canvas_, 0, 0);
+        cairo_paint(cr);
+    }
+}
+
+}  // namespace platform

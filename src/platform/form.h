@@ -1,0 +1,51 @@
+#pragma once
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/control.h"
+#include "platform/cursor.h"
+#include "platform/picture.h"
+
+namespace platform {
+
+// Mouse pointers of a form.
+enum MousePointerKind : int { kPointerDefault = 0, kPointerCustom = 99 };
+
+// A top-level window. Its drawing surface keeps what is painted on it
+// (PaintPicture) between frames; its children are the controls.
+class Form : public Control {
+public:
+    explicit Form(std::string name);
+    ~Form() override;
+
+    std::string Caption;
+    int MousePointer = kPointerDefault;
+    Cursor MouseIcon;  // the custom cursor shown while MousePointer is custom
+
+    // Paints a picture onto the form's own surface at (x, y) with size (w, h), twips.
+    void PaintPicture(const Picture& pic, int32_t x, int32_t y, int32_t w, int32_t h);
+    // Clears the form's own surface to its background colour.
+    void Cls();
+
+    // Shows the form (registers it with the runtime, on top of the others).
+    void Show();
+    void Hide();
+    // Shows the form and runs events until it is hidden again.
+    void ShowModal();
+    bool is_shown() const { return shown_; }
+
+    void paint(cairo_t* cr) override;
+
+    // Form-level events.
+    std::function<void()> Load;
+    std::function<void(int key_code, int shift)> KeyDown, KeyUp;
+
+private:
+    void ensure_canvas();
+    cairo_surface_t* canvas_ = nullptr;
+    bool shown_ = false;
+};
+
+}  // namespace platform

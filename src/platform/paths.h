@@ -1,0 +1,20 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Turns a title's path ("sfondi\alc_sfd.BMP", "c:\guide\sfondi\x.bmp" or a
+// plain POSIX path) into a file that exists: backslashes become slashes and
+// each component is matched case-insensitively when the exact name is missing.
+// Returns the path unchanged (with slashes) when no file matches.
+std::string resolve_path(const std::string& path);
+
+// True when the resolved path names an existing regular file that can be read.
+bool file_readable(const std::string& path);
+
+// Resolves a relative name strictly inside `root`: "..", absolute paths and
+// symbolic links that lead outside the root are refused (empty result).
+std::optional<std::string> resolve_under(const std::string& root, const std::string& name);
+
+}  // namespace platform

@@ -1,0 +1,122 @@
+#pragma once
+#include <cairo.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/cursor.h"
+#include "platform/event_loop.h"
+
+namespace platform {
+
+class Control;
+class Form;
+
+struct RuntimeOptions {
+    // Tests: SDL's offscreen video and dummy audio drivers and a virtual clock.
+    bool headless = false;
+    // Logical screen in pixels; 0 takes GUIDA_SCREEN or 640 x 480.
+    int screen_width = 0, screen_height = 0;
+    // A window instead of full screen (GUIDA_WINDOWED=1 also sets it).
+    bool windowed = false;
+    // Colour depth that the display reports (tests set 8 to see a 256-colour display).
+    int bits_per_pixel = 32;
+    int planes = 1;
+};
+
+// The platform of one run: the window, the logical screen and its metrics,
+// the event loop, the forms on show, pointer dispatch, cursors, message boxes.
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions opts = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& current();
+    static bool has_current();
+
+    EventLoop& loop() { return loop_; }
+    const RuntimeOptions& options() const { return opts_; }
+
+    // Screen metrics.
+    int screen_width_px() const { return width_; }
+    int screen_height_px() const { return height_; }
+    int twips_per_pixel_x() const;
+    int twips_per_pixel_y() const;
+    int screen_width_twips() const { return width_ * twips_per_pixel_x(); }
+    int screen_height_twips() const { return height_ * twips_per_pixel_y(); }
+    int bits_per_pixel() const { return opts_.bits_per_pixel; }
+    int planes() const { return opts_.planes; }
+
+    // Forms on show, bottom to top.
+    void show_form(Form* f);
+    void hide_form(Form* f);
+    const std::vector<Form*>& forms() const { return forms_; }
+    void set_window_caption(const std::string& caption);
+
+    // Pointer input in pixels of the logical screen.
+    void pointer_move(double x, double y);
+    void pointer_down(double x, double y, int button = 1);
+    void pointer_up(double x, double y, int button = 1);
+    void click(double x, double y) {
+        pointer_move(x, y);
+        pointer_down(x, y);
+        pointer_up(x, y);
+    }
+    void key_down(int key_code, int shift = 0);
+    void key_up(int key_code, int shift = 0);
+    double pointer_x() const { return px_; }
+    double pointer_y() const { return py_; }
+    // The topmost visible control (or form) under a screen point.
+    Control* control_at(double x, double y) const;
+
+    // Draws the frame now and returns it (owned by the runtime).
+    cairo_surface_t* render();
+    bool save_screenshot(const std::string& png_path);
+    // Marks the frame as needing a redraw at the next quiet moment.
+    void invalidate() { dirty_ = true; }
+
+    // A modal message box with one OK button. Headless runs record it and
+    // return at once; the hook (tests) runs instead when set.
+    void message_box(const std::string& text, const std::string& title);
+    std::function<void(const std::string& text, const std::string& title)> message_box_hook;
+    std::vector<std::string> messages_shown;
+
+    // Cursors: applies the cursor of the form under the pointer.
+    void update_cursor();
+    std::vector<std::string> cursor_files_loaded;
+    const CursorData* cursor_shown() const { return cursor_shown_; }
+
+    // A control is going away: drop every reference to it.
+    void forget(const Control* c);
+
+    // Ends the program (the run loop returns).
+    void quit() { loop_.request_quit(); }
+
+private:
+    bool pump(double timeout);
+    void present();
+    Form* form_at(double x, double y) const;
+    void dispatch_mouse(int kind, double x, double y, int button);
+
+    RuntimeOptions opts_;
+    EventLoop loop_;
+    int width_ = 640, height_ = 480;
+    void* window_ = nullptr;    // SDL_Window*
+    void* renderer_ = nullptr;  // SDL_Renderer*
+    void* texture_ = nullptr;   // SDL_Texture*
+    cairo_surface_t* frame_ = nullptr;
+    std::vector<Form*> forms_;
+    double px_ = -1, py_ = -1;
+    Control* captured_ = nullptr;  // control that took MouseDown, until MouseUp
+    int buttons_ = 0;
+    bool dirty_ = true;
+    const CursorData* cursor_shown_ = nullptr;
+    uint32_t wake_event_ = 0;
+    Runtime* previous_ = nullptr;
+};
+
+}  // namespace platform

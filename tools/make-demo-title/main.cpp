@@ -1,0 +1,17 @@
+#include <cstdio>
+#include <string>
+
+#include "demo_title.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-demo-title FOLDER\n");
+        return 2;
+    }
+    std::string error;
+    if (!demo::make_demo_title(argv[1], error)) {
+        std::fprintf(stderr, "make-demo-title: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
