@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/cursors.h"
 #include "engine/state.h"
 #include "forms/check256_form.h"
 #include "forms/main_form.h"
@@ -13,7 +14,7 @@
 // The whole state of one run of the guide: the shared variables of every
 // subsystem (as members, so they read g.input_ready, g.media_root), the three
 // forms, and the platform they run on.
-struct Guide : StartupState, EngineState, MenusState, TextState, PicturesState, MediaState {
+struct Guide : StartupState, EngineState, CursorState, MenusState, TextState, PicturesState, MediaState {
     explicit Guide(platform::Runtime& runtime);
     Guide(const Guide&) = delete;
     Guide& operator=(const Guide&) = delete;

@@ -10,6 +10,23 @@ MainForm::MainForm() : platform::Form("main") {
     finestrazoom.add_child(&zoom);
     finestrazoom.add_child(&roll_zoom);
     finestrazoom.AutoSize = false;
+    for (ImageBox* c : {&tendina, &tenda1, &tenda2, &tenda3, &tenda4}) {
+        add_child(c);
+        c->AutoSize = false;
+    }
+    for (ArrowShape* a : {&scrollnext, &scrollprevious, &scrollnext_full, &scrollprev_full, &next_scheda, &previous_scheda})
+        add_child(a);
+    scrollnext.ShapeKind = scrollnext_full.ShapeKind = next_scheda.ShapeKind = 9;
+    scrollprevious.ShapeKind = scrollprev_full.ShapeKind = previous_scheda.ShapeKind = 11;
+    for (int i = 0; i < 4; ++i) {
+        scrollup[i].ShapeKind = 10;
+        scrolldown[i].ShapeKind = 12;
+        ascensore[i].AutoSize = false;
+        ascensore[i].BackOpaque = true;
+    }
+    for (platform::Control* c : std::initializer_list<platform::Control*>{&didascalia, &didaimg, &numero_img, &didascheda})
+        add_child(c);
+    didascalia.FontName = "ARIAL";
 }
 
 NotFoundForm::NotFoundForm() : platform::Form("notfound") {}

@@ -32,6 +32,34 @@ public:
     // Full-screen picture.
     ImageBox imgfull{"imgfull"};
 
+    // Curtain menu: the bar and its four panels.
+    ImageBox tendina{"tendina"};
+    ImageBox tenda1{"tenda1"};
+    ImageBox tenda2{"tenda2"};
+    ImageBox tenda3{"tenda3"};
+    ImageBox tenda4{"tenda4"};
+
+    // Arrows: card pictures, full-screen picture, card sequence, text panes.
+    ArrowShape scrollnext{"scrollnext"};
+    ArrowShape scrollprevious{"scrollprevious"};
+    ArrowShape scrollnext_full{"scrollnext_full"};
+    ArrowShape scrollprev_full{"scrollprev_full"};
+    ArrowShape next_scheda{"next_scheda"};
+    ArrowShape previous_scheda{"previous_scheda"};
+    ControlArray<ArrowShape> scrollup{"scrollup", this, 4};
+    ControlArray<ArrowShape> scrolldown{"scrolldown", this, 4};
+    // Scroll thumbs of the text panes.
+    ControlArray<ImageBox> ascensore{"ascensore", this, 4};
+
+    // Captions: hover caption, picture caption and counter, card title.
+    CaptionLabel didascalia{"didascalia"};
+    Label didaimg{"didaimg"};
+    Label numero_img{"numero_img"};
+    CaptionLabel didascheda{"didascheda"};
+
+    // The window's own font size (points).
+    double FontSize = 8.25;
+
     Timer timer_exit{"timer_exit"};
 };
 

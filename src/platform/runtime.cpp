@@ -20,7 +20,7 @@ void parse_screen_env(int& w, int& h) {
     const char* s = std::getenv("GUIDA_SCREEN");
     if (!s) return;
     int a = 0, b = 0;
-    if (std::sscanf(s, "%dx%d", &a, &b) == 2 && a >= 160 && b >= 120 && a <= 8192 && b <= 8192) {
+    if (std::sscanf(s, "%dx%d", &a, &b) == 2 && a >= 160 && b >= 120 && a <= 4096 && b <= 4096) {
         w = a;
         h = b;
     }
