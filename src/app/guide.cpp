@@ -1,3 +1,8 @@
 #include "app/guide.h"
 
-Guide::Guide(platform::Runtime& runtime) : rt(runtime) { wire_forms(*this); }
+#include "engine/screen_kinds.h"
+
+Guide::Guide(platform::Runtime& runtime) : rt(runtime) {
+    wire_forms(*this);
+    register_screen_kinds(*this);
+}

@@ -1,8 +1,80 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+struct Guide;
+
+// The routines of one screen kind. open closes the screen on show, sets
+// screen_kind and asks show_background for its picture; build runs once the
+// picture has appeared; close hides, empties and stops what the kind showed.
+// A missing routine is an empty function.
+struct ScreenKindRoutines {
+    std::function<void(Guide&)> open;
+    std::function<void(Guide&)> build;
+    std::function<void(Guide&)> close;
+};
+
+// Views that live in controls of other subsystems and that the back history
+// saves and puts back. The subsystem that owns each control sets its hook;
+// without one the history falls back to the shared variable named.
+struct HistoryViewAccess {
+    // TopIndex of the index list listaindice (fallback: index_list_top).
+    std::function<int32_t(Guide&)> index_list_top;
+    // Text of the search box Text1 (fallback: empty; the restore sets nothing).
+    std::function<std::string(Guide&)> search_text;
+    std::function<void(Guide&, const std::string&)> set_search_text;
+    // Reads the panorama view into panorama_pan, panorama_tilt, panorama_roll
+    // and panorama_zoom (fallback: the values those variables hold).
+    std::function<void(Guide&)> read_panorama_view;
+};
+
+// Capacity of the back history.
+constexpr int kHistoryCapacity = 100;
+
 // Shared variables owned by this subsystem; they are members of Guide.
 struct EngineState {
+    // ---- The screen on show ----
+    std::string screen_kind;   // "" before the first screen
+    int32_t current_code = 0;  // 0 on the main menu, -1 during the closing show
+    int32_t current_row = 0;   // index of the screen's row in screen_table
+    int16_t intro_played = 0;  // 1: open a row's own screen; 0: its lead-in first
+    int16_t keep_mode = 0;     // 1 keeps the text pane, video or panorama viewer; 2 the text list
+
+    // ---- Background handshake ----
+    int16_t build_pending = 0;       // 1: a build of screen_kind is due
+    int16_t background_changed = 0;  // 1: the last background is a new picture to paint
+    int16_t skip_next_build = 0;     // -1: skip exactly one due build
+    std::string background_path;     // the background picture now shown
+    // Incremented by every open: a wait that finds it changed knows that a
+    // later screen owns the background control and the build.
+    uint64_t screen_generation = 0;
+    // True while the main menu is opened in place of a screen whose background is missing.
+    bool background_fallback_running = false;
+
+    // ---- Back history: slots 0..99 hold entries, the top one is history_count - 1 ----
+    std::array<std::string, kHistoryCapacity + 1> history_kind{};
+    std::array<int32_t, kHistoryCapacity + 1> history_code{};
+    std::array<int32_t, kHistoryCapacity + 1> history_row{};
+    std::array<double, kHistoryCapacity + 1> history_view1{};
+    std::array<double, kHistoryCapacity + 1> history_view2{};
+    std::array<int32_t, kHistoryCapacity + 1> history_extra{};
+    std::array<std::string, kHistoryCapacity + 1> history_text{};
+    int16_t history_count = 0;
+    // 1 after a restore of "indice", "album" or "panorama": its builder uses the saved state.
+    int16_t restoring_from_history = 0;
+    HistoryViewAccess history_views;
+
+    // ---- Sound services ----
+    double music_position = 0;      // ms from which the background track resumes
+    uint64_t sound_generation = 0;  // bumped by every change of sound; a fade that sees it move was superseded
+
+    // ---- Routines of the screen kinds, registered by the subsystems that own them ----
+    std::map<std::string, ScreenKindRoutines> screen_kinds;
+    // close_full_picture of the pictures subsystem, called when a new background
+    // comes while the full-screen picture is on show.
+    std::function<void(Guide&)> close_full_picture_routine;
 };

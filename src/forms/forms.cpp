@@ -27,6 +27,10 @@ MainForm::MainForm() : platform::Form("main") {
     for (platform::Control* c : std::initializer_list<platform::Control*>{&didascalia, &didaimg, &numero_img, &didascheda})
         add_child(c);
     didascalia.FontName = "ARIAL";
+    for (platform::Control* c : std::initializer_list<platform::Control*>{
+             &lbl_aiuto, &lbl_copia, &lbl_indice, &lbl_indietro, &lbl_mainmenu, &lbl_sceltamusica, &lbl_stampa,
+             &lbl_uscita, &Line2})
+        add_child(c);
 }
 
 NotFoundForm::NotFoundForm() : platform::Form("notfound") {}

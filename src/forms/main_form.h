@@ -4,6 +4,7 @@
 #include "platform/image_box.h"
 #include "platform/labels.h"
 #include "platform/shapes.h"
+#include "platform/sound_player.h"
 
 namespace forms {
 
@@ -57,10 +58,31 @@ public:
     Label numero_img{"numero_img"};
     CaptionLabel didascheda{"didascheda"};
 
+    // Command labels: transparent click zones over the command bar painted in
+    // the backgrounds, and the underline shown under the label on hover.
+    Label lbl_aiuto{"lbl_aiuto"};
+    Label lbl_copia{"lbl_copia"};
+    Label lbl_indice{"lbl_indice"};
+    Label lbl_indietro{"lbl_indietro"};
+    Label lbl_mainmenu{"lbl_mainmenu"};
+    Label lbl_sceltamusica{"lbl_sceltamusica"};
+    Label lbl_stampa{"lbl_stampa"};
+    Label lbl_uscita{"lbl_uscita"};
+    platform::LineShape Line2{"Line2"};
+
     // The window's own font size (points).
     double FontSize = 8.25;
 
     Timer timer_exit{"timer_exit"};
+
+    // The sound control: background music, narrations and the logo sound.
+    platform::SoundPlayer SoundPlayer1{"SoundPlayer1"};
+
+    // Placeholders until their subsystems complete them: the slide timer, the
+    // full-screen picture panel and the video control.
+    Timer timer_slide{"timer_slide"};
+    ImageBox fullpict{"fullpict"};
+    platform::Control video{"video"};
 };
 
 }  // namespace forms

@@ -5,4 +5,12 @@
 
 // Shared variables owned by this subsystem; they are members of Guide.
 struct MediaState {
+    // ---- Background music (the playlist itself is loaded at start-up) ----
+    int16_t current_track = -100;   // the background track's number; -100 before the first, 0 after an emptied playlist
+    int32_t music_volume = 30000;   // level restored after every fade, in the sound control's units
+    int16_t playlist_position = 0;  // position in playlist of the track now playing
+    int16_t playlist_state = 0;     // 2 while a track is being started from the playlist
+
+    // ---- Panorama view, as the panorama library reports it (kept by the back history) ----
+    double panorama_pan = 0, panorama_tilt = 0, panorama_roll = 0, panorama_zoom = 0;
 };

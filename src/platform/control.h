@@ -72,8 +72,16 @@ public:
     // Draws the control itself (not its children) with the origin at its
     // top-left corner, in pixels.
     virtual void paint(cairo_t* cr);
-    // Called when the control is found shown after it was hidden (armed transitions).
+    // Called when the control is found shown after it was hidden (armed
+    // transitions). Only controls registered with Runtime::watch_shown are told.
     virtual void on_shown() {}
+    // The pointer moved over the control (pixels relative to its corner). The
+    // runtime calls it before the MouseMove handler.
+    virtual void on_pointer(double /*x_px*/, double /*y_px*/) {}
+    // A mouse button went down (down true) or up over an enabled control
+    // (pixels relative to its corner). The runtime calls it before the
+    // MouseDown or MouseUp handler.
+    virtual void on_pointer_button(bool /*down*/, int /*button*/, double /*x_px*/, double /*y_px*/) {}
 
     // What a control array gives a newly loaded element: the design
     // properties of its lowest element. Derived controls copy their own too.

@@ -69,7 +69,10 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless) {
             SDL_PushEvent(&e);
         };
     }
-    loop_.input_pump = [this](double timeout) { return pump(timeout); };
+    loop_.input_pump = [this](double timeout) {
+        check_shown();
+        return pump(timeout);
+    };
     loop_.after_events = [this] {
         if (!opts_.headless) present();
     };
@@ -114,8 +117,29 @@ void Runtime::set_window_caption(const std::string& caption) {
 
 void Runtime::forget(const Control* c) {
     if (captured_ == c) captured_ = nullptr;
+    unwatch_shown(c);
     auto it = std::find(forms_.begin(), forms_.end(), c);
     if (it != forms_.end()) forms_.erase(it);
+}
+
+void Runtime::watch_shown(Control* c) {
+    if (std::find(shown_watch_.begin(), shown_watch_.end(), c) == shown_watch_.end()) shown_watch_.push_back(c);
+}
+
+void Runtime::unwatch_shown(const Control* c) {
+    auto it = std::find(shown_watch_.begin(), shown_watch_.end(), c);
+    if (it != shown_watch_.end()) shown_watch_.erase(it);
+}
+
+void Runtime::check_shown() {
+    // on_shown may watch or unwatch controls: work on a copy and recheck each.
+    std::vector<Control*> watched = shown_watch_;
+    for (Control* c : watched) {
+        auto it = std::find(shown_watch_.begin(), shown_watch_.end(), c);
+        if (it == shown_watch_.end() || !c->shown()) continue;
+        shown_watch_.erase(it);
+        c->on_shown();
+    }
 }
 
 Form* Runtime::form_at(double x, double y) const {
@@ -166,17 +190,20 @@ void Runtime::dispatch_mouse(int kind, double x, double y, int button) {
     dirty_ = true;
     switch (kind) {
         case kMove:
+            target->on_pointer(x - ox, y - oy);
             if (target->Enabled && target->MouseMove) target->MouseMove(buttons_, 0, tx, ty);
             update_cursor();
             break;
         case kDown:
             buttons_ |= button;
+            if (target->Enabled) target->on_pointer_button(true, button, x - ox, y - oy);
             if (target->Enabled && target->MouseDown) target->MouseDown(button, 0, tx, ty);
             break;
         case kUp: {
             buttons_ &= ~button;
             Control* was_captured = captured_;
             captured_ = nullptr;
+            if (target->Enabled) target->on_pointer_button(false, button, x - ox, y - oy);
             if (target->Enabled && target->MouseUp) target->MouseUp(button, 0, tx, ty);
             // Click: released over the control that took the press.
             if (was_captured == target && button == kLeftButton && control_at(x, y) == target && target->Enabled &&
@@ -220,8 +247,10 @@ void paint_tree(cairo_t* cr, Control* c) {
     c->paint(cr);
     cairo_restore(cr);
     if (!c->children().empty()) {
-        cairo_rectangle(cr, 0, 0, c->Width / double(kTwipsPerPixel), c->Height / double(kTwipsPerPixel));
-        if (c->container()) cairo_clip(cr);  // a form's children may lie anywhere on the screen
+        if (c->container()) {  // a form's children may lie anywhere on the screen
+            cairo_rectangle(cr, 0, 0, c->Width / double(kTwipsPerPixel), c->Height / double(kTwipsPerPixel));
+            cairo_clip(cr);
+        }
         // Copy: a paint may not change the list, but be safe against it.
         std::vector<Control*> kids = c->children();
         for (Control* k : kids) paint_tree(cr, k);

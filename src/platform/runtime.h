@@ -93,6 +93,13 @@ public:
     // A control is going away: drop every reference to it.
     void forget(const Control* c);
 
+    // Calls c->on_shown() once, before a later pass of the event loop, when c
+    // is found shown (visible up to its form). No effect when already watched.
+    void watch_shown(Control* c);
+    void unwatch_shown(const Control* c);
+    // Tells the watched controls that are shown now.
+    void check_shown();
+
     // Ends the program (the run loop returns).
     void quit() { loop_.request_quit(); }
 
@@ -115,6 +122,7 @@ private:
     int buttons_ = 0;
     bool dirty_ = true;
     const CursorData* cursor_shown_ = nullptr;
+    std::vector<Control*> shown_watch_;
     uint32_t wake_event_ = 0;
     Runtime* previous_ = nullptr;
 };

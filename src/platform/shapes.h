@@ -11,8 +11,9 @@ public:
     int ShapeKind = 10;
     Color FillColor = rgb(0, 0, 0);
     Color LineColor = rgb(0, 0, 0);
-    bool Pressed = false;  // drawn pressed while the button is held
+    bool Pressed = false;  // drawn pressed: set while a mouse button is held on the shape
     void paint(cairo_t* cr) override;
+    void on_pointer_button(bool down, int button, double x_px, double y_px) override;
     void copy_design_from(const ArrowShape& o);
 };
 

@@ -1,3 +1,7 @@
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
 #include <cstdio>
 #include <string>
 
@@ -13,5 +17,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make-demo-title: %s\n", error.c_str());
         return 1;
     }
+    // Let go of the font caches, so that a leak checker sees a clean exit.
+    pango_cairo_font_map_set_default(nullptr);
+    cairo_debug_reset_static_data();
+    FcFini();
     return 0;
 }

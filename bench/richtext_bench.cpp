@@ -1,0 +1,72 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/richtext/document.h"
+#include "platform/richtext/view.h"
+
+using namespace platform::richtext;
+
+namespace {
+// About 100 KB of .atx: paragraphs with bold words, colour and links.
+std::string document_of(size_t bytes) {
+    std::string html;
+    for (int i = 0; html.size() < bytes; ++i) {
+        html += "<p>Paragraph " + std::to_string(i) +
+                ": the old town lies on a hill above the river, with <b>walls</b>, towers and narrow streets; "
+                "see <a href=\"#" +
+                std::to_string(5710 + i) +
+                "\">the cathedral</a> and the <font color=\"#804000\">market square</font>, where the "
+                "caf\xC3\xA9s open early.</p>\n";
+    }
+    return html;
+}
+
+const std::string& sample() {
+    static const std::string html = document_of(100 * 1024);
+    return html;
+}
+}  // namespace
+
+// Reading a 100 KB .atx document and laying it out 400 pixels wide.
+static void BM_LoadAndLayout100KB(benchmark::State& state) {
+    const std::string& html = sample();
+    for (auto _ : state) {
+        Document doc;
+        parse_atx(html, doc);
+        View view(doc);
+        view.set_width(400);
+        benchmark::DoNotOptimize(view.height());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(html.size()));
+}
+BENCHMARK(BM_LoadAndLayout100KB)->Unit(benchmark::kMillisecond);
+
+// Reading only (the .atx parser and the document model).
+static void BM_Parse100KB(benchmark::State& state) {
+    const std::string& html = sample();
+    for (auto _ : state) {
+        Document doc;
+        parse_atx(html, doc);
+        benchmark::DoNotOptimize(doc.length());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(html.size()));
+}
+BENCHMARK(BM_Parse100KB)->Unit(benchmark::kMillisecond);
+
+// A hit test (point -> character and link) in the laid-out 100 KB document.
+static void BM_HitTest(benchmark::State& state) {
+    Document doc;
+    parse_atx(sample(), doc);
+    View view(doc);
+    view.set_width(400);
+    double h = view.height();
+    double y = 0;
+    for (auto _ : state) {
+        y += 37.3;
+        if (y >= h) y -= h;
+        benchmark::DoNotOptimize(view.link_at(120, y));
+        benchmark::DoNotOptimize(view.position_at(120, y));
+    }
+}
+BENCHMARK(BM_HitTest);

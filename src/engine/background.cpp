@@ -1,0 +1,187 @@
+#include "engine/background.h"
+
+#include <algorithm>
+
+#include "app/guide.h"
+#include "engine/dispatch_tables.h"
+#include "engine/screen_kinds.h"
+#include "platform/paths.h"
+
+namespace {
+
+void let_events_run(Guide& g) { g.rt.loop().do_events(); }
+
+// A slide show is running: its timer shows the later slides through show_background.
+bool slide_show_running(const Guide& g) { return g.main.timer_slide.Enabled() && g.screen_kind != "slide_velk"; }
+
+// The two screens whose background control stays on show with its hot-spot
+// map after the build: the maps, and the icon map of "Brund+mappamenuicone".
+bool background_control_stays(const Guide& g) {
+    if (g.screen_kind == "mappa") return true;
+    if (g.current_row < 0 || g.current_row >= kScreenRows) return false;
+    const ScreenRow& row = g.screen_table[g.current_row];
+    return row.tipo == "Brund+mappamenuicone" &&
+           g.background_path == g.media_root + "sfondi\\" + row.prefisso + "_sfd.bmp";
+}
+
+// Leaves an empty black stage that still answers the command labels.
+void leave_black_stage(Guide& g) {
+    g.main.sfondo.Visible = false;
+    g.main.sfondo.set_FileName("");
+    g.main.Cls();
+    g.background_path.clear();  // nothing is painted now: the next background loads again
+    g.build_pending = 0;
+    g.input_ready = 1;
+    g.rt.invalidate();
+}
+
+// The background of the screen being opened cannot be loaded (its message
+// has been shown). The screen is not built; the guide goes to the main menu
+// instead, once, and when that cannot be shown either it stays usable on a
+// black stage.
+void background_missing(Guide& g) {
+    if (g.background_fallback_running || g.screen_kind == "mainmenu" || !can_open_kind(g, "mainmenu")) {
+        leave_black_stage(g);
+        return;
+    }
+    g.background_fallback_running = true;
+    open_kind(g, "mainmenu");
+    g.background_fallback_running = false;
+}
+
+}  // namespace
+
+void show_background(Guide& g, const std::string& path, int16_t effect, int16_t delay, int16_t grain, int16_t x,
+                     int16_t y) {
+    std::string p = path;
+    show_background(g, p, effect, delay, grain, x, y);
+}
+
+void show_background(Guide& g, std::string& path, int16_t effect, int16_t delay, int16_t grain, int16_t x, int16_t y) {
+    platform::ImageBox& sfondo = g.main.sfondo;
+    const std::string kind = g.screen_kind;
+    const uint64_t generation = g.screen_generation;
+
+    if (!platform::file_readable(path) && path.size() >= 4) path = path.substr(0, path.size() - 4) + ".bmp";
+    sfondo.TransitionArmed = true;
+    if (g.main.fullpict.Visible) {
+        if (g.close_full_picture_routine) g.close_full_picture_routine(g);
+        g.rt.invalidate();
+    }
+    if (path == g.background_path) {
+        g.build_pending = 1;
+        g.background_changed = 0;
+        build_current_screen(g);
+        return;
+    }
+    g.build_pending = 1;
+    g.background_changed = 1;
+    sfondo.Visible = false;
+    sfondo.Left = int32_t(x) * g.twips_per_pixel_x + g.stage_left;
+    sfondo.Top = int32_t(y) * g.twips_per_pixel_y + g.stage_top;
+    sfondo.TransitionEffect = effect;
+    sfondo.TransitionDelay = delay;
+    sfondo.TransitionGrain = grain;
+
+    if (kind == "sigla_cd_video") {
+        // The opening video never stops for its background: a stand-in, silently.
+        bool loaded = sfondo.set_FileName(path) || sfondo.set_FileName(g.media_root + "sfondi\\" + "alc_sfd.BMP");
+        g.background_path = path;
+        sfondo.Visible = true;
+        if (!loaded) {
+            // No picture will appear to raise Notify: build now, over what is painted.
+            g.background_changed = 0;
+            build_current_screen(g);
+        }
+        return;
+    }
+
+    if (!sfondo.set_FileName(path)) {
+        g.rt.message_box(path + " mancante", g.title_text);
+        background_missing(g);
+        return;
+    }
+    if (g.fast_mode == 0) let_events_run(g);
+    // An open routine that ran among those events owns the background control now.
+    if (g.screen_kind != kind || g.screen_generation != generation) return;
+    g.background_path = path;
+    sfondo.Visible = true;
+    g.rt.invalidate();
+    if (g.fast_mode == 0) let_events_run(g);
+}
+
+void build_current_screen(Guide& g) {
+    platform::ImageBox& sfondo = g.main.sfondo;
+    const uint64_t generation = g.screen_generation;
+
+    if (g.build_pending == 1) {
+        if (g.fast_mode == 0 && !slide_show_running(g)) {
+            let_events_run(g);
+            // A later screen opened meanwhile: its own handshake builds it.
+            if (g.screen_generation != generation) return;
+        }
+        sfondo.TransitionArmed = false;
+        sfondo.BackColor = platform::rgb(0, 0, 0);
+        sfondo.TransitionEffect = 0;
+        sfondo.TransitionDelay = 0;
+        if (g.main.video.Visible && g.screen_kind == "menu_icone") g.main.video.Visible = false;
+        if (g.background_changed == 1) {
+            if (sfondo.picture()) {
+                g.main.PaintPicture(sfondo.picture(), sfondo.Left, sfondo.Top,
+                                    sfondo.PictureWidth() * g.twips_per_pixel_x,
+                                    sfondo.PictureHeight() * g.twips_per_pixel_y);
+            }
+            if (!background_control_stays(g)) {
+                sfondo.Visible = false;
+                sfondo.set_FileName("");
+            }
+            g.rt.invalidate();
+        }
+    }
+    if (slide_show_running(g)) {
+        wait_seconds(g, 0.1);
+        if (g.screen_generation != generation) return;
+    }
+    if (g.build_pending == 0) return;
+    g.build_pending = 0;
+    if (g.skip_next_build == -1) {
+        g.skip_next_build = 0;
+        return;
+    }
+
+    const auto& table = build_table();
+    auto row = std::find_if(table.begin(), table.end(), [&](const BuildRow& r) { return r.kind == g.screen_kind; });
+    if (row == table.end()) return;
+    if (row->only_while_slide_timer_off && g.main.timer_slide.Enabled()) return;
+    const ScreenKindRoutines* routines = find_screen_kind(g, row->kind);
+    if (!routines || !routines->build) return;
+    auto build = routines->build;
+    build(g);
+}
+
+void close_current_screen(Guide& g) {
+    g.hot_spot_count = 0;
+    // The screen on show is going: waits that started for it stop when they resume.
+    ++g.screen_generation;
+    // This kind has no close routine, yet its slide timer must not outlive it.
+    if (g.screen_kind == "slidemezzo_menunoroll") g.main.timer_slide.set_Enabled(false);
+    for (const CloseRow& row : close_table()) {
+        if (std::find(row.kinds.begin(), row.kinds.end(), g.screen_kind) == row.kinds.end()) continue;
+        const ScreenKindRoutines* routines = find_screen_kind(g, row.routine_of);
+        if (routines && routines->close) {
+            auto close = routines->close;
+            close(g);
+        }
+        return;
+    }
+}
+
+void wait_seconds(Guide& g, double n) {
+    if (n > 0) g.rt.loop().wait_seconds(n);
+}
+
+namespace main_form {
+
+void sfondo_Notify(Guide& g) { build_current_screen(g); }
+
+}  // namespace main_form

@@ -1,0 +1,103 @@
+#include "engine/screen_opener.h"
+
+#include <algorithm>
+
+#include "app/guide.h"
+#include "engine/history.h"
+#include "engine/screen_kinds.h"
+
+namespace {
+
+bool holds(const std::vector<std::string>& keys, const std::string& key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool valid_row(int32_t index) { return index >= 0 && index < kScreenRows; }
+
+// The steps a row takes right before its open routine.
+void apply_steps(Guide& g, unsigned steps, bool final_kind) {
+    if (steps & kPictureIndexFirst) g.picture_index = 1;
+    if ((steps & kPictureIndexOnFinal) && final_kind) g.picture_index = 1;
+    if ((steps & kKeepViewer) && (g.screen_kind == "scheda_video" || g.screen_kind == "panorama")) g.keep_mode = 1;
+    if (steps & kKeepModeOn) g.keep_mode = 1;
+    if (steps & kIntroPlayed) g.intro_played = 1;
+    if (steps & kZoomLeftZero) g.main.zoom.Left = 0;
+    if ((steps & kZoomLeftZeroUnlessZoomroll) && g.screen_kind != "menu_zoomroll") g.main.zoom.Left = 0;
+}
+
+}  // namespace
+
+int16_t find_screen_row(const Guide& g, int32_t code) {
+    for (int i = 0; i < kScreenRows; ++i) {
+        if (g.screen_table[i].codice == code) return static_cast<int16_t>(i);
+    }
+    return -1;
+}
+
+void place_on_stage(Guide& g, platform::Control& control, int16_t x, int16_t y, int16_t w, int16_t h) {
+    // Wider than the 16 bits of the stage values: a large display cannot overflow.
+    control.Left = int32_t(x) * g.twips_per_pixel_x + g.stage_left;
+    control.Top = int32_t(y) * g.twips_per_pixel_y + g.stage_top;
+    control.Width = int32_t(w) * g.twips_per_pixel_x;
+    control.Height = int32_t(h) * g.twips_per_pixel_y;
+}
+
+std::optional<OpenPlan> plan_open(const Guide& g, int32_t index) {
+    if (!valid_row(index)) return std::nullopt;
+    const ScreenRow& screen = g.screen_table[index];
+    for (const OpenerRow& row : opener_table()) {
+        if (!holds(row.keys, screen.tipo)) continue;
+        OpenPlan plan;
+        plan.row = &row;
+        if (!row.lead_in.empty() && g.intro_played != 1) {
+            plan.kind = row.lead_in;
+            plan.lead_in = true;
+        } else {
+            plan.kind = row.final_kind;
+            if (!row.final_kind_win31.empty() && g.win_mode == 31) plan.kind = row.final_kind_win31;
+            if (!row.final_kind_unvisited.empty() && screen.visited == 0) plan.kind = row.final_kind_unvisited;
+        }
+        if (!can_open_kind(g, plan.kind)) return std::nullopt;
+        return plan;
+    }
+    return std::nullopt;
+}
+
+bool open_screen_by_index(Guide& g, int32_t index) {
+    std::optional<OpenPlan> plan = plan_open(g, index);
+    if (!plan) return false;
+    apply_steps(g, plan->row->steps, !plan->lead_in);
+    return open_kind(g, plan->kind);
+}
+
+bool jump_to_code(Guide& g, int32_t code, JumpOptions options) {
+    int16_t row = find_screen_row(g, code);
+    if (row < 0) return false;
+    const int16_t intro_before = g.intro_played;
+    if (options.skip_lead_in && g.current_code != code) g.intro_played = 1;
+    if (!plan_open(g, row)) {
+        g.intro_played = intro_before;
+        return false;
+    }
+    if (options.push) push_history(g);
+    g.current_code = code;
+    g.current_row = row;
+    open_screen_by_index(g, row);
+    if (options.skip_lead_in) g.intro_played = 0;
+    return true;
+}
+
+bool open_after_lead_in(Guide& g) {
+    if (!valid_row(g.current_row)) return false;
+    const std::string& key = g.screen_table[g.current_row].tipo;
+    for (const LeadInRoute& route : lead_in_routes()) {
+        if (route.lead_in_kind != g.screen_kind || !holds(route.keys, key)) continue;
+        if (route.opens.empty()) return back_step(g);
+        if (!can_open_kind(g, route.opens)) return false;
+        apply_steps(g, route.before, true);
+        open_kind(g, route.opens);
+        if (route.after & kKeepModeOff) g.keep_mode = 0;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,84 @@
+#include "engine/sound.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/guide.h"
+
+namespace {
+constexpr int32_t kFadeOutStep = 3000;
+constexpr int32_t kFadeInStart = 5000;
+constexpr int32_t kFadeInStep = 4000;
+constexpr double kFadeStepSeconds = 0.05;
+
+bool is_slide_show_kind(const std::string& kind) {
+    return kind == "slide_noaudio" || kind == "slide_audio" || kind == "slide_velk";
+}
+}  // namespace
+
+std::string background_track(const Guide& g) {
+    return g.media_root + "audio\\" + std::to_string(g.current_track) + ".wav";
+}
+
+bool fade_sound_out(Guide& g, uint64_t generation) {
+    platform::SoundPlayer& sp = g.main.SoundPlayer1;
+    int32_t v = sp.Volume();
+    while (v >= kFadeOutStep) {
+        sp.set_Volume(sp.Volume() - kFadeOutStep);
+        v -= kFadeOutStep;
+        g.rt.loop().wait_seconds(kFadeStepSeconds);
+        if (g.sound_generation != generation) return false;
+    }
+    return true;
+}
+
+void play_sound(Guide& g, const std::string& path) {
+    if (g.audio_mode == -1) return;
+    platform::SoundPlayer& sp = g.main.SoundPlayer1;
+    // A handler that runs during one of our waits and changes the sound takes
+    // the control over; we then stop touching it.
+    const uint64_t generation = ++g.sound_generation;
+    g.main.timer_slide.set_Enabled(false);
+
+    const std::string background = background_track(g);
+    // Only the background track's place is worth keeping: the position of a
+    // narration that another sound replaces means nothing to the music.
+    if (path != background && sp.FileName == background) g.music_position = sp.Position();
+
+    if (!fade_sound_out(g, generation)) return;
+    sp.set_Command(11);
+    sp.set_Command(1);
+    sp.set_Volume(g.music_volume);
+    sp.FileName = path;
+
+    bool resume = path == background && g.screen_kind != "scelta_musica" && g.playlist_state != 2;
+    if (resume && g.music_position > 0) {
+        sp.set_Command(3);
+        sp.StartPosition = g.music_position;
+        sp.set_Command(14);
+        sp.set_Command(16);
+        if (g.win_mode != 31) {
+            sp.set_Volume(kFadeInStart);
+            int32_t v = sp.Volume();
+            sp.StartPosition = 0;
+            while (v < g.music_volume) {
+                // Each step stops at music_volume rather than passing it.
+                sp.set_Volume(std::min(sp.Volume() + kFadeInStep, g.music_volume));
+                v += kFadeInStep;
+                g.rt.loop().wait_seconds(kFadeStepSeconds);
+                if (g.sound_generation != generation) return;
+            }
+        }
+        sp.set_Volume(g.music_volume);
+    } else {
+        sp.set_Command(3);
+        sp.set_Command(7);
+        if (path != background && is_slide_show_kind(g.screen_kind)) g.main.timer_slide.set_Enabled(true);
+    }
+    g.playlist_state = 0;
+}
+
+void play_background_music(Guide& g) {
+    std::string background = background_track(g);
+    if (g.main.SoundPlayer1.FileName != background) play_sound(g, background);
+}

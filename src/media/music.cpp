@@ -1,0 +1,106 @@
+#include "media/music.h"
+
+#include <algorithm>
+
+#include "app/guide.h"
+#include "engine/sound.h"
+
+// The opening video (video subsystem).
+void open_sigla_cd_video(Guide& g);
+
+namespace {
+
+// media_root & "audio\" & prefisso of the current screen row & ".wav".
+std::string narration_file(const Guide& g) {
+    std::string prefisso;
+    if (g.current_row >= 0 && g.current_row < int32_t(g.screen_table.size()))
+        prefisso = g.screen_table[size_t(g.current_row)].prefisso;
+    return g.media_root + "audio\\" + prefisso + ".wav";
+}
+
+std::string current_layout_key(const Guide& g) {
+    if (g.current_row >= 0 && g.current_row < int32_t(g.screen_table.size()))
+        return g.screen_table[size_t(g.current_row)].tipo;
+    return {};
+}
+
+}  // namespace
+
+namespace main_form {
+
+void SoundPlayer1_Notify(Guide& g) {
+    platform::SoundPlayer& sp = g.main.SoundPlayer1;
+    // The control raises a notification with Position equal to Length only
+    // at the true end of a sound; an empty control has no end.
+    const bool at_end = sp.Length() > 0 && sp.Position() == sp.Length();
+    const std::string& kind = g.screen_kind;
+
+    if (kind == "slide_velk" && at_end) {
+        g.main.timer_slide.set_Enabled(false);
+        open_sigla_cd_video(g);
+        return;
+    }
+    if (kind == "panorama" && sp.FileName == narration_file(g)) return;
+    if (sp.FileName == background_track(g) && at_end) {
+        // A track start already under way (its waits let this run) is left to finish.
+        if (g.playlist_state != 2) play_next_track(g);
+        return;
+    }
+    if (!at_end) return;
+    if (kind == "scheda_audiotestoimg" || kind == "scheda_testoimgcitazioni") {
+        play_background_music(g);
+    } else if (kind == "scheda_testoimg" && current_layout_key(g) == "audioicona+testo+img") {
+        play_background_music(g);
+    } else if (kind == "menunoroll" && sp.FileName == narration_file(g)) {
+        play_background_music(g);
+    }
+}
+
+}  // namespace main_form
+
+void play_next_track(Guide& g) {
+    const int length = std::min<int>(g.playlist_length, int(g.playlist.size()) - 1);
+    if (length < 1) return;  // an empty playlist plays nothing
+    g.playlist_state = 2;
+    g.playlist_position = int16_t(g.playlist_position + 1);
+    if (g.playlist_position > length || g.playlist_position < 1) g.playlist_position = 1;
+    g.current_track = g.playlist[size_t(g.playlist_position)];
+    play_sound(g, background_track(g));
+    g.rt.loop().do_events();
+    g.playlist_state = 0;
+}
+
+void play_main_menu_music(Guide& g) {
+    if (g.current_track != -100) {
+        play_background_music(g);
+        return;
+    }
+    g.current_track = g.playlist[1];
+    g.playlist_position = 1;
+    // The switch audio = -1 means no sound at all, the first track included.
+    if (g.audio_mode == -1) return;
+    ++g.sound_generation;  // a fade under way stops touching the control
+    platform::SoundPlayer& sp = g.main.SoundPlayer1;
+    sp.set_Command(11);
+    sp.set_Command(1);
+    sp.FileName = background_track(g);
+    sp.set_Command(3);
+    sp.set_Command(7);
+    sp.set_Volume(30000);
+}
+
+void fade_out_music(Guide& g, const FadeOutMusicOptions& options) {
+    platform::SoundPlayer& sp = g.main.SoundPlayer1;
+    const uint64_t generation = ++g.sound_generation;
+    const bool still_ours = fade_sound_out(g, generation);
+    if (options.after_fade) options.after_fade();
+    // A sound started meanwhile by a handler that ran during the waits stays.
+    if (!still_ours) return;
+    // Only the background track's place is kept: a narration's position, or
+    // the 0 of an empty control, would make the music resume at the wrong place.
+    if (options.keep_position && sp.FileName == background_track(g)) g.music_position = sp.Position();
+    sp.set_Command(11);
+    sp.set_Command(1);
+    sp.FileName.clear();
+    sp.set_Volume(g.music_volume);
+}

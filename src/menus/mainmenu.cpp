@@ -1,0 +1,58 @@
+#include "menus/mainmenu.h"
+
+#include "app/guide.h"
+#include "engine/background.h"
+#include "engine/screen_kinds.h"
+#include "media/music.h"
+#include "menus/hot_spots.h"
+
+void open_mainmenu(Guide& g) {
+    g.input_ready = 0;
+    close_current_screen(g);
+    g.screen_kind = "mainmenu";
+    std::string path = g.media_root + "sfondi\\" + "men_sfd.bmp";
+    show_background(g, path, 6, 3, 10, 0, 0);
+}
+
+void build_mainmenu(Guide& g) {
+    g.hovered_target = -1;
+    // The first visit starts the playlist; later visits keep or resume the music.
+    play_main_menu_music(g);
+    g.current_code = 0;
+    load_hot_spot_table(g);
+    g.Data1.query("select * from menu where codice_menu=" + platform::sql_num(0));
+    uint64_t generation = g.screen_generation;
+    g.rt.loop().do_events();
+    if (generation != g.screen_generation) return;  // another screen opened meanwhile
+    g.main.fx_roll1.DrawMode = 0;
+    g.main.fx_roll1.AutoSize = false;
+    g.main.fx_roll1.set_FileName(g.media_root + "sfondi\\" + "men_rol.bmp");
+    g.menu_intro_running = 0;
+    g.intro_played = 0;
+    g.input_ready = 1;
+}
+
+void close_menu(Guide& g) {
+    g.main.scrollnext.Visible = false;
+    g.main.scrollprevious.Visible = false;
+    g.main.didascalia.FontName = "ARIAL";
+    g.main.didascalia.Visible = false;
+    g.main.didascalia.EffectOn = 0;
+    g.main.finestrazoom.Visible = false;
+    for (platform::ImageBox* z : {&g.main.zoom, &g.main.roll_zoom}) {
+        z->set_Picture(nullptr);
+        z->Visible = false;
+    }
+    g.main.timer_slide.set_Enabled(false);
+    for (platform::ImageBox* r : {&g.main.fx_roll1, &g.main.fx_roll2}) {
+        r->Visible = false;
+        r->DrawMode = 1;
+        r->SourceX = 0;
+        r->SourceY = 0;
+        r->set_Picture(nullptr);
+    }
+}
+
+void register_menu_kinds(Guide& g) {
+    register_screen_kind(g, "mainmenu", {open_mainmenu, build_mainmenu, close_menu});
+}

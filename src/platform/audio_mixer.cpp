@@ -1,0 +1,245 @@
+#include "platform/audio_mixer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/paths.h"
+
+namespace platform {
+
+bool read_wav(const std::string& path, int out_rate, WavInfo& info, PcmBuffer* out, std::string& error) {
+    info = WavInfo{};
+    if (path.empty()) {
+        error = "no file";
+        return false;
+    }
+    std::string file = resolve_path(path);
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &len)) {
+        error = SDL_GetError();
+        return false;
+    }
+    int bytes_per_frame = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (bytes_per_frame <= 0 || spec.freq <= 0 || len < Uint32(bytes_per_frame)) {
+        SDL_FreeWAV(data);
+        error = "empty or unreadable sound";
+        return false;
+    }
+    info.rate = spec.freq;
+    info.channels = spec.channels;
+    info.frames = len / Uint32(bytes_per_frame);
+    bool ok = true;
+    if (out) {
+        int out_channels = spec.channels >= 2 ? 2 : 1;
+        SDL_AudioStream* stream =
+            SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, Uint8(out_channels), out_rate);
+        if (!stream || SDL_AudioStreamPut(stream, data, int(info.frames) * bytes_per_frame) != 0 ||
+            SDL_AudioStreamFlush(stream) != 0) {
+            error = SDL_GetError();
+            ok = false;
+        } else {
+            int avail = SDL_AudioStreamAvailable(stream);
+            out->rate = out_rate;
+            out->channels = out_channels;
+            out->samples.assign(size_t(avail) / sizeof(int16_t), 0);
+            int got = avail > 0 ? SDL_AudioStreamGet(stream, out->samples.data(), avail) : 0;
+            if (got < 0) {
+                error = SDL_GetError();
+                ok = false;
+            } else {
+                out->samples.resize(size_t(got) / sizeof(int16_t));
+                out->samples.resize(out->frames() * size_t(out_channels));
+            }
+        }
+        if (stream) SDL_FreeAudioStream(stream);
+    }
+    SDL_FreeWAV(data);
+    return ok;
+}
+
+AudioMixer::AudioMixer() = default;
+
+AudioMixer::~AudioMixer() {
+    if (device_) SDL_CloseAudioDevice(device_);
+}
+
+AudioMixer& AudioMixer::shared() {
+    // Never destroyed: the audio thread may outlive static destruction order.
+    static AudioMixer* mixer = [] {
+        auto* m = new AudioMixer();
+        m->open_device();
+        return m;
+    }();
+    return *mixer;
+}
+
+bool AudioMixer::open_device() {
+    if (device_) return true;
+    if (tried_device_) return false;
+    tried_device_ = true;
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "guida: no sound: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = kChannels;
+    want.samples = 1024;
+    want.callback = &AudioMixer::device_callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts our stream to whatever the device wants.
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id == 0) {
+        std::fprintf(stderr, "guida: no sound: %s\n", SDL_GetError());
+        return false;
+    }
+    device_ = id;
+    SDL_PauseAudioDevice(id, 0);
+    return true;
+}
+
+void AudioMixer::device_callback(void* self, uint8_t* stream, int len) {
+    static_cast<AudioMixer*>(self)->mix(reinterpret_cast<float*>(stream), len / int(sizeof(float) * kChannels));
+}
+
+AudioMixer::VoiceId AudioMixer::add_voice() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    VoiceId id = next_id_++;
+    voices_[id];
+    return id;
+}
+
+void AudioMixer::remove_voice(VoiceId v) {
+    std::shared_ptr<const PcmBuffer> drop;  // freed outside the lock
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = voices_.find(v);
+    if (it == voices_.end()) return;
+    drop = std::move(it->second.pcm);
+    voices_.erase(it);
+}
+
+void AudioMixer::play(VoiceId v, std::shared_ptr<const PcmBuffer> pcm, size_t from_frame) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = voices_.find(v);
+    if (it == voices_.end()) return;
+    Voice& voice = it->second;
+    voice.pcm.swap(pcm);
+    voice.fifo.clear();
+    voice.fifo_pos = 0;
+    voice.pos = from_frame;
+    voice.played = 0;
+    voice.active = voice.pcm && voice.pcm->channels > 0 && from_frame < voice.pcm->frames();
+    voice.gain = voice.target;  // a new sound starts at its level, without a ramp
+}
+
+void AudioMixer::queue(VoiceId v, const int16_t* stereo, size_t frames) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = voices_.find(v);
+    if (it == voices_.end() || frames == 0) return;
+    Voice& voice = it->second;
+    if (voice.pcm) {
+        voice.pcm.reset();
+        voice.played = 0;
+    }
+    if (voice.fifo_pos > 0 && voice.fifo_pos * 2 >= voice.fifo.size() / 2) {
+        voice.fifo.erase(voice.fifo.begin(), voice.fifo.begin() + std::ptrdiff_t(voice.fifo_pos * 2));
+        voice.fifo_pos = 0;
+    }
+    voice.fifo.insert(voice.fifo.end(), stereo, stereo + frames * 2);
+    if (!voice.active) voice.gain = voice.target;
+    voice.active = true;
+}
+
+void AudioMixer::stop(VoiceId v) {
+    std::shared_ptr<const PcmBuffer> drop;
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = voices_.find(v);
+    if (it == voices_.end()) return;
+    Voice& voice = it->second;
+    drop = std::move(voice.pcm);
+    voice.fifo.clear();
+    voice.fifo_pos = 0;
+    voice.pos = 0;
+    voice.played = 0;
+    voice.active = false;
+}
+
+void AudioMixer::set_gain(VoiceId v, float gain) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = voices_.find(v);
+    if (it == voices_.end()) return;
+    it->second.target = std::max(0.0f, gain);
+    if (!it->second.active) it->second.gain = it->second.target;
+}
+
+bool AudioMixer::playing(VoiceId v) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = voices_.find(v);
+    return it != voices_.end() && it->second.active;
+}
+
+uint64_t AudioMixer::frames_played(VoiceId v) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = voices_.find(v);
+    return it == voices_.end() ? 0 : it->second.played;
+}
+
+size_t AudioMixer::frames_queued(VoiceId v) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = voices_.find(v);
+    if (it == voices_.end()) return 0;
+    return it->second.fifo.size() / 2 - it->second.fifo_pos;
+}
+
+void AudioMixer::mix(float* out, int frames) {
+    if (frames <= 0) return;
+    std::fill(out, out + size_t(frames) * kChannels, 0.0f);
+    std::lock_guard<std::mutex> lock(mutex_);
+    constexpr float kScale = 1.0f / 32768.0f;
+    for (auto& [id, voice] : voices_) {
+        if (!voice.active) continue;
+        // The level moves from the reached gain to the asked one across the
+        // block, so that fades in steps do not click.
+        float g0 = voice.gain, g1 = voice.target;
+        float step = (g1 - g0) / float(frames);
+        int i = 0;
+        if (voice.pcm) {
+            const PcmBuffer& p = *voice.pcm;
+            size_t total = p.frames();
+            const int16_t* s = p.samples.data();
+            for (; i < frames && voice.pos < total; ++i, ++voice.pos) {
+                float g = (g0 + step * float(i + 1)) * kScale;
+                float l, r;
+                if (p.channels == 1) {
+                    l = r = s[voice.pos];
+                } else {
+                    l = s[voice.pos * 2];
+                    r = s[voice.pos * 2 + 1];
+                }
+                out[i * 2] += l * g;
+                out[i * 2 + 1] += r * g;
+            }
+            if (voice.pos >= total) voice.active = false;
+        } else {
+            size_t total = voice.fifo.size() / 2;
+            for (; i < frames && voice.fifo_pos < total; ++i, ++voice.fifo_pos) {
+                float g = (g0 + step * float(i + 1)) * kScale;
+                out[i * 2] += voice.fifo[voice.fifo_pos * 2] * g;
+                out[i * 2 + 1] += voice.fifo[voice.fifo_pos * 2 + 1] * g;
+            }
+            // A streamed voice that runs dry waits for more frames.
+        }
+        voice.played += uint64_t(i);
+        voice.gain = g1;
+    }
+    for (int k = 0; k < frames * kChannels; ++k) out[k] = std::clamp(out[k], -1.0f, 1.0f);
+}
+
+}  // namespace platform

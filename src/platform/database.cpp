@@ -1,0 +1,541 @@
+#include "platform/database.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/paths.h"
+
+namespace platform {
+
+namespace {
+
+bool iequals(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool is_identifier(const std::string& s) {
+    if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
+    for (char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
+// A text that holds one decimal number and nothing else (blanks around allowed).
+std::optional<double> parse_number_text(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return std::nullopt;
+    size_t e = s.find_last_not_of(" \t");
+    std::string t = s.substr(b, e - b + 1);
+    for (char c : t)
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return std::nullopt;
+    char* end = nullptr;
+    double v = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+template <typename T>
+std::optional<T> to_whole(const std::optional<double>& n) {
+    if (!n) return std::nullopt;
+    double r = round_half_even(*n);
+    if (!(r >= std::numeric_limits<T>::min() && r <= std::numeric_limits<T>::max())) return std::nullopt;
+    return static_cast<T>(r);
+}
+
+}  // namespace
+
+std::string sql_num(int64_t n) { return n >= 0 ? " " + std::to_string(n) : std::to_string(n); }
+
+double round_half_even(double v) {
+    if (!std::isfinite(v)) return v;
+    double f = std::floor(v);
+    double diff = v - f;
+    if (diff > 0.5) return f + 1;
+    if (diff < 0.5) return f;
+    return std::fmod(f, 2.0) == 0 ? f : f + 1;
+}
+
+// ---- Value ----
+
+Value Value::integer(int64_t v) {
+    Value x;
+    x.kind_ = Kind::Integer;
+    x.i_ = v;
+    return x;
+}
+Value Value::real(double v) {
+    Value x;
+    x.kind_ = Kind::Real;
+    x.d_ = v;
+    return x;
+}
+Value Value::text(std::string v) {
+    Value x;
+    x.kind_ = Kind::Text;
+    x.s_ = std::move(v);
+    return x;
+}
+
+std::optional<double> Value::number() const {
+    switch (kind_) {
+        case Kind::Integer:
+            return static_cast<double>(i_);
+        case Kind::Real:
+            return d_;
+        case Kind::Text:
+            return parse_number_text(s_);
+        case Kind::Null:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<int16_t> Value::try_int16() const {
+    if (kind_ == Kind::Integer) {
+        if (i_ < INT16_MIN || i_ > INT16_MAX) return std::nullopt;
+        return static_cast<int16_t>(i_);
+    }
+    return to_whole<int16_t>(number());
+}
+
+std::optional<int32_t> Value::try_int32() const {
+    if (kind_ == Kind::Integer) {
+        if (i_ < INT32_MIN || i_ > INT32_MAX) return std::nullopt;
+        return static_cast<int32_t>(i_);
+    }
+    return to_whole<int32_t>(number());
+}
+
+std::string Value::str() const {
+    switch (kind_) {
+        case Kind::Integer:
+            return std::to_string(i_);
+        case Kind::Real: {
+            if (d_ == std::floor(d_) && std::fabs(d_) < 1e15) return std::to_string(static_cast<int64_t>(d_));
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.15g", d_);
+            return buf;
+        }
+        case Kind::Text:
+            return s_;
+        case Kind::Null:
+            break;
+    }
+    return "";
+}
+
+// ---- Query text ----
+
+std::string translate_query(const std::string& source) {
+    size_t b = source.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return source;
+    size_t e = source.find_last_not_of(" \t\r\n");
+    std::string trimmed = source.substr(b, e - b + 1);
+    if (is_identifier(trimmed)) return "select * from " + trimmed;
+
+    // "a INNER JOIN b ON ..." keeps the rows of a in their table order when a
+    // is the outer loop; SQLite's CROSS JOIN fixes that order.
+    std::string out;
+    out.reserve(source.size());
+    char quote = 0;
+    for (size_t i = 0; i < source.size(); ++i) {
+        char c = source[i];
+        if (quote) {
+            out += c;
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            out += c;
+            continue;
+        }
+        bool word_start = i == 0 || !(std::isalnum(static_cast<unsigned char>(source[i - 1])) || source[i - 1] == '_');
+        if (word_start && i + 5 <= source.size() && iequals(source.substr(i, 5), "inner")) {
+            size_t j = i + 5;
+            size_t k = j;
+            while (k < source.size() && std::isspace(static_cast<unsigned char>(source[k]))) ++k;
+            if (k > j && k + 4 <= source.size() && iequals(source.substr(k, 4), "join") &&
+                (k + 4 == source.size() || !(std::isalnum(static_cast<unsigned char>(source[k + 4])) || source[k + 4] == '_'))) {
+                out += "CROSS JOIN";
+                i = k + 3;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+// ---- RecordSet ----
+
+RecordSet::~RecordSet() { Close(); }
+
+bool RecordSet::Open() {
+    Close();
+    error_.clear();
+    std::string path = resolve_path(DatabaseName);
+    if (DatabaseName.empty() || !file_readable(path)) {
+        error_ = "database file not found: " + DatabaseName;
+        return false;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        error_ = db ? sqlite3_errmsg(db) : "cannot open the database";
+        sqlite3_close(db);
+        return false;
+    }
+    db_ = db;
+    return true;
+}
+
+void RecordSet::Close() {
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    names_.clear();
+    rows_.clear();
+    pos_ = reached_ = 0;
+    no_match_ = false;
+}
+
+bool RecordSet::query(const std::string& source) {
+    RecordSource = source;
+    return Refresh();
+}
+
+bool RecordSet::Refresh() {
+    names_.clear();
+    rows_.clear();
+    pos_ = reached_ = 0;
+    no_match_ = false;
+    error_.clear();
+    if (!db_) {
+        error_ = "no database open";
+        return false;
+    }
+    std::string sql = translate_query(RecordSource);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        error_ = sqlite3_errmsg(db_);
+        sqlite3_finalize(st);
+        return false;
+    }
+    int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i) {
+        const char* name = sqlite3_column_name(st, i);
+        names_.push_back(name ? name : "");
+    }
+    // A name that two tables of a join share reads as "table.field" (SQLite
+    // itself calls the second one "name:1").
+    std::vector<std::string> base(names_);
+    for (std::string& b : base) {
+        size_t colon = b.rfind(':');
+        if (colon != std::string::npos && colon + 1 < b.size() &&
+            b.find_first_not_of("0123456789", colon + 1) == std::string::npos)
+            b.erase(colon);
+    }
+    for (int i = 0; i < n; ++i) {
+        int same = 0;
+        for (int j = 0; j < n; ++j)
+            if (iequals(base[i], base[j])) ++same;
+        if (same < 2) continue;
+        const char* table = sqlite3_column_table_name(st, i);
+        const char* origin = sqlite3_column_origin_name(st, i);
+        if (table && origin) names_[i] = std::string(table) + "." + origin;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<Value> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER:
+                    row.push_back(Value::integer(sqlite3_column_int64(st, i)));
+                    break;
+                case SQLITE_FLOAT:
+                    row.push_back(Value::real(sqlite3_column_double(st, i)));
+                    break;
+                case SQLITE_NULL:
+                    row.push_back(Value());
+                    break;
+                default: {
+                    const unsigned char* t = sqlite3_column_text(st, i);
+                    int len = sqlite3_column_bytes(st, i);
+                    row.push_back(Value::text(t ? std::string(reinterpret_cast<const char*>(t), len) : ""));
+                }
+            }
+        }
+        rows_.push_back(std::move(row));
+    }
+    bool ok = rc == SQLITE_DONE;
+    if (!ok) {
+        error_ = sqlite3_errmsg(db_);
+        rows_.clear();
+    }
+    sqlite3_finalize(st);
+    if (!rows_.empty()) reached_ = 1;
+    return ok;
+}
+
+void RecordSet::MoveFirst() {
+    pos_ = 0;
+    no_match_ = false;
+}
+
+void RecordSet::MoveNext() {
+    if (pos_ < rows_.size()) ++pos_;
+    if (pos_ < rows_.size() && pos_ + 1 > reached_) reached_ = pos_ + 1;
+}
+
+void RecordSet::MoveLast() {
+    if (rows_.empty()) return;
+    pos_ = rows_.size() - 1;
+    reached_ = rows_.size();
+}
+
+int32_t RecordSet::RecordCount() const { return static_cast<int32_t>(reached_); }
+
+int RecordSet::column_of(const std::string& name) const {
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (iequals(names_[i], name)) return static_cast<int>(i);
+    return -1;
+}
+
+bool RecordSet::has_field(const std::string& name) const { return column_of(name) >= 0; }
+
+Value RecordSet::Fields(const std::string& name) const {
+    if (pos_ >= rows_.size()) return Value();
+    int c = column_of(name);
+    if (c < 0) return Value();
+    return rows_[pos_][c];
+}
+
+// ---- FindFirst: a small reader of criterion texts ----
+
+namespace {
+
+struct Token {
+    enum Kind { Name, Number, Text, Op, LParen, RParen, And, Or, Not, End, Bad } kind;
+    std::string s;
+    double n = 0;
+};
+
+std::vector<Token> tokenize(const std::string& t) {
+    std::vector<Token> out;
+    size_t i = 0;
+    while (i < t.size()) {
+        char c = t[i];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+        } else if (c == '(') {
+            out.push_back({Token::LParen, "("});
+            ++i;
+        } else if (c == ')') {
+            out.push_back({Token::RParen, ")"});
+            ++i;
+        } else if (c == '=' ) {
+            out.push_back({Token::Op, "="});
+            ++i;
+        } else if (c == '<' || c == '>') {
+            std::string op(1, c);
+            if (i + 1 < t.size() && (t[i + 1] == '=' || (c == '<' && t[i + 1] == '>'))) op += t[i + 1];
+            out.push_back({Token::Op, op});
+            i += op.size();
+        } else if (c == '\'' || c == '"') {
+            std::string s;
+            size_t j = i + 1;
+            bool closed = false;
+            while (j < t.size()) {
+                if (t[j] == c) {
+                    if (j + 1 < t.size() && t[j + 1] == c) {
+                        s += c;
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++j;
+                    break;
+                }
+                s += t[j++];
+            }
+            if (!closed) return {{Token::Bad, ""}};
+            out.push_back({Token::Text, s});
+            i = j;
+        } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+') {
+            char* end = nullptr;
+            double v = std::strtod(t.c_str() + i, &end);
+            if (end == t.c_str() + i) return {{Token::Bad, ""}};
+            out.push_back({Token::Number, "", v});
+            i = static_cast<size_t>(end - t.c_str());
+        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '[') {
+            std::string s;
+            while (i < t.size() && (std::isalnum(static_cast<unsigned char>(t[i])) || t[i] == '_' || t[i] == '.' ||
+                                    t[i] == '[' || t[i] == ']')) {
+                if (t[i] != '[' && t[i] != ']') s += t[i];
+                ++i;
+            }
+            std::string l = lower(s);
+            if (l == "and")
+                out.push_back({Token::And, s});
+            else if (l == "or")
+                out.push_back({Token::Or, s});
+            else if (l == "not")
+                out.push_back({Token::Not, s});
+            else
+                out.push_back({Token::Name, s});
+        } else {
+            return {{Token::Bad, ""}};
+        }
+    }
+    out.push_back({Token::End, ""});
+    return out;
+}
+
+// Three-valued: nothing = Null (a comparison with a Null field).
+class Criterion {
+public:
+    Criterion(const std::vector<Token>& toks, const RecordSet& rs) : t_(toks), rs_(rs) {}
+    bool ok() const { return ok_; }
+    std::optional<bool> run() {
+        p_ = 0;
+        ok_ = true;
+        auto r = or_expr();
+        if (t_[p_].kind != Token::End) ok_ = false;
+        return r;
+    }
+
+private:
+    std::optional<bool> or_expr() {
+        auto a = and_expr();
+        while (ok_ && t_[p_].kind == Token::Or) {
+            ++p_;
+            auto b = and_expr();
+            if ((a && *a) || (b && *b))
+                a = true;
+            else if (!a || !b)
+                a = std::nullopt;
+            else
+                a = false;
+        }
+        return a;
+    }
+    std::optional<bool> and_expr() {
+        auto a = not_expr();
+        while (ok_ && t_[p_].kind == Token::And) {
+            ++p_;
+            auto b = not_expr();
+            if ((a && !*a) || (b && !*b))
+                a = false;
+            else if (!a || !b)
+                a = std::nullopt;
+            else
+                a = true;
+        }
+        return a;
+    }
+    std::optional<bool> not_expr() {
+        if (t_[p_].kind == Token::Not) {
+            ++p_;
+            auto a = not_expr();
+            if (!a) return std::nullopt;
+            return !*a;
+        }
+        return primary();
+    }
+    std::optional<bool> primary() {
+        if (t_[p_].kind == Token::LParen) {
+            ++p_;
+            auto a = or_expr();
+            if (t_[p_].kind != Token::RParen) {
+                ok_ = false;
+                return std::nullopt;
+            }
+            ++p_;
+            return a;
+        }
+        Value a = operand();
+        if (t_[p_].kind != Token::Op) {
+            ok_ = false;
+            return std::nullopt;
+        }
+        std::string op = t_[p_++].s;
+        Value b = operand();
+        if (!ok_ || a.is_null() || b.is_null()) return std::nullopt;
+        int cmp;
+        auto na = a.number(), nb = b.number();
+        if (na && nb) {
+            cmp = *na < *nb ? -1 : (*na > *nb ? 1 : 0);
+        } else {
+            std::string sa = lower(a.str()), sb = lower(b.str());
+            cmp = sa < sb ? -1 : (sa > sb ? 1 : 0);
+        }
+        if (op == "=") return cmp == 0;
+        if (op == "<>") return cmp != 0;
+        if (op == "<") return cmp < 0;
+        if (op == ">") return cmp > 0;
+        if (op == "<=") return cmp <= 0;
+        return cmp >= 0;
+    }
+    Value operand() {
+        const Token& k = t_[p_];
+        switch (k.kind) {
+            case Token::Name:
+                ++p_;
+                if (!rs_.has_field(k.s)) ok_ = false;
+                return rs_.Fields(k.s);
+            case Token::Number:
+                ++p_;
+                return Value::real(k.n);
+            case Token::Text:
+                ++p_;
+                return Value::text(k.s);
+            default:
+                ok_ = false;
+                return Value();
+        }
+    }
+
+    const std::vector<Token>& t_;
+    const RecordSet& rs_;
+    size_t p_ = 0;
+    bool ok_ = true;
+};
+
+}  // namespace
+
+void RecordSet::FindFirst(const std::string& criterion) {
+    std::vector<Token> toks = tokenize(criterion);
+    no_match_ = true;
+    if (!toks.empty() && toks[0].kind != Token::Bad) {
+        for (size_t r = 0; r < rows_.size(); ++r) {
+            pos_ = r;
+            Criterion c(toks, *this);
+            auto hit = c.run();
+            if (!c.ok()) break;
+            if (hit && *hit) {
+                no_match_ = false;
+                if (pos_ + 1 > reached_) reached_ = pos_ + 1;
+                return;
+            }
+        }
+    }
+    pos_ = rows_.size();
+}
+
+}  // namespace platform

@@ -1,0 +1,124 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace platform {
+
+// The one way a number enters an SQL text or a find criterion: decimal, with a
+// blank before a number that is not negative ("padre=" + sql_num(314) gives
+// "padre= 314", sql_num(-1) gives "-1"). Only integers can be spliced, so no
+// text from outside can ever change a query.
+std::string sql_num(int64_t n);
+
+// Rounds to the nearest whole number, halves to the even neighbour (12.5 -> 12, 13.5 -> 14).
+double round_half_even(double v);
+
+// One field value of a row: Null, a whole number, a real number or a text.
+class Value {
+public:
+    enum class Kind { Null, Integer, Real, Text };
+
+    Value() = default;
+    static Value integer(int64_t v);
+    static Value real(double v);
+    static Value text(std::string v);
+
+    Kind kind() const { return kind_; }
+    bool is_null() const { return kind_ == Kind::Null; }
+    bool is_number() const { return kind_ == Kind::Integer || kind_ == Kind::Real; }
+
+    // The value as a number: a text that is a whole decimal number (blanks
+    // around allowed) counts as that number; Null and other texts give nothing.
+    std::optional<double> number() const;
+    // The number rounded to the nearest whole number (halves to even) when it
+    // fits the width; nothing for Null, a text that is no number, or overflow.
+    std::optional<int16_t> try_int16() const;
+    std::optional<int32_t> try_int32() const;
+    // The same, with 0 in place of nothing.
+    int16_t int16() const { return try_int16().value_or(0); }
+    int32_t int32() const { return try_int32().value_or(0); }
+    double dbl() const { return number().value_or(0.0); }
+    // The value as text ("" for Null; numbers in their plain decimal form).
+    std::string str() const;
+
+private:
+    Kind kind_ = Kind::Null;
+    int64_t i_ = 0;
+    double d_ = 0;
+    std::string s_;
+};
+
+// A data control: a read-only connection to the title's database and the rows
+// of its last query. A query is given as a table name ("struttura") or a
+// SELECT text in RecordSource and run with Refresh(); the rows are read whole,
+// the first one current. Fields are read by name, case-insensitively; in the
+// rows of a join, a name that both tables carry reads as "table.field".
+class RecordSet {
+public:
+    RecordSet() = default;
+    ~RecordSet();
+    RecordSet(const RecordSet&) = delete;
+    RecordSet& operator=(const RecordSet&) = delete;
+
+    // The database file; Open() opens it read-only (the path goes through resolve_path).
+    std::string DatabaseName;
+    bool Open();
+    void Close();
+    bool is_open() const { return db_ != nullptr; }
+
+    // The query: a table name or a SELECT text.
+    std::string RecordSource;
+    // Runs RecordSource. On failure (no database, a missing table or field,
+    // bad SQL) the result is empty, error() tells why, and false is returned.
+    bool Refresh();
+    // RecordSource := source, then Refresh().
+    bool query(const std::string& source);
+    const std::string& error() const { return error_; }
+
+    // The walk. Eof() is true past the last row and for an empty result.
+    bool Eof() const { return pos_ >= rows_.size(); }
+    bool Bof() const { return rows_.empty(); }
+    void MoveFirst();
+    void MoveNext();  // stays past the end once there
+    void MoveLast();  // nothing on an empty result
+    // Rows reached so far: after a walk to the end (or MoveLast) the number of
+    // rows; right after a query 0 exactly when there are no rows.
+    int32_t RecordCount() const;
+    // Index of the current row (== row_count() past the end).
+    size_t position() const { return pos_; }
+    size_t row_count() const { return rows_.size(); }
+
+    // Makes the first row that satisfies the criterion current ("salto= 12",
+    // "frame= 300", with =, <>, <, >, <=, >=, AND, OR, NOT and parentheses).
+    // On a miss (or a criterion that cannot be read) NoMatch() is true and no
+    // row is current: the fields read as Null and Eof() is true.
+    void FindFirst(const std::string& criterion);
+    bool NoMatch() const { return no_match_; }
+
+    // A field of the current row by name; Null past the end and for an unknown name.
+    Value Fields(const std::string& name) const;
+    bool has_field(const std::string& name) const;
+    const std::vector<std::string>& field_names() const { return names_; }
+
+private:
+    int column_of(const std::string& name) const;
+
+    sqlite3* db_ = nullptr;
+    std::string error_;
+    std::vector<std::string> names_;
+    std::vector<std::vector<Value>> rows_;
+    size_t pos_ = 0;
+    size_t reached_ = 0;  // rows reached by the walk
+    bool no_match_ = false;
+};
+
+// The SQLite text of a query given as a table name or in the SQL of the titles:
+// a bare table name becomes "select * from <name>", and INNER JOIN is run as a
+// join that keeps the natural order of the left table.
+std::string translate_query(const std::string& source);
+
+}  // namespace platform

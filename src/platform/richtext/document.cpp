@@ -1,0 +1,255 @@
+#include "platform/richtext/document.h"
+
+#include <glib.h>
+
+#include <algorithm>
+
+namespace platform::richtext {
+
+// ---------------------------------------------------------------- UTF-8
+
+std::u32string decode_utf8(std::string_view in) {
+    constexpr char32_t kReplacement = 0xFFFD;
+    std::u32string out;
+    out.reserve(in.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    size_t n = in.size(), i = 0;
+    while (i < n) {
+        unsigned char b = p[i];
+        if (b < 0x80) {
+            out.push_back(b == 0 ? kReplacement : char32_t(b));
+            ++i;
+            continue;
+        }
+        int len = 0;
+        char32_t cp = 0, min = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2, cp = b & 0x1F, min = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3, cp = b & 0x0F, min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4, cp = b & 0x07, min = 0x10000;
+        }
+        bool ok = len > 0 && i + len <= n;
+        for (int k = 1; ok && k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+        if (!ok) {
+            out.push_back(kReplacement);
+            ++i;  // resynchronise on the next byte
+            continue;
+        }
+        out.push_back(cp);
+        i += len;
+    }
+    return out;
+}
+
+std::string encode_utf8(std::u32string_view chars) {
+    std::string out;
+    out.reserve(chars.size());
+    for (char32_t c : chars) {
+        if (c < 0x80) {
+            out.push_back(char(c));
+        } else if (c < 0x800) {
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (c >> 18)));
+            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+char32_t to_lower(char32_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    return static_cast<char32_t>(g_unichar_tolower(static_cast<gunichar>(c)));
+}
+
+std::u32string to_lower(std::u32string_view s) {
+    std::u32string out(s);
+    for (char32_t& c : out) c = to_lower(c);
+    return out;
+}
+
+// ---------------------------------------------------------------- Document
+
+const std::string& Document::utf8() const {
+    if (!utf8_valid_) {
+        utf8_ = encode_utf8(text_);
+        utf8_valid_ = true;
+    }
+    return utf8_;
+}
+
+std::string Document::slice_utf8(int32_t start, int32_t count) const {
+    int32_t n = length();
+    start = std::clamp(start, 0, n);
+    count = std::clamp(count, 0, n - start);
+    return encode_utf8(std::u32string_view(text_).substr(start, count));
+}
+
+const std::u32string& Document::lowered() const {
+    if (!lowered_valid_) {
+        lowered_ = to_lower(text_);
+        lowered_valid_ = true;
+    }
+    return lowered_;
+}
+
+void Document::text_changed() {
+    utf8_valid_ = false;
+    lowered_valid_ = false;
+    utf8_.clear();
+    lowered_.clear();
+}
+
+void Document::clear(const Style& base) {
+    text_.clear();
+    runs_.clear();
+    links_.clear();
+    base_ = base;
+    text_changed();
+}
+
+void Document::set_plain_text(std::string_view bytes, const Style& style) {
+    std::u32string chars = decode_utf8(bytes);
+    // CR LF and lone CR become LF.
+    std::u32string norm;
+    norm.reserve(chars.size());
+    for (size_t i = 0; i < chars.size(); ++i) {
+        if (chars[i] == U'\r') {
+            norm.push_back(U'\n');
+            if (i + 1 < chars.size() && chars[i + 1] == U'\n') ++i;
+        } else {
+            norm.push_back(chars[i]);
+        }
+    }
+    clear(style);
+    append(norm, style);
+}
+
+void Document::append(std::u32string_view chars, const Style& style) {
+    if (chars.empty()) return;
+    if (runs_.empty() || !(runs_.back().style == style)) runs_.push_back(Run{length(), style});
+    text_.append(chars);
+    text_changed();
+}
+
+const Style& Document::style_at(int32_t pos) const {
+    if (runs_.empty()) return base_;
+    pos = std::clamp(pos, 0, std::max(0, length() - 1));
+    auto it = std::upper_bound(runs_.begin(), runs_.end(), pos, [](int32_t p, const Run& r) { return p < r.start; });
+    if (it == runs_.begin()) return runs_.front().style;
+    return std::prev(it)->style;
+}
+
+void Document::split_run_at(int32_t pos) {
+    if (pos <= 0 || pos >= length()) return;
+    auto it = std::upper_bound(runs_.begin(), runs_.end(), pos, [](int32_t p, const Run& r) { return p < r.start; });
+    if (it == runs_.begin()) return;
+    auto prev = std::prev(it);
+    if (prev->start == pos) return;
+    runs_.insert(it, Run{pos, prev->style});
+}
+
+void Document::merge_runs() {
+    std::vector<Run> merged;
+    merged.reserve(runs_.size());
+    for (Run& r : runs_) {
+        if (!merged.empty() && merged.back().style == r.style) continue;
+        merged.push_back(std::move(r));
+    }
+    runs_ = std::move(merged);
+}
+
+void Document::apply_style(int32_t start, int32_t end, const std::function<void(Style&)>& f) {
+    int32_t n = length();
+    start = std::clamp(start, 0, n);
+    end = std::clamp(end, start, n);
+    if (start == end) return;
+    split_run_at(start);
+    split_run_at(end);
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        int32_t rs = runs_[i].start;
+        int32_t re = i + 1 < runs_.size() ? runs_[i + 1].start : n;
+        if (rs >= start && re <= end) f(runs_[i].style);
+    }
+    merge_runs();
+}
+
+void Document::set_link(int32_t start, int32_t end, int32_t value) {
+    int32_t n = length();
+    start = std::clamp(start, 0, n);
+    end = std::clamp(end, start, n);
+    if (start == end) return;
+    std::vector<Link> out;
+    out.reserve(links_.size() + 2);
+    bool placed = false;
+    for (const Link& l : links_) {
+        if (l.end <= start || l.start >= end) {
+            if (!placed && value != 0 && l.start >= end) {
+                out.push_back(Link{start, end, value});
+                placed = true;
+            }
+            out.push_back(l);
+            continue;
+        }
+        // The new range takes over what it overlaps; the rest of l stays.
+        if (l.start < start) out.push_back(Link{l.start, start, l.value});
+        if (!placed && value != 0) {
+            out.push_back(Link{start, end, value});
+            placed = true;
+        }
+        if (l.end > end) out.push_back(Link{end, l.end, l.value});
+    }
+    if (!placed && value != 0) out.push_back(Link{start, end, value});
+    links_ = std::move(out);
+}
+
+void Document::append_link(const Link& l) {
+    if (l.value == 0 || l.start < 0 || l.end > length() || l.start >= l.end) return;
+    if (!links_.empty() && l.start < links_.back().end) return;
+    links_.push_back(l);
+}
+
+int Document::link_index_at(int32_t pos) const {
+    auto it = std::upper_bound(links_.begin(), links_.end(), pos, [](int32_t p, const Link& l) { return p < l.start; });
+    if (it == links_.begin()) return -1;
+    --it;
+    return pos < it->end ? int(it - links_.begin()) : -1;
+}
+
+int Document::first_link_from(int32_t pos) const {
+    auto it = std::lower_bound(links_.begin(), links_.end(), pos, [](const Link& l, int32_t p) { return l.start < p; });
+    return it == links_.end() ? -1 : int(it - links_.begin());
+}
+
+int32_t Document::find_forward(std::u32string_view needle, int32_t from) const {
+    if (needle.empty()) return -1;
+    std::u32string low = to_lower(needle);
+    const std::u32string& hay = lowered();
+    size_t at = hay.find(low, size_t(std::max(from, 0)));
+    return at == std::u32string::npos ? -1 : int32_t(at);
+}
+
+int32_t Document::find_backward(std::u32string_view needle, int32_t before) const {
+    if (needle.empty() || before <= 0) return -1;
+    std::u32string low = to_lower(needle);
+    const std::u32string& hay = lowered();
+    size_t at = hay.rfind(low, size_t(before - 1));
+    return at == std::u32string::npos ? -1 : int32_t(at);
+}
+
+}  // namespace platform::richtext

@@ -1,0 +1,255 @@
+#include "platform/richtext/rich_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "platform/paths.h"
+#include "platform/runtime.h"
+
+namespace platform {
+
+using richtext::Document;
+using richtext::Style;
+
+namespace {
+bool read_file(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+double px(int32_t twips) { return twips / double(kTwipsPerPixel); }
+}  // namespace
+
+RichText::RichText(std::string name, int index)
+    : Control(std::move(name), index), view_(std::make_unique<richtext::View>(doc_)) {}
+
+RichText::~RichText() = default;
+
+void RichText::copy_design_from(const RichText& o) {
+    Control::copy_design_from(o);
+    FileFormat = o.FileFormat;
+}
+
+// ---------------------------------------------------------------- files
+
+bool RichText::LoadFile() {
+    std::string bytes;
+    if (FileFormat != kFormatAtx && FileFormat != kFormatText) {
+        LoadError = 1;
+        return false;
+    }
+    if (FileName.empty() || !read_file(resolve_path(FileName), bytes)) {
+        LoadError = 1;
+        return false;
+    }
+    Style base = doc_.style_at(0);
+    Document fresh;
+    if (FileFormat == kFormatAtx) {
+        if (!richtext::parse_atx(bytes, fresh, base)) {
+            LoadError = 1;
+            return false;
+        }
+    } else {
+        fresh.set_plain_text(bytes, base);
+    }
+    doc_ = std::move(fresh);
+    LoadError = 0;
+    document_replaced();
+    return true;
+}
+
+bool RichText::SaveFile() {
+    if (FileName.empty()) return false;
+    std::string bytes;
+    if (FileFormat == kFormatAtx)
+        bytes = richtext::write_atx(doc_);
+    else if (FileFormat == kFormatText)
+        bytes = doc_.utf8();
+    else
+        return false;
+    std::ofstream out(resolve_path(FileName), std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+// ---------------------------------------------------------------- content
+
+void RichText::document_replaced() {
+    view_->text_changed();
+    sel_start_ = sel_length_ = 0;
+    scroll_ = 0;
+    reveal_pending_ = false;
+    Refresh();
+}
+
+void RichText::NewDocument() {
+    doc_.clear(doc_.style_at(0));
+    document_replaced();
+}
+
+std::string RichText::Text() const { return doc_.utf8(); }
+
+void RichText::set_Text(const std::string& text) {
+    Style base = doc_.style_at(0);
+    doc_.set_plain_text(text, base);
+    document_replaced();
+}
+
+int32_t RichText::TextLength() const { return doc_.length(); }
+
+// ---------------------------------------------------------------- selection
+
+void RichText::set_SelStart(int32_t pos) {
+    sel_start_ = std::clamp(pos, 0, doc_.length());
+    sel_length_ = 0;
+    reveal_pending_ = true;
+    Refresh();
+}
+
+void RichText::set_SelLength(int32_t len) {
+    sel_length_ = std::clamp(len, 0, doc_.length() - sel_start_);
+    reveal_pending_ = true;
+    Refresh();
+}
+
+std::string RichText::SelText() const { return doc_.slice_utf8(sel_start_, sel_length_); }
+
+void RichText::apply_to_selection(const std::function<void(Style&)>& f) {
+    if (sel_length_ <= 0) return;
+    doc_.apply_style(sel_start_, sel_start_ + sel_length_, f);
+    view_->styles_changed(sel_start_, sel_start_ + sel_length_);
+    Refresh();
+}
+
+std::string RichText::SelFontName() const { return doc_.style_at(sel_start_).font_name; }
+void RichText::set_SelFontName(const std::string& name) {
+    apply_to_selection([&](Style& s) { s.font_name = name; });
+}
+
+double RichText::SelFontSize() const { return doc_.style_at(sel_start_).font_size; }
+void RichText::set_SelFontSize(double points) {
+    if (!(points > 0) || points > 1638) return;  // Pango's range of sizes
+    apply_to_selection([&](Style& s) { s.font_size = points; });
+}
+
+Color RichText::SelColor() const { return doc_.style_at(sel_start_).color; }
+void RichText::set_SelColor(Color c) {
+    apply_to_selection([&](Style& s) { s.color = c; });
+}
+
+int32_t RichText::SelLink() const {
+    int li = doc_.link_index_at(sel_start_);
+    if (li < 0) return 0;
+    const richtext::Link& l = doc_.links()[li];
+    return sel_start_ + sel_length_ <= l.end ? l.value : 0;
+}
+
+void RichText::set_SelLink(int32_t value) {
+    if (sel_length_ <= 0) return;
+    doc_.set_link(sel_start_, sel_start_ + sel_length_, value);
+}
+
+// ---------------------------------------------------------------- view
+
+void RichText::sync_width() { view_->set_width(std::max(0.0, px(Width))); }
+
+int32_t RichText::DocHeight() {
+    sync_width();
+    return int32_t(std::ceil(view_->height() - 1e-6)) * kTwipsPerPixel;
+}
+
+int32_t RichText::max_scroll() { return std::max(0, DocHeight() - std::max(0, Height)); }
+
+void RichText::reveal_selection() {
+    if (!reveal_pending_) return;
+    reveal_pending_ = false;
+    sync_width();
+    double top = 0, bottom = 0;
+    view_->range_extent(sel_start_, sel_start_ + sel_length_, top, bottom);
+    double s = px(scroll_), h = px(Height);
+    if (top < s)
+        s = top;
+    else if (bottom > s + h)
+        s = std::min(top, bottom - h);  // a selection taller than the pane shows its start
+    scroll_ = std::clamp(int32_t(std::lround(s * kTwipsPerPixel)), 0, max_scroll());
+}
+
+int32_t RichText::ScrollTop() {
+    reveal_selection();
+    scroll_ = std::clamp(scroll_, 0, max_scroll());
+    return scroll_;
+}
+
+void RichText::set_ScrollTop(int32_t twips) {
+    reveal_pending_ = false;
+    scroll_ = std::clamp(twips, 0, max_scroll());
+    Refresh();
+}
+
+void RichText::set_BatchUpdate(int on) {
+    batch_update_ = on;
+    if (!on) Refresh();
+}
+
+void RichText::Refresh() {
+    if (Runtime::has_current()) Runtime::current().invalidate();
+}
+
+void RichText::paint(cairo_t* cr) {
+    Control::paint(cr);
+    if (batch_update_) return;
+    double w = px(Width), h = px(Height);
+    if (w <= 0 || h <= 0) return;
+    int32_t scroll = ScrollTop();
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_clip(cr);
+    view_->paint(cr, px(scroll), h, sel_start_, sel_start_ + sel_length_);
+}
+
+void RichText::on_pointer_button(bool down, int button, double x_px, double y_px) {
+    if (!down || button != kLeftButton) return;
+    sync_width();
+    double y = y_px + px(ScrollTop());
+    // The caret goes where the user clicked; the view does not move.
+    sel_start_ = view_->position_at(x_px, y);
+    sel_length_ = 0;
+    reveal_pending_ = false;
+    int32_t value = view_->link_at(x_px, y);
+    Refresh();
+    if (RichTextChange) RichTextChange(sel_start_, value, 0);
+}
+
+// ---------------------------------------------------------------- functions
+
+int32_t FIND_HTAG(RichText& pane, int32_t /*unused*/, int direction) {
+    const Document& doc = pane.document();
+    int li = direction == -1 ? (doc.links().empty() ? -1 : 0) : doc.first_link_from(pane.SelStart() + pane.SelLength());
+    if (li < 0) {
+        pane.set_SelStart(pane.TextLength());
+        return 0;
+    }
+    const richtext::Link& l = doc.links()[li];
+    pane.set_SelStart(l.start);
+    pane.set_SelLength(l.end - l.start);
+    return l.value;
+}
+
+int32_t find_phrase(RichText& pane, const std::string& phrase, int forward, int keep) {
+    std::u32string needle = richtext::decode_utf8(phrase);
+    const Document& doc = pane.document();
+    int32_t at = forward != 0 ? doc.find_forward(needle, pane.SelStart() + pane.SelLength())
+                              : doc.find_backward(needle, pane.SelStart());
+    if (at >= 0 && keep == 0) {
+        pane.set_SelStart(at);
+        pane.set_SelLength(int32_t(needle.size()));
+    }
+    return at;
+}
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/control.h"
+#include "platform/richtext/document.h"
+#include "platform/richtext/view.h"
+
+namespace platform {
+
+// The rich-text pane: shows a document (.atx or plain text) wrapped to the
+// pane's width, with a selection, links carrying 32-bit values, and a
+// vertical scroll offset that the program sets (the pane draws no scroll bar
+// of its own).
+//
+// Positions and lengths (SelStart, SelLength, TextLength, find_phrase) count
+// Unicode code points of the plain text, from 0; LF is the only line end.
+// Sizes and offsets (ScrollTop, DocHeight) are twips.
+class RichText : public Control {
+public:
+    enum : int { kFormatText = 0, kFormatAtx = 2 };
+
+    explicit RichText(std::string name, int index = -1);
+    ~RichText() override;
+
+    // Path of the document to load or save (a title path; resolved
+    // case-insensitively); read back as given. "" forgets it.
+    std::string FileName;
+    // Format of the next load or save: kFormatAtx or kFormatText.
+    int FileFormat = kFormatAtx;
+    // Reads FileName in FileFormat, replacing the document. On failure (the
+    // file cannot be read, an unknown format, input that gives nothing at
+    // all) the old document stays, LoadError is set and false is returned.
+    bool LoadFile();
+    // Writes the whole document to FileName in FileFormat. False on failure.
+    bool SaveFile();
+    int LoadError = 0;
+
+    // Empties the document (selection and scroll to 0).
+    void NewDocument();
+
+    std::string Text() const;
+    // Replaces the document by plain text in the style of its first
+    // character; "" empties it.
+    void set_Text(const std::string& text);
+    int32_t TextLength() const;
+
+    // The selection. Setting SelStart collapses the selection there; values
+    // are clamped to the text. Setting the selection from the program brings
+    // it into view.
+    int32_t SelStart() const { return sel_start_; }
+    void set_SelStart(int32_t pos);
+    int32_t SelLength() const { return sel_length_; }
+    void set_SelLength(int32_t len);
+    std::string SelText() const;
+
+    // Formatting of the selection: the getters read its first character.
+    std::string SelFontName() const;
+    void set_SelFontName(const std::string& name);
+    double SelFontSize() const;  // points
+    void set_SelFontSize(double points);
+    Color SelColor() const;
+    void set_SelColor(Color c);
+    // The value of the link that holds the whole selection (with a caret: the
+    // character after it), 0 when none. Setting a value makes the selection
+    // one link; 0 makes it plain text.
+    int32_t SelLink() const;
+    void set_SelLink(int32_t value);
+
+    // Vertical scroll offset, kept between 0 and DocHeight - Height.
+    int32_t ScrollTop();
+    void set_ScrollTop(int32_t twips);
+    // Height of the laid-out document at the pane's width.
+    int32_t DocHeight();
+
+    // The interaction mode that the program gives the pane (-1, 0, 1, 2). The
+    // pane keeps it; clicks, selection, searches and scrolling work in every mode.
+    int PaneMode = -1;
+
+    // 1 while the program replaces or reformats the content: the pane is not
+    // painted. Back to 0 asks for a repaint.
+    int BatchUpdate() const { return batch_update_; }
+    void set_BatchUpdate(int on);
+    // Asks for a repaint.
+    void Refresh();
+
+    // Raised when a left click puts the caret in the pane, before Click:
+    // a = the caret position, value = the link value of the character clicked
+    // (0 on plain text), b = 0.
+    std::function<void(int32_t a, int32_t value, int32_t b)> RichTextChange;
+
+    const richtext::Document& document() const { return doc_; }
+    richtext::View& view() { return *view_; }
+
+    void paint(cairo_t* cr) override;
+    void on_pointer_button(bool down, int button, double x_px, double y_px) override;
+    void copy_design_from(const RichText& o);
+
+private:
+    void document_replaced();
+    void sync_width();
+    void reveal_selection();
+    void apply_to_selection(const std::function<void(richtext::Style&)>& f);
+    int32_t max_scroll();
+
+    richtext::Document doc_;
+    std::unique_ptr<richtext::View> view_;
+    int32_t sel_start_ = 0;
+    int32_t sel_length_ = 0;
+    int32_t scroll_ = 0;           // twips
+    bool reveal_pending_ = false;  // bring the selection into view at the next look
+    int batch_update_ = 0;
+};
+
+// Selects a link of the pane: direction -1 the first link of the document,
+// 1 the first link that starts at or after the end of the selection. The
+// selection becomes the link's text and its value is returned. With no such
+// link the caret goes to the end of the text (SelLink 0) and 0 is returned.
+int32_t FIND_HTAG(RichText& pane, int32_t unused, int direction);
+
+// Searches the pane's plain text for `phrase`, letter case ignored: forwards
+// (forward != 0) from the end of the selection, including an occurrence that
+// starts there; backwards (forward 0) for the last occurrence that starts
+// before the selection's start. Returns the occurrence's position, or -1.
+// keep 0 selects the occurrence found (and brings it into view); any other
+// keep leaves the selection as it was.
+int32_t find_phrase(RichText& pane, const std::string& phrase, int forward, int keep);
+
+}  // namespace platform

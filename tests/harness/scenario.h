@@ -1,0 +1,52 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/guide.h"
+#include "platform/runtime.h"
+
+namespace harness {
+
+// A demo title made once per test run by the generator (the same one that
+// ./run.sh shows). Returns its folder.
+const std::string& demo_title_dir();
+
+// Makes a fresh copy of the demo title that a test may change (remove a
+// file, edit the INI). Removed with the Scenario that made it.
+std::string copy_of_demo_title();
+
+// The engine on a title folder, headless: offscreen video, dummy audio, a
+// virtual clock. Positions are stage pixels, as a title maker reads them.
+class Scenario {
+public:
+    explicit Scenario(const std::string& title_dir = demo_title_dir(), platform::RuntimeOptions opts = headless());
+    ~Scenario();
+
+    static platform::RuntimeOptions headless() {
+        platform::RuntimeOptions o;
+        o.headless = true;
+        return o;
+    }
+
+    // Runs the start-up form's load, as the program does.
+    void start();
+
+    // Pointer on the stage (pixels of the 640 x 480 design area).
+    void move(int x, int y);
+    void click(int x, int y);
+    // Lets `seconds` of virtual time pass, events running.
+    void advance(double seconds);
+    // Saves the current frame as a PNG; returns its path.
+    std::string screenshot(const std::string& name);
+
+    platform::Runtime& rt() { return *rt_; }
+    Guide& g() { return *g_; }
+
+private:
+    std::string old_cwd_;
+    std::string title_dir_;
+    std::unique_ptr<platform::Runtime> rt_;
+    std::unique_ptr<Guide> g_;
+};
+
+}  // namespace harness

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "harness/scenario.h"
+
+namespace fs = std::filesystem;
+
+
+TEST(StartupScenario, ReachesTheMainMenuWithItsBackgroundMusicAndHotSpots) {
+    harness::Scenario s;
+    s.start();
+    s.advance(2.0);
+    Guide& g = s.g();
+    EXPECT_FALSE(s.rt().loop().quit_requested());
+    EXPECT_EQ(g.screen_kind, "mainmenu");
+    EXPECT_EQ(g.current_code, 0);
+    EXPECT_EQ(g.input_ready, 1);
+    EXPECT_EQ(g.title_number, 20);
+    // The background was painted onto the window and the control emptied.
+    EXPECT_FALSE(g.main.sfondo.Visible);
+    EXPECT_NE(g.background_path.find("men_sfd.bmp"), std::string::npos);
+    // The first track of the playlist plays.
+    EXPECT_EQ(g.current_track, g.playlist[1]);
+    EXPECT_EQ(g.playlist_position, 1);
+    EXPECT_TRUE(g.main.SoundPlayer1.FileName.find("audio") != std::string::npos);
+    // The main menu's items are in Data1, its own spots in the table.
+    EXPECT_FALSE(g.Data1.Eof());
+    EXPECT_GE(g.hot_spot_count, 1);
+    EXPECT_EQ(g.main.fx_roll1.DrawMode, 0);
+    EXPECT_GT(g.main.fx_roll1.PictureWidth(), 0);
+    EXPECT_TRUE(g.rt.messages_shown.empty());
+    s.screenshot("startup-mainmenu");
+}
+
+TEST(StartupScenario, StageIsCentredOnTheScreen) {
+    struct Case {
+        int w, h, left, top;
+    } cases[] = {{1024, 768, 2880, 2160}, {640, 480, 0, 0}, {600, 400, -300, -600}};
+    for (const Case& c : cases) {
+        auto opts = harness::Scenario::headless();
+        opts.screen_width = c.w, opts.screen_height = c.h;
+        harness::Scenario s(harness::demo_title_dir(), opts);
+        s.start();
+        EXPECT_EQ(s.g().stage_left, c.left) << c.w << "x" << c.h;
+        EXPECT_EQ(s.g().stage_top, c.top) << c.w << "x" << c.h;
+    }
+}
+
+TEST(StartupScenario, DisplayOf256ColoursIsRefusedWithTheTwoMessages) {
+    struct Case {
+        int bits, planes;
+        bool refused;
+    } cases[] = {{8, 1, true}, {4, 2, true}, {4, 1, false}, {16, 1, false}, {24, 1, false}, {32, 1, false}};
+    for (const Case& c : cases) {
+        auto opts = harness::Scenario::headless();
+        opts.bits_per_pixel = c.bits, opts.planes = c.planes;
+        harness::Scenario s(harness::demo_title_dir(), opts);
+        s.start();
+        Guide& g = s.g();
+        if (c.refused) {
+            ASSERT_EQ(s.rt().messages_shown.size(), 1u);
+            EXPECT_EQ(s.rt().messages_shown[0], g.colour_warning_line1 + "\n" + g.colour_warning_line2);
+            EXPECT_FALSE(g.colour_warning_line1.empty());
+            EXPECT_TRUE(s.rt().loop().quit_requested());
+            EXPECT_EQ(g.screen_kind, "");
+        } else {
+            EXPECT_TRUE(s.rt().messages_shown.empty()) << c.bits;
+            EXPECT_EQ(g.screen_kind, "mainmenu") << c.bits;
+        }
+    }
+}
+
+TEST(StartupScenario, MissingMediaShowOneMessageThenEndOrGoOn) {
+    // Missing at both attempts: one message, then the end.
+    {
+        std::string dir = harness::copy_of_demo_title();
+        fs::remove(dir + "/media/utility/indica.cur");
+        harness::Scenario s(dir);
+        s.start();
+        ASSERT_EQ(s.rt().messages_shown.size(), 1u);
+        EXPECT_EQ(s.rt().messages_shown[0], s.g().media_missing_message);
+        EXPECT_TRUE(s.rt().loop().quit_requested());
+        EXPECT_EQ(s.g().screen_kind, "");
+    }
+    // The disc inserted while the message is shown: start-up goes on.
+    {
+        std::string dir = harness::copy_of_demo_title();
+        fs::rename(dir + "/media/utility/indica.cur", dir + "/indica.cur.away");
+        harness::Scenario s(dir);
+        s.rt().message_box_hook = [&](const std::string&, const std::string&) {
+            fs::rename(dir + "/indica.cur.away", dir + "/media/utility/indica.cur");
+        };
+        s.start();
+        s.advance(2.0);
+        EXPECT_EQ(s.rt().messages_shown.size(), 1u);
+        EXPECT_FALSE(s.rt().loop().quit_requested());
+        EXPECT_EQ(s.g().screen_kind, "mainmenu");
+    }
+}
+
+TEST(StartupScenario, WithoutAnIniFileStartUpGoesOnQuietly) {
+    std::string dir = harness::copy_of_demo_title();
+    fs::remove(dir + "/miravo.ini");
+    // Without the INI the media root is empty: the media check looks in ./utility.
+    fs::create_directories(dir + "/utility");
+    fs::copy_file(dir + "/media/utility/indica.cur", dir + "/utility/indica.cur");
+    harness::Scenario s(dir);
+    s.start();
+    s.advance(1.0);
+    EXPECT_FALSE(s.rt().loop().quit_requested());
+    EXPECT_EQ(s.g().title_text, "");
+    EXPECT_EQ(s.g().screen_table[0].codice, 0);
+    EXPECT_EQ(s.g().screen_table[0].tipo, "");
+}
+
+TEST(StartupScenario, ExitTimerTicksOnceAndEndsWithoutAClosingShow) {
+    harness::Scenario s;
+    s.start();
+    s.advance(1.0);
+    Guide& g = s.g();
+    g.main.timer_exit.set_Interval(1000);
+    g.main.timer_exit.set_Enabled(true);
+    s.advance(0.9);
+    EXPECT_FALSE(s.rt().loop().quit_requested());
+    s.advance(0.2);
+    EXPECT_EQ(g.current_code, -1);
+    EXPECT_FALSE(g.main.timer_exit.Enabled());
+    EXPECT_TRUE(s.rt().loop().quit_requested());
+}

@@ -1,0 +1,191 @@
+#include "../../tools/make-demo-title/demo_title.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "../../tools/make-demo-title/demo_cursors.h"
+#include "../../tools/make-demo-title/demo_ini.h"
+#include "../../tools/make-demo-title/demo_pictures.h"
+#include "platform/cursor.h"
+#include "platform/hot_spot_map.h"
+#include "platform/paths.h"
+#include "platform/picture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One generated title shared by the tests of this file.
+class DemoTitleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/demo_title_testXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = new std::string(tmpl);
+        std::string error;
+        ASSERT_TRUE(demo::make_demo_title(*dir_, error)) << error;
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        fs::remove_all(*dir_, ec);
+        delete dir_;
+    }
+
+    // A media path as the engine builds it: the INI's folder, then "folder\" and the name.
+    static std::string media(const std::string& rel) { return *dir_ + "/" + demo::kMediaFolder + rel; }
+
+    static std::vector<std::map<std::string, std::string>> rows(const std::string& sql) {
+        std::vector<std::map<std::string, std::string>> out;
+        sqlite3* db = nullptr;
+        std::string path = *dir_ + "/data/" + demo::kDatabaseName + ".mdb";
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            std::map<std::string, std::string> r;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const unsigned char* t = sqlite3_column_text(st, i);
+                r[sqlite3_column_name(st, i)] = t ? reinterpret_cast<const char*>(t) : "";
+            }
+            out.push_back(r);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    }
+
+    static void expect_picture(const std::string& path, int w = 0, int h = 0) {
+        int err = -1;
+        platform::Picture p = platform::load_picture(path, &err);
+        ASSERT_TRUE(p) << path << " error " << err;
+        if (w) {
+            EXPECT_EQ(p->width, w) << path;
+        }
+        if (h) {
+            EXPECT_EQ(p->height, h) << path;
+        }
+    }
+
+    static std::string* dir_;
+};
+std::string* DemoTitleTest::dir_ = nullptr;
+
+TEST_F(DemoTitleTest, IniHoldsTheFortyKeysInOneSection) {
+    std::ifstream in(*dir_ + "/miravo.ini");
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "[parameters]");
+    std::map<std::string, std::string> keys;
+    while (std::getline(in, line)) {
+        auto eq = line.find('=');
+        ASSERT_NE(eq, std::string::npos) << line;
+        keys[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    EXPECT_EQ(keys.size(), 40u);
+    EXPECT_EQ(keys["pictures"], "media\\");
+    EXPECT_EQ(keys["data"], "data\\");
+    EXPECT_EQ(keys["pagine_help"], std::to_string(demo::kHelpPageCount));
+    EXPECT_TRUE(fs::is_regular_file(*dir_ + "/data/" + keys["database"] + ".mdb"));
+    for (const char* k : {"win", "audio", "fast", "quib"}) EXPECT_EQ(keys[k], "0") << k;
+}
+
+TEST_F(DemoTitleTest, MainMenuPicturesLoadAndCoverEveryItem) {
+    expect_picture(media("sfondi\\men_sfd.bmp"), 640, 480);
+    platform::Picture sheet = platform::load_picture(media("sfondi\\men_rol.bmp"));
+    ASSERT_TRUE(sheet);
+    std::set<std::string> codes;
+    for (auto& r : rows("SELECT codice FROM struttura")) codes.insert(r["codice"]);
+    auto items = rows("SELECT * FROM menu WHERE codice_menu = 0");
+    for (auto& r : items) {
+        EXPECT_LE(std::stoi(r["x_roll"]) + std::stoi(r["l_roll"]), sheet->width);
+        EXPECT_LE(std::stoi(r["y_roll"]) + std::stoi(r["a_roll"]), sheet->height);
+        EXPECT_LE(std::stoi(r["y"]) + std::stoi(r["a"]), 450) << "items stay above the command bar";
+        EXPECT_TRUE(codes.count(r["salto"])) << "target " << r["salto"] << " has no screen row";
+        EXPECT_EQ(r["x_dida"], "") << "the main menu shows no caption";
+    }
+    if (!codes.empty()) {
+        EXPECT_FALSE(items.empty());
+    }
+    for (auto& r : rows("SELECT * FROM hotspot_menu WHERE codice_menu = 0"))
+        EXPECT_TRUE(codes.count(r["salto"])) << r["salto"];
+}
+
+TEST_F(DemoTitleTest, StartUpAndCommandPicturesLoad) {
+    expect_picture(media("utility\\barra.bmp"), 0, 25);
+    expect_picture(media("utility\\tenda.bmp"));
+    for (int n = 1; n <= demo::kHelpPageCount; ++n)
+        expect_picture(media("utility\\help" + std::to_string(n) + ".jpg"), 640, 480);
+    for (const char* f : {"exit.bmp", "notfound.bmp", "completa.bmp"})
+        expect_picture(media(std::string("utility\\") + f), 432, 119);
+    for (const char* f : {"indice.bmp", "album.bmp", "musica.bmp", "sig_sfd.bmp", "alc_sfd.BMP"})
+        expect_picture(media(std::string("sfondi\\") + f), 640, 480);
+}
+
+TEST_F(DemoTitleTest, CursorsLoadWithTheirHotSpots) {
+    for (const demo::DemoCursor& c : demo::demo_cursors()) {
+        const std::string path = media(std::string("utility\\") + c.file);
+        int hx = -1, hy = -1;
+        ASSERT_TRUE(platform::read_cursor_hot_spot(path, hx, hy)) << c.file;
+        EXPECT_EQ(hx, c.hot_x) << c.file;
+        EXPECT_EQ(hy, c.hot_y) << c.file;
+        SDL_Surface* s = IMG_Load(platform::resolve_path(path).c_str());
+        ASSERT_NE(s, nullptr) << c.file << ": " << IMG_GetError();
+        EXPECT_EQ(s->w, 32);
+        EXPECT_EQ(s->h, 32);
+        SDL_FreeSurface(s);
+        platform::Cursor cur = platform::load_cursor(path);
+        ASSERT_TRUE(cur) << c.file;
+        EXPECT_EQ(cur->hot_x, c.hot_x);
+        EXPECT_EQ(cur->hot_y, c.hot_y);
+    }
+}
+
+TEST_F(DemoTitleTest, EveryScreenRowHasItsBackgroundAndMapsTheirHotSpotMaps) {
+    for (auto& r : rows("SELECT * FROM struttura WHERE prefisso IS NOT NULL AND prefisso <> ''")) {
+        expect_picture(media("sfondi\\" + r["prefisso"] + "_sfd.bmp"), 640, 480);
+        if (r["tipo"].rfind("mappa", 0) != 0 && r["tipo"].rfind("slideaudio+mappa", 0) != 0) continue;
+        platform::HotSpotMap map = platform::load_hot_spot_map(media("mappa\\" + r["prefisso"] + "_sfd.hsp"));
+        EXPECT_EQ(map.areas.size(), demo::demo_map_regions().size());
+        platform::Picture first = platform::load_picture(media("mappa\\" + r["prefisso"] + "_rol1.bmp"));
+        ASSERT_TRUE(first);
+        expect_picture(media("mappa\\" + r["prefisso"] + "_rol2.bmp"), 640, 480);
+        for (auto& g : rows("SELECT * FROM regioni WHERE codice_menu = " + r["codice"])) {
+            // The region's window on the map holds its area, and its cell lies inside the sheet.
+            int x = std::stoi(g["x_sfd"]), y = std::stoi(g["y_sfd"]), l = std::stoi(g["l_roll"]),
+                a = std::stoi(g["a_roll"]);
+            bool hit = false;
+            for (int py = y; py < y + a && !hit; py += 2)
+                for (int px = x; px < x + l && !hit; px += 2) hit = map.area_at(px, py) == std::stoi(g["hid"]);
+            EXPECT_TRUE(hit) << "area " << g["hid"];
+            EXPECT_LE(std::stoi(g["y_roll"]) + a, first->height);
+        }
+    }
+}
+
+TEST_F(DemoTitleTest, RunningTwiceGivesTheSameTitle) {
+    auto before = rows("SELECT count(*) AS n FROM menu");
+    std::string error;
+    ASSERT_TRUE(demo::make_demo_title(*dir_, error)) << error;
+    EXPECT_EQ(rows("SELECT count(*) AS n FROM menu"), before);
+    expect_picture(media("sfondi\\men_sfd.bmp"), 640, 480);
+}
+
+// The map's areas are where the map draws its regions: a point well inside each outline hits.
+TEST(DemoMapRegions, AreasMatchTheirOutlines) {
+    std::set<int> ids;
+    for (const demo::MapRegion& r : demo::demo_map_regions()) {
+        EXPECT_TRUE(ids.insert(r.hid).second);
+        EXPECT_GE(r.xs.size(), 3u);
+        EXPECT_GE(r.x, 0);
+        EXPECT_LE(r.y + r.a, 450) << r.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "demo_ini.h"
+
+#include <fstream>
+
+namespace demo {
+
+std::vector<std::pair<std::string, std::string>> demo_ini_values() {
+    const std::string help_pages = std::to_string(kHelpPageCount);
+    // Texts are kept to plain ASCII so that they read the same in any 8-bit code page.
+    return {
+        {"pictures", kMediaFolder},
+        {"data", kDataFolder},
+        {"messaggio", "Inserire il CD-ROM della Guida d'Italia nel lettore e premere OK."},
+        {"messaggio_stampante_a", "Impossibile stampare."},
+        {"messaggio_stampante_b", "Controllare che la stampante sia accesa e collegata."},
+        {"mappe", "mappa\\"},
+        {"messaggio 256a", "La Guida d'Italia non funziona con uno schermo a 256 colori."},
+        {"messaggio 256b", "Impostare lo schermo a migliaia di colori e riavviare la guida."},
+        {"database", kDatabaseName},
+        {"aiuto", "Aiuto"},
+        {"indietro", "Indietro"},
+        {"uscita", "Uscita"},
+        {"menu", "Menu"},
+        {"indici", "Indice"},
+        {"copia", "Copia"},
+        {"stampa", "Stampa"},
+        {"titolo", "Guida d'Italia"},
+        {"win", "0"},
+        {"audio", "0"},
+        {"pagine_help", help_pages},
+        {"x_video", "160"},
+        {"y_video", "110"},
+        {"x_video_scheda", "65"},
+        {"y_video_scheda", "167"},
+        {"x_video_sigla", "160"},
+        {"y_video_sigla", "120"},
+        {"x_video_intro", "160"},
+        {"y_video_intro", "120"},
+        {"musica", "Musica"},
+        {"cancella", "Cancella"},
+        {"reset", "Ripristina"},
+        {"xpan", "40"},
+        {"ypan", "70"},
+        {"apan", "340"},
+        {"lpan", "560"},
+        {"l_indice", "300"},
+        {"miaversione", "1"},
+        {"fast", "0"},
+        {"quib", "0"},
+        {"copyright", "2025 Guida d'Italia, edizione dimostrativa"},
+    };
+}
+
+bool write_demo_ini(const std::string& folder, std::string& error) {
+    const std::string path = folder + "/miravo.ini";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    out << "[parameters]\n";
+    for (const auto& [key, value] : demo_ini_values()) out << key << '=' << value << '\n';
+    out.close();
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace demo

@@ -1,0 +1,135 @@
+#include "demo_menus.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "demo_pictures.h"
+
+namespace demo {
+
+namespace {
+
+struct Row {
+    int codice = 0, padre = 0;
+    std::string tipo;
+};
+
+bool exec(sqlite3* db, const std::string& sql, std::string& error) {
+    char* msg = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
+        error = sql + ": " + (msg ? msg : "error");
+        sqlite3_free(msg);
+        return false;
+    }
+    return true;
+}
+
+// Runs an INSERT with integer values; a value of kNull binds Null.
+constexpr long long kNull = -999999999;
+bool insert(sqlite3* db, const std::string& sql, const std::vector<long long>& values, std::string& error) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        error = sql + ": " + sqlite3_errmsg(db);
+        return false;
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i] == kNull)
+            sqlite3_bind_null(st, static_cast<int>(i + 1));
+        else
+            sqlite3_bind_int64(st, static_cast<int>(i + 1), values[i]);
+    }
+    bool ok = sqlite3_step(st) == SQLITE_DONE;
+    if (!ok) error = sql + ": " + sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    return ok;
+}
+
+// The items of a menu stand in a column on the right of its background.
+constexpr int kItemsX = 372, kItemsTop = 128, kItemsBottom = 440, kItemWidth = 240, kItemHeight = 40, kItemStep = 50;
+
+bool is_map(const std::string& tipo) { return tipo.rfind("mappa", 0) == 0 || tipo.rfind("slideaudio+mappa", 0) == 0; }
+
+}  // namespace
+
+bool write_demo_menus(sqlite3* db, std::string& error) {
+    std::vector<Row> rows;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT codice, padre, tipo FROM struttura ORDER BY rowid", -1, &st, nullptr) !=
+        SQLITE_OK) {
+        error = std::string("struttura: ") + sqlite3_errmsg(db);
+        return false;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        Row r;
+        r.codice = sqlite3_column_int(st, 0);
+        r.padre = sqlite3_column_int(st, 1);
+        const unsigned char* t = sqlite3_column_text(st, 2);
+        r.tipo = t ? reinterpret_cast<const char*>(t) : "";
+        rows.push_back(r);
+    }
+    sqlite3_finalize(st);
+
+    if (!exec(db, "BEGIN", error)) return false;
+    auto fail = [&]() {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+
+    // Items of the main menu (code 0: the top-level screens) and of every menu row (its children).
+    std::vector<std::pair<int, std::vector<int>>> menus = {{0, {}}};
+    for (const Row& r : rows)
+        if (r.codice > 0 && r.tipo.rfind("menu", 0) == 0) menus.push_back({r.codice, {}});
+    for (auto& [code, items] : menus)
+        for (const Row& r : rows)
+            if (r.padre == code && r.codice > 0 && r.codice != code && items.size() < 7) items.push_back(r.codice);
+    const std::string menu_sql =
+        "INSERT INTO menu (codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, y_menu, "
+        "x_dida, y_dida) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)";
+    for (const auto& [code, items] : menus) {
+        if (!exec(db, "DELETE FROM menu WHERE codice_menu = " + std::to_string(code), error)) return fail();
+        const int n = static_cast<int>(items.size());
+        const int step = n > 0 ? std::min(kItemStep, (kItemsBottom - kItemsTop) / n) : kItemStep;
+        for (int i = 0; i < n; ++i) {
+            const int y = kItemsTop + i * step;
+            if (!insert(db, menu_sql,
+                        {code, items[i], kItemsX, y, kItemWidth, kItemHeight, 0, i * kItemHeight, kItemWidth,
+                         kItemHeight, kItemsX, y, kNull, kNull},
+                        error))
+                return fail();
+        }
+    }
+
+    // The map badge and the map's regions.
+    auto map = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return is_map(r.tipo); });
+    if (!exec(db, "DELETE FROM hotspot_menu WHERE codice_menu = 0", error)) return fail();
+    if (map != rows.end()) {
+        const Rect b = kMainMenuMapBadge;
+        if (!insert(db, "INSERT INTO hotspot_menu (codice_menu, salto, x, y, l, a) VALUES (0, ?, ?, ?, ?, ?)",
+                    {map->codice, b.x, b.y, b.l, b.a}, error))
+            return fail();
+        if (!exec(db, "DELETE FROM regioni WHERE codice_menu = " + std::to_string(map->codice), error)) return fail();
+        std::vector<int> children;
+        for (const Row& r : rows)
+            if (r.padre == map->codice && r.codice != map->codice) children.push_back(r.codice);
+        // Sheet 1 holds each region's lit picture in its own cell, the cells stacked from the top;
+        // sheet 2 is a full stage whose lit names stand where they stand on the map.
+        int cell_y = 0;
+        const auto& regions = demo_map_regions();
+        for (size_t i = 0; i < regions.size(); ++i) {
+            const MapRegion& g = regions[i];
+            if (i < children.size() &&
+                !insert(db,
+                        "INSERT INTO regioni (codice_menu, salto, hid, x_roll, y_roll, l_roll, a_roll, x_sfd, y_sfd, "
+                        "x_roll_dida, y_roll_dida, l_roll_dida, a_roll_dida, x_sfd_dida, y_sfd_dida) "
+                        "VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                        {map->codice, children[i], g.hid, cell_y, g.l, g.a, g.x, g.y, g.dida_x, g.dida_y, g.dida_l,
+                         g.dida_a, g.dida_x, g.dida_y},
+                        error))
+                return fail();
+            cell_y += g.a;
+        }
+    }
+    return exec(db, "COMMIT", error) || fail();
+}
+
+}  // namespace demo

@@ -1,0 +1,51 @@
+#pragma once
+#include <cairo.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+namespace demo {
+
+// One command of the bar drawn at the bottom of every background: the stem of its table parametri
+// rows ("x1_" name, "x2_" name), its caption, and the span x1..x2 where its label sits (stage
+// y 460..472). The spans are those of demo_commands() (demo_database.h), ordered left to right.
+struct CommandLabel {
+    const char* name;
+    const char* caption;
+    int x1, x2;
+};
+const std::vector<CommandLabel>& command_bar();
+
+// One region of the demo map: area `hid` of the hot-spot map, its outline in stage pixels, its
+// bounding box (the roll-over window in the first sheet) and the box of its name (the window in the
+// second sheet).
+struct MapRegion {
+    int hid;
+    const char* name;
+    std::vector<double> xs, ys;
+    int x, y, l, a;
+    int dida_x, dida_y, dida_l, dida_a;
+};
+const std::vector<MapRegion>& demo_map_regions();
+
+// The main menu's own hot spot (table hotspot_menu, codice_menu 0): the compass badge that opens
+// the map screen, drawn in the title band of "men_sfd.bmp".
+struct Rect {
+    int x, y, l, a;
+};
+constexpr Rect kMainMenuMapBadge{556, 12, 68, 68};
+
+// Saves an image surface as an uncompressed 24-bit .bmp.
+bool save_bmp(cairo_surface_t* surface, const std::string& path, std::string& error);
+// Saves an image surface as a .jpg.
+bool save_jpg(cairo_surface_t* surface, const std::string& path, std::string& error);
+
+// Draws every picture of the title into `media_dir` (whose folders exist): the main menu and its
+// roll-over sheet, one background per row of struttura (menus with the labels of their rows of
+// table menu, and their "_rol.bmp" sheets), the map's hot-spot map and sheets, the backgrounds of
+// the fixed screens, and the pictures of "utility\" (curtain, help pages, message boxes).
+// Reads tables struttura and menu of the open database.
+bool write_demo_pictures(sqlite3* db, const std::string& media_dir, std::string& error);
+
+}  // namespace demo
