@@ -70,7 +70,9 @@ bool open_screen_by_index(Guide& g, int32_t index) {
     return open_kind(g, plan->kind);
 }
 
-bool jump_to_code(Guide& g, int32_t code, JumpOptions options) {
+bool jump_to_code(Guide& g, int32_t code, JumpOptions options) { return jump_to_code(g, code, options, {}); }
+
+bool jump_to_code(Guide& g, int32_t code, JumpOptions options, const std::function<void(Guide&)>& before_open) {
     int16_t row = find_screen_row(g, code);
     if (row < 0) return false;
     const int16_t intro_before = g.intro_played;
@@ -82,6 +84,7 @@ bool jump_to_code(Guide& g, int32_t code, JumpOptions options) {
     if (options.push) push_history(g);
     g.current_code = code;
     g.current_row = row;
+    if (before_open) before_open(g);
     open_screen_by_index(g, row);
     if (options.skip_lead_in) g.intro_played = 0;
     return true;

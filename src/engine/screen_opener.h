@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -44,6 +45,9 @@ struct JumpOptions {
 // Returns false, with nothing changed, when the code has no row or the row
 // opens nothing.
 bool jump_to_code(Guide& g, int32_t code, JumpOptions options = {});
+// The same; before_open runs after the push and the new current_code and
+// current_row, right before the open (a text link's choice of the second text).
+bool jump_to_code(Guide& g, int32_t code, JumpOptions options, const std::function<void(Guide&)>& before_open);
 
 // When a lead-in (slide show or video) ends or is skipped: opens the final
 // screen of the current row's layout key. Returns false when nothing opened.

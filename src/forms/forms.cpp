@@ -21,6 +21,10 @@ MainForm::MainForm() : platform::Form("main") {
     for (int i = 0; i < 4; ++i) {
         scrollup[i].ShapeKind = 10;
         scrolldown[i].ShapeKind = 12;
+        scrollup[i].Width = scrolldown[i].Width = 1455;  // design sizes, twips
+        scrollup[i].Height = scrolldown[i].Height = 735;
+        ascensore[i].Width = 1215;
+        ascensore[i].Height = 495;
         ascensore[i].AutoSize = false;
         ascensore[i].BackOpaque = true;
     }

@@ -3,6 +3,7 @@
 #include "platform/form.h"
 #include "platform/image_box.h"
 #include "platform/labels.h"
+#include "platform/richtext/rich_text.h"
 #include "platform/shapes.h"
 #include "platform/sound_player.h"
 
@@ -70,10 +71,17 @@ public:
     Label lbl_uscita{"lbl_uscita"};
     platform::LineShape Line2{"Line2"};
 
+    // Rich-text panes: 0 the card text, 1 the second text, 2 and 3 the others.
+    ControlArray<platform::RichText> testo{"testo", this, 4};
+
     // The window's own font size (points).
     double FontSize = 8.25;
 
     Timer timer_exit{"timer_exit"};
+    // Repeat timers of the scroll arrows: the text panes (and the zoom-roll
+    // picture), and the lists.
+    Timer timer_scroll_testo{"timer_scroll_testo"};
+    Timer timer_scroll_lista{"timer_scroll_lista"};
 
     // The sound control: background music, narrations and the logo sound.
     platform::SoundPlayer SoundPlayer1{"SoundPlayer1"};

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -38,8 +39,11 @@ bool read_wav(const std::string& path, int out_rate, WavInfo& info, PcmBuffer* o
         int out_channels = spec.channels >= 2 ? 2 : 1;
         SDL_AudioStream* stream =
             SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, Uint8(out_channels), out_rate);
+        // The resampler holds back a little of the input: a tail of silence
+        // pushes the whole sound through, and is cut off again below.
+        std::vector<Uint8> tail(size_t(bytes_per_frame) * size_t(spec.freq / 10 + 1), spec.silence);
         if (!stream || SDL_AudioStreamPut(stream, data, int(info.frames) * bytes_per_frame) != 0 ||
-            SDL_AudioStreamFlush(stream) != 0) {
+            SDL_AudioStreamPut(stream, tail.data(), int(tail.size())) != 0 || SDL_AudioStreamFlush(stream) != 0) {
             error = SDL_GetError();
             ok = false;
         } else {
@@ -52,8 +56,9 @@ bool read_wav(const std::string& path, int out_rate, WavInfo& info, PcmBuffer* o
                 error = SDL_GetError();
                 ok = false;
             } else {
-                out->samples.resize(size_t(got) / sizeof(int16_t));
-                out->samples.resize(out->frames() * size_t(out_channels));
+                size_t frames = size_t(got) / sizeof(int16_t) / size_t(out_channels);
+                size_t expected = size_t(std::llround(double(info.frames) * out_rate / spec.freq));
+                out->samples.resize(std::min(frames, expected) * size_t(out_channels));
             }
         }
         if (stream) SDL_FreeAudioStream(stream);

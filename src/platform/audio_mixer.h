@@ -81,11 +81,11 @@ public:
 private:
     struct Voice {
         std::shared_ptr<const PcmBuffer> pcm;
-        size_t pos = 0;            // next frame of pcm
+        size_t pos = 0;             // next frame of pcm
         std::vector<int16_t> fifo;  // streamed stereo frames
-        size_t fifo_pos = 0;       // next frame of fifo
+        size_t fifo_pos = 0;        // next frame of fifo
         bool active = false;
-        float gain = 1.0f;   // gain reached
+        float gain = 1.0f;    // gain reached
         float target = 1.0f;  // gain asked for; approached over one mix block
         uint64_t played = 0;
     };

@@ -171,7 +171,8 @@ std::string translate_query(const std::string& source) {
             size_t k = j;
             while (k < source.size() && std::isspace(static_cast<unsigned char>(source[k]))) ++k;
             if (k > j && k + 4 <= source.size() && iequals(source.substr(k, 4), "join") &&
-                (k + 4 == source.size() || !(std::isalnum(static_cast<unsigned char>(source[k + 4])) || source[k + 4] == '_'))) {
+                (k + 4 == source.size() ||
+                 !(std::isalnum(static_cast<unsigned char>(source[k + 4])) || source[k + 4] == '_'))) {
                 out += "CROSS JOIN";
                 i = k + 3;
                 continue;
@@ -349,7 +350,7 @@ std::vector<Token> tokenize(const std::string& t) {
         } else if (c == ')') {
             out.push_back({Token::RParen, ")"});
             ++i;
-        } else if (c == '=' ) {
+        } else if (c == '=') {
             out.push_back({Token::Op, "="});
             ++i;
         } else if (c == '<' || c == '>') {

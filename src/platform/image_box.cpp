@@ -88,8 +88,8 @@ void paint_uncovered(cairo_t* cr, int family, double p, double w, double h, int 
 }  // namespace
 
 int transition_family(int effect) {
-    int n = (effect - 1) % kTransitionFamilies;
-    return n < 0 ? n + kTransitionFamilies : n;
+    long long n = (static_cast<long long>(effect) - 1) % kTransitionFamilies;
+    return static_cast<int>(n < 0 ? n + kTransitionFamilies : n);
 }
 
 double transition_seconds(int delay) { return delay > 0 ? delay * 0.1 : 0.0; }

@@ -66,7 +66,8 @@ public:
 
     // The mixer that makes the sound heard. By default: the process's mixer,
     // except under a virtual clock (tests), where the control is silent
-    // unless a mixer is given here. nullptr makes it silent.
+    // unless a mixer is given here. nullptr makes it silent. The mixer must
+    // outlive the control (or be replaced first).
     void use_mixer(AudioMixer* mixer);
 
     // Observers for tests and diagnostics: every command and volume setting.

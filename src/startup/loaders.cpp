@@ -162,8 +162,7 @@ void load_index_entries(Guide& g) {
         auto c = code.number();
         if (!t || !c) return report_row("indice", row, "tendina or codice_testo is not a number");
         if (*t != 1 || *c == 9999 || *c == 99999) continue;
-        if (kept >= static_cast<size_t>(kIndexRows))
-            return report_row("indice", row, "beyond the 601 index entries");
+        if (kept >= static_cast<size_t>(kIndexRows)) return report_row("indice", row, "beyond the 601 index entries");
         IndexEntry& e = g.index_entries[kept];
         Value voce = d.Fields("voce");
         if (voce.is_null()) return report_row("indice", row, "voce is Null");

@@ -9,10 +9,10 @@ constexpr const char* T = "text";
 
 // Menu items: the main menu (codice_menu 0), menus, and ancestor menus of cards.
 std::vector<Field> menu_fields() {
-    return {{"codice_menu", I}, {"salto", I},    {"x", I},       {"y", I},       {"l", I},        {"a", I},
-            {"tipo_hsp", I},    {"x_roll", I},   {"y_roll", I},  {"l_roll", I},  {"a_roll", I},   {"x_menu", I},
-            {"y_menu", I},      {"x2_roll", I},  {"y2_roll", I}, {"l2_roll", I}, {"a2_roll", I},  {"x2_menu", I},
-            {"y2_menu", I},     {"x_dida", I},   {"y_dida", I}};
+    return {{"codice_menu", I}, {"salto", I},   {"x", I},       {"y", I},       {"l", I},       {"a", I},
+            {"tipo_hsp", I},    {"x_roll", I},  {"y_roll", I},  {"l_roll", I},  {"a_roll", I},  {"x_menu", I},
+            {"y_menu", I},      {"x2_roll", I}, {"y2_roll", I}, {"l2_roll", I}, {"a2_roll", I}, {"x2_menu", I},
+            {"y2_menu", I},     {"x_dida", I},  {"y_dida", I}};
 }
 
 // The four hot-spot tables share their fields.
@@ -45,7 +45,8 @@ const std::vector<Table>& tables() {
           {"immagini", I},
           {"immagine", I}}},
         {"parametri", {{"variabile", T}, {"valore", T}}},
-        {"musica", {{"ordine", I}, {"codice", I}, {"musica", T}, {"x_dida", I}, {"y_dida", I}, {"x_sfd", I}, {"y_sfd", I}}},
+        {"musica",
+         {{"ordine", I}, {"codice", I}, {"musica", T}, {"x_dida", I}, {"y_dida", I}, {"x_sfd", I}, {"y_sfd", I}}},
         {"menu", menu_fields()},
         {"menu_icone",
          {{"codice_menu", I}, {"salto", I}, {"x", I}, {"y", I}, {"l", I}, {"a", I}, {"ordine", I}, {"animazione", I}}},

@@ -129,6 +129,9 @@ void Form_Load(Guide& g) {
     g.main.didascheda.FontSize = 10 * g.font_scale;
     g.main.ascensore[0].BackColor = title;
 
+    // M19
+    g.main.testo[0].ZOrder(0);
+
     // M20 to M23: a short pause with the bars' intro flag up.
     g.bars_intro_active = 1;
     g.rt.loop().wait_seconds(0.1);
@@ -138,8 +141,22 @@ void Form_Load(Guide& g) {
     start_intro_chain(g);
 }
 
-void Form_KeyDown(Guide&, int, int) {}
-void Form_KeyUp(Guide&, int, int) {}
+// The guide has no keyboard commands. A key may scroll text pane 0 inside
+// itself; when it is released the pane goes back to where the engine's own
+// scroll bar shows it.
+void Form_KeyDown(Guide& g, int, int) {
+    platform::RichText& pane = g.main.testo[0];
+    if (g.input_ready == 1 && pane.Visible) pane.PaneMode = 2;
+}
+
+void Form_KeyUp(Guide& g, int, int) {
+    platform::RichText& pane = g.main.testo[0];
+    if (g.input_ready == 1 && pane.Visible) {
+        pane.set_ScrollTop(g.text_scroll[0]);
+        pane.PaneMode = -1;
+    }
+    if (pane.Visible) pane.PaneMode = -1;
+}
 
 void timer_exit_Timer(Guide& g) {
     g.main.timer_exit.set_Enabled(false);

@@ -1,8 +1,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+struct Guide;
 
 // Shared variables owned by this subsystem; they are members of Guide.
 struct TextState {
@@ -15,4 +18,15 @@ struct TextState {
     int32_t index_text_code = 0;                   // text shown on the index screen
     double search_position = 0;                    // position of the search in the corpus
     int32_t index_list_top = 0;                    // top row of the index list to restore
+
+    // ---- Links and scrolling of the text panes ----
+    std::array<int32_t, 4> text_link_value{};  // link value last reported under each pane's caret
+    int16_t text_scroll_direction = 0;         // timer_scroll_testo: 1 from a down arrow, 2 from an up arrow
+    int16_t scroll_pane_index = 0;             // the pane the timer scrolls on the multi-text card
+    std::array<int16_t, 4> thumb_dragging{};   // 1 while thumb i is held, -1 after its release
+    int16_t list_scroll_direction = 0;         // timer_scroll_lista: 1 rows move up, 2 rows move down
+
+    // One page step of the album thumbnails (direction 1 down, 2 up), set by
+    // the album; the press on its arrow 0 calls it. Unset: the press does nothing.
+    std::function<void(Guide&, int16_t direction)> album_page_step;
 };

@@ -129,3 +129,34 @@ TEST(StartupScenario, ExitTimerTicksOnceAndEndsWithoutAClosingShow) {
     EXPECT_FALSE(g.main.timer_exit.Enabled());
     EXPECT_TRUE(s.rt().loop().quit_requested());
 }
+
+TEST(StartupScenario, AKeyNeverLeavesTextPaneZeroScrolledAwayFromItsBar) {
+    harness::Scenario s;
+    s.start();
+    s.advance(1.0);
+    Guide& g = s.g();
+    platform::RichText& pane = g.main.testo[0];
+    pane.Width = 300 * 15;
+    pane.Height = 100 * 15;
+    std::string long_text;
+    for (int i = 0; i < 200; ++i) long_text += "Riga di testo numero " + std::to_string(i) + "\n";
+    pane.set_Text(long_text);
+    pane.Visible = true;
+    g.text_scroll[0] = 450;
+    pane.set_ScrollTop(450);
+
+    s.rt().key_down(40);
+    EXPECT_EQ(pane.PaneMode, 2);
+    pane.set_ScrollTop(3000);  // what the key did inside the pane
+    s.rt().key_up(40);
+    EXPECT_EQ(pane.ScrollTop(), 450);
+    EXPECT_EQ(pane.PaneMode, -1);
+
+    // While a screen is being built the key-down changes nothing, the key-up still idles the pane.
+    g.input_ready = 0;
+    pane.PaneMode = 7;
+    s.rt().key_down(40);
+    EXPECT_EQ(pane.PaneMode, 7);
+    s.rt().key_up(40);
+    EXPECT_EQ(pane.PaneMode, -1);
+}

@@ -97,9 +97,10 @@ TEST_F(DatabaseTest, AggregatesWithAlias) {
 }
 
 TEST_F(DatabaseTest, JoinsNameSharedFieldsAfterTheirTables) {
-    ASSERT_TRUE(rs.query("select * from menu_icone INNER JOIN regioni ON (menu_icone.salto = regioni.salto) where "
-                         "menu_icone.codice_menu=" +
-                         sql_num(5)));
+    ASSERT_TRUE(
+        rs.query("select * from menu_icone INNER JOIN regioni ON (menu_icone.salto = regioni.salto) where "
+                 "menu_icone.codice_menu=" +
+                 sql_num(5)));
     // Rows in the order of menu_icone; shared names read as "table.field".
     EXPECT_EQ(walk("menu_icone.salto"), (std::vector<int>{51, 52}));
     rs.MoveFirst();

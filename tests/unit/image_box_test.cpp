@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <climits>
 #include <vector>
 
 #include "platform/hot_spot_map.h"
@@ -94,6 +95,18 @@ TEST_F(ImageBoxTest, FailedLoadsSetLoadErrorAndClear) {
         EXPECT_EQ(box.FileName(), "");
     }
     EXPECT_EQ(notified, 0);
+}
+
+TEST(TransitionEffects, NumbersMapToFamiliesAndDelaysToSeconds) {
+    struct Case {
+        int effect, family;
+    } cases[] = {{1, platform::kWipeRight},     {10, platform::kFade},     {11, platform::kWipeRight},
+                 {22, platform::kWipeLeft},     {-3, platform::kDissolve}, {INT_MIN, platform::kWipeLeft},
+                 {INT_MAX, platform::kDissolve}};
+    for (const Case& c : cases) EXPECT_EQ(platform::transition_family(c.effect), c.family) << c.effect;
+    EXPECT_DOUBLE_EQ(platform::transition_seconds(5), 0.5);
+    EXPECT_DOUBLE_EQ(platform::transition_seconds(0), 0.0);
+    EXPECT_DOUBLE_EQ(platform::transition_seconds(-4), 0.0);
 }
 
 TEST_F(ImageBoxTest, ArmedTransitionRaisesOneNotifyAfterItsDelay) {

@@ -21,11 +21,10 @@ TEST(IniSettings, NumberKeysTakeTheLeadingNumberRoundedHalfToEven) {
         const char* value;
         int expected;
     } cases[] = {
-        {"12 pagine", 12}, {"2.5", 2},       {"3.5", 4},       {"-2.5", -2},     {"pagine", 0},
-        {"", 0},           {"01", 1},        {"1 2", 12},      {"  7  ", 7},     {"1e3", 1000},
-        {"1.5e1", 15},     {"12abc3", 12},   {"&H10", 16},     {"&HFFFF", -1},   {"&O17", 15},
-        {"&Hxyz", 0},      {".5", 0},        {"+4", 4},        {"-", 0},         {"40000", 32767},
-        {"-40000", -32768}, {"32767.5", 32767}, {"1e400", 32767},
+        {"12 pagine", 12}, {"2.5", 2},       {"3.5", 4},         {"-2.5", -2},       {"pagine", 0},    {"", 0},
+        {"01", 1},         {"1 2", 12},      {"  7  ", 7},       {"1e3", 1000},      {"1.5e1", 15},    {"12abc3", 12},
+        {"&H10", 16},      {"&HFFFF", -1},   {"&O17", 15},       {"&Hxyz", 0},       {".5", 0},        {"+4", 4},
+        {"-", 0},          {"40000", 32767}, {"-40000", -32768}, {"32767.5", 32767}, {"1e400", 32767},
     };
     for (const Case& c : cases) EXPECT_EQ(ini::to_int16(c.value), c.expected) << "value \"" << c.value << "\"";
 }
@@ -53,14 +52,14 @@ TEST(IniSettings, ProfileRules) {
         const char* key;
         std::string expected;
     } cases[] = {
-        {"titolo", "La mia guida"},         // case of keys and sections, blanks and one pair of quotes
+        {"titolo", "La mia guida"},           // case of keys and sections, blanks and one pair of quotes
         {"Messaggio 256A", "Troppi colori"},  // single quotes, a blank inside the key
-        {"copia", "\"doppie\""},            // only one pair is removed
-        {"stampa", "\"aperta"},             // an unmatched quote stays
-        {"aiuto", "prima"},                 // the first occurrence wins
-        {"mappe", std::string(127, 'x')},   // at most 127 characters
-        {"uscita", "caff\xc3\xa8"},         // 8-bit text of the Western code page becomes UTF-8
-        {"indici", ""},                     // a missing key
+        {"copia", "\"doppie\""},              // only one pair is removed
+        {"stampa", "\"aperta"},               // an unmatched quote stays
+        {"aiuto", "prima"},                   // the first occurrence wins
+        {"mappe", std::string(127, 'x')},     // at most 127 characters
+        {"uscita", "caff\xc3\xa8"},           // 8-bit text of the Western code page becomes UTF-8
+        {"indici", ""},                       // a missing key
     };
     for (const Case& c : cases) EXPECT_EQ(ini::read_profile_string(ini, "parameters", c.key), c.expected) << c.key;
     EXPECT_EQ(ini::read_profile_string(dir.file("none.ini"), "parameters", "titolo"), "");

@@ -42,10 +42,11 @@ std::string indice_row(int contatore, const std::string& codice_testo, const std
 }  // namespace
 
 TEST_F(LoadersTest, ScreenTableAndIndexTextCodes) {
-    open("insert into struttura values (10, 'roma', 'Roma', 0, 'testo+img', 1, 1);"
-         "insert into struttura values (11, NULL, NULL, NULL, NULL, NULL, NULL);"
-         "insert into struttura values (12, 'x', 'X', 10.5, 'menu', 0, 0);" +
-         indice_row(3, "111", "1", 11) + indice_row(1, "9999", "1", 12) + indice_row(2, "99999", "1", 13));
+    open(
+        "insert into struttura values (10, 'roma', 'Roma', 0, 'testo+img', 1, 1);"
+        "insert into struttura values (11, NULL, NULL, NULL, NULL, NULL, NULL);"
+        "insert into struttura values (12, 'x', 'X', 10.5, 'menu', 0, 0);" +
+        indice_row(3, "111", "1", 11) + indice_row(1, "9999", "1", 12) + indice_row(2, "99999", "1", 13));
     EXPECT_EQ(load_all(), "");
     EXPECT_EQ(g.screen_table[0].codice, 10);
     EXPECT_EQ(g.screen_table[0].prefisso, "roma");
@@ -65,15 +66,16 @@ TEST_F(LoadersTest, ScreenTableAndIndexTextCodes) {
 }
 
 TEST_F(LoadersTest, BadRowsStopTheirLoaderAndKeepWhatWasRead) {
-    open("insert into struttura (codice, prefisso) values (1, 'a');"
-         "insert into struttura (codice, prefisso) values (NULL, 'b');"
-         "insert into struttura (codice, prefisso) values (3, 'c');"
-         "insert into musica (ordine, codice) values (1, 4);"
-         "insert into musica (ordine, codice) values (13, 5);"
-         "insert into musica (ordine, codice) values (2, 6);"
-         "insert into parametri values ('r_tit_scheda', '200');"
-         "insert into parametri values ('g_tit_scheda', NULL);" +
-         indice_row(1, "'abc'", "1", 5));
+    open(
+        "insert into struttura (codice, prefisso) values (1, 'a');"
+        "insert into struttura (codice, prefisso) values (NULL, 'b');"
+        "insert into struttura (codice, prefisso) values (3, 'c');"
+        "insert into musica (ordine, codice) values (1, 4);"
+        "insert into musica (ordine, codice) values (13, 5);"
+        "insert into musica (ordine, codice) values (2, 6);"
+        "insert into parametri values ('r_tit_scheda', '200');"
+        "insert into parametri values ('g_tit_scheda', NULL);" +
+        indice_row(1, "'abc'", "1", 5));
     std::string err = load_all();
     EXPECT_EQ(g.screen_table[0].prefisso, "a");
     EXPECT_EQ(g.screen_table[1].prefisso, "");  // the failing row and the rest are skipped
@@ -84,8 +86,8 @@ TEST_F(LoadersTest, BadRowsStopTheirLoaderAndKeepWhatWasRead) {
     EXPECT_EQ(g.playlist[1], 4);
     EXPECT_EQ(g.playlist[2], 0);
     EXPECT_EQ(g.playlist_length, 8);
-    for (const char* line : {"table struttura, row 2", "table parametri, row 2", "table indice, row 1",
-                             "table musica, row 2"})
+    for (const char* line :
+         {"table struttura, row 2", "table parametri, row 2", "table indice, row 1", "table musica, row 2"})
         EXPECT_NE(err.find(line), std::string::npos) << line << " in:\n" << err;
 }
 
@@ -129,17 +131,18 @@ TEST_F(LoadersTest, TableLimitsOf601Rows) {
 TEST_F(LoadersTest, ColoursAndCommandLabels) {
     g.stage_left = 2880;
     g.stage_top = 2160;
-    open("insert into parametri values ('r_tit_scheda', '200');"
-         "insert into parametri values ('r_tendina_attiva', '12.5');"
-         "insert into parametri values ('g_tendina_attiva', '13.5 punti');"
-         "insert into parametri values ('b_tendina_attiva', 'blu');"
-         "insert into parametri values ('r_novisto', '10');"
-         "insert into parametri values ('r_novisto', '20');"
-         "insert into parametri values ('b_ipervisto', '300');"
-         "insert into parametri values ('altro', NULL);"
-         "insert into parametri values (NULL, NULL);"
-         "insert into parametri values ('x1_aiuto', '100');"
-         "insert into parametri values ('x2_aiuto', 140);");
+    open(
+        "insert into parametri values ('r_tit_scheda', '200');"
+        "insert into parametri values ('r_tendina_attiva', '12.5');"
+        "insert into parametri values ('g_tendina_attiva', '13.5 punti');"
+        "insert into parametri values ('b_tendina_attiva', 'blu');"
+        "insert into parametri values ('r_novisto', '10');"
+        "insert into parametri values ('r_novisto', '20');"
+        "insert into parametri values ('b_ipervisto', '300');"
+        "insert into parametri values ('altro', NULL);"
+        "insert into parametri values (NULL, NULL);"
+        "insert into parametri values ('x1_aiuto', '100');"
+        "insert into parametri values ('x2_aiuto', 140);");
     EXPECT_EQ(load_all(), "");
     EXPECT_EQ(g.colour_card_title, 200.0);  // RGB(200, 0, 0)
     EXPECT_EQ(g.colour_curtain_hover, 12.0 + 256 * 14);

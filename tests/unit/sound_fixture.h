@@ -50,6 +50,8 @@ protected:
         rt = std::make_unique<platform::Runtime>(headless());
         g = std::make_unique<Guide>(*rt);
         g->media_root = dir.string() + "/";
+        // The tests read whether the slide timer is on; its ticks (slide steps) stay out of them.
+        g->main.timer_slide.set_Interval(0);
         g->main.SoundPlayer1.on_command = [this](int c) { commands.push_back(c); };
         g->main.SoundPlayer1.on_volume = [this](int32_t v) { volumes.push_back(v); };
     }

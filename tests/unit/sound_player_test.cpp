@@ -1,5 +1,7 @@
 // The sound control and the mixer: commands, positions and ends on the
 // virtual clock, notifications, bad files, and the mixer's output.
+#include "platform/sound_player.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "platform/audio_mixer.h"
-#include "platform/sound_player.h"
 #include "sound_fixture.h"
 
 namespace {
@@ -109,14 +110,10 @@ TEST_F(SoundPlayerTest, OwnStopCloseAndBadFilesNeverReadAsTheEnd) {
         std::string file;
     };
     const std::vector<Case> cases = {
-        {"stop at once", {3, 7, 11}, "short.wav"},
-        {"stop then close", {3, 7, 11, 1}, "short.wav"},
-        {"close while playing", {3, 7, 1}, "short.wav"},
-        {"seek past the end, no play", {3, 14}, "short.wav"},
-        {"missing file", {3, 7}, "missing.wav"},
-        {"corrupt file", {3, 7}, "corrupt.wav"},
-        {"empty file", {3, 14, 16}, "empty.wav"},
-        {"no samples", {3, 7}, "nosamples.wav"},
+        {"stop at once", {3, 7, 11}, "short.wav"},       {"stop then close", {3, 7, 11, 1}, "short.wav"},
+        {"close while playing", {3, 7, 1}, "short.wav"}, {"seek past the end, no play", {3, 14}, "short.wav"},
+        {"missing file", {3, 7}, "missing.wav"},         {"corrupt file", {3, 7}, "corrupt.wav"},
+        {"empty file", {3, 14, 16}, "empty.wav"},        {"no samples", {3, 7}, "nosamples.wav"},
         {"empty control", {7, 16, 11, 1}, ""},
     };
     for (const auto& c : cases) {
@@ -185,7 +182,7 @@ TEST_F(SoundPlayerTest, ReadsTheCommonWaveKindsAtTheirLength) {
         ASSERT_TRUE(platform::read_wav(file(c.name), AudioMixer::kRate, info, &pcm, error)) << error;
         EXPECT_NEAR(info.length_ms(), c.length_ms, 0.5);
         EXPECT_EQ(pcm.channels, c.channels);
-        EXPECT_NEAR(double(pcm.frames()), AudioMixer::kRate * c.length_ms / 1000.0, 64);
+        EXPECT_NEAR(double(pcm.frames()), AudioMixer::kRate * c.length_ms / 1000.0, 4);
     }
 }
 
@@ -234,6 +231,7 @@ TEST_F(SoundPlayerTest, MixerCarriesTheToneAtTheVolumeLevelAndIsSilentAfterStop)
     mixer.mix(out.data(), 4410);
     EXPECT_EQ(rms(out, 0), 0.0);
     EXPECT_EQ(rms(out, 1), 0.0);
+    sp->use_mixer(nullptr);  // the mixer goes before the control
 }
 
 TEST_F(SoundPlayerTest, MixerSumsTheControlWithAStreamedVoice) {
@@ -261,6 +259,7 @@ TEST_F(SoundPlayerTest, MixerSumsTheControlWithAStreamedVoice) {
     // The control's voice started half-way: 0.5 s are left, 0.05 s were mixed.
     EXPECT_EQ(mixer.frames_played(1), 2205u);
     mixer.remove_voice(video);
+    sp->use_mixer(nullptr);
 }
 
 }  // namespace

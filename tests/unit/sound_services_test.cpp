@@ -115,7 +115,6 @@ TEST_F(SoundServices, TwoNarrationsInARowKeepTheMusicPosition) {
 
 TEST_F(SoundServices, AudioSwitchMinusOneKeepsEveryCommandAwayFromTheControl) {
     g->audio_mode = -1;
-    g->main.timer_slide.set_Interval(200);
     g->main.timer_slide.set_Enabled(true);
     g->current_track = -100;
     g->playlist[1] = 1;
@@ -183,7 +182,6 @@ TEST_F(SoundServices, SlideTimerRestartsAfterANarrationOnSlideShowsOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + (c.narration ? " narration" : " music"));
         g->screen_kind = c.kind;
-        g->main.timer_slide.set_Interval(200);
         g->main.timer_slide.set_Enabled(true);
         sp().FileName.clear();
         play_sound(*g, c.narration ? audio("narr") : audio("1"));

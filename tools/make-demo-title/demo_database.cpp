@@ -75,16 +75,16 @@ struct ColourRow {
     int r, g, b;
 };
 const std::vector<ColourRow> kColours = {
-    {"tendina_attiva", 255, 214, 120},  {"tendina_disattiva", 255, 255, 255}, {"indice_attivo", 190, 30, 30},
-    {"indice_disattivo", 40, 40, 40},   {"novisto", 128, 128, 128},           {"testo_visto", 150, 150, 150},
-    {"testo_indice", 110, 60, 20},      {"icona_novista", 255, 250, 210},     {"regione_novista", 255, 255, 255},
-    {"regione_vista", 200, 200, 200},   {"tit_scheda", 140, 30, 30},          {"ipervisto", 110, 60, 150},
+    {"tendina_attiva", 255, 214, 120}, {"tendina_disattiva", 255, 255, 255}, {"indice_attivo", 190, 30, 30},
+    {"indice_disattivo", 40, 40, 40},  {"novisto", 128, 128, 128},           {"testo_visto", 150, 150, 150},
+    {"testo_indice", 110, 60, 20},     {"icona_novista", 255, 250, 210},     {"regione_novista", 255, 255, 255},
+    {"regione_vista", 200, 200, 200},  {"tit_scheda", 140, 30, 30},          {"ipervisto", 110, 60, 150},
     {"ipernovisto", 20, 70, 170},
 };
 
 const std::vector<DemoCommand> kCommands = {
-    {"aiuto", 20, 70},   {"indietro", 80, 150}, {"mainmenu", 160, 250}, {"indice", 260, 320},
-    {"musica", 330, 400}, {"copia", 410, 460},  {"stampa", 470, 530},   {"uscita", 570, 625},
+    {"aiuto", 20, 70},    {"indietro", 80, 150}, {"mainmenu", 160, 250}, {"indice", 260, 320},
+    {"musica", 330, 400}, {"copia", 410, 460},   {"stampa", 470, 530},   {"uscita", 570, 625},
 };
 
 struct TrackRow {
@@ -92,9 +92,14 @@ struct TrackRow {
     const char* musica;
 };
 const std::vector<TrackRow> kTracks = {
-    {1, 1, "Tarantella napoletana"}, {2, 2, "Barcarola veneziana"}, {3, 3, "Stornello romano"},
-    {4, 4, "Canto siciliano"},       {5, 5, "Saltarello"},          {6, 6, "Serenata fiorentina"},
-    {7, 7, "Tammurriata"},           {8, 8, "Notturno sul Canal Grande"},
+    {1, 1, "Tarantella napoletana"},
+    {2, 2, "Barcarola veneziana"},
+    {3, 3, "Stornello romano"},
+    {4, 4, "Canto siciliano"},
+    {5, 5, "Saltarello"},
+    {6, 6, "Serenata fiorentina"},
+    {7, 7, "Tammurriata"},
+    {8, 8, "Notturno sul Canal Grande"},
 };
 
 Cell text(const char* s) { return Cell(std::string(s)); }
@@ -171,8 +176,7 @@ bool write_demo_database(const std::string& path, std::string& error) {
                            num(s.scorrimento), num(s.ord_indice)});
     for (const IndexRow& r : kIndex)
         index.push_back({num(r.contatore), num(r.codice_testo), num(r.tendina), text(r.voce), num(r.indent),
-                         num(r.salto), num(r.padre), num(r.posizione), num(r.figli), num(r.immagini),
-                         num(r.immagine)});
+                         num(r.salto), num(r.padre), num(r.posizione), num(r.figli), num(r.immagini), num(r.immagine)});
     for (const ColourRow& c : kColours) {
         params.push_back({Cell("r_" + std::string(c.name)), Cell(std::to_string(c.r))});
         params.push_back({Cell("g_" + std::string(c.name)), Cell(std::to_string(c.g))});
@@ -188,17 +192,18 @@ bool write_demo_database(const std::string& path, std::string& error) {
         tracks.push_back({num(t.ordine), num(t.codice), text(t.musica), num(90), num(y), num(60), num(y)});
     }
 
-    bool ok = exec(db, "BEGIN", error) && schema::create_all(db, error) &&
-              insert_rows(db, "struttura", {"codice", "prefisso", "testo", "padre", "tipo", "scorrimento", "ord_indice"},
-                          screens, error) &&
-              insert_rows(db, "indice",
-                          {"contatore", "codice_testo", "tendina", "voce", "indent", "salto", "padre", "posizione",
-                           "figli", "immagini", "immagine"},
-                          index, error) &&
-              insert_rows(db, "parametri", {"variabile", "valore"}, params, error) &&
-              insert_rows(db, "musica", {"ordine", "codice", "musica", "x_dida", "y_dida", "x_sfd", "y_sfd"}, tracks,
-                          error) &&
-              exec(db, "COMMIT", error);
+    bool ok =
+        exec(db, "BEGIN", error) && schema::create_all(db, error) &&
+        insert_rows(db, "struttura", {"codice", "prefisso", "testo", "padre", "tipo", "scorrimento", "ord_indice"},
+                    screens, error) &&
+        insert_rows(db, "indice",
+                    {"contatore", "codice_testo", "tendina", "voce", "indent", "salto", "padre", "posizione", "figli",
+                     "immagini", "immagine"},
+                    index, error) &&
+        insert_rows(db, "parametri", {"variabile", "valore"}, params, error) &&
+        insert_rows(db, "musica", {"ordine", "codice", "musica", "x_dida", "y_dida", "x_sfd", "y_sfd"}, tracks,
+                    error) &&
+        exec(db, "COMMIT", error);
     sqlite3_close(db);
     if (!ok) error = path + ": " + error;
     return ok;

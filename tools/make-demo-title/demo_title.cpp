@@ -11,6 +11,7 @@
 #include "demo_ini.h"
 #include "demo_menus.h"
 #include "demo_pictures.h"
+#include "demo_texts.h"
 
 namespace demo {
 
@@ -60,6 +61,7 @@ bool make_demo_title(const std::string& folder, std::string& error) {
     if (!write_database(db_path, media, error)) return false;
     if (!write_demo_cursors(media + "/utility", error)) return false;
     if (!write_demo_audio(media, error)) return false;
+    if (!write_demo_texts(media, error)) return false;
     return true;
 }
 

@@ -1,0 +1,207 @@
+#include "text/text_pane.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "app/guide.h"
+#include "engine/history.h"
+#include "engine/screen_opener.h"
+#include "platform/database.h"
+#include "platform/paths.h"
+
+namespace {
+
+bool valid_pane(int n) { return n >= 0 && n <= 3; }
+
+// A colour parameter (r + 256 g + 65536 b, held as a double) as a colour.
+platform::Color colour_of(double v) {
+    double c = platform::round_half_even(v);
+    if (!(c >= 0)) c = 0;
+    return static_cast<platform::Color>(std::min(c, double(0xFFFFFF)));
+}
+
+// Colours the links of a loaded pane by the visited state of their cards. Each
+// pass selects the next link (the first one on the first pass); the walk ends
+// after the last link of the document.
+void colour_links(Guide& g, platform::RichText& pane) {
+    const platform::Color visited = colour_of(g.colour_link_visited);
+    const platform::Color unvisited = colour_of(g.colour_link_unvisited);
+    const bool on_index = g.screen_kind == "indice";
+    // Each pass moves past one link, so there are never more passes than links.
+    const size_t most = pane.document().links().size() + 1;
+    bool first = true;
+    for (size_t pass = 0; pass < most; ++pass) {
+        pane.PaneMode = 1;
+        int32_t value = platform::FIND_HTAG(pane, 0, first ? -1 : 1);
+        first = false;
+        if (value == 0 || pane.SelLength() == 0) {
+            pane.PaneMode = -1;
+            break;  // no further link
+        }
+        const int64_t card = floor_div(pane.SelLink(), 10);
+        int16_t row = find_screen_row(g, static_cast<int32_t>(card));
+        if (row >= 0) pane.set_SelColor(g.screen_table[row].visited == 1 ? visited : unvisited);
+        if (on_index && starts_with_nine(card)) {
+            // On the index screen these links are plain black text.
+            pane.set_SelColor(platform::rgb(0, 0, 0));
+            pane.set_SelLink(0);
+        }
+        pane.set_SelStart(pane.SelStart() + pane.SelLength());
+        pane.PaneMode = -1;
+    }
+}
+
+void load_into_pane(Guide& g, const std::string& path, int n, bool whole_text_colour) {
+    if (!valid_pane(n)) return;
+    platform::RichText& pane = g.main.testo[n];
+    // The keyboard guard of the pane (Form_KeyDown, Form_KeyUp) always sees
+    // the keys first: key presses go to the form.
+    pane.FileName = path;
+    pane.PaneMode = -1;
+
+    {
+        std::ifstream probe(platform::resolve_path(path), std::ios::binary);
+        if (path.empty() || !probe) {
+            // The pane keeps its old document and the per-pane state stays.
+            pane.Visible = false;
+            return;
+        }
+    }
+
+    g.text_scroll[n] = g.pending_text_scroll[n];
+    g.text_link_value[n] = 0;
+
+    pane.set_BatchUpdate(1);
+    pane.Visible = false;
+    pane.Enabled = false;
+
+    pane.NewDocument();
+    pane.FileFormat = platform::RichText::kFormatAtx;
+    pane.LoadFile();  // a document that cannot be read leaves the pane empty
+
+    // The whole text: font, size (the pane wraps to its own width), colour.
+    pane.set_SelStart(0);
+    pane.set_SelLength(pane.TextLength());
+    pane.set_SelFontName("arial");
+    pane.set_SelFontSize(10.0 * g.font_scale);
+    if (whole_text_colour)
+        pane.set_SelColor(g.screen_kind == "indice" ? platform::rgb(255, 255, 255) : platform::rgb(0, 0, 0));
+    pane.set_SelStart(0);
+
+    colour_links(g, pane);
+
+    pane.set_SelStart(0);
+    pane.set_ScrollTop(g.pending_text_scroll[n]);
+
+    pane.Enabled = true;
+    pane.set_BatchUpdate(0);
+    pane.Refresh();
+    g.pending_text_scroll[n] = 0;
+}
+
+int32_t px_y(const Guide& g, int32_t pixels) { return pixels * g.twips_per_pixel_y; }
+int32_t px_x(const Guide& g, int32_t pixels) { return pixels * g.twips_per_pixel_x; }
+
+// Steps 2 to 8 of the set-up of a pane's scroll bar.
+void place_scrollbar(Guide& g, int n) {
+    platform::RichText& pane = g.main.testo[n];
+    platform::ArrowShape& up = g.main.scrollup[n];
+    platform::ArrowShape& down = g.main.scrolldown[n];
+    platform::ImageBox& thumb = g.main.ascensore[n];
+
+    const int64_t doc_height = pane.DocHeight();
+    if (doc_height <= int64_t(pane.Height) + px_y(g, 4)) return;  // the text fits: no bar
+
+    up.Left = pane.Left + pane.Width + px_x(g, 2);
+    up.Top = pane.Top - px_y(g, 8);
+    down.Left = pane.Left + pane.Width + px_x(g, 2);
+    down.Top = pane.Top + pane.Height;
+    thumb.Left = pane.Left + pane.Width + px_x(g, 5);
+
+    const int64_t u = up.Top, h = up.Height, d = down.Top;
+    const int64_t track_top = u + h;
+    const double travel = double(doc_height - pane.Height);  // more than 4 pixels here
+    const double top = double(track_top) + double(d - u + h - px_y(g, 58)) * g.text_scroll[n] / travel;
+    thumb.Top = nearest_int(top);
+    if (d - thumb.Height < thumb.Top) thumb.Top = static_cast<int32_t>(d - thumb.Height);
+
+    up.Visible = true;
+    down.Visible = true;
+    thumb.Visible = true;
+}
+
+void clear_pane(Guide& g, int n) {
+    if (!valid_pane(n)) return;
+    g.main.scrolldown[n].Visible = false;
+    g.main.scrollup[n].Visible = false;
+    g.main.ascensore[n].Visible = false;
+    platform::RichText& pane = g.main.testo[n];
+    pane.set_BatchUpdate(1);
+    pane.PaneMode = 0;
+    pane.Visible = false;
+    pane.set_Text("");
+    pane.FileName = "";
+    pane.NewDocument();
+    pane.set_BatchUpdate(0);
+}
+
+}  // namespace
+
+int64_t floor_div(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+bool starts_with_nine(int64_t n) {
+    uint64_t m = n < 0 ? uint64_t(0) - uint64_t(n) : uint64_t(n);
+    while (m >= 10) m /= 10;
+    return m == 9;
+}
+
+std::string text_document_path(const Guide& g, int64_t number) {
+    return g.media_root + "text\\" + std::to_string(number) + ".atx";
+}
+
+void load_text_pane(Guide& g, const std::string& path) { load_into_pane(g, path, 0, true); }
+
+void load_multi_text_pane(Guide& g, const std::string& path, int16_t n) { load_into_pane(g, path, n, false); }
+
+void save_corpus_pane(Guide& g, const std::string& path) {
+    platform::RichText& pane = g.main.testo[1];
+    pane.set_SelStart(0);
+    pane.set_SelLength(pane.TextLength());
+    pane.FileFormat = platform::RichText::kFormatText;
+    pane.PaneMode = 2;
+    pane.FileName = path;
+    pane.SaveFile();
+}
+
+void setup_text_scrollbar(Guide& g) {
+    const bool on_index = g.screen_kind == "indice";
+    const platform::Color thumb = on_index ? platform::rgb(255, 255, 255) : platform::rgb(0, 0, 0);
+    const platform::Color arrows = on_index ? platform::rgb(250, 250, 250) : platform::rgb(0, 0, 0);
+    g.main.ascensore[0].BackColor = thumb;
+    for (platform::ArrowShape* a : {&g.main.scrollup[0], &g.main.scrolldown[0]}) a->FillColor = a->LineColor = arrows;
+    place_scrollbar(g, 0);
+}
+
+void setup_multi_text_scrollbar(Guide& g, int16_t n) {
+    if (!valid_pane(n)) return;
+    g.main.ascensore[n].Height = px_y(g, 36);
+    place_scrollbar(g, n);
+}
+
+void clear_text_pane(Guide& g) { clear_pane(g, 0); }
+
+void clear_multi_text_pane(Guide& g, int16_t n) { clear_pane(g, n); }
+
+void place_card_text_pane(Guide& g) {
+    std::string key;
+    if (g.current_row >= 0 && g.current_row < kScreenRows) key = g.screen_table[g.current_row].tipo;
+    if (key == "testo" || key == "testo+img+lista" || key == "testo+lista")
+        place_on_stage(g, g.main.testo[0], 220, 103, 400, 240);
+    else
+        place_on_stage(g, g.main.testo[0], 180, 103, 440, 240);
+}

@@ -1,0 +1,230 @@
+#include "text/text_scroll.h"
+
+#include <cmath>
+
+#include "app/guide.h"
+#include "engine/cursors.h"
+#include "engine/history.h"
+#include "text/text_pane.h"
+
+namespace {
+
+constexpr int16_t kDown = 1;  // a down arrow: the text moves up
+constexpr int16_t kUp = 2;
+
+bool valid_pane(int i) { return i >= 0 && i <= 3; }
+
+bool shows_text_list(const std::string& kind) {
+    return kind == "scheda_lista" || kind == "scheda_testoimg" || kind == "scheda_testo_iconeimg" || kind == "menu";
+}
+
+void start_timer(platform::Timer& t, int ms) {
+    t.set_Interval(ms);
+    t.set_Enabled(true);
+}
+
+void press(Guide& g, int i, int16_t direction) {
+    if (g.input_ready != 1) return;
+    switch (arrow_press_action(g.screen_kind, i)) {
+        case ArrowPress::ZoomRoll:
+            g.text_scroll_direction = direction;
+            start_timer(g.main.timer_scroll_testo, 20);
+            break;
+        case ArrowPress::ListRepeat:
+            g.list_scroll_direction = direction;
+            start_timer(g.main.timer_scroll_lista, 50);
+            break;
+        case ArrowPress::TextRepeat:
+            g.text_scroll_direction = direction;
+            start_timer(g.main.timer_scroll_testo, 50);
+            break;
+        case ArrowPress::IndexText:
+            // Upwards the index text repeats twice as fast.
+            g.text_scroll_direction = direction;
+            start_timer(g.main.timer_scroll_testo, direction == kDown ? 50 : 25);
+            break;
+        case ArrowPress::AlbumPage:
+            if (g.album_page_step) g.album_page_step(g, direction);
+            break;
+        case ArrowPress::PaneRepeat:
+            g.text_scroll_direction = direction;
+            g.scroll_pane_index = static_cast<int16_t>(i);
+            start_timer(g.main.timer_scroll_testo, 50);
+            break;
+    }
+}
+
+void hover(Guide& g) {
+    if (g.cursor_kind != 1) set_cursor_hand(g, g.main);
+}
+
+void release(Guide& g) {
+    g.main.timer_scroll_testo.set_Enabled(false);
+    g.main.timer_scroll_lista.set_Enabled(false);
+}
+
+// The track of pane p's scroll bar, twips, read from the controls now.
+struct Track {
+    int64_t top;     // T: lower edge of the up arrow
+    int64_t bottom;  // B: lowest top of the thumb
+    int64_t travel;  // R: how far the document scrolls
+    int64_t grid;    // G: 16 pixels
+};
+
+Track track_of(Guide& g, int p) {
+    platform::RichText& pane = g.main.testo[p];
+    Track t;
+    t.top = int64_t(g.main.scrollup[p].Top) + g.main.scrollup[p].Height;
+    t.bottom = int64_t(g.main.scrolldown[p].Top) - g.main.ascensore[p].Height;
+    t.travel = int64_t(pane.DocHeight()) - pane.Height;
+    t.grid = 16 * int64_t(g.twips_per_pixel_y);
+    return t;
+}
+
+int32_t clamp32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Thumb top for scroll position s; the travel is positive.
+void place_thumb(Guide& g, int p, const Track& t, int64_t s) {
+    g.main.ascensore[p].Top = nearest_int(double(t.top) + double(s) * double(t.bottom - t.top) / double(t.travel));
+}
+
+void tick_text(Guide& g) {
+    int p = g.screen_kind == "scheda_testi_multipli" ? g.scroll_pane_index : 0;
+    if (!valid_pane(p)) return;
+    platform::RichText& pane = g.main.testo[p];
+    platform::Timer& timer = g.main.timer_scroll_testo;
+    const int16_t direction = g.text_scroll_direction;
+    if (direction != kUp && direction != kDown) return;
+    const Track t = track_of(g, p);
+    if (t.travel <= 0 || t.grid <= 0) {
+        // A bar left from a longer text: nothing to scroll; the pane and the thumb stay.
+        timer.set_Enabled(false);
+        return;
+    }
+    int64_t s = g.text_scroll[p];
+    if (direction == kUp) {
+        if (s <= 0) {
+            pane.set_ScrollTop(clamp32(floor_div(pane.ScrollTop(), t.grid) * t.grid));
+            s = pane.ScrollTop();
+            g.text_scroll[p] = static_cast<int32_t>(s);
+            place_thumb(g, p, t, s);
+            timer.set_Enabled(false);
+            return;
+        }
+        int64_t to = floor_div(s - t.grid, t.grid) * t.grid;
+        pane.set_ScrollTop(clamp32(std::max<int64_t>(to, 0)));
+        s = pane.ScrollTop();
+        g.text_scroll[p] = static_cast<int32_t>(s);
+        place_thumb(g, p, t, s);
+        if (s == 0) timer.set_Enabled(false);
+        return;
+    }
+    if (!(t.travel > s && t.travel >= s + t.grid)) {
+        // The last grid position that does not pass the end; the thumb at its lowest.
+        pane.set_ScrollTop(clamp32(floor_div(t.travel, t.grid) * t.grid));
+        g.text_scroll[p] = pane.ScrollTop();
+        g.main.ascensore[p].Top = g.main.scrolldown[p].Top - g.main.ascensore[p].Height;
+        timer.set_Enabled(false);
+        return;
+    }
+    pane.set_ScrollTop(clamp32(floor_div(s + t.grid, t.grid) * t.grid));
+    s = pane.ScrollTop();
+    g.text_scroll[p] = static_cast<int32_t>(s);
+    place_thumb(g, p, t, s);
+    if (s == t.travel) timer.set_Enabled(false);
+}
+
+// The zoom-roll menu: the wide picture moves 15 pixels sideways per tick.
+void tick_zoom(Guide& g) {
+    platform::ImageBox& zoom = g.main.zoom;
+    const int64_t tpp = g.twips_per_pixel_y;
+    const int64_t step = 15 * tpp;
+    if (g.text_scroll_direction == kDown) {
+        // Only while the picture still reaches the frame's right edge after the step.
+        if (int64_t(g.main.finestrazoom.Width) - (zoom.Left - step) <= int64_t(zoom.PictureWidth()) * tpp) {
+            zoom.Left = clamp32(zoom.Left - step);
+            if (!g.main.scrollup[0].Visible) g.main.scrollup[0].Visible = true;
+        } else {
+            g.main.scrolldown[0].Visible = false;
+            g.main.timer_scroll_testo.set_Enabled(false);
+        }
+    } else if (g.text_scroll_direction == kUp) {
+        if (zoom.Left + step <= 0) {
+            zoom.Left = clamp32(zoom.Left + step);
+            if (!g.main.scrolldown[0].Visible) g.main.scrolldown[0].Visible = true;
+        } else {
+            g.main.scrollup[0].Visible = false;
+            g.main.timer_scroll_testo.set_Enabled(false);
+        }
+    }
+}
+
+}  // namespace
+
+ArrowPress arrow_press_action(const std::string& kind, int index) {
+    if (kind == "menu_zoomroll") return ArrowPress::ZoomRoll;
+    if (shows_text_list(kind)) return index != 0 ? ArrowPress::ListRepeat : ArrowPress::TextRepeat;
+    if ((kind == "indice" || kind == "album") && index != 0) return ArrowPress::ListRepeat;
+    if (kind == "album") return ArrowPress::AlbumPage;
+    if (kind == "indice") return ArrowPress::IndexText;
+    return ArrowPress::PaneRepeat;
+}
+
+namespace main_form {
+
+void scrollup_MouseDown(Guide& g, int i, int, int, float, float) { press(g, i, kUp); }
+void scrolldown_MouseDown(Guide& g, int i, int, int, float, float) { press(g, i, kDown); }
+void scrollup_MouseMove(Guide& g, int, int, int, float, float) { hover(g); }
+void scrolldown_MouseMove(Guide& g, int, int, int, float, float) { hover(g); }
+void scrollup_MouseUp(Guide& g, int, int, int, float, float) { release(g); }
+void scrolldown_MouseUp(Guide& g, int, int, int, float, float) { release(g); }
+
+// The window keeps its drawing during a drag as at any other time, so the
+// press and the release only mark the thumb as held.
+void ascensore_MouseDown(Guide& g, int i, int, int, float, float) {
+    if (valid_pane(i)) g.thumb_dragging[i] = 1;
+}
+
+void ascensore_MouseUp(Guide& g, int i, int, int, float, float) {
+    if (valid_pane(i)) g.thumb_dragging[i] = -1;
+}
+
+void ascensore_MouseMove(Guide& g, int i, int, int, float, float y) {
+    if (!valid_pane(i)) return;
+    hover(g);
+    platform::RichText& pane = g.main.testo[i];
+    platform::ImageBox& thumb = g.main.ascensore[i];
+    if (g.thumb_dragging[i] == 1) {
+        const Track t = track_of(g, i);
+        const double tpp = g.twips_per_pixel_y;
+        // A bar left from a longer text (no travel or no track): nothing moves.
+        if (t.travel > 0 && t.bottom > t.top && t.grid > 0) {
+            const double wanted = thumb.Top + double(y) - 5 * tpp;  // the thumb keeps 5 pixels above the pointer
+            int64_t top;
+            if (wanted < double(t.top))
+                top = t.top;
+            else if (thumb.Top + double(y) - 7 * tpp > double(t.bottom))
+                top = t.bottom + g.twips_per_pixel_y;
+            else
+                top = nearest_int(wanted);
+            thumb.Top = clamp32(top);
+            const double s = double(top - t.top) * double(t.travel) / double(t.bottom - t.top);
+            if (double(pane.Height) + s + 5 * tpp > double(pane.DocHeight()))
+                pane.set_ScrollTop(clamp32(t.travel));  // the end snap: exactly the end, off the grid
+            else
+                pane.set_ScrollTop(clamp32(int64_t(std::floor(s / double(t.grid))) * t.grid));
+        }
+    }
+    g.text_scroll[i] = pane.ScrollTop();
+}
+
+void timer_scroll_testo_Timer(Guide& g) {
+    if (g.screen_kind == "menu_zoomroll")
+        tick_zoom(g);
+    else
+        tick_text(g);
+}
+
+}  // namespace main_form

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct Guide;
+
+// The scroll bars of the text panes: arrow repeat through timer_scroll_testo
+// (16-pixel steps on a 16-pixel grid), the thumb drag, and the sideways motion
+// of the zoom-roll menu's wide picture on the same arrows.
+
+// What a press on an arrow starts, by screen kind and arrow index.
+enum class ArrowPress {
+    ZoomRoll,       // timer_scroll_testo, 20 ms: the wide picture moves
+    ListRepeat,     // timer_scroll_lista, 50 ms: the list of the screen scrolls
+    TextRepeat,     // timer_scroll_testo, 50 ms on pane 0
+    IndexText,      // timer_scroll_testo on pane 0: 50 ms down, 25 ms up
+    AlbumPage,      // one page step of the album thumbnails, no timer
+    PaneRepeat,     // timer_scroll_testo, 50 ms on the arrow's own pane
+};
+ArrowPress arrow_press_action(const std::string& screen_kind, int index);
+
+namespace main_form {
+void scrollup_MouseDown(Guide& g, int i, int button, int shift, float x, float y);
+void scrolldown_MouseDown(Guide& g, int i, int button, int shift, float x, float y);
+void scrollup_MouseMove(Guide& g, int i, int button, int shift, float x, float y);
+void scrolldown_MouseMove(Guide& g, int i, int button, int shift, float x, float y);
+void scrollup_MouseUp(Guide& g, int i, int button, int shift, float x, float y);
+void scrolldown_MouseUp(Guide& g, int i, int button, int shift, float x, float y);
+void ascensore_MouseDown(Guide& g, int i, int button, int shift, float x, float y);
+void ascensore_MouseMove(Guide& g, int i, int button, int shift, float x, float y);
+void ascensore_MouseUp(Guide& g, int i, int button, int shift, float x, float y);
+void timer_scroll_testo_Timer(Guide& g);
+}  // namespace main_form
