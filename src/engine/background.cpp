@@ -35,11 +35,13 @@ void leave_black_stage(Guide& g) {
     g.rt.invalidate();
 }
 
-// The background of the screen being opened cannot be loaded (its message
-// has been shown). The screen is not built; the guide goes to the main menu
-// instead, once, and when that cannot be shown either it stays usable on a
-// black stage.
+// A background cannot be loaded (its message has been shown). A screen that
+// takes input already (a help page, a later slide of a show) stays as it is.
+// A screen being opened is not built: the guide goes to the main menu instead,
+// once, and when that cannot be shown either it stays usable on a black stage.
 void background_missing(Guide& g) {
+    if (g.input_ready != 0) return;
+    g.skip_next_build = 0;  // a skip meant for the screen that failed
     if (g.background_fallback_running || g.screen_kind == "mainmenu" || !can_open_kind(g, "mainmenu")) {
         leave_black_stage(g);
         return;

@@ -21,7 +21,7 @@ bool open_kind(Guide& g, const std::string& kind) {
     const ScreenKindRoutines* r = find_screen_kind(g, kind);
     if (!r || !r->open) return false;
     ++g.screen_generation;
-    // A copy: the open routine may register kinds and so move the map's entries.
+    // A copy: the open routine may register its kind again and so replace the function running.
     auto open = r->open;
     open(g);
     return true;

@@ -14,10 +14,14 @@ bool valid_pane(int i) { return i >= 0 && i <= 3; }
 
 // The screens whose links open cards.
 bool follows_links(const std::string& kind) {
-    static const char* const kinds[] = {"scheda_testoimg",       "scheda_audiotestoimg",
-                                        "scheda_doppiotestoimg", "scheda_testoicone",
-                                        "scheda_testo_iconeimg", "scheda_videotestoimg",
-                                        "scheda_videoaudiotestoimg", "menu",
+    static const char* const kinds[] = {"scheda_testoimg",
+                                        "scheda_audiotestoimg",
+                                        "scheda_doppiotestoimg",
+                                        "scheda_testoicone",
+                                        "scheda_testo_iconeimg",
+                                        "scheda_videotestoimg",
+                                        "scheda_videoaudiotestoimg",
+                                        "menu",
                                         "indice"};
     return std::any_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return kind == k; });
 }
@@ -95,8 +99,8 @@ void testo_MouseUp(Guide& g, int i, int, int, float, float) {
 
 void testo_MouseMove(Guide& g, int, int, int, float, float) {
     if (g.input_ready != 1) return;
-    for (platform::Control* c : std::initializer_list<platform::Control*>{&g.main.tenda1, &g.main.tenda2, &g.main.tenda3,
-                                                                          &g.main.tenda4, &g.main.tendina})
+    for (platform::Control* c : std::initializer_list<platform::Control*>{
+             &g.main.tenda1, &g.main.tenda2, &g.main.tenda3, &g.main.tenda4, &g.main.tendina})
         c->Visible = false;
     if (g.cursor_kind != 0) set_cursor_default(g, g.main);
 }

@@ -81,6 +81,7 @@ void load_into_pane(Guide& g, const std::string& path, int n, bool whole_text_co
     pane.LoadFile();  // a document that cannot be read leaves the pane empty
 
     // The whole text: font, size (the pane wraps to its own width), colour.
+    // Our pane has no further paragraph settings to reset here.
     pane.set_SelStart(0);
     pane.set_SelLength(pane.TextLength());
     pane.set_SelFontName("arial");

@@ -81,9 +81,7 @@ Track track_of(Guide& g, int p) {
     return t;
 }
 
-int32_t clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int32_t clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // Thumb top for scroll position s; the travel is positive.
 void place_thumb(Guide& g, int p, const Track& t, int64_t s) {

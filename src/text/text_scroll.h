@@ -10,12 +10,12 @@ struct Guide;
 
 // What a press on an arrow starts, by screen kind and arrow index.
 enum class ArrowPress {
-    ZoomRoll,       // timer_scroll_testo, 20 ms: the wide picture moves
-    ListRepeat,     // timer_scroll_lista, 50 ms: the list of the screen scrolls
-    TextRepeat,     // timer_scroll_testo, 50 ms on pane 0
-    IndexText,      // timer_scroll_testo on pane 0: 50 ms down, 25 ms up
-    AlbumPage,      // one page step of the album thumbnails, no timer
-    PaneRepeat,     // timer_scroll_testo, 50 ms on the arrow's own pane
+    ZoomRoll,    // timer_scroll_testo, 20 ms: the wide picture moves
+    ListRepeat,  // timer_scroll_lista, 50 ms: the list of the screen scrolls
+    TextRepeat,  // timer_scroll_testo, 50 ms on pane 0
+    IndexText,   // timer_scroll_testo on pane 0: 50 ms down, 25 ms up
+    AlbumPage,   // one page step of the album thumbnails, no timer
+    PaneRepeat,  // timer_scroll_testo, 50 ms on the arrow's own pane
 };
 ArrowPress arrow_press_action(const std::string& screen_kind, int index);
 

@@ -114,6 +114,13 @@ TEST_F(Background, ALaterSlideOfARunningShowDoesNotBuildAgain) {
     EXPECT_EQ(count("build:slide_audio"), 1);
     EXPECT_EQ(g.background_path, second);
     EXPECT_EQ(screen_at(5, 5), 0x0000CCu);
+    // A missing later slide is reported; the show that takes input stays.
+    fake_kind("mainmenu");
+    show_background(g, g.media_root + "03.bmp", 22, 5, 5, 0, 0);
+    settle();
+    EXPECT_EQ(rt.messages_shown, std::vector<std::string>{g.media_root + "03.bmp mancante"});
+    EXPECT_EQ(g.screen_kind, "slide_audio");
+    EXPECT_EQ(count("open:mainmenu"), 0);
     g.main.timer_slide.set_Enabled(false);
 }
 

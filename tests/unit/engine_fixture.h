@@ -30,6 +30,8 @@ protected:
         g.main.Height = 480 * platform::kTwipsPerPixel;
         g.main.Show();
         g.media_root = dir.string() + "/";
+        // Only the fake kinds of each test.
+        g.screen_kinds.clear();
     }
     ~EngineFixture() override { std::filesystem::remove_all(dir); }
 

@@ -147,8 +147,8 @@ TEST_F(TextLinks, TheMouseSetsThePaneModeAndAMoveClosesTheCurtains) {
         return g.main.tendina.Visible || g.main.tenda1.Visible || g.main.tenda2.Visible || g.main.tenda3.Visible ||
                g.main.tenda4.Visible;
     };
-    for (platform::Control* c : std::initializer_list<platform::Control*>{&g.main.tendina, &g.main.tenda1, &g.main.tenda2,
-                                                                          &g.main.tenda3, &g.main.tenda4})
+    for (platform::Control* c : std::initializer_list<platform::Control*>{
+             &g.main.tendina, &g.main.tenda1, &g.main.tenda2, &g.main.tenda3, &g.main.tenda4})
         c->Visible = true;
     g.cursor_kind = 1;
     g.input_ready = 0;

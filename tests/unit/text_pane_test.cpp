@@ -32,8 +32,9 @@ TEST_F(TextPane, LinksTakeTheColourOfTheVisitedStateOfTheirCards) {
     // visited, two adjacent links to one unvisited card, a card not in the
     // table, a card whose code begins with 9, then fifteen links in a row to
     // one card (all coloured, however many).
-    std::string body = "<p>Testo <a href=\"#571\">uno</a> <a href=\"#581\">due</a><a href=\"#582\">tre</a> "
-                       "<a href=\"#991\">quattro</a> <a href=\"#951\">cinque</a></p><p>";
+    std::string body =
+        "<p>Testo <a href=\"#571\">uno</a> <a href=\"#581\">due</a><a href=\"#582\">tre</a> "
+        "<a href=\"#991\">quattro</a> <a href=\"#951\">cinque</a></p><p>";
     for (int i = 0; i < 15; ++i) body += "<a href=\"#572\">r" + std::to_string(i) + "</a> ";
     body += "</p>";
     const std::string path = atx(1, body);
@@ -62,10 +63,12 @@ TEST_F(TextPane, LinksTakeTheColourOfTheVisitedStateOfTheirCards) {
     g.screen_kind = "indice";
     load_text_pane(g, path);
     EXPECT_EQ(pane.document().style_at(0).color, platform::rgb(255, 255, 255));
-    ASSERT_EQ(pane.document().links().size(), 19u);
-    const int32_t nine = static_cast<int32_t>(pane.Text().find("cinque"));
-    EXPECT_EQ(pane.document().link_index_at(nine), -1);
-    EXPECT_EQ(pane.document().style_at(nine).color, platform::rgb(0, 0, 0));
+    ASSERT_EQ(pane.document().links().size(), 18u);
+    for (const char* word : {"quattro", "cinque"}) {  // cards 99 and 95
+        const int32_t at = static_cast<int32_t>(pane.Text().find(word));
+        EXPECT_EQ(pane.document().link_index_at(at), -1) << word;
+        EXPECT_EQ(pane.document().style_at(at).color, platform::rgb(0, 0, 0)) << word;
+    }
     EXPECT_EQ(colour_of_link(pane, 0), kVisited);
 }
 
@@ -133,17 +136,21 @@ TEST_F(TextPane, BadDocumentsShowWhatCanBeReadAndNothingBreaks) {
         const char* text_starts;  // nullptr: anything
         size_t links;
     };
-    std::string big = "<p>";
-    while (big.size() < (1u << 20)) big += "Riga lunga di testo con un <a href=\"#571\">collegamento</a> e altro. ";
+    std::string big;
+    while (big.size() < (1u << 20))
+        big +=
+            "<p>Riga lunga di testo con un <a href=\"#571\">collegamento</a> e altro; ancora parole, e poi "
+            "un secondo <a href=\"#572\">collegamento</a> prima della fine del paragrafo.</p>\n";
     const Case cases[] = {
         {"empty", "", "", 0},
         {"truncated", "<p>Roma <b>cap", "Roma cap", 0},
         {"truncated link", "<p>Vai a <a href=\"#57", "Vai a", 0},
         {"malformed", "<p><<a href=#>>> </i></p></b>x", nullptr, 0},
-        {"link not a number", "<p><a href=\"#abc\">testo</a> <a href=\"#99999999999\">fuori</a></p>", "testo fuori",
-         0},
+        {"link not a number", "<p><a href=\"#abc\">testo</a> <a href=\"#99999999999\">fuori</a></p>", "testo fuori", 0},
         {"not utf-8", std::string("<p>a\xff\xfe b\0c</p>", 13), "a", 0},
-        {"scripts", "<p>Ελληνικά русский العربية עברית 中文 日本語 한국어 हिन्दी 🙂 <a href=\"#571\">ไทย</a></p>",
+        {"scripts",
+         "<p>Ελληνικά русский العربية עברית 中文 日本語 한국어 हिन्दी 🙂 <a "
+         "href=\"#571\">ไทย</a></p>",
          "Ελληνικά", 1},
         {"one megabyte", big, "Riga lunga", 0},
     };
@@ -159,10 +166,13 @@ TEST_F(TextPane, BadDocumentsShowWhatCanBeReadAndNothingBreaks) {
         EXPECT_TRUE(pane.Enabled);
         EXPECT_EQ(pane.BatchUpdate(), 0);
         EXPECT_EQ(g.pending_text_scroll[0], 0);
-        if (c.text_starts) EXPECT_EQ(pane.Text().rfind(c.text_starts, 0), 0u) << pane.Text().substr(0, 40);
+        if (c.text_starts) {
+            EXPECT_EQ(pane.Text().rfind(c.text_starts, 0), 0u) << pane.Text().substr(0, 40);
+        }
         if (std::string(c.name) == "one megabyte") {
             EXPECT_GT(pane.document().links().size(), 10000u);
-            for (size_t i = 0; i < pane.document().links().size(); i += 997) EXPECT_EQ(colour_of_link(pane, i), kUnvisited);
+            for (size_t i = 0; i < pane.document().links().size(); i += 997)
+                EXPECT_EQ(colour_of_link(pane, i), kUnvisited);
         } else {
             EXPECT_EQ(pane.document().links().size(), c.links);
         }

@@ -160,7 +160,8 @@ TEST_F(TextScroll, TheThumbDragFollowsThePointerWithinItsTrack) {
 }
 
 TEST_F(TextScroll, ATravelUnderFivePixelsSnapsToTheEnd) {
-    travel(4, 0);
+    travel(100, 0);
+    pane().Height = pane().DocHeight() - 4 * kPx;  // the bar of a longer text is still there
     main_form::ascensore_MouseDown(g, 0, 1, 0, 0, 0);
     drag_to(-50 * kPx);
     EXPECT_EQ(thumb().Top, track_top());
@@ -174,12 +175,18 @@ TEST_F(TextScroll, ThePressRoutingTable) {
         ArrowPress action;
     };
     const Case cases[] = {
-        {"menu_zoomroll", 0, ArrowPress::ZoomRoll},         {"menu_zoomroll", 1, ArrowPress::ZoomRoll},
-        {"scheda_lista", 1, ArrowPress::ListRepeat},        {"scheda_lista", 0, ArrowPress::TextRepeat},
-        {"scheda_testoimg", 0, ArrowPress::TextRepeat},     {"scheda_testo_iconeimg", 2, ArrowPress::ListRepeat},
-        {"menu", 0, ArrowPress::TextRepeat},                {"indice", 1, ArrowPress::ListRepeat},
-        {"album", 1, ArrowPress::ListRepeat},               {"album", 0, ArrowPress::AlbumPage},
-        {"indice", 0, ArrowPress::IndexText},               {"scheda_testi_multipli", 3, ArrowPress::PaneRepeat},
+        {"menu_zoomroll", 0, ArrowPress::ZoomRoll},
+        {"menu_zoomroll", 1, ArrowPress::ZoomRoll},
+        {"scheda_lista", 1, ArrowPress::ListRepeat},
+        {"scheda_lista", 0, ArrowPress::TextRepeat},
+        {"scheda_testoimg", 0, ArrowPress::TextRepeat},
+        {"scheda_testo_iconeimg", 2, ArrowPress::ListRepeat},
+        {"menu", 0, ArrowPress::TextRepeat},
+        {"indice", 1, ArrowPress::ListRepeat},
+        {"album", 1, ArrowPress::ListRepeat},
+        {"album", 0, ArrowPress::AlbumPage},
+        {"indice", 0, ArrowPress::IndexText},
+        {"scheda_testi_multipli", 3, ArrowPress::PaneRepeat},
         {"scheda_doppiotestoimg", 0, ArrowPress::PaneRepeat},
     };
     for (const Case& c : cases) EXPECT_EQ(arrow_press_action(c.kind, c.index), c.action) << c.kind << " " << c.index;

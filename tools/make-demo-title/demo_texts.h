@@ -7,8 +7,8 @@ namespace demo {
 
 // One text document of the demo guide: "text\<number>.atx".
 struct DemoText {
-    int64_t number;    // a card's codice x 10 + 1, a menu's codice x 10, or 9999 and 99999
-    std::string atx;   // the document
+    int64_t number;   // a card's codice x 10 + 1, a menu's codice x 10, or 9999 and 99999
+    std::string atx;  // the document
 };
 
 // Every text of the demo guide: the main text of each card (with links

@@ -181,12 +181,16 @@ void Document::apply_style(int32_t start, int32_t end, const std::function<void(
     if (start == end) return;
     split_run_at(start);
     split_run_at(end);
-    for (size_t i = 0; i < runs_.size(); ++i) {
-        int32_t rs = runs_[i].start;
-        int32_t re = i + 1 < runs_.size() ? runs_[i + 1].start : n;
-        if (rs >= start && re <= end) f(runs_[i].style);
-    }
-    merge_runs();
+    // The runs that start in [start, end) lie wholly inside it now. Only they
+    // and their two neighbours can merge, so a long document with many
+    // styled ranges (links coloured one by one) is not walked each time.
+    auto starts_before = [](const Run& r, int32_t p) { return r.start < p; };
+    const size_t lo = std::lower_bound(runs_.begin(), runs_.end(), start, starts_before) - runs_.begin();
+    const size_t hi = std::lower_bound(runs_.begin(), runs_.end(), end, starts_before) - runs_.begin();
+    for (size_t i = lo; i < hi; ++i) f(runs_[i].style);
+    const auto from = runs_.begin() + static_cast<std::ptrdiff_t>(lo == 0 ? 0 : lo - 1);
+    const auto to = runs_.begin() + static_cast<std::ptrdiff_t>(std::min(hi + 1, runs_.size()));
+    runs_.erase(std::unique(from, to, [](const Run& a, const Run& b) { return a.style == b.style; }), to);
 }
 
 void Document::set_link(int32_t start, int32_t end, int32_t value) {

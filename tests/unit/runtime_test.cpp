@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/control.h"
+#include "platform/form.h"
+#include "platform/paths.h"
+#include "platform/runtime.h"
+#include "platform/shapes.h"
+
+namespace {
+
+platform::RuntimeOptions headless() {
+    platform::RuntimeOptions o;
+    o.headless = true;
+    return o;
+}
+
+// A form filling the 640 x 480 screen with controls placed in pixels.
+struct Stage {
+    platform::Runtime rt{headless()};
+    platform::Form form{"main"};
+    Stage() {
+        form.Width = 640 * 15;
+        form.Height = 480 * 15;
+        form.Show();
+    }
+    static void place(platform::Control& c, int x, int y, int w, int h) {
+        c.Move(x * 15, y * 15, w * 15, h * 15);
+        c.Visible = true;
+    }
+};
+
+}  // namespace
+
+TEST(Runtime, PointerEventsReachTheTopmostVisibleControlAndPassThroughLines) {
+    Stage s;
+    platform::Control below("below"), above("above"), hidden("hidden");
+    platform::LineShape line("line");
+    for (platform::Control* c : std::initializer_list<platform::Control*>{&below, &above, &hidden, &line})
+        s.form.add_child(c);
+    Stage::place(below, 100, 100, 200, 200);
+    Stage::place(above, 150, 150, 50, 50);
+    Stage::place(hidden, 100, 100, 300, 300);
+    hidden.Visible = false;
+    line.X1 = 0, line.Y1 = 120 * 15, line.X2 = 640 * 15, line.Y2 = 120 * 15;
+    line.Visible = true;
+
+    std::vector<std::string> seen;
+    float mx = -1, my = -1;
+    for (platform::Control* c : {&below, &above, &hidden}) {
+        c->Click = [&seen, c] { seen.push_back(c->Name + ".Click"); };
+        c->MouseDown = [&seen, c](int, int, float, float) { seen.push_back(c->Name + ".MouseDown"); };
+        c->MouseUp = [&seen, c](int, int, float, float) { seen.push_back(c->Name + ".MouseUp"); };
+    }
+    below.MouseMove = [&](int, int, float x, float y) { mx = x, my = y; };
+
+    s.rt.click(160, 160);  // on "above", which lies over "below"
+    EXPECT_EQ(seen, (std::vector<std::string>{"above.MouseDown", "above.MouseUp", "above.Click"}));
+
+    seen.clear();
+    s.rt.click(110, 120);  // on the line: it lets the pointer through to "below"
+    EXPECT_EQ(seen, (std::vector<std::string>{"below.MouseDown", "below.MouseUp", "below.Click"}));
+
+    s.rt.pointer_move(110, 130);  // twips relative to the control
+    EXPECT_FLOAT_EQ(mx, 10 * 15);
+    EXPECT_FLOAT_EQ(my, 30 * 15);
+
+    // Bringing "below" to the front puts it over "above".
+    below.ZOrder(0);
+    EXPECT_EQ(s.rt.control_at(160, 160), &below);
+    // Outside every control the form itself takes the pointer.
+    EXPECT_EQ(s.rt.control_at(5, 5), &s.form);
+}
+
+TEST(Runtime, TheControlThatTookThePressKeepsThePointerUntilRelease) {
+    Stage s;
+    platform::Control thumb("thumb"), other("other");
+    s.form.add_child(&thumb);
+    s.form.add_child(&other);
+    Stage::place(thumb, 10, 10, 10, 10);
+    Stage::place(other, 100, 100, 100, 100);
+    int thumb_moves = 0, other_moves = 0;
+    bool thumb_up = false, other_click = false;
+    thumb.MouseMove = [&](int, int, float, float) { ++thumb_moves; };
+    other.MouseMove = [&](int, int, float, float) { ++other_moves; };
+    thumb.MouseUp = [&](int, int, float, float) { thumb_up = true; };
+    other.Click = [&] { other_click = true; };
+
+    s.rt.pointer_down(15, 15);
+    s.rt.pointer_move(150, 150);
+    s.rt.pointer_up(150, 150);
+    EXPECT_EQ(thumb_moves, 1);
+    EXPECT_EQ(other_moves, 0);
+    EXPECT_TRUE(thumb_up);
+    EXPECT_FALSE(other_click);  // released elsewhere: no click anywhere
+
+    // An element unloaded while it holds the pointer is simply forgotten.
+    platform::ControlArray<platform::Control> arr("arr", &s.form, 1);
+    Stage::place(arr[0], 300, 300, 10, 10);
+    arr.load(1);
+    EXPECT_FALSE(arr[1].Visible);
+    EXPECT_EQ(arr[1].Width, arr[0].Width);
+    Stage::place(arr[1], 400, 300, 10, 10);
+    s.rt.pointer_down(405, 305);
+    arr.unload(1);
+    s.rt.pointer_move(406, 306);
+    s.rt.pointer_up(406, 306);
+    EXPECT_FALSE(arr.exists(1));
+    EXPECT_EQ(arr.count(), 1);
+}
+
+TEST(Runtime, TimersTickAtTheirIntervalAndNeverReenterTheirHandler) {
+    platform::Runtime rt(headless());
+    platform::Timer t("t");
+    int ticks = 0, nested = 0;
+    t.on_Timer = [&] {
+        ++ticks;
+        if (ticks == 2) {
+            // A handler that lets events run for a while sees no tick of its own timer.
+            int before = ticks;
+            rt.loop().wait_seconds(0.35);
+            nested = ticks - before;
+        }
+    };
+    t.set_Interval(100);
+    t.set_Enabled(true);
+    rt.loop().wait_seconds(0.25);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(nested, 0);
+    t.set_Enabled(false);
+    int stopped_at = ticks;
+    rt.loop().wait_seconds(1.0);
+    EXPECT_EQ(ticks, stopped_at);
+}
+
+TEST(Runtime, ScreenMetricsFollowTheLogicalScreen) {
+    platform::RuntimeOptions o = headless();
+    o.screen_width = 1024, o.screen_height = 768, o.bits_per_pixel = 16;
+    platform::Runtime rt(o);
+    EXPECT_EQ(rt.twips_per_pixel_x(), 15);
+    EXPECT_EQ(rt.screen_width_twips(), 1024 * 15);
+    EXPECT_EQ(rt.screen_height_twips(), 768 * 15);
+    EXPECT_EQ(rt.bits_per_pixel() * rt.planes(), 16);
+}
+
+TEST(Paths, ResolverMatchesCaseAndNeverLeavesItsRoot) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("guida-paths-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "media" / "Sfondi");
+    std::ofstream(root / "media" / "Sfondi" / "men_sfd.bmp") << "x";
+    std::ofstream(root / "secret.txt") << "x";
+    fs::create_directories(root / "outside");
+    std::ofstream(root / "outside" / "other.txt") << "x";
+    fs::create_directory_symlink(root / "outside", root / "media" / "link");
+
+    std::string r = root.string();
+    // Windows separators and case-insensitive components.
+    EXPECT_EQ(platform::resolve_path(r + "\\MEDIA\\sfondi\\MEN_SFD.BMP"), r + "/media/Sfondi/men_sfd.bmp");
+    EXPECT_TRUE(platform::file_readable(platform::resolve_path(r + "/media/sfondi/men_sfd.bmp")));
+
+    std::string media = (root / "media").string();
+    struct Case {
+        const char* name;
+        bool inside;
+    } cases[] = {{"sfondi\\men_sfd.bmp", true}, {"..\\secret.txt", false}, {"sfondi/../../secret.txt", false},
+                 {"/etc/passwd", false},         {"\\etc\\passwd", false},  {"c:\\windows\\win.ini", false},
+                 {"link/other.txt", false}};
+    for (const Case& c : cases) EXPECT_EQ(platform::resolve_under(media, c.name).has_value(), c.inside) << c.name;
+    fs::remove_all(root);
+}
