@@ -5,6 +5,7 @@
 #include "engine/screen_kinds.h"
 #include "media/music.h"
 #include "menus/hot_spots.h"
+#include "text/text_pane.h"
 
 void open_mainmenu(Guide& g) {
     g.input_ready = 0;
@@ -33,6 +34,7 @@ void build_mainmenu(Guide& g) {
 }
 
 void close_menu(Guide& g) {
+    if (g.main.testo[0].Visible) clear_text_pane(g);
     g.main.scrollnext.Visible = false;
     g.main.scrollprevious.Visible = false;
     g.main.didascalia.FontName = "ARIAL";

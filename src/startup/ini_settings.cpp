@@ -9,6 +9,7 @@
 #include "app/guide.h"
 #include "platform/database.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 
 namespace ini {
 
@@ -21,14 +22,6 @@ std::string trim(const std::string& s) {
     if (b == std::string::npos) return "";
     size_t e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
-}
-
-bool iequals(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // Length of the UTF-8 sequence that starts at s[i], 0 when it is not valid.
@@ -95,13 +88,13 @@ std::string lookup(std::istream& in, const std::string& section, const std::stri
         if (t[0] == '[') {
             size_t close = t.find(']');
             std::string name = trim(close == std::string::npos ? t.substr(1) : t.substr(1, close - 1));
-            in_section = iequals(name, section);
+            in_section = platform::iequals(name, section);
             continue;
         }
         if (!in_section || t[0] == ';') continue;
         size_t eq = t.find('=');
         if (eq == std::string::npos) continue;
-        if (!iequals(trim(t.substr(0, eq)), key)) continue;
+        if (!platform::iequals(trim(t.substr(0, eq)), key)) continue;
         std::string v = trim(t.substr(eq + 1));
         if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
         return cut(to_utf8(v));

@@ -1,6 +1,8 @@
 #include "text/text_scroll.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "app/guide.h"
 #include "engine/cursors.h"

@@ -1,3 +1,4 @@
+#include "demo_files.h"
 #include "demo_cursors.h"
 
 #include <cmath>
@@ -193,14 +194,7 @@ bool write_cur_file(const std::string& path, cairo_surface_t* image, int hot_x, 
         for (int k = 3; k >= 0; --k) b += static_cast<char>((bits >> (8 * k)) & 0xFF);
     }
 
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(b.data(), static_cast<std::streamsize>(b.size()));
-    out.close();
-    if (!out) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return write_bytes(path, b, error);
 }
 
 bool write_demo_cursors(const std::string& utility_dir, std::string& error) {

@@ -1,3 +1,4 @@
+#include "demo_files.h"
 #include "demo_pictures.h"
 
 #include <SDL.h>
@@ -873,14 +874,7 @@ bool save_bmp(cairo_surface_t* surface, const std::string& path, std::string& er
         }
         b.append(row - (b.size() - start), '\0');
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(b.data(), static_cast<std::streamsize>(b.size()));
-    out.close();
-    if (!out) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return write_bytes(path, b, error);
 }
 
 bool save_jpg(cairo_surface_t* surface, const std::string& path, std::string& error) {

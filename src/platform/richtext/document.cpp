@@ -164,16 +164,6 @@ void Document::split_run_at(int32_t pos) {
     runs_.insert(it, Run{pos, prev->style});
 }
 
-void Document::merge_runs() {
-    std::vector<Run> merged;
-    merged.reserve(runs_.size());
-    for (Run& r : runs_) {
-        if (!merged.empty() && merged.back().style == r.style) continue;
-        merged.push_back(std::move(r));
-    }
-    runs_ = std::move(merged);
-}
-
 void Document::apply_style(int32_t start, int32_t end, const std::function<void(Style&)>& f) {
     int32_t n = length();
     start = std::clamp(start, 0, n);

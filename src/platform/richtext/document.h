@@ -88,7 +88,6 @@ public:
 private:
     void text_changed();
     void split_run_at(int32_t pos);
-    void merge_runs();
 
     std::u32string text_;
     std::vector<Run> runs_;
