@@ -64,7 +64,8 @@ void show_background(Guide& g, std::string& path, int16_t effect, int16_t delay,
     const std::string kind = g.screen_kind;
     const uint64_t generation = g.screen_generation;
 
-    if (!platform::file_readable(path) && path.size() >= 4) path = path.substr(0, path.size() - 4) + ".bmp";
+    if (!platform::file_readable(platform::resolve_path(path)) && path.size() >= 4)
+        path = path.substr(0, path.size() - 4) + ".bmp";
     sfondo.TransitionArmed = true;
     if (g.main.fullpict.Visible) {
         if (g.close_full_picture_routine) g.close_full_picture_routine(g);
@@ -72,7 +73,10 @@ void show_background(Guide& g, std::string& path, int16_t effect, int16_t delay,
     }
     if (path == g.background_path) {
         g.build_pending = 1;
-        g.background_changed = 0;
+        // The picture may still be coming in on sfondo for a screen that a
+        // later open has replaced before its build: it is not on the window
+        // yet, so it is painted there now and sfondo leaves the stage.
+        g.background_changed = sfondo.Visible && sfondo.picture() && sfondo.FileName() == path ? 1 : 0;
         build_current_screen(g);
         return;
     }

@@ -22,6 +22,11 @@ std::string background_track(const Guide& g) {
 
 bool fade_sound_out(Guide& g, uint64_t generation) {
     platform::SoundPlayer& sp = g.main.SoundPlayer1;
+    struct Fading {
+        Guide& g;
+        explicit Fading(Guide& guide) : g(guide) { ++g.sound_fading_out; }
+        ~Fading() { --g.sound_fading_out; }
+    } fading(g);
     int32_t v = sp.Volume();
     while (v >= kFadeOutStep) {
         sp.set_Volume(sp.Volume() - kFadeOutStep);

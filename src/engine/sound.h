@@ -26,5 +26,6 @@ void play_background_music(Guide& g);
 
 // Fade-out steps shared by play_sound and fade_out_music: lowers the control's
 // volume by 3000 every 0.05 s while at least 3000 is left. False when another
-// change of sound superseded this one during a wait.
+// change of sound superseded this one during a wait. While it runs,
+// sound_fading_out is above 0.
 bool fade_sound_out(Guide& g, uint64_t generation);

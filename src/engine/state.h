@@ -71,6 +71,7 @@ struct EngineState {
     // ---- Sound services ----
     double music_position = 0;      // ms from which the background track resumes
     uint64_t sound_generation = 0;  // bumped by every change of sound; a fade that sees it move was superseded
+    int sound_fading_out = 0;       // fade-outs of a change of sound under way (they may nest)
 
     // ---- Routines of the screen kinds, registered by the subsystems that own them ----
     std::map<std::string, ScreenKindRoutines> screen_kinds;

@@ -41,6 +41,11 @@ void SoundPlayer1_Notify(Guide& g) {
         return;
     }
     if (kind == "panorama" && sp.FileName == narration_file(g)) return;
+    // A sound that ends while a change of sound fades it out is about to be
+    // replaced anyway: starting music now would supersede that change (the
+    // narration or the video's silence asked for). The music comes back, and
+    // the playlist moves on, when play_background_music resumes it.
+    if (g.sound_fading_out > 0) return;
     if (sp.FileName == background_track(g) && at_end) {
         // A track start already under way (its waits let this run) is left to finish.
         if (g.playlist_state != 2) play_next_track(g);

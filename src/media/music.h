@@ -6,7 +6,8 @@ struct Guide;
 namespace main_form {
 // Notification of SoundPlayer1: continues the start-up chain after the logo
 // show, moves the playlist on at the end of the background track, and brings
-// the music back after the narration of some screens.
+// the music back after the narration of some screens. While a fade-out of a
+// change of sound is under way only the logo show's end is acted on.
 void SoundPlayer1_Notify(Guide& g);
 }  // namespace main_form
 

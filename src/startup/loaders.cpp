@@ -209,14 +209,17 @@ void load_colours_and_toolbar(Guide& g) {
     }
     for (const LabelName& l : kLabels) {
         int16_t x1 = get(std::string("x1_") + l.stem), x2 = get(std::string("x2_") + l.stem);
-        if (x2 < x1 || x2 - x1 > 32767) {
+        // A span that runs backwards gives the label no click zone; the other
+        // labels and the underline are placed all the same.
+        int width = x2 - x1;
+        if (width < 0 || width > 32767) {
             std::fprintf(stderr,
-                         "guida: table parametri: x2_%s is left of x1_%s or too far from it; the command labels from "
-                         "there on are not placed\n",
-                         l.stem, l.stem);
-            return;
+                         "guida: table parametri: x2_%s is left of x1_%s or too far from it; the label's width is "
+                         "held at %d\n",
+                         l.stem, l.stem, width < 0 ? 0 : 32767);
+            width = std::clamp(width, 0, 32767);
         }
-        place_on_stage(g, g.main.*(l.label), x1, 460, static_cast<int16_t>(x2 - x1), 12);
+        place_on_stage(g, g.main.*(l.label), x1, 460, static_cast<int16_t>(width), 12);
     }
     g.main.Line2.Y1 = g.main.Line2.Y2 = 476 * g.twips_per_pixel_y + g.stage_top;
 }

@@ -71,6 +71,21 @@ TEST_F(Background, AMissingPictureIsTriedAsBmp) {
     EXPECT_EQ(count("build:menu:0"), 1);
 }
 
+TEST_F(Background, AnExistingPictureNamedTheTitlesWayKeepsItsPath) {
+    fake_kind("help");
+    std::filesystem::create_directories(dir / "utility");
+    picture("utility/help2.jpg", 0xAA00AA);  // a PNG under a .jpg name
+    g.screen_kind = "help";
+    // Backslashes and another case: the file exists, so no ".bmp" in its place.
+    std::string path = g.media_root + "UTILITY\\Help2.jpg";
+    show_background(g, path, 22, 5, 5, 0, 0);
+    EXPECT_EQ(path, g.media_root + "UTILITY\\Help2.jpg");
+    settle();
+    EXPECT_TRUE(rt.messages_shown.empty());
+    EXPECT_EQ(g.background_path, path);
+    EXPECT_EQ(screen_at(5, 5), 0xAA00AAu);
+}
+
 TEST_F(Background, NoPictureAtAllShowsTheBmpPathAsMissing) {
     fake_kind("menunoroll");
     backgrounds["menunoroll"] = g.media_root + "sfondi\\nulla_sfd.jpg";
@@ -324,6 +339,45 @@ TEST_F(Background, ALaterOpenDuringTheHandshakeOwnsTheBuild) {
     EXPECT_EQ(g.background_path, fourth);
     EXPECT_EQ(screen_at(5, 5), 0xAAAA00u);
     EXPECT_EQ(g.input_ready, 1);
+}
+
+// A later open whose background is the picture still coming in for the
+// screen it replaces (mid-transition, or in the build dispatcher's first
+// pause): built once, the picture on the window, the stage free of sfondo.
+TEST_F(Background, ALaterOpenOnThePictureStillComingInPaintsItAndFreesTheStage) {
+    fake_kind("menu");
+    fake_kind("menunoroll");
+    const std::string next = picture("uno_sfd.png", 0x00AA00);
+    for (bool in_build_pause : {false, true}) {
+        SCOPED_TRACE(in_build_pause ? "in the build pause" : "mid-transition");
+        backgrounds["menu"] = picture(in_build_pause ? "b.png" : "a.png", 0x0000AA);
+        open_kind(g, "menu");
+        settle();
+        g.background_path = backgrounds["menu"];
+        backgrounds["menu"] = backgrounds["menunoroll"] = next;
+        calls.clear();
+        auto notify = g.main.sfondo.Notify;
+        if (in_build_pause) {
+            g.main.sfondo.Notify = [&, notify] {
+                g.main.sfondo.Notify = notify;
+                rt.loop().post([&] { open_kind(g, "menunoroll"); });
+                notify();
+            };
+            open_kind(g, "menu");
+        } else {
+            open_kind(g, "menu");
+            ASSERT_TRUE(g.main.sfondo.transition_running());
+            open_kind(g, "menunoroll");
+        }
+        settle();
+        EXPECT_EQ(count("build:menu:0"), 0);
+        EXPECT_EQ(count("build:menunoroll:0"), 1);
+        EXPECT_EQ(g.input_ready, 1);
+        EXPECT_FALSE(g.main.sfondo.Visible);
+        EXPECT_EQ(g.main.sfondo.picture(), nullptr);
+        EXPECT_EQ(screen_at(5, 5), 0x00AA00u);
+        g.background_path.clear();
+    }
 }
 
 TEST_F(Background, WaitSecondsLetsEventsRunUntilTheTimeHasPassed) {

@@ -160,6 +160,23 @@ TEST_F(LoadersTest, ColoursAndCommandLabels) {
     EXPECT_EQ(g.main.Line2.Y2, 476 * 15 + 2160);
 }
 
+TEST_F(LoadersTest, AReversedLabelSpanLeavesTheOtherLabelsAndTheUnderlinePlaced) {
+    // x2_aiuto is missing (0), so aiuto's span is reversed; the labels after it
+    // and the underline are placed all the same.
+    open(
+        "insert into parametri values ('x1_aiuto', '100');"
+        "insert into parametri values ('x1_uscita', '570');"
+        "insert into parametri values ('x2_uscita', '625');");
+    std::string err = load_all();
+    EXPECT_NE(err.find("x2_aiuto"), std::string::npos) << err;
+    EXPECT_EQ(g.main.lbl_aiuto.Left, 100 * 15);
+    EXPECT_EQ(g.main.lbl_aiuto.Width, 0);  // no click zone
+    EXPECT_EQ(g.main.lbl_uscita.Left, 570 * 15);
+    EXPECT_EQ(g.main.lbl_uscita.Width, 55 * 15);
+    EXPECT_EQ(g.main.lbl_uscita.Top, 460 * 15);
+    EXPECT_EQ(g.main.Line2.Y1, 476 * 15);
+}
+
 TEST_F(LoadersTest, WithoutADatabaseOrATableStartUpGoesOn) {
     g.data_folder = dir.path.string() + "/";
     g.database_name = "none";

@@ -171,6 +171,46 @@ TEST_F(Music, MissingOrEmptyTracksNeverMoveThePlaylistOn) {
     EXPECT_EQ(g->playlist_state, 0);
 }
 
+// The background track may end while a fade-out is taking it away: the change
+// under way goes through, and the playlist moves on when the music comes back.
+TEST_F(Music, TrackEndingDuringAFadeOutLeavesTheChangeUnderWayToFinish) {
+    record_opens();
+    for (const char* caller : {"narration on a slide show", "video fade"}) {
+        SCOPED_TRACE(caller);
+        const bool narration = std::string(caller) != "video fade";
+        g->current_track = 2;
+        g->playlist_position = 2;
+        g->screen_kind = narration ? "slide_audio" : "scheda_video";
+        load_and_play(audio("2"), 9800);  // 0.2 s left, the fade takes 0.5 s
+        opened.clear();
+        if (narration) {
+            play_sound(*g, audio("other"));
+            EXPECT_EQ(sp().FileName, audio("other"));
+            EXPECT_TRUE(sp().is_playing());
+            EXPECT_TRUE(g->main.timer_slide.Enabled()) << "the slide show goes on with its narration";
+            EXPECT_EQ(opened, (std::vector<std::string>{audio("other")}));
+        } else {
+            fade_out_music(*g);
+            EXPECT_FALSE(sp().is_open()) << "no music under the clip";
+            EXPECT_EQ(sp().FileName, "");
+            EXPECT_TRUE(opened.empty());
+        }
+        EXPECT_EQ(g->current_track, 2);
+        wait(1.0);
+        EXPECT_EQ(g->current_track, 2);
+
+        // The music comes back at the end of the track and the playlist goes on.
+        g->screen_kind = "menu";
+        play_background_music(*g);
+        wait(1.5);
+        EXPECT_EQ(g->current_track, 3);
+        EXPECT_EQ(sp().FileName, audio("3"));
+        EXPECT_TRUE(sp().is_playing());
+        sp().set_Command(11);
+        sp().set_Command(1);
+    }
+}
+
 TEST_F(Music, FadeOutMusicKeepsTheTrackPositionAndEmptiesTheControl) {
     struct Case {
         const char* name;
