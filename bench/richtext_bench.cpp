@@ -42,6 +42,23 @@ static void BM_LoadAndLayout100KB(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndLayout100KB)->Unit(benchmark::kMillisecond);
 
+// The same amount of text as one single paragraph with a link every few words.
+static void BM_LoadAndLayoutOneParagraph100KB(benchmark::State& state) {
+    std::string html = "<p>";
+    for (int i = 0; html.size() < 100 * 1024; ++i)
+        html += "words of one long paragraph with <a href=\"#" + std::to_string(5710 + i) + "\">a link</a> and more; ";
+    html += "</p>";
+    for (auto _ : state) {
+        Document doc;
+        parse_atx(html, doc);
+        View view(doc);
+        view.set_width(400);
+        benchmark::DoNotOptimize(view.height());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(html.size()));
+}
+BENCHMARK(BM_LoadAndLayoutOneParagraph100KB)->Unit(benchmark::kMillisecond);
+
 // Reading only (the .atx parser and the document model).
 static void BM_Parse100KB(benchmark::State& state) {
     const std::string& html = sample();

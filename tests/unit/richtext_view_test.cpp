@@ -408,3 +408,41 @@ TEST(RichTextPane, AMegabyteDocumentLoadsLaysOutAndSearches) {
     EXPECT_GT(pane.ScrollTop(), 0);  // brought into view: the whole document was laid out
     EXPECT_NEAR(pane.ScrollTop(), pane.DocHeight() - pane.Height, T);  // the last line, at the bottom
 }
+
+TEST(RichTextView, ALongParagraphLaidOutInBlocksGivesTheLinesOfOneLayout) {
+    using platform::richtext::Document;
+    using platform::richtext::View;
+    // Long paragraphs: words with styles and links, a word longer than a line
+    // (broken between characters), right-to-left text, and an empty line.
+    std::string html = "<p>";
+    for (int i = 0; i < 40; ++i)
+        html += "Parola " + std::to_string(i) + " <b>grassetto</b> e <a href=\"#" + std::to_string(571 + i) +
+                "\">un collegamento</a>, <font color=\"#a00000\">rosso</font>; ";
+    html += std::string(300, 'x') + " fine.<br>";
+    for (int i = 0; i < 30; ++i) html += "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D ";
+    html += "<br><br>Ultima riga.</p>";
+    Document doc;
+    ASSERT_TRUE(platform::richtext::parse_atx(html, doc));
+    for (double width : {180.0, 333.0}) {
+        SCOPED_TRACE(width);
+        View whole(doc), blocks(doc);
+        whole.set_width(width);
+        blocks.set_width(width);
+        blocks.set_block_chars(100);
+        ASSERT_GT(whole.height(), 200);
+        EXPECT_NEAR(blocks.height(), whole.height(), 1e-6);
+        for (int32_t pos = 0; pos <= doc.length(); ++pos) {
+            double t1 = 0, b1 = 0, t2 = 0, b2 = 0;
+            whole.range_extent(pos, pos, t1, b1);
+            blocks.range_extent(pos, pos, t2, b2);
+            ASSERT_NEAR(t1, t2, 1e-6) << "position " << pos;
+            ASSERT_NEAR(b1, b2, 1e-6) << "position " << pos;
+        }
+        for (double y = 1; y < whole.height(); y += 9.5)
+            for (double x : {2.0, width / 2, width - 3, width + 40}) {
+                ASSERT_EQ(blocks.position_at(x, y), whole.position_at(x, y)) << x << ", " << y;
+                ASSERT_EQ(blocks.char_at(x, y), whole.char_at(x, y)) << x << ", " << y;
+                ASSERT_EQ(blocks.link_at(x, y), whole.link_at(x, y)) << x << ", " << y;
+            }
+    }
+}

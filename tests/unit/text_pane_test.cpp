@@ -85,6 +85,31 @@ TEST_F(TextPane, TheMultiTextPanesKeepTheDocumentsColours) {
     EXPECT_EQ(g.main.testo[0].document().style_at(0).color, platform::rgb(0, 0, 0));
 }
 
+TEST_F(TextPane, ADocumentDoesNotInheritTheStyleOfThePanesPreviousDocument) {
+    // A text that opens with a bold title, shown white on the index screen,
+    // then cleared: the next documents in the same pane start from plain text.
+    const std::string titled = atx(21, "<p><b>Lucca</b> sul fiume</p>");
+    const std::string plain = atx(22, "<p>Testo semplice</p>");
+    platform::RichText& pane = g.main.testo[0];
+    g.screen_kind = "indice";
+    load_text_pane(g, titled);
+    ASSERT_TRUE(pane.document().style_at(0).bold);
+    clear_text_pane(g);
+
+    g.screen_kind = "scheda_testoimg";
+    load_text_pane(g, plain);
+    EXPECT_FALSE(pane.document().style_at(0).bold);
+    clear_text_pane(g);
+
+    load_text_pane(g, titled);
+    g.screen_kind = "indice";
+    load_text_pane(g, titled);  // white, bold first word, without a clear between
+    g.screen_kind = "scheda_testi_multipli";
+    load_multi_text_pane(g, plain, 0);
+    EXPECT_FALSE(pane.document().style_at(0).bold);
+    EXPECT_EQ(pane.document().style_at(0).color, platform::rgb(0, 0, 0));  // the document's own colour
+}
+
 TEST_F(TextPane, APendingScrollIsAppliedOnceAndGivenUnchangedToTextScroll) {
     const std::string path = atx(3, long_text(60));
     platform::RichText& pane = g.main.testo[0];
@@ -141,6 +166,13 @@ TEST_F(TextPane, BadDocumentsShowWhatCanBeReadAndNothingBreaks) {
         big +=
             "<p>Riga lunga di testo con un <a href=\"#571\">collegamento</a> e altro; ancora parole, e poi "
             "un secondo <a href=\"#572\">collegamento</a> prima della fine del paragrafo.</p>\n";
+    // The same amount of text as one single paragraph, with thousands of links.
+    std::string paragraph = "<p>";
+    while (paragraph.size() < (1u << 20))
+        paragraph +=
+            "Parole di un solo paragrafo con un <a href=\"#571\">collegamento</a> e un altro "
+            "<a href=\"#572\">collegamento</a> ancora. ";
+    paragraph += "</p>";
     const Case cases[] = {
         {"empty", "", "", 0},
         {"truncated", "<p>Roma <b>cap", "Roma cap", 0},
@@ -153,6 +185,7 @@ TEST_F(TextPane, BadDocumentsShowWhatCanBeReadAndNothingBreaks) {
          "href=\"#571\">ไทย</a></p>",
          "Ελληνικά", 1},
         {"one megabyte", big, "Riga lunga", 0},
+        {"one paragraph", paragraph, "Parole di", 0},
     };
     row(0, 57, "testo+img");
     g.screen_kind = "scheda_testoimg";
@@ -169,7 +202,7 @@ TEST_F(TextPane, BadDocumentsShowWhatCanBeReadAndNothingBreaks) {
         if (c.text_starts) {
             EXPECT_EQ(pane.Text().rfind(c.text_starts, 0), 0u) << pane.Text().substr(0, 40);
         }
-        if (std::string(c.name) == "one megabyte") {
+        if (std::string(c.name) == "one megabyte" || std::string(c.name) == "one paragraph") {
             EXPECT_GT(pane.document().links().size(), 10000u);
             for (size_t i = 0; i < pane.document().links().size(); i += 997)
                 EXPECT_EQ(colour_of_link(pane, i), kUnvisited);

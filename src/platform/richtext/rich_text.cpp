@@ -46,7 +46,9 @@ bool RichText::LoadFile() {
         LoadError = 1;
         return false;
     }
-    Style base = doc_.style_at(0);
+    // A file brings its own formatting: what it does not set is the pane's
+    // default style, never the style of the document it replaces.
+    const Style base{};
     Document fresh;
     if (FileFormat == kFormatAtx) {
         if (!richtext::parse_atx(bytes, fresh, base)) {

@@ -30,7 +30,8 @@ public:
     std::string FileName;
     // Format of the next load or save: kFormatAtx or kFormatText.
     int FileFormat = kFormatAtx;
-    // Reads FileName in FileFormat, replacing the document. On failure (the
+    // Reads FileName in FileFormat, replacing the document; the text takes the
+    // default style wherever the file sets none. On failure (the
     // file cannot be read, an unknown format, input that gives nothing at
     // all) the old document stays, LoadError is set and false is returned.
     bool LoadFile();

@@ -28,78 +28,107 @@ PangoFontDescription* font_of(const Style& s) {
     pango_font_description_set_style(d, s.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     return d;
 }
-}  // namespace
 
-View::View(const Document& doc) : doc_(doc) {
-    context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
+bool is_blank(char32_t c) { return c == U' ' || c == U'\t'; }
+
+PangoContext* new_context(PangoDirection base_dir) {
+    PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
     // Twips are 1/1440 inch and a pixel is 15 twips: 96 pixels per inch.
-    pango_cairo_context_set_resolution(context_, 96.0);
+    pango_cairo_context_set_resolution(c, 96.0);
     // Unhinted metrics: what is measured is what is painted on any surface.
     cairo_font_options_t* fo = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(context_, fo);
+    pango_cairo_context_set_font_options(c, fo);
     cairo_font_options_destroy(fo);
+    pango_context_set_base_dir(c, base_dir);
+    return c;
 }
+}  // namespace
+
+View::View(const Document& doc) : doc_(doc) { context_ = new_context(PANGO_DIRECTION_LTR); }
 
 View::~View() {
-    drop_lines();
+    drop_paras();
     g_object_unref(context_);
+    if (rtl_context_) g_object_unref(rtl_context_);
 }
 
-void View::drop_lines() {
-    for (Line& l : lines_)
-        if (l.layout) g_object_unref(l.layout);
-    lines_.clear();
+void View::drop_paras() {
+    for (Para& p : paras_)
+        for (Block& b : p.blocks)
+            if (b.layout) g_object_unref(b.layout);
+    paras_.clear();
+    order_.clear();
 }
 
 void View::set_width(double px) {
     if (px == width_) return;
     width_ = px;
-    for (Line& l : lines_) l.dirty = true;
+    for (Para& p : paras_) p.dirty = true;
+    any_dirty_ = true;
+}
+
+void View::set_block_chars(int32_t n) {
+    n = std::max(n, 16);
+    if (n == block_chars_) return;
+    block_chars_ = n;
+    for (Para& p : paras_) p.dirty = true;
     any_dirty_ = true;
 }
 
 void View::text_changed() {
-    lines_valid_ = false;
+    paras_valid_ = false;
     any_dirty_ = true;
 }
 
 void View::styles_changed(int32_t start, int32_t end) {
-    if (!lines_valid_ || lines_.empty()) return;
-    int a = line_for_pos(start), b = line_for_pos(std::max(start, end - 1));
-    for (int i = a; i <= b; ++i) lines_[i].dirty = true;
+    if (!paras_valid_ || paras_.empty()) return;
+    int a = para_for_pos(start), b = para_for_pos(std::max(start, end - 1));
+    for (int i = a; i <= b; ++i) paras_[i].dirty = true;
     any_dirty_ = true;
 }
 
-void View::build(Line& l) {
+// Lays out the characters [start, end) into b. With dir NEUTRAL the layout
+// takes its direction from its own text, and dir is set to the direction it
+// took; otherwise it is laid out in direction dir.
+void View::lay_out(Block& b, int32_t start, int32_t end, PangoDirection& dir) {
     const std::u32string& text = doc_.text();
-    int32_t len = l.end - l.start;
+    int32_t len = end - start;
     std::string utf8;
     utf8.reserve(size_t(len) + 8);
-    l.byte_of.resize(size_t(len) + 1);
+    b.start = start;
+    b.end = end;
+    b.byte_of.resize(size_t(len) + 1);
     for (int32_t i = 0; i < len; ++i) {
-        l.byte_of[i] = int32_t(utf8.size());
-        char32_t c = text[l.start + i];
+        b.byte_of[i] = int32_t(utf8.size());
+        char32_t c = text[start + i];
         utf8 += encode_utf8(std::u32string_view(&c, 1));
     }
-    l.byte_of[len] = int32_t(utf8.size());
+    b.byte_of[len] = int32_t(utf8.size());
 
-    if (!l.layout) l.layout = pango_layout_new(context_);
-    pango_layout_set_text(l.layout, utf8.data(), int(utf8.size()));
-    // The line's own font gives an empty line its height.
-    PangoFontDescription* base = font_of(doc_.style_at(l.start));
-    pango_layout_set_font_description(l.layout, base);
+    if (b.layout) g_object_unref(b.layout);
+    const bool own_dir = dir == PANGO_DIRECTION_NEUTRAL;
+    if (!own_dir && dir == PANGO_DIRECTION_RTL && !rtl_context_) rtl_context_ = new_context(PANGO_DIRECTION_RTL);
+    b.layout = pango_layout_new(!own_dir && dir == PANGO_DIRECTION_RTL ? rtl_context_ : context_);
+    pango_layout_set_auto_dir(b.layout, own_dir);
+    // A right-to-left paragraph in a left-to-right context is aligned to the
+    // right; in its own right-to-left context that alignment must be asked for.
+    if (!own_dir && dir == PANGO_DIRECTION_RTL) pango_layout_set_alignment(b.layout, PANGO_ALIGN_RIGHT);
+    pango_layout_set_text(b.layout, utf8.data(), int(utf8.size()));
+    // The block's own font gives an empty line its height.
+    PangoFontDescription* base = font_of(doc_.style_at(start));
+    pango_layout_set_font_description(b.layout, base);
     pango_font_description_free(base);
 
     PangoAttrList* attrs = pango_attr_list_new();
     const auto& runs = doc_.runs();
-    auto it = std::upper_bound(runs.begin(), runs.end(), l.start, [](int32_t p, const Run& r) { return p < r.start; });
+    auto it = std::upper_bound(runs.begin(), runs.end(), start, [](int32_t p, const Run& r) { return p < r.start; });
     if (it != runs.begin()) --it;
-    for (; it != runs.end() && it->start < l.end; ++it) {
-        int32_t rs = std::max(it->start, l.start);
-        int32_t re = std::next(it) == runs.end() ? l.end : std::min(std::next(it)->start, l.end);
+    for (; it != runs.end() && it->start < end; ++it) {
+        int32_t rs = std::max(it->start, start);
+        int32_t re = std::next(it) == runs.end() ? end : std::min(std::next(it)->start, end);
         if (re <= rs) continue;
-        int bs = l.byte_of[rs - l.start], be = l.byte_of[re - l.start];
+        int bs = b.byte_of[rs - start], be = b.byte_of[re - start];
         const Style& s = it->style;
         insert_attr(attrs, pango_attr_family_new(s.font_name.c_str()), bs, be);
         insert_attr(attrs, pango_attr_size_new(std::max(1, int(std::lround(s.font_size * kScale)))), bs, be);
@@ -110,42 +139,91 @@ void View::build(Line& l) {
             pango_attr_foreground_new(channel(color_r(s.color)), channel(color_g(s.color)), channel(color_b(s.color))),
             bs, be);
     }
-    pango_layout_set_attributes(l.layout, attrs);
+    pango_layout_set_attributes(b.layout, attrs);
     pango_attr_list_unref(attrs);
 
-    pango_layout_set_wrap(l.layout, PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_width(l.layout, width_ > 0 ? int(width_ * kScale) : -1);
+    pango_layout_set_wrap(b.layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_width(b.layout, width_ > 0 ? int(width_ * kScale) : -1);
     PangoRectangle logical;
-    pango_layout_get_extents(l.layout, nullptr, &logical);
-    l.h = logical.height / kScale;
-    l.dirty = false;
+    pango_layout_get_extents(b.layout, nullptr, &logical);
+    b.h = logical.height / kScale;
+    if (own_dir) dir = static_cast<PangoDirection>(pango_layout_get_line_readonly(b.layout, 0)->resolved_dir);
+}
+
+// Lays out one paragraph. A long one is cut into blocks: a trial layout of
+// the next block_chars_ characters shows where its wrapped lines begin, and
+// the block ends where one of them begins after a blank, at least two lines
+// before the trial's end, so that the text after it cannot change the lines
+// kept (a line break depends only on the text up to the line after it). Each
+// block is laid out in the direction that the first block took from its first
+// strong character, as the paragraph as a whole would be.
+void View::build(Para& para) {
+    for (Block& b : para.blocks)
+        if (b.layout) g_object_unref(b.layout);
+    para.blocks.clear();
+    PangoDirection dir = PANGO_DIRECTION_NEUTRAL;
+    int32_t pos = para.start;
+    do {
+        Block b;
+        int64_t span = block_chars_;
+        for (;;) {
+            if (width_ <= 0 || para.end - pos <= span) {
+                lay_out(b, pos, para.end, dir);
+                b.last = true;
+                break;
+            }
+            PangoDirection trial_dir = dir;
+            lay_out(b, pos, pos + int32_t(span), trial_dir);
+            // The latest line start, at least two lines before the trial's
+            // end, that follows a blank (a line broken inside a word ends with
+            // a hyphen that only the whole word gives).
+            int32_t cut = pos;
+            for (int i = pango_layout_get_line_count(b.layout) - 2; i >= 2 && cut == pos; --i) {
+                int32_t at = pos_of_byte(b, pango_layout_get_line_readonly(b.layout, i)->start_index);
+                if (at > pos && is_blank(doc_.text()[at - 1])) cut = at;
+            }
+            if (cut > pos) {
+                lay_out(b, pos, cut, dir);
+                b.last = false;
+                break;
+            }
+            span *= 2;  // no safe place to cut: a longer trial
+        }
+        pos = b.end;
+        para.blocks.push_back(std::move(b));
+    } while (pos < para.end);
+    para.dirty = false;
 }
 
 void View::ensure() {
-    if (!lines_valid_) {
-        drop_lines();
+    if (!paras_valid_) {
+        drop_paras();
         const std::u32string& text = doc_.text();
         int32_t start = 0;
         for (int32_t i = 0; i < int32_t(text.size()); ++i) {
             if (text[i] == U'\n') {
-                Line l;
-                l.start = start, l.end = i;
-                lines_.push_back(std::move(l));
+                Para p;
+                p.start = start, p.end = i;
+                paras_.push_back(std::move(p));
                 start = i + 1;
             }
         }
-        Line last;
+        Para last;
         last.start = start, last.end = int32_t(text.size());
-        lines_.push_back(std::move(last));
-        lines_valid_ = true;
+        paras_.push_back(std::move(last));
+        paras_valid_ = true;
         any_dirty_ = true;
     }
     if (!any_dirty_) return;
+    order_.clear();
     double y = 0;
-    for (Line& l : lines_) {
-        if (l.dirty) build(l);
-        l.y = y;
-        y += l.h;
+    for (Para& p : paras_) {
+        if (p.dirty) build(p);
+        for (Block& b : p.blocks) {
+            b.y = y;
+            y += b.h;
+            order_.push_back(&b);
+        }
     }
     height_ = y;
     any_dirty_ = false;
@@ -158,41 +236,51 @@ double View::height() {
 
 int View::line_count() {
     ensure();
-    return int(lines_.size());
+    return int(paras_.size());
 }
 
-int View::line_for_pos(int32_t pos) const {
-    auto it = std::upper_bound(lines_.begin(), lines_.end(), pos, [](int32_t p, const Line& l) { return p < l.start; });
-    return it == lines_.begin() ? 0 : int(it - lines_.begin()) - 1;
+int View::para_for_pos(int32_t pos) const {
+    auto it = std::upper_bound(paras_.begin(), paras_.end(), pos, [](int32_t p, const Para& l) { return p < l.start; });
+    return it == paras_.begin() ? 0 : int(it - paras_.begin()) - 1;
 }
 
-int View::line_for_y(double y) const {
-    auto it = std::upper_bound(lines_.begin(), lines_.end(), y, [](double v, const Line& l) { return v < l.y; });
-    return it == lines_.begin() ? 0 : int(it - lines_.begin()) - 1;
+int View::block_index_for_pos(int32_t pos) const {
+    auto it =
+        std::upper_bound(order_.begin(), order_.end(), pos, [](int32_t p, const Block* b) { return p < b->start; });
+    return it == order_.begin() ? 0 : int(it - order_.begin()) - 1;
 }
 
-int32_t View::pos_of_byte(const Line& l, int byte) const {
-    auto it = std::lower_bound(l.byte_of.begin(), l.byte_of.end(), byte);
-    return l.start + int32_t(it - l.byte_of.begin());
+int View::block_index_for_y(double y) const {
+    auto it = std::upper_bound(order_.begin(), order_.end(), y, [](double v, const Block* b) { return v < b->y; });
+    return it == order_.begin() ? 0 : int(it - order_.begin()) - 1;
+}
+
+int32_t View::pos_of_byte(const Block& b, int byte) const {
+    auto it = std::lower_bound(b.byte_of.begin(), b.byte_of.end(), byte);
+    return b.start + int32_t(it - b.byte_of.begin());
 }
 
 int32_t View::position_at(double x, double y) {
     ensure();
-    const Line& l = lines_[line_for_y(y)];
-    double ly = std::clamp(y - l.y, 0.0, std::max(0.0, l.h - 0.01));
+    const Block& b = *order_[block_index_for_y(y)];
+    double ly = std::clamp(y - b.y, 0.0, std::max(0.0, b.h - 0.01));
     int index = 0, trailing = 0;
-    pango_layout_xy_to_index(l.layout, int(x * kScale), int(ly * kScale), &index, &trailing);
-    return std::min(pos_of_byte(l, index) + trailing, l.end);
+    pango_layout_xy_to_index(b.layout, int(x * kScale), int(ly * kScale), &index, &trailing);
+    int32_t pos = std::min(pos_of_byte(b, index) + trailing, b.end);
+    // The last line of a block that is not the paragraph's last is a wrapped
+    // line: as there, the caret stays before its last character.
+    if (!b.last && pos == b.end && pos > b.start) --pos;
+    return pos;
 }
 
 int32_t View::char_at(double x, double y) {
     ensure();
     if (y < 0 || y >= height_ || x < 0) return -1;
-    const Line& l = lines_[line_for_y(y)];
+    const Block& b = *order_[block_index_for_y(y)];
     int index = 0, trailing = 0;
-    if (!pango_layout_xy_to_index(l.layout, int(x * kScale), int((y - l.y) * kScale), &index, &trailing)) return -1;
-    int32_t pos = pos_of_byte(l, index);
-    return pos < l.end ? pos : -1;
+    if (!pango_layout_xy_to_index(b.layout, int(x * kScale), int((y - b.y) * kScale), &index, &trailing)) return -1;
+    int32_t pos = pos_of_byte(b, index);
+    return pos < b.end ? pos : -1;
 }
 
 int32_t View::link_at(double x, double y) {
@@ -206,10 +294,10 @@ void View::range_extent(int32_t start, int32_t end, double& top, double& bottom)
     ensure();
     auto line_rect = [&](int32_t pos, double& t, double& b) {
         pos = std::clamp(pos, 0, doc_.length());
-        const Line& l = lines_[line_for_pos(pos)];
+        const Block& k = *order_[block_index_for_pos(pos)];
         PangoRectangle r;
-        pango_layout_index_to_pos(l.layout, l.byte_of[std::min(pos, l.end) - l.start], &r);
-        t = l.y + r.y / kScale;
+        pango_layout_index_to_pos(k.layout, k.byte_of[std::min(pos, k.end) - k.start], &r);
+        t = k.y + r.y / kScale;
         b = t + r.height / kScale;
     };
     double t2 = 0;
@@ -219,15 +307,15 @@ void View::range_extent(int32_t start, int32_t end, double& top, double& bottom)
 
 void View::paint(cairo_t* cr, double scroll_y, double view_h, int32_t sel_start, int32_t sel_end) {
     ensure();
-    for (int i = line_for_y(scroll_y); i < int(lines_.size()); ++i) {
-        Line& l = lines_[i];
+    for (int i = block_index_for_y(scroll_y); i < int(order_.size()); ++i) {
+        const Block& l = *order_[i];
         if (l.y >= scroll_y + view_h) break;
         double top = l.y - scroll_y;
         if (sel_end > sel_start && sel_start <= l.end && sel_end > l.start) {
             int32_t a = std::max(sel_start, l.start) - l.start;
             int32_t b = std::min(sel_end, l.end) - l.start;
             int sb = l.byte_of[a], eb = l.byte_of[b];
-            bool line_end_selected = sel_end > l.end;
+            bool line_end_selected = l.last && sel_end > l.end;
             PangoLayoutIter* it = pango_layout_get_iter(l.layout);
             do {
                 PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);

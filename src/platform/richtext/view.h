@@ -1,20 +1,23 @@
 #pragma once
 #include <cairo.h>
+#include <pango/pango.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/richtext/document.h"
 
-typedef struct _PangoContext PangoContext;
-typedef struct _PangoLayout PangoLayout;
-
 namespace platform::richtext {
 
-// The laid-out form of a document: one Pango layout per line of the plain
-// text (an LF ends a line), wrapped to a width, stacked from y = 0. All
+// The laid-out form of a document: each line of the plain text (an LF ends a
+// line, so a line is a paragraph) wrapped to a width, stacked from y = 0. All
 // lengths are pixels; y counts from the top of the document. Layout is lazy:
 // nothing is measured until a query or a paint needs it.
+//
+// A long paragraph is laid out in blocks of a few thousand characters, each
+// cut where a wrapped line begins, so that its cost grows with its length and
+// not with the square of it; the blocks stack to the same lines as one layout
+// of the whole paragraph would give.
 class View {
 public:
     explicit View(const Document& doc);
@@ -48,31 +51,48 @@ public:
     // the cairo origin, with [sel_start, sel_end) highlighted.
     void paint(cairo_t* cr, double scroll_y, double view_h, int32_t sel_start, int32_t sel_end);
 
+    // Number of lines (paragraphs) of the text.
     int line_count();
+    // Paragraphs longer than this many characters are laid out in blocks
+    // (tests lower it to compare both ways on small texts).
+    void set_block_chars(int32_t n);
 
 private:
-    struct Line {
+    // One laid-out piece of a paragraph.
+    struct Block {
         int32_t start = 0;  // first character
-        int32_t end = 0;    // its LF, or the end of the text
+        int32_t end = 0;    // the paragraph's LF (or the end of the text), or the next block's start
+        bool last = true;   // the paragraph's last block
         PangoLayout* layout = nullptr;
         std::vector<int32_t> byte_of;  // byte index of each character, and of the end
         double y = 0;
         double h = 0;
+    };
+    struct Para {
+        int32_t start = 0;
+        int32_t end = 0;  // its LF, or the end of the text
         bool dirty = true;
+        double h = 0;
+        std::vector<Block> blocks;
     };
     void ensure();
-    void build(Line& line);
-    int line_for_pos(int32_t pos) const;
-    int line_for_y(double y) const;
-    int32_t pos_of_byte(const Line& line, int byte) const;
-    void drop_lines();
+    void build(Para& para);
+    void lay_out(Block& b, int32_t start, int32_t end, PangoDirection& dir);
+    int block_index_for_pos(int32_t pos) const;
+    int block_index_for_y(double y) const;
+    int para_for_pos(int32_t pos) const;
+    int32_t pos_of_byte(const Block& b, int byte) const;
+    void drop_paras();
 
     const Document& doc_;
     PangoContext* context_ = nullptr;
-    std::vector<Line> lines_;
+    PangoContext* rtl_context_ = nullptr;  // made when a long right-to-left paragraph needs it
+    std::vector<Para> paras_;
+    std::vector<const Block*> order_;  // every block in text order, for the searches by y and position
     double width_ = 0;
     double height_ = 0;
-    bool lines_valid_ = false;
+    int32_t block_chars_ = 3000;
+    bool paras_valid_ = false;
     bool any_dirty_ = true;
 };
 
