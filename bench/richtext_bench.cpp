@@ -28,9 +28,8 @@ const std::string& sample() {
 }
 }  // namespace
 
-// Reading a 100 KB .atx document and laying it out 400 pixels wide.
-static void BM_LoadAndLayout100KB(benchmark::State& state) {
-    const std::string& html = sample();
+// Reads a document and lays it out 400 pixels wide, once per iteration.
+static void load_and_lay_out(benchmark::State& state, const std::string& html) {
     for (auto _ : state) {
         Document doc;
         parse_atx(html, doc);
@@ -40,6 +39,12 @@ static void BM_LoadAndLayout100KB(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(html.size()));
 }
+
+// Reading a 100 KB .atx document and laying it out 400 pixels wide.
+static void BM_LoadAndLayout100KB(benchmark::State& state) {
+    const std::string& html = sample();
+    load_and_lay_out(state, html);
+}
 BENCHMARK(BM_LoadAndLayout100KB)->Unit(benchmark::kMillisecond);
 
 // The same amount of text as one single paragraph with a link every few words.
@@ -48,14 +53,7 @@ static void BM_LoadAndLayoutOneParagraph100KB(benchmark::State& state) {
     for (int i = 0; html.size() < 100 * 1024; ++i)
         html += "words of one long paragraph with <a href=\"#" + std::to_string(5710 + i) + "\">a link</a> and more; ";
     html += "</p>";
-    for (auto _ : state) {
-        Document doc;
-        parse_atx(html, doc);
-        View view(doc);
-        view.set_width(400);
-        benchmark::DoNotOptimize(view.height());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(html.size()));
+    load_and_lay_out(state, html);
 }
 BENCHMARK(BM_LoadAndLayoutOneParagraph100KB)->Unit(benchmark::kMillisecond);
 
