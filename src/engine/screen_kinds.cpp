@@ -1,6 +1,7 @@
 #include "engine/screen_kinds.h"
 
 #include "app/guide.h"
+#include "engine/toolbar.h"
 #include "menus/mainmenu.h"
 
 void register_screen_kind(Guide& g, const std::string& kind, ScreenKindRoutines routines) {
@@ -30,4 +31,5 @@ bool open_kind(Guide& g, const std::string& kind) {
 void register_screen_kinds(Guide& g) {
     // Each subsystem adds the call that registers its kinds here.
     register_menu_kinds(g);
+    register_help_kind(g);
 }

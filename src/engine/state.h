@@ -73,9 +73,16 @@ struct EngineState {
     uint64_t sound_generation = 0;  // bumped by every change of sound; a fade that sees it move was superseded
     int sound_fading_out = 0;       // fade-outs of a change of sound under way (they may nest)
 
+    // ---- Command labels, help pages, message box ----
+    int16_t help_page = 1;         // help page on show, 1-based
+    int16_t message_box_kind = 0;  // 5 the exit question, 2 nothing found, other values the search came round
+
     // ---- Routines of the screen kinds, registered by the subsystems that own them ----
     std::map<std::string, ScreenKindRoutines> screen_kinds;
     // close_full_picture of the pictures subsystem, called when a new background
     // comes while the full-screen picture is on show.
     std::function<void(Guide&)> close_full_picture_routine;
+    // show_full_picture of the pictures subsystem: picture picture_index of the
+    // card full size over the screen (the caller has pushed the history).
+    std::function<void(Guide&)> show_full_picture_routine;
 };

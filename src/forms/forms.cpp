@@ -31,12 +31,21 @@ MainForm::MainForm() : platform::Form("main") {
     for (platform::Control* c : std::initializer_list<platform::Control*>{&didascalia, &didaimg, &numero_img, &didascheda})
         add_child(c);
     didascalia.FontName = "ARIAL";
+    didascalia.AutoSize = true;  // the hover caption grows to its text
     for (platform::Control* c : std::initializer_list<platform::Control*>{
              &lbl_aiuto, &lbl_copia, &lbl_indice, &lbl_indietro, &lbl_mainmenu, &lbl_sceltamusica, &lbl_stampa,
              &lbl_uscita, &Line2})
         add_child(c);
+    Line2.BorderColor = platform::rgb(255, 255, 255);
 }
 
-NotFoundForm::NotFoundForm() : platform::Form("notfound") {}
+NotFoundForm::NotFoundForm() : platform::Form("notfound") { BackColor = platform::rgb(255, 255, 255); }
+
+void NotFoundForm::set_Picture(const platform::Picture& pic) {
+    Picture = pic;
+    Cls();
+    if (pic)
+        PaintPicture(pic, 0, 0, pic->width * platform::kTwipsPerPixel, pic->height * platform::kTwipsPerPixel);
+}
 
 }  // namespace forms

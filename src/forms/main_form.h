@@ -33,6 +33,8 @@ public:
     ImageBox roll_zoom{"roll_zoom"};
     // Full-screen picture.
     ImageBox imgfull{"imgfull"};
+    // Icons: element 0 brings the icons of an icon menu in one by one.
+    ControlArray<ImageBox> icona{"icona", this, 1};
 
     // Curtain menu: the bar and its four panels.
     ImageBox tendina{"tendina"};
@@ -74,8 +76,10 @@ public:
     // Rich-text panes: 0 the card text, 1 the second text, 2 and 3 the others.
     ControlArray<platform::RichText> testo{"testo", this, 4};
 
-    // The window's own font size (points).
+    // The window's own font (size in points); its text width measures captions.
     double FontSize = 8.25;
+    std::string FontName = "MS Sans Serif";
+    bool FontBold = true;
 
     Timer timer_exit{"timer_exit"};
     // Repeat timers of the scroll arrows: the text panes (and the zoom-roll

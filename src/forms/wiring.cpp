@@ -1,6 +1,10 @@
 #include "app/guide.h"
 #include "engine/background.h"
+#include "engine/message_box.h"
+#include "engine/toolbar.h"
+#include "engine/window_click.h"
 #include "media/music.h"
+#include "menus/hover.h"
 #include "startup/startup.h"
 #include "text/text_links.h"
 #include "text/text_scroll.h"
@@ -11,6 +15,34 @@ void wire_forms(Guide& g) {
     g.main.KeyDown = [&g](int key, int shift) { main_form::Form_KeyDown(g, key, shift); };
     g.main.KeyUp = [&g](int key, int shift) { main_form::Form_KeyUp(g, key, shift); };
     g.main.timer_exit.on_Timer = [&g] { main_form::timer_exit_Timer(g); };
+    g.main.Click = [&g] { main_form::Form_Click(g); };
+    g.main.MouseMove = [&g](int b, int s, float x, float y) { main_form::Form_MouseMove(g, b, s, x, y); };
+    g.main.fullpict.MouseMove = [&g](int b, int s, float x, float y) { main_form::fullpict_MouseMove(g, b, s, x, y); };
+
+    // Command labels (copy and print get their clicks with the text cards) and the message box.
+    {
+        using namespace main_form;
+        forms::MainForm& m = g.main;
+        auto move = [&g](void (*h)(Guide&, int, int, float, float)) {
+            return [&g, h](int b, int s, float x, float y) { h(g, b, s, x, y); };
+        };
+        m.lbl_aiuto.MouseMove = move(lbl_aiuto_MouseMove);
+        m.lbl_copia.MouseMove = move(lbl_copia_MouseMove);
+        m.lbl_indice.MouseMove = move(lbl_indice_MouseMove);
+        m.lbl_indietro.MouseMove = move(lbl_indietro_MouseMove);
+        m.lbl_mainmenu.MouseMove = move(lbl_mainmenu_MouseMove);
+        m.lbl_sceltamusica.MouseMove = move(lbl_sceltamusica_MouseMove);
+        m.lbl_stampa.MouseMove = move(lbl_stampa_MouseMove);
+        m.lbl_uscita.MouseMove = move(lbl_uscita_MouseMove);
+        m.lbl_aiuto.Click = [&g] { lbl_aiuto_Click(g); };
+        m.lbl_indice.Click = [&g] { lbl_indice_Click(g); };
+        m.lbl_indietro.Click = [&g] { lbl_indietro_Click(g); };
+        m.lbl_mainmenu.Click = [&g] { lbl_mainmenu_Click(g); };
+        m.lbl_sceltamusica.Click = [&g] { lbl_sceltamusica_Click(g); };
+        m.lbl_uscita.Click = [&g] { lbl_uscita_Click(g); };
+    }
+    g.notfound.MouseMove = [&g](int b, int s, float x, float y) { notfound_form::Form_MouseMove(g, b, s, x, y); };
+    g.notfound.Click = [&g] { notfound_form::Form_Click(g); };
 
     // Text panes, their scroll arrows and thumbs.
     using namespace main_form;

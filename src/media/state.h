@@ -13,4 +13,6 @@ struct MediaState {
 
     // ---- Panorama view, as the panorama library reports it (kept by the back history) ----
     double panorama_pan = 0, panorama_tilt = 0, panorama_roll = 0, panorama_zoom = 0;
+    // 1 after a move over the panorama box; every handled move over the window clears it.
+    int16_t pointer_over_panorama = 0;
 };

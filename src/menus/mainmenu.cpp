@@ -3,14 +3,17 @@
 #include "app/guide.h"
 #include "engine/background.h"
 #include "engine/screen_kinds.h"
+#include "engine/toolbar.h"
 #include "media/music.h"
 #include "menus/hot_spots.h"
+#include "menus/menu.h"
 #include "text/text_pane.h"
 
 void open_mainmenu(Guide& g) {
     g.input_ready = 0;
     close_current_screen(g);
     g.screen_kind = "mainmenu";
+    set_toolbar_labels(g, 1);
     std::string path = g.media_root + "sfondi\\" + "men_sfd.bmp";
     show_background(g, path, 6, 3, 10, 0, 0);
 }
@@ -57,4 +60,5 @@ void close_menu(Guide& g) {
 
 void register_menu_kinds(Guide& g) {
     register_screen_kind(g, "mainmenu", {open_mainmenu, build_mainmenu, close_menu});
+    register_screen_kind(g, "menu", {open_menu, build_menu, close_menu});
 }

@@ -13,6 +13,13 @@ struct HotSpot {
 
 constexpr int kHotSpotCapacity = 40;
 
+// The part of a roll-over sheet shown over a menu item: the source offset in
+// sheet pixels, and the control's place and size in twips of the window.
+struct RollWindow {
+    int16_t source_x = 0, source_y = 0;
+    int32_t left = 0, top = 0, width = 0, height = 0;
+};
+
 // Shared variables owned by this subsystem; they are members of Guide.
 struct MenusState {
     // Rectangle hot spots of the current menu and its ancestors in hot_spot_table[1..]; 0 after every close.
@@ -26,4 +33,22 @@ struct MenusState {
 
     // 1 while a menu's icons fly in.
     int16_t menu_intro_running = 0;
+
+    // The window of the selected item, put back when the pointer leaves every hot spot.
+    RollWindow idle_roll;
+    // Hovered slot of each curtain level 0..4 (-1 none).
+    std::array<int16_t, 9> curtain_open_path{-1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+    // The last pointer position: stage pixels from the window's hover, pixels
+    // of their own window from the message box and a few controls. The
+    // window's click works on it.
+    int16_t pointer_x = 0;
+    int16_t pointer_y = 0;
+
+    // ordine of the icon under the pointer on icon menus and icon cards; -1 none.
+    int16_t hovered_icon_order = -1;
+
+    // 1 after a menu with a zoom strip is built: the hover engine takes the
+    // strip as not yet moved by its arrows; the arrows set it to 0.
+    int16_t zoom_not_scrolled = 0;
 };

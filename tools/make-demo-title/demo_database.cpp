@@ -14,7 +14,7 @@ namespace {
 
 // The main menu (code 0) has no row; its items are the screens whose padre is 0.
 const std::vector<DemoScreen> kScreens = {
-    {100, "citta", "Città d'arte", 0, "menu", 0, 1, ""},
+    {100, "citta", "Città d'arte", 0, "menurighe", 0, 1, ""},
     {101, "roma", "Roma", 100, "testo+img", 1, 1,
      "Roma, la città eterna, conserva in pochi chilometri quadrati ventotto secoli di storia: il Colosseo e i "
      "Fori Imperiali, il Pantheon, le basiliche e le piazze barocche di Bernini e Borromini."},
@@ -24,7 +24,7 @@ const std::vector<DemoScreen> kScreens = {
     {103, "venezia", "Venezia", 100, "testo+img", 1, 3,
      "Costruita su centodiciotto isole della laguna, Venezia si visita a piedi e in vaporetto: piazza San "
      "Marco, il Canal Grande, Rialto e le isole di Murano e Burano."},
-    {200, "sud", "Il Sud e le isole", 0, "menu", 0, 2, ""},
+    {200, "sud", "Il Sud e le isole", 0, "menuroll", 0, 2, ""},
     {201, "napoli", "Napoli", 200, "testo+img", 1, 1,
      "Napoli guarda il Vesuvio dal suo golfo. Spaccanapoli, il Museo Archeologico e la pizza nata nei suoi "
      "vicoli ne fanno una città unica."},

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+
+struct Guide;
+
+// The command labels: transparent click zones over the command bar that the
+// backgrounds draw. Shows the labels of one mode and hides the other ones:
+//   0 none; 1 help, index, back, main menu, music, exit; 2 all eight;
+//   3 help, back, main menu, music, exit; 4 all but index;
+//   5 help, index, back, main menu, exit; 6 index, back, main menu, music, exit.
+// Another value leaves the labels as they are. On the main menu the
+// main-menu label is hidden whatever the mode.
+void set_toolbar_labels(Guide& g, int16_t mode);
+
+// The help screen: page help_page of the help pictures, with the labels of mode 6.
+void open_help(Guide& g);
+
+// The back command of the label: closes a full-screen picture in place, or
+// restores the top history entry.
+void back_command(Guide& g);
+
+// Registers the screen kind "help".
+void register_help_kind(Guide& g);
+
+namespace main_form {
+// Pointer over a command label (arguments unused): underline and hand cursor.
+void lbl_aiuto_MouseMove(Guide& g, int button, int shift, float x, float y);
+void lbl_copia_MouseMove(Guide& g, int button, int shift, float x, float y);
+void lbl_indice_MouseMove(Guide& g, int button, int shift, float x, float y);
+void lbl_indietro_MouseMove(Guide& g, int button, int shift, float x, float y);
+void lbl_mainmenu_MouseMove(Guide& g, int button, int shift, float x, float y);
+void lbl_sceltamusica_MouseMove(Guide& g, int button, int shift, float x, float y);
+void lbl_stampa_MouseMove(Guide& g, int button, int shift, float x, float y);
+void lbl_uscita_MouseMove(Guide& g, int button, int shift, float x, float y);
+
+// Clicks of the commands; nothing while input_ready is 0. (Copy and print
+// belong to the text cards.)
+void lbl_aiuto_Click(Guide& g);
+void lbl_indice_Click(Guide& g);
+void lbl_indietro_Click(Guide& g);
+void lbl_mainmenu_Click(Guide& g);
+void lbl_sceltamusica_Click(Guide& g);
+void lbl_uscita_Click(Guide& g);
+}  // namespace main_form

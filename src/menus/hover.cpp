@@ -1,0 +1,297 @@
+#include "menus/hover.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/guide.h"
+#include "engine/cursors.h"
+#include "engine/screen_opener.h"
+#include "menus/hover_menus.h"
+#include "platform/database.h"
+
+// ---- The cursor rule ----
+
+void cursor_rule_hand(Guide& g) {
+    if (g.cursor_kind != 1) set_cursor_hand(g, g.main);
+}
+
+void cursor_rule_lens(Guide& g) {
+    if (g.cursor_kind != 2) set_cursor_lens(g, g.main);
+}
+
+void cursor_rule_default(Guide& g) {
+    if (g.cursor_kind != 0) set_cursor_default(g, g.main);
+}
+
+bool running_show_on(const Guide& g) {
+    const std::string& k = g.screen_kind;
+    return k == "quibavi" || k == "sigla_cd_video" || k == "slide_velk" ||
+           (k == "slide_noaudio" && g.current_code == -1);
+}
+
+// ---- Hit tests ----
+
+int16_t find_hot_spot_at(const Guide& g, int16_t px, int16_t py) {
+    int n = std::min<int>(g.hot_spot_count, kHotSpotCapacity);
+    for (int i = 1; i <= n; ++i) {
+        const HotSpot& h = g.hot_spot_table[i];
+        if (h.x1 < px && px < h.x2 && h.y1 < py && py < h.y2) return static_cast<int16_t>(i);
+    }
+    return 0;
+}
+
+bool find_row_at(platform::RecordSet& rs, int16_t px, int16_t py,
+                 const std::function<bool(const platform::RecordSet&)>& also) {
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        auto x = rs.Fields("x").number(), y = rs.Fields("y").number();
+        auto l = rs.Fields("l").number(), a = rs.Fields("a").number();
+        if (!x || !y || !l || !a) continue;
+        if (*x < px && px < *x + *l && *y < py && py < *y + *a && (!also || also(rs))) return true;
+    }
+    return false;
+}
+
+// ---- Roll-over windows ----
+
+namespace {
+
+struct PieceFields {
+    const char *x_roll, *y_roll, *l_roll, *a_roll, *x_menu, *y_menu;
+};
+
+const PieceFields& fields_of(RollPiece piece) {
+    static const PieceFields first{"x_roll", "y_roll", "l_roll", "a_roll", "x_menu", "y_menu"};
+    static const PieceFields second{"x2_roll", "y2_roll", "l2_roll", "a2_roll", "x2_menu", "y2_menu"};
+    return piece == RollPiece::kFirst ? first : second;
+}
+
+}  // namespace
+
+void show_roll_window(Guide& g, const platform::RecordSet& rs, platform::ImageBox& control, int16_t px, int16_t py,
+                      RollPiece piece) {
+    const PieceFields& f = fields_of(piece);
+    control.Visible = false;
+    control.SourceX = rs.Fields(f.x_roll).int16();
+    control.SourceY = rs.Fields(f.y_roll).int16();
+    control.Width = rs.Fields(f.l_roll).int16() * g.twips_per_pixel_x;
+    control.Height = rs.Fields(f.a_roll).int16() * g.twips_per_pixel_y;
+    control.Left = g.stage_left + px * g.twips_per_pixel_x;
+    control.Top = g.stage_top + py * g.twips_per_pixel_y;
+    control.Visible = true;
+}
+
+void show_roll_window(Guide& g, const platform::RecordSet& rs, platform::ImageBox& control, RollPiece piece) {
+    const PieceFields& f = fields_of(piece);
+    show_roll_window(g, rs, control, rs.Fields(f.x_menu).int16(), rs.Fields(f.y_menu).int16(), piece);
+}
+
+bool show_ancestor_roll(Guide& g, bool parent_test, AncestorRedraw redraw) {
+    platform::RecordSet& rs = g.Data2;
+    if (find_row_at(rs, g.pointer_x, g.pointer_y)) {
+        cursor_rule_hand(g);
+        g.hovered_target = rs.Fields("salto").int32();
+        if (parent_test && g.current_row >= 0 && g.current_row < kScreenRows &&
+            g.hovered_target == g.screen_table[g.current_row].padre) {
+            g.main.fx_roll3.Visible = true;
+            return true;
+        }
+        show_roll_window(g, rs, g.main.fx_roll1, RollPiece::kFirst);
+        show_roll_window(g, rs, g.main.fx_roll2, RollPiece::kSecond);
+        return true;
+    }
+
+    // Back on the current screen's own item, repainted only when the pieces show another.
+    rs.FindFirst("salto=" + platform::sql_num(g.current_code));
+    if (!rs.NoMatch() && !rs.Eof()) {
+        auto differs = [&](const platform::ImageBox& c, const char* field) {
+            auto v = rs.Fields(field).try_int16();
+            return v && static_cast<int16_t>(c.SourceY) != *v;
+        };
+        bool redraw_now = differs(g.main.fx_roll2, "y2_roll") ||
+                          (redraw == AncestorRedraw::kBothPieces && differs(g.main.fx_roll1, "y_roll"));
+        if (redraw_now) {
+            show_roll_window(g, rs, g.main.fx_roll1, RollPiece::kFirst);
+            show_roll_window(g, rs, g.main.fx_roll2, RollPiece::kSecond);
+        }
+    }
+    g.hovered_target = -1;
+    return false;
+}
+
+void restore_idle_roll(Guide& g, platform::ImageBox& control, IdleRollComparison comparison) {
+    const RollWindow& w = g.idle_roll;
+    bool same = comparison == IdleRollComparison::kSourceAndSize
+                    ? control.SourceX == w.source_x && control.SourceY == w.source_y && control.Width == w.width &&
+                          control.Height == w.height
+                    : control.Left == w.left && control.Top == w.top;
+    if (control.Visible && same) return;
+    control.Visible = false;
+    control.SourceX = w.source_x;
+    control.SourceY = w.source_y;
+    control.Width = w.width;
+    control.Height = w.height;
+    control.Left = w.left;
+    control.Top = w.top;
+    control.Visible = true;
+}
+
+// ---- Caption and leaving ----
+
+namespace {
+
+platform::Color colour_of(double v) {
+    double r = platform::round_half_even(v);
+    if (!(r >= 0)) return 0;  // also NaN
+    if (r > std::numeric_limits<platform::Color>::max()) return std::numeric_limits<platform::Color>::max();
+    return static_cast<platform::Color>(r);
+}
+
+}  // namespace
+
+void show_hover_caption(Guide& g, int32_t row) {
+    platform::CaptionLabel& c = g.main.didascalia;
+    c.FontBold = true;
+    if (row < 0 || row >= kScreenRows) {
+        c.ForeColor = colour_of(g.colour_caption_unvisited);
+        c.set_Caption("");
+        return;
+    }
+    const ScreenRow& r = g.screen_table[row];
+    c.ForeColor = colour_of(r.visited != 0 ? g.colour_caption_visited : g.colour_caption_unvisited);
+    c.set_Caption(r.testo);
+}
+
+void leave_hot_spots(Guide& g) {
+    g.main.didascalia.Visible = false;
+    g.hovered_target = -1;
+    cursor_rule_default(g);
+}
+
+const std::string& current_layout_key(const Guide& g) {
+    static const std::string none;
+    if (g.current_row < 0 || g.current_row >= kScreenRows) return none;
+    return g.screen_table[g.current_row].tipo;
+}
+
+// ---- Dispatch ----
+
+const std::vector<HoverRoute>& hover_routes() {
+    // A null branch: that kind's hover is not built yet, or the kind has none.
+    static const std::vector<HoverRoute> routes = {
+        {{"scheda_testo_iconeimg"}, {}, nullptr},
+        {{"scelta_musica"}, {}, nullptr},
+        {{"scheda_testi_multipli", "scheda_lista"}, {}, nullptr},
+        {{"sigla_cd_video", "sigla_video"}, {}, nullptr},
+        {{"quibavi"}, {}, nullptr},
+        {{"mondo"}, {}, nullptr},
+        {{"help"}, {}, nullptr},
+        {{"panorama"}, {}, nullptr},
+        {{"indice"}, {}, nullptr},
+        {{"album"}, {}, nullptr},
+        {{"scheda_testoimgcitazioni", "scheda_doppiotestoimg", "scheda_videotestoimg", "scheda_videoaudiotestoimg",
+          "scheda_audiotestoimg"},
+         {},
+         nullptr},
+        {{"scheda_testoimg"}, {}, nullptr},
+        {{"slide_velk", "slide_noaudio", "slide_audio"}, {}, nullptr},
+        {{"menu_icone", "scheda_testoicone"}, {}, nullptr},
+        {{"scheda_video"}, {}, nullptr},
+        {{"mainmenu"}, {}, hover_menu_items},
+        // Menus beside a text, which light their own item.
+        {{"menu"}, {"menu1+testo", "menudoppio+testo"}, nullptr},
+        {{"menu"}, {}, hover_menu_items},
+        {{"menunoroll_menuroll"}, {}, nullptr},
+        {{"menu_zoomroll"}, {}, nullptr},
+        {{"menunoroll", "slide_img_icone", "scheda_menu_img", "videoaudio_icone", "slidemezzo_menunoroll"}, {}, nullptr},
+    };
+    return routes;
+}
+
+HoverBranch find_hover_branch(const Guide& g) {
+    auto has = [](const std::vector<std::string>& v, const std::string& s) {
+        return std::find(v.begin(), v.end(), s) != v.end();
+    };
+    for (const HoverRoute& r : hover_routes()) {
+        if (!has(r.kinds, g.screen_kind)) continue;
+        if (!r.layout_keys.empty() && !has(r.layout_keys, current_layout_key(g))) continue;
+        return r.branch;
+    }
+    return nullptr;
+}
+
+// ---- The frame ----
+
+namespace {
+
+int16_t to_pixels(double twips_from_origin, int16_t twips_per_pixel) {
+    double v = platform::round_half_even(twips_from_origin / (twips_per_pixel != 0 ? twips_per_pixel : 15));
+    v = std::clamp(v, double(std::numeric_limits<int16_t>::min()), double(std::numeric_limits<int16_t>::max()));
+    return static_cast<int16_t>(v);
+}
+
+void open_curtain_bar(Guide& g) {
+    g.curtain_open_path[0] = -1;
+    g.main.tendina.Visible = true;
+    g.main.tendina.ZOrder(0);
+}
+
+void close_curtain(Guide& g) {
+    for (platform::ImageBox* t : {&g.main.tenda1, &g.main.tenda2, &g.main.tenda3, &g.main.tenda4, &g.main.tendina})
+        t->Visible = false;
+}
+
+}  // namespace
+
+namespace main_form {
+
+void Form_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) {
+    g.pointer_x = to_pixels(double(x) - g.stage_left, g.twips_per_pixel_x);
+    g.pointer_y = to_pixels(double(y) - g.stage_top, g.twips_per_pixel_y);
+    if (g.input_ready == 0) return;
+    g.pointer_over_panorama = 0;
+
+    // The edge bands, measured on the screen.
+    bool bands_on = !running_show_on(g) && g.menu_intro_running != 1;
+    if (bands_on && y > g.rt.screen_height_twips() - 10.0 * g.twips_per_pixel_y) return;
+    if (bands_on && y < 10.0 * g.twips_per_pixel_y)
+        open_curtain_bar(g);
+    else
+        close_curtain(g);
+    g.main.Line2.Visible = false;
+
+    if (g.pointer_x < 1 || g.pointer_x > 639 || g.pointer_y < 1 || g.pointer_y > 479) {
+        cursor_rule_default(g);
+        if (g.screen_kind == "scheda_videomenu") g.main.finestrazoom.Visible = false;
+        return;
+    }
+
+    // The hot spots of the menu and its ancestors come before the screen's own rows.
+    if (int16_t i = find_hot_spot_at(g, g.pointer_x, g.pointer_y)) {
+        cursor_rule_hand(g);
+        int32_t salto = g.hot_spot_table[i].salto;
+        if (salto == g.hovered_target) return;
+        g.hovered_target = salto;
+        g.target_row = find_screen_row(g, g.hovered_target);
+        return;
+    }
+
+    if (HoverBranch branch = find_hover_branch(g)) branch(g);
+}
+
+void fullpict_MouseMove(Guide& g, int /*button*/, int /*shift*/, float /*x*/, float y) {
+    cursor_rule_default(g);
+    bool full_screen = g.rt.screen_width_twips() / g.twips_per_pixel_x == 640 &&
+                       g.rt.screen_height_twips() / g.twips_per_pixel_y == 480;
+    if (!full_screen) return;
+    if (!running_show_on(g) && g.menu_intro_running != 1) {
+        if (y > g.rt.screen_height_twips() - 10.0 * g.twips_per_pixel_y) return;
+        if (y < 10.0 * g.twips_per_pixel_y) {
+            open_curtain_bar(g);
+            return;
+        }
+    }
+    close_curtain(g);
+}
+
+}  // namespace main_form

@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct Guide;
+namespace platform {
+class ImageBox;
+class RecordSet;
+}  // namespace platform
+
+// The hover engine of the main window: every pointer move over the bare
+// window converts the pointer to stage pixels, handles the two screen-edge
+// bands, tests the hot-spot table, and hands the move to the hover branch of
+// the screen kind on show. The shared steps below serve those branches and
+// the hover handlers of the background, the zoom window and the roll-overs.
+
+// ---- The cursor rule: a cursor is set only when cursor_kind differs ----
+void cursor_rule_hand(Guide& g);
+void cursor_rule_lens(Guide& g);
+void cursor_rule_default(Guide& g);
+
+// True while one of the intro shows runs (publisher's clip, opening video,
+// logo show) or the closing show: the edge bands are off.
+bool running_show_on(const Guide& g);
+
+// Index (1..hot_spot_count) of the first hot_spot_table entry that holds the
+// point strictly (x1 < px < x2, y1 < py < y2); 0 when none does.
+int16_t find_hot_spot_at(const Guide& g, int16_t px, int16_t py);
+
+// Walks the recordset from its first row to the first row whose rectangle
+// (x, y, l, a) holds the point strictly and that `also` accepts (when given);
+// a row with a Null among the four misses. On a hit the recordset stays on the
+// row and true is returned; on a miss it stands past its last row.
+bool find_row_at(platform::RecordSet& rs, int16_t px, int16_t py,
+                 const std::function<bool(const platform::RecordSet&)>& also = {});
+
+// Which fields of a menu row give a roll-over window: the first piece
+// (x_roll, y_roll, l_roll, a_roll) or the second (x2_roll, ...).
+enum class RollPiece { kFirst, kSecond };
+
+// Shows the window of the current row's roll-over piece on a roll-over control
+// (holding the sheet in window mode) with its corner at stage pixels (px, py):
+// hidden while the source offset, size and place change, then shown once.
+void show_roll_window(Guide& g, const platform::RecordSet& rs, platform::ImageBox& control, int16_t px, int16_t py,
+                      RollPiece piece = RollPiece::kFirst);
+// The same at the row's own place: (x_menu, y_menu), or (x2_menu, y2_menu) for the second piece.
+void show_roll_window(Guide& g, const platform::RecordSet& rs, platform::ImageBox& control,
+                      RollPiece piece = RollPiece::kFirst);
+
+// What show_ancestor_roll compares after a miss to decide whether to redraw.
+enum class AncestorRedraw {
+    kBothPieces,       // fx_roll1's SourceY against y_roll, or fx_roll2's against y2_roll
+    kSecondPieceOnly,  // fx_roll2's SourceY against y2_roll
+};
+// The menu of an ancestor shown beside the content (rows in Data2, pieces on
+// fx_roll1 and fx_roll2, the parent's piece on fx_roll3). Returns true on a
+// hit, after which the move ends; on a miss hovered_target is -1 and the
+// pieces show the current screen's own item again.
+bool show_ancestor_roll(Guide& g, bool parent_test, AncestorRedraw redraw);
+
+// How restore_idle_roll decides that the control already shows idle_roll.
+enum class IdleRollComparison {
+    kSourceAndSize,  // SourceX, SourceY, Width and Height
+    kPlace,          // Left and Top
+};
+// Puts idle_roll back on the control when it is hidden or differs in the compared fields.
+void restore_idle_roll(Guide& g, platform::ImageBox& control, IdleRollComparison comparison);
+
+// Gives the hover caption the look and text of a screen row: bold, the visited
+// or unvisited caption colour, the row's title. A row outside the screen table
+// (-1: a target without a screen) leaves an empty caption in the unvisited colour.
+void show_hover_caption(Guide& g, int32_t row);
+
+// The pointer is over no hot spot: caption hidden, hovered_target -1, default cursor.
+void leave_hot_spots(Guide& g);
+
+// The layout key of the current screen's row; "" when current_row is outside the table.
+const std::string& current_layout_key(const Guide& g);
+
+// ---- The dispatch of a move to the hover branch of the screen kind ----
+using HoverBranch = void (*)(Guide&);
+struct HoverRoute {
+    std::vector<std::string> kinds;        // screen kinds served
+    std::vector<std::string> layout_keys;  // when not empty: only rows with one of these layout keys
+    HoverBranch branch;                    // null: the move does nothing more
+};
+// The routes in the order of their tests; the first that matches takes the move.
+const std::vector<HoverRoute>& hover_routes();
+// The branch for the screen on show, or null.
+HoverBranch find_hover_branch(const Guide& g);
+
+namespace main_form {
+// Pointer moves over the bare main window; x, y are twips of the window (the screen).
+void Form_MouseMove(Guide& g, int button, int shift, float x, float y);
+// Pointer moves over the full-screen picture panel; y in twips of the panel.
+void fullpict_MouseMove(Guide& g, int button, int shift, float x, float y);
+}  // namespace main_form

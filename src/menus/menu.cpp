@@ -1,0 +1,278 @@
+#include "menus/menu.h"
+
+#include "app/guide.h"
+#include "engine/background.h"
+#include "engine/screen_opener.h"
+#include "engine/sound.h"
+#include "engine/toolbar.h"
+#include "menus/hot_spots.h"
+#include "text/text_list.h"
+#include "text/text_pane.h"
+
+namespace {
+
+constexpr platform::Color kWhite = platform::rgb(255, 255, 255);
+
+// The zoom strip's window on the stage, pixels.
+constexpr int16_t kStripWidth = 375, kStripHeight = 75;
+
+bool valid_row(int32_t row) { return row >= 0 && row < kScreenRows; }
+
+const ScreenRow& row_at(const Guide& g, int32_t row) {
+    static const ScreenRow kNoRow{};
+    return valid_row(row) ? g.screen_table[row] : kNoRow;
+}
+
+// The row whose background, items and roll-over sheet the layout shows. A
+// parent or grandparent that has no row (the main menu among them) leaves
+// the screen on its own row.
+int32_t menu_source_row(const Guide& g, MenuSource source) {
+    const int levels = source == MenuSource::Parent ? 1 : source == MenuSource::Grandparent ? 2 : 0;
+    int32_t row = g.current_row;
+    for (int i = 0; i < levels; ++i) {
+        const int32_t code = row_at(g, row).padre;
+        const int32_t up = code == 0 ? -1 : find_screen_row(g, code);
+        if (up < 0) return g.current_row;
+        row = up;
+    }
+    return row;
+}
+
+// The code whose items the menu shows: that of its source row.
+int32_t menu_source_code(const Guide& g, MenuSource source, int32_t row) {
+    return source == MenuSource::Own || row == g.current_row ? g.current_code : row_at(g, row).codice;
+}
+
+std::string sfondi(const Guide& g, const std::string& prefisso, const char* suffix) {
+    return g.media_root + "sfondi\\" + prefisso + suffix;
+}
+
+const std::string& own_tipo(const Guide& g) { return row_at(g, g.current_row).tipo; }
+
+void set_caption_outline(Guide& g) {
+    g.main.didascalia.EffectOn = 1;
+    g.main.didascalia.EffectColor = kWhite;
+}
+
+// Places the strip arrows at the right of the strip and shows the one that
+// can still move it: next while its right end is beyond the window, previous
+// once it has left its start.
+void place_strip_arrows(Guide& g) {
+    auto& next = g.main.scrollnext;
+    auto& previous = g.main.scrollprevious;
+    next.Left = 615 * g.twips_per_pixel_x + g.stage_left;
+    next.Top = 90 * g.twips_per_pixel_y + g.stage_top;
+    previous.Left = 565 * g.twips_per_pixel_x + g.stage_left;
+    previous.Top = 90 * g.twips_per_pixel_y + g.stage_top;
+    const int32_t width = g.main.zoom.PictureWidth();
+    const int32_t left = g.main.zoom.Left;
+    next.Visible = left > (kStripWidth - width) * g.twips_per_pixel_x;
+    previous.Visible = left < 0;
+}
+
+// The text pane beside the menu, loaded with text current_code x 10 + 1. A
+// text key without its testi_menu row (or with an empty field) shows no text.
+void show_menu_text(Guide& g, const MenuLayout& layout) {
+    int16_t x = layout.text_x, y = layout.text_y, w = layout.text_w, h = layout.text_h;
+    if (layout.text == MenuTextBox::FromTable) {
+        g.Data1.query("select * from testi_menu where codice=" + platform::sql_num(g.current_code));
+        auto fx = g.Data1.Fields("x").try_int16(), fy = g.Data1.Fields("y").try_int16();
+        auto fw = g.Data1.Fields("l").try_int16(), fh = g.Data1.Fields("a").try_int16();
+        if (!fx || !fy || !fw || !fh) return;
+        x = *fx, y = *fy, w = *fw, h = *fh;
+    }
+    place_on_stage(g, g.main.testo[0], x, y, w, h);
+    load_text_pane(g, text_document_path(g, int64_t(g.current_code) * 10 + 1));
+    g.main.testo[0].Visible = true;
+    setup_text_scrollbar(g);
+}
+
+// "menudoppio+testo": the own entry stays lit on the parent's menu, drawn at
+// the item's own corner. Data1 holds the parent's items.
+void show_current_entry(Guide& g, int32_t parent_row) {
+    auto& roll = g.main.fx_roll1;
+    g.target_row = parent_row;
+    roll.DrawMode = 0;
+    roll.AutoSize = false;
+    roll.set_FileName(sfondi(g, row_at(g, parent_row).prefisso, "_rol.bmp"));
+    g.Data1.FindFirst("salto=" + platform::sql_num(g.current_code));
+    g.hovered_target = g.Data1.Fields("salto").int32();
+    roll.Visible = false;
+    if (!g.Data1.NoMatch()) {
+        roll.SourceX = g.Data1.Fields("x_roll").int16();
+        roll.SourceY = g.Data1.Fields("y_roll").int16();
+        roll.Width = g.Data1.Fields("l_roll").int16() * g.twips_per_pixel_x;
+        roll.Height = g.Data1.Fields("a_roll").int16() * g.twips_per_pixel_y;
+        roll.Left = g.Data1.Fields("x").int16() * g.twips_per_pixel_x + g.stage_left;
+        roll.Top = g.Data1.Fields("y").int16() * g.twips_per_pixel_y + g.stage_top;
+        roll.Visible = true;
+    }
+    g.hovered_target = -1;
+}
+
+}  // namespace
+
+MenuLayout menu_layout(const std::string& key) {
+    MenuLayout l;
+    if (key == "menu+lista") {
+        l.source = MenuSource::Parent;
+        l.list = true;
+    } else if (key == "menu+lista+testo") {
+        l.source = MenuSource::Grandparent;
+        l.list = l.list_of_parent = true;
+        l.text = MenuTextBox::Fixed;
+        l.text_x = 353, l.text_y = 142, l.text_w = 245, l.text_h = 226;
+    } else if (key == "menudoppio+testo") {
+        l.source = MenuSource::Parent;
+        l.current_entry = true;
+        l.text = MenuTextBox::Fixed;
+        l.text_x = 270, l.text_y = 125, l.text_w = 325, l.text_h = 270;
+        l.toolbar_mode = 2;
+    } else if (key == "menurighe+didaroll" || key == "slideaudio+menu+didaroll") {
+        l.caption = MenuCaption::Serif;
+    } else if (key == "menurighe+animazione" || key == "slide+menu+animazione") {
+        l.animation = true;
+    } else if (key == "menu+didaroll+scorrimento") {
+        l.zoom_strip = true;
+        l.caption = MenuCaption::WhiteOutline;
+    } else if (key == "slideaudio+menu+didaroll+scorrimento") {
+        l.zoom_strip = true;
+        l.caption = MenuCaption::Serif;
+    } else if (key == "slideaudio+menu+didaroll+testo") {
+        l.text = MenuTextBox::FromTable;
+        l.caption = MenuCaption::Serif;
+    } else if (key == "slideaudio+menu+didaroll+testo+scorrimento") {
+        l.text = MenuTextBox::FromTable;
+        l.zoom_strip = true;
+        l.caption = MenuCaption::Serif;
+    }
+    // "menurighe", "menuroll", "slide+menu", "slideaudio+menu", "video+menuroll",
+    // "Videoaudio+menurighe": the own menu and nothing more.
+    return l;
+}
+
+void open_menu(Guide& g) {
+    g.input_ready = 0;
+    close_current_screen(g);
+    g.screen_kind = "menu";
+    const uint64_t generation = g.screen_generation;
+    const MenuLayout layout = menu_layout(own_tipo(g));
+    set_toolbar_labels(g, layout.toolbar_mode);
+
+    if (layout.zoom_strip) {
+        const std::string& prefisso = row_at(g, g.current_row).prefisso;
+        place_on_stage(g, g.main.finestrazoom, 0, 0, kStripWidth, kStripHeight);
+        g.main.roll_zoom.DrawMode = 0;
+        g.main.roll_zoom.AutoSize = false;
+        g.main.roll_zoom.set_FileName(sfondi(g, prefisso, "_rol2.bmp"));
+        g.main.zoom.set_FileName(sfondi(g, prefisso, "_ico.bmp"));
+        g.rt.loop().do_events();
+        if (generation != g.screen_generation) return;  // another screen opened meanwhile
+        // The left edge stays: 0 from the screen opener, the saved one from back.
+        g.main.zoom.Top = 0;
+        g.main.zoom.Visible = true;
+    }
+
+    const int32_t row = menu_source_row(g, layout.source);
+    if (layout.source != MenuSource::Own) g.target_row = row;
+    show_background(g, sfondi(g, row_at(g, row).prefisso, "_sfd.bmp"), 6, 3, 10, 0, 0);
+}
+
+void build_menu(Guide& g) {
+    const uint64_t generation = g.screen_generation;
+    auto still_on_show = [&] { return generation == g.screen_generation; };
+    const MenuLayout layout = menu_layout(own_tipo(g));
+    const int32_t source_row = menu_source_row(g, layout.source);
+
+    // 1. The zoom strip, or the text list.
+    if (layout.zoom_strip) {
+        set_caption_outline(g);
+        g.main.finestrazoom.Visible = true;
+        g.rt.loop().do_events();
+        if (!still_on_show()) return;
+        place_strip_arrows(g);
+    } else if (layout.list && g.keep_mode != 2) {
+        fill_text_list(g, layout.list_of_parent ? row_at(g, g.current_row).padre : g.current_code);
+        // TODO(text list): lista_testo shown and redrawn, here between the fill and the arrows,
+        // and its rows whose ItemData is current_code selected, once the control exists.
+        update_text_list_arrows(g);
+    }
+
+    // 2. The text pane beside the menu.
+    if (layout.text != MenuTextBox::None) {
+        show_menu_text(g, layout);
+        g.rt.loop().do_events();
+        if (!still_on_show()) return;
+    }
+
+    // 3. The screen is seen; music, hot spots and the own items.
+    g.zoom_not_scrolled = 1;
+    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
+    g.hovered_target = -1;
+    play_background_music(g);
+    if (!still_on_show()) return;
+    load_hot_spot_table(g);
+    g.Data1.query("select * from menu where codice_menu=" + platform::sql_num(g.current_code));
+
+    // 4. The items of the menu shown, when it is an ancestor's, and the caption's font.
+    if (layout.source != MenuSource::Own) {
+        if (layout.source == MenuSource::Grandparent) g.target_row = source_row;
+        g.Data1.query("select * from menu where codice_menu=" +
+                      platform::sql_num(menu_source_code(g, layout.source, source_row)));
+    }
+    if (layout.caption == MenuCaption::Serif) {
+        g.main.didascalia.FontName = "TIMES NEW ROMAN";
+        set_caption_outline(g);
+    }
+
+    // 5. The sprite animation.
+    if (layout.animation) {
+        start_menu_animation(g);
+        if (!still_on_show()) return;
+    }
+
+    // 6. The roll-over sheet; the double menu shows its own entry lit.
+    if (layout.current_entry) {
+        show_current_entry(g, source_row);
+    } else {
+        if (layout.source != MenuSource::Own) g.target_row = source_row;
+        g.main.fx_roll1.DrawMode = 0;
+        g.main.fx_roll1.AutoSize = false;
+        g.main.fx_roll1.set_FileName(sfondi(g, row_at(g, source_row).prefisso, "_rol.bmp"));
+    }
+
+    // 7. Ready for the pointer.
+    g.rt.loop().do_events();
+    if (!still_on_show()) return;
+    g.input_ready = 1;
+    g.keep_mode = 0;
+    g.intro_played = 0;
+}
+
+void start_menu_animation(Guide& g) {
+    const uint64_t generation = g.screen_generation;
+    auto& sprite = g.main.fx_roll2;
+    sprite.DrawMode = 0;
+    sprite.AutoSize = false;
+    sprite.set_FileName(g.media_root + "animazio\\" + row_at(g, g.current_row).prefisso + ".bmp");
+    g.rt.loop().do_events();
+    if (generation != g.screen_generation) return;
+    g.Data2.query("select * from animazione order by ordine");
+    if (!g.Data2.Eof()) {
+        show_animation_frame(g);
+        sprite.Visible = true;
+    }
+    g.main.timer_slide.set_Interval(200);
+    g.main.timer_slide.set_Enabled(true);
+}
+
+void show_animation_frame(Guide& g) {
+    auto& sprite = g.main.fx_roll2;
+    const platform::RecordSet& d = g.Data2;
+    sprite.SourceX = d.Fields("x_roll").int16();
+    sprite.SourceY = d.Fields("y_roll").int16();
+    sprite.Width = d.Fields("l").int16() * g.twips_per_pixel_x;
+    sprite.Height = d.Fields("a").int16() * g.twips_per_pixel_y;
+    sprite.Left = d.Fields("x_inter").int16() * g.twips_per_pixel_x + g.stage_left;
+    sprite.Top = d.Fields("y_inter").int16() * g.twips_per_pixel_y + g.stage_top;
+}
