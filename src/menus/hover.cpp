@@ -203,7 +203,9 @@ const std::vector<HoverRoute>& hover_routes() {
         {{"menu"}, {}, hover_menu_items},
         {{"menunoroll_menuroll"}, {}, nullptr},
         {{"menu_zoomroll"}, {}, nullptr},
-        {{"menunoroll", "slide_img_icone", "scheda_menu_img", "videoaudio_icone", "slidemezzo_menunoroll"}, {}, nullptr},
+        {{"menunoroll", "slide_img_icone", "scheda_menu_img", "videoaudio_icone", "slidemezzo_menunoroll"},
+         {},
+         nullptr},
     };
     return routes;
 }

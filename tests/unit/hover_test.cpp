@@ -1,3 +1,5 @@
+#include "menus/hover.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 
 #include "app/guide.h"
 #include "db_fixture.h"
-#include "menus/hover.h"
 #include "menus/hover_menus.h"
 #include "platform/labels.h"
 
@@ -41,8 +42,8 @@ struct Rig {
     Guide& g;
 
     explicit Rig(int w = 800, int h = 600)
-        : rt(std::make_unique<platform::Runtime>(platform::RuntimeOptions{.headless = true, .screen_width = w,
-                                                                          .screen_height = h})),
+        : rt(std::make_unique<platform::Runtime>(
+              platform::RuntimeOptions{.headless = true, .screen_width = w, .screen_height = h})),
           gp(std::make_unique<Guide>(*rt)),
           g(*gp) {
         std::string db = dir.file("t.mdb");
@@ -113,7 +114,7 @@ TEST(HoverSteps, FindRowAtWalksInOrderAndMissesOnEdgesNullsAndEmptyResults) {
     struct {
         int16_t x, y;
         int32_t want;  // 0: miss
-    } cases[] = {{110, 110, 101}, {130, 110, 101}, {160, 110, 103}, {100, 110, 0}, {150, 110, 103},
+    } cases[] = {{110, 110, 101}, {130, 110, 101}, {160, 110, 103}, {100, 110, 0},  {150, 110, 103},
                  {110, 100, 0},   {110, 120, 0},   {120, 210, 0},   {310, 310, 105}};
     for (auto c : cases) {
         bool hit = find_row_at(rs, c.x, c.y);
@@ -125,9 +126,8 @@ TEST(HoverSteps, FindRowAtWalksInOrderAndMissesOnEdgesNullsAndEmptyResults) {
         }
     }
     // An extra condition skips rows that would otherwise hit.
-    EXPECT_FALSE(find_row_at(rs, 110, 150, [](const platform::RecordSet& row) {
-        return row.Fields("tipo_hsp").int16() == 1;
-    }));
+    EXPECT_FALSE(
+        find_row_at(rs, 110, 150, [](const platform::RecordSet& row) { return row.Fields("tipo_hsp").int16() == 1; }));
     ASSERT_TRUE(rs.query("select * from menu where codice_menu=" + platform::sql_num(999)));
     EXPECT_FALSE(find_row_at(rs, 110, 110));
 }
@@ -185,8 +185,9 @@ TEST(HoverFrame, ShowsAndTheMenuIntroKeepTheBandsOff) {
         int32_t code;
         int16_t intro;
         bool opens;
-    } cases[] = {{"quibavi", 0, 0, false},       {"sigla_cd_video", 0, 0, false}, {"slide_velk", 0, 0, false},
-                 {"slide_noaudio", -1, 0, false}, {"slide_noaudio", 5, 0, true},  {"menu", 10, 1, false},
+    } cases[] = {{"quibavi", 0, 0, false},      {"sigla_cd_video", 0, 0, false},
+                 {"slide_velk", 0, 0, false},   {"slide_noaudio", -1, 0, false},
+                 {"slide_noaudio", 5, 0, true}, {"menu", 10, 1, false},
                  {"mappa", 3, 0, true}};
     Rig r(640, 480);
     Guide& g = r.g;
