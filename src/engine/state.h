@@ -43,6 +43,7 @@ struct EngineState {
     int32_t current_row = 0;   // index of the screen's row in screen_table
     int16_t intro_played = 0;  // 1: open a row's own screen; 0: its lead-in first
     int16_t keep_mode = 0;     // 1 keeps the text pane, video or panorama viewer; 2 the text list
+    int32_t panorama_return_code = 0;  // the screen that a jump to an ancestor's menu left
 
     // ---- Background handshake ----
     int16_t build_pending = 0;       // 1: a build of screen_kind is due

@@ -5,6 +5,7 @@
 #include "engine/window_click.h"
 #include "media/music.h"
 #include "menus/hover.h"
+#include "menus/roll_clicks.h"
 #include "startup/startup.h"
 #include "text/text_links.h"
 #include "text/text_scroll.h"
@@ -18,6 +19,18 @@ void wire_forms(Guide& g) {
     g.main.Click = [&g] { main_form::Form_Click(g); };
     g.main.MouseMove = [&g](int b, int s, float x, float y) { main_form::Form_MouseMove(g, b, s, x, y); };
     g.main.fullpict.MouseMove = [&g](int b, int s, float x, float y) { main_form::fullpict_MouseMove(g, b, s, x, y); };
+
+    // The background picture, the roll-over pictures and the caption over the stage.
+    g.main.sfondo.Click = [&g] { main_form::sfondo_Click(g); };
+    g.main.fx_roll1.Click = [&g] { main_form::fx_roll1_Click(g); };
+    g.main.fx_roll1.MouseMove = [&g](int b, int s, float x, float y) { main_form::fx_roll1_MouseMove(g, b, s, x, y); };
+    g.main.fx_roll2.Click = [&g] { main_form::fx_roll2_Click(g); };
+    g.main.fx_roll2.MouseMove = [&g](int b, int s, float x, float y) { main_form::fx_roll2_MouseMove(g, b, s, x, y); };
+    g.main.fx_roll3.Click = [&g] { main_form::fx_roll3_Click(g); };
+    g.main.didascalia.Click = [&g] { main_form::didascalia_Click(g); };
+    g.main.didascalia.MouseMove = [&g](int b, int s, float x, float y) {
+        main_form::didascalia_MouseMove(g, b, s, x, y);
+    };
 
     // Command labels (copy and print get their clicks with the text cards) and the message box.
     {

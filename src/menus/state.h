@@ -48,6 +48,9 @@ struct MenusState {
     // ordine of the icon under the pointer on icon menus and icon cards; -1 none.
     int16_t hovered_icon_order = -1;
 
+    // hid of the map region whose roll-over is shown; -1 none.
+    int16_t hovered_hotspot_id = -1;
+
     // 1 after a menu with a zoom strip is built: the hover engine takes the
     // strip as not yet moved by its arrows; the arrows set it to 0.
     int16_t zoom_not_scrolled = 0;

@@ -340,4 +340,10 @@ void Runtime::message_box(const std::string& text, const std::string& title) {
     dirty_ = true;
 }
 
+void Runtime::open_address(const std::string& address) {
+    addresses_opened.push_back(address);
+    if (opts_.headless || address.empty()) return;
+    SDL_OpenURL(address.c_str());
+}
+
 }  // namespace platform

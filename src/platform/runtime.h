@@ -85,6 +85,11 @@ public:
     std::function<void(const std::string& text, const std::string& title)> message_box_hook;
     std::vector<std::string> messages_shown;
 
+    // Hands an address (a web page) to the desktop, which opens it with the
+    // program it chooses. Headless runs only record it. The result is not reported.
+    void open_address(const std::string& address);
+    std::vector<std::string> addresses_opened;
+
     // Cursors: applies the cursor of the form under the pointer.
     void update_cursor();
     std::vector<std::string> cursor_files_loaded;
