@@ -1,15 +1,21 @@
 #include "platform/runtime.h"
 
 #include <SDL.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/control.h"
 #include "platform/form.h"
+
+extern char** environ;
 
 namespace platform {
 
@@ -340,10 +346,28 @@ void Runtime::message_box(const std::string& text, const std::string& title) {
     dirty_ = true;
 }
 
+bool is_openable_address(const std::string& address) {
+    auto starts = [&](const char* prefix) {
+        size_t n = std::strlen(prefix);
+        return address.size() > n && strncasecmp(address.c_str(), prefix, n) == 0;
+    };
+    if (!starts("http://") && !starts("https://") && !starts("mailto:")) return false;
+    for (unsigned char c : address)
+        if (c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
 void Runtime::open_address(const std::string& address) {
+    // Only web and mail addresses reach the desktop's opener, as one argument
+    // of its own: never through a shell, never a file or a program.
+    if (!is_openable_address(address)) return;
     addresses_opened.push_back(address);
-    if (opts_.headless || address.empty()) return;
-    SDL_OpenURL(address.c_str());
+    if (opts_.headless) return;
+    std::string arg = address;
+    char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return;
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
 }  // namespace platform

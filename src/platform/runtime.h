@@ -28,6 +28,9 @@ struct RuntimeOptions {
 
 // The platform of one run: the window, the logical screen and its metrics,
 // the event loop, the forms on show, pointer dispatch, cursors, message boxes.
+// True for an http, https or mailto address without control characters.
+bool is_openable_address(const std::string& address);
+
 class Runtime {
 public:
     explicit Runtime(RuntimeOptions opts = {});
@@ -85,8 +88,9 @@ public:
     std::function<void(const std::string& text, const std::string& title)> message_box_hook;
     std::vector<std::string> messages_shown;
 
-    // Hands an address (a web page) to the desktop, which opens it with the
-    // program it chooses. Headless runs only record it. The result is not reported.
+    // Hands an http, https or mailto address to the desktop (xdg-open), which
+    // opens it with the program it chooses; any other address is refused.
+    // Headless runs only record what would be opened. The result is not reported.
     void open_address(const std::string& address);
     std::vector<std::string> addresses_opened;
 

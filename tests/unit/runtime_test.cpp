@@ -174,3 +174,24 @@ TEST(Paths, ResolverMatchesCaseAndNeverLeavesItsRoot) {
     for (const Case& c : cases) EXPECT_EQ(platform::resolve_under(media, c.name).has_value(), c.inside) << c.name;
     fs::remove_all(root);
 }
+
+TEST(Runtime, OnlyWebAndMailAddressesAreHandedToTheDesktop) {
+    struct Case {
+        const char* address;
+        bool opened;
+    } cases[] = {{"http://www.example.it/roma", true},
+                 {"HTTPS://example.it", true},
+                 {"mailto:info@example.it", true},
+                 {"file:///etc/passwd", false},
+                 {"/usr/bin/xterm", false},
+                 {"javascript:alert(1)", false},
+                 {"http://", false},
+                 {"http://a\nb", false},
+                 {"", false}};
+    platform::Runtime rt(headless());
+    for (const Case& c : cases) {
+        rt.addresses_opened.clear();
+        rt.open_address(c.address);
+        EXPECT_EQ(rt.addresses_opened.size(), c.opened ? 1u : 0u) << c.address;
+    }
+}
