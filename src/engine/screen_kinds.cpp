@@ -3,6 +3,7 @@
 #include "app/guide.h"
 #include "engine/toolbar.h"
 #include "menus/mainmenu.h"
+#include "text/text_card.h"
 
 void register_screen_kind(Guide& g, const std::string& kind, ScreenKindRoutines routines) {
     g.screen_kinds[kind] = std::move(routines);
@@ -32,4 +33,5 @@ void register_screen_kinds(Guide& g) {
     // Each subsystem adds the call that registers its kinds here.
     register_menu_kinds(g);
     register_help_kind(g);
+    register_text_card_kinds(g);
 }

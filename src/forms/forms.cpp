@@ -7,6 +7,8 @@ namespace forms {
 MainForm::MainForm() : platform::Form("main") {
     BackColor = platform::rgb(0, 0, 0);
     for (ImageBox* c : {&sfondo, &fx_roll1, &fx_roll2, &fx_roll3, &finestrazoom, &imgfull}) add_child(c);
+    add_child(&mondo);
+    icona_app[0].ZOrder(0);  // over the background
     finestrazoom.add_child(&zoom);
     finestrazoom.add_child(&roll_zoom);
     finestrazoom.AutoSize = false;
@@ -14,6 +16,27 @@ MainForm::MainForm() : platform::Form("main") {
         add_child(c);
         c->AutoSize = false;
     }
+    tendina.add_child(&Line1);
+    tenda1.add_child(&Shape1);
+    tenda1.add_child(&line1_shape1);
+    tenda2.add_child(&Shape2);
+    tenda3.add_child(&Shape3);
+    tenda4.add_child(&Shape4);
+    for (int i = 0; i < 8; ++i) {
+        Label& l = voce_tenda[i];
+        l.AutoSize = true;
+        l.FontName = "Arial";
+        l.FontSize = 9.75;
+        l.FontBold = true;
+    }
+    for (ControlArray<Label>* items :
+         {&voce_tenda_aperta, &voce_tenda_aperta2, &voce_tenda_aperta3, &voce_tenda_aperta4})
+        items->for_each([](int, Label& l) { l.AutoSize = true; });
+    voce_tenda_aperta.for_each([this](int, Label& l) { l.FontName = FontName; });
+    for (ControlArray<ArrowShape>* marks : {&triangolo, &triangolo2, &triangolo3})
+        marks->for_each([](int, ArrowShape& a) { a.ShapeKind = 4; });  // pointing right
+    Shape1.Visible = Shape2.Visible = Shape3.Visible = Shape4.Visible = true;
+    Line1.Visible = line1_shape1.Visible = true;
     for (ArrowShape* a : {&scrollnext, &scrollprevious, &scrollnext_full, &scrollprev_full, &next_scheda, &previous_scheda})
         add_child(a);
     scrollnext.ShapeKind = scrollnext_full.ShapeKind = next_scheda.ShapeKind = 9;

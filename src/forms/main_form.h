@@ -35,6 +35,11 @@ public:
     ImageBox imgfull{"imgfull"};
     // Icons: element 0 brings the icons of an icon menu in one by one.
     ControlArray<ImageBox> icona{"icona", this, 1};
+    // Card icons: element 0 the audio or video icon, 1..8 the child cards (loaded by the card).
+    ControlArray<ImageBox> icona_app{"icona_app", this, 1};
+    // World button of the cards and its timer.
+    ImageBox mondo{"mondo"};
+    Timer timer_mondo{"timer_mondo"};
 
     // Curtain menu: the bar and its four panels.
     ImageBox tendina{"tendina"};
@@ -42,6 +47,22 @@ public:
     ImageBox tenda2{"tenda2"};
     ImageBox tenda3{"tenda3"};
     ImageBox tenda4{"tenda4"};
+    // Bar items and the bar's lower edge.
+    ControlArray<Label> voce_tenda{"voce_tenda", &tendina, 8};
+    platform::LineShape Line1{"Line1"};
+    // Panel items, the markers of items with children, the frames.
+    ControlArray<Label> voce_tenda_aperta{"voce_tenda_aperta", &tenda1, 25};
+    ControlArray<Label> voce_tenda_aperta2{"voce_tenda_aperta2", &tenda2, 24};
+    ControlArray<Label> voce_tenda_aperta3{"voce_tenda_aperta3", &tenda3, 15};
+    ControlArray<Label> voce_tenda_aperta4{"voce_tenda_aperta4", &tenda4, 16};
+    ControlArray<ArrowShape> triangolo{"triangolo", &tenda1, 25};
+    ControlArray<ArrowShape> triangolo2{"triangolo2", &tenda2, 16};
+    ControlArray<ArrowShape> triangolo3{"triangolo3", &tenda3, 15};
+    platform::FrameShape Shape1{"Shape1"};
+    platform::FrameShape Shape2{"Shape2"};
+    platform::FrameShape Shape3{"Shape3"};
+    platform::FrameShape Shape4{"Shape4"};
+    platform::LineShape line1_shape1{"line1_shape1"};
 
     // Arrows: card pictures, full-screen picture, card sequence, text panes.
     ArrowShape scrollnext{"scrollnext"};

@@ -4,6 +4,7 @@
 #include "engine/toolbar.h"
 #include "engine/window_click.h"
 #include "media/music.h"
+#include "menus/curtain.h"
 #include "menus/hover.h"
 #include "menus/roll_clicks.h"
 #include "startup/startup.h"
@@ -82,4 +83,21 @@ void wire_forms(Guide& g) {
         a.MouseUp = [&g, i](int b, int s, float x, float y) { ascensore_MouseUp(g, i, b, s, x, y); };
     });
     g.main.timer_scroll_testo.on_Timer = [&g] { timer_scroll_testo_Timer(g); };
+
+    // The curtain menu: the bar, the panels and their items.
+    g.main.tendina.MouseMove = [&g](int, int, float, float) { tendina_MouseMove(g); };
+    g.main.tendina.Click = [&g] { tendina_Click(g); };
+    g.main.tenda1.MouseMove = [&g](int, int, float, float) { tenda1_MouseMove(g); };
+    auto items = [&g](platform::ControlArray<platform::Label>& labels, void (*move)(Guide&, int),
+                      void (*click)(Guide&, int)) {
+        labels.wire([&g, move, click](int i, platform::Label& l) {
+            l.MouseMove = [&g, move, i](int, int, float, float) { move(g, i); };
+            l.Click = [&g, click, i] { click(g, i); };
+        });
+    };
+    items(g.main.voce_tenda, voce_tenda_MouseMove, voce_tenda_Click);
+    items(g.main.voce_tenda_aperta, voce_tenda_aperta_MouseMove, voce_tenda_aperta_Click);
+    items(g.main.voce_tenda_aperta2, voce_tenda_aperta2_MouseMove, voce_tenda_aperta2_Click);
+    items(g.main.voce_tenda_aperta3, voce_tenda_aperta3_MouseMove, voce_tenda_aperta3_Click);
+    items(g.main.voce_tenda_aperta4, voce_tenda_aperta4_MouseMove, voce_tenda_aperta4_Click);
 }

@@ -39,6 +39,25 @@ struct MenusState {
     // Hovered slot of each curtain level 0..4 (-1 none).
     std::array<int16_t, 9> curtain_open_path{-1, -1, -1, -1, -1, -1, -1, -1, -1};
 
+    // The curtain menu, by slot (the posizione of the index entry): the code a
+    // click opens (also the parent of the next level's entries), the link flag
+    // (immagine) and the children flag (figli). Codes are kept whole.
+    std::array<int32_t, 11> curtain_top_targets{};
+    int16_t curtain_top_count = 0;
+    std::array<int32_t, 25> curtain_l1_targets{};
+    std::array<int32_t, 25> curtain_l1_links{};
+    std::array<int16_t, 25> curtain_l1_has_children{};
+    std::array<int32_t, 21> curtain_l2_targets{};
+    std::array<int32_t, 21> curtain_l2_links{};
+    std::array<int16_t, 21> curtain_l2_has_children{};
+    std::array<int32_t, 21> curtain_l3_targets{};
+    std::array<int16_t, 21> curtain_l3_links{};
+    std::array<int16_t, 21> curtain_l3_has_children{};
+    std::array<int32_t, 16> curtain_l4_targets{};
+    // 1 while a curtain item opens a screen of another section; the close
+    // routines of the sound and video screens read it.
+    int16_t section_changed = 0;
+
     // The last pointer position: stage pixels from the window's hover, pixels
     // of their own window from the message box and a few controls. The
     // window's click works on it.

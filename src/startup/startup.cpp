@@ -6,6 +6,7 @@
 #include "app/guide.h"
 #include "platform/paths.h"
 #include "engine/screen_kinds.h"
+#include "menus/curtain.h"
 #include "platform/database.h"
 #include "startup/ini_settings.h"
 #include "startup/loaders.h"
@@ -101,6 +102,7 @@ void Form_Load(Guide& g) {
     load_colours_and_toolbar(g);
     load_index_entries(g);
     load_music_playlist(g);
+    init_curtain_bar(g);
 
     // M17: sizes of the arrows and the thumb, stage pixels.
     auto size = [&](platform::Control& c, int w, int h) {

@@ -19,6 +19,10 @@ struct TextState {
     double search_position = 0;                    // position of the search in the corpus
     int32_t index_list_top = 0;                    // top row of the index list to restore
 
+    // ---- Child-card icons of the main text card: icona_app(1..child_icon_count) ----
+    int16_t child_icon_count = 0;
+    std::array<int32_t, 9> child_icon_codes{};  // elements 1..8: the code of the card behind each icon
+
     // ---- Links and scrolling of the text panes ----
     std::array<int32_t, 4> text_link_value{};  // link value last reported under each pane's caret
     int16_t text_scroll_direction = 0;         // timer_scroll_testo: 1 from a down arrow, 2 from an up arrow

@@ -560,11 +560,43 @@ bool is_card(const std::string& tipo) {
     return tipo.find("scheda") != std::string::npos || tipo.find("testo") != std::string::npos;
 }
 
+// A light sheet under the text pane (stage (180, 103), 440 x 240) and a band for pictures.
+void card_sheet(cairo_t* cr) {
+    rounded(cr, 172, 95, 456, 256, 6);
+    set(cr, kCream, 0.9);
+    cairo_fill_preserve(cr);
+    set(cr, kGold, 0.8);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    vgradient(cr, 172, 362, 456, 78, {0.90, 0.84, 0.72}, {0.84, 0.76, 0.62});
+}
+
+// "_sch.bmp" of a screen whose children are cards: the page that those cards
+// show under their texts, titled with the screen's own title.
+bool write_children_card_page(const ScreenInfo& s, const std::map<int, ScreenInfo>& screens, const std::string& sfondi,
+                              std::string& error) {
+    bool has_card_child = false;
+    for (const auto& [code, child] : screens)
+        has_card_child = has_card_child || (child.padre == s.codice && is_card(child.tipo));
+    if (!has_card_child) return true;
+    cairo_surface_t* bg = canvas();
+    cairo_t* cr = cairo_create(bg);
+    paper(cr);
+    title_band(cr, 70, s.testo, "Guida d'Italia", 32);
+    card_sheet(cr);
+    command_band(cr);
+    cairo_destroy(cr);
+    bool ok = save_bmp(bg, sfondi + s.prefisso + "_sch.bmp", error);
+    cairo_surface_destroy(bg);
+    return ok;
+}
+
 // The background of one screen row: the map, a menu with its items, or a card's frames.
 bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<int, ScreenInfo>& screens,
                              const std::string& media, std::string& error) {
     if (s.prefisso.empty()) return true;
     const std::string sfondi = media + "/sfondi/";
+    if (!write_children_card_page(s, screens, sfondi, error)) return false;
     cairo_surface_t* bg = canvas();
     cairo_t* cr = cairo_create(bg);
     if (is_map(s.tipo)) {
@@ -647,14 +679,7 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
         landscape(cr, 34, 104, 300, 326);
         for (const MenuRow& r : rows) item_plate(cr, r.x, r.y, r.l, r.a, r.label, false);
     } else if (is_card(s.tipo)) {
-        // A light sheet under the text pane (stage (180, 103), 440 x 240) and a band for pictures.
-        rounded(cr, 172, 95, 456, 256, 6);
-        set(cr, kCream, 0.9);
-        cairo_fill_preserve(cr);
-        set(cr, kGold, 0.8);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-        vgradient(cr, 172, 362, 456, 78, {0.90, 0.84, 0.72}, {0.84, 0.76, 0.62});
+        card_sheet(cr);
     } else {
         frame(cr, 90, 110, 460, 310);
         landscape(cr, 90, 110, 460, 310);

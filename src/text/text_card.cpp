@@ -1,0 +1,344 @@
+#include "text/text_card.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "app/guide.h"
+#include "engine/background.h"
+#include "engine/card_navigation.h"
+#include "engine/screen_kinds.h"
+#include "engine/screen_opener.h"
+#include "engine/sound.h"
+#include "engine/toolbar.h"
+#include "menus/hot_spots.h"
+#include "menus/world_button.h"
+#include "pictures/card_pictures.h"
+#include "text/text_list.h"
+#include "text/text_pane.h"
+
+namespace {
+
+constexpr int kMaxChildIcons = 8;
+
+bool one_of(const std::string& s, std::initializer_list<const char*> keys) {
+    return std::any_of(keys.begin(), keys.end(), [&](const char* k) { return s == k; });
+}
+
+bool valid_row(int32_t row) { return row >= 0 && row < kScreenRows; }
+
+const ScreenRow& row_at(const Guide& g, int32_t row) {
+    static const ScreenRow kNoRow{};
+    return valid_row(row) ? g.screen_table[row] : kNoRow;
+}
+
+// The row of a row's parent; -1 when the row or its parent has none (the main menu has no row).
+int32_t parent_row(const Guide& g, int32_t row) {
+    if (!valid_row(row)) return -1;
+    const int32_t code = g.screen_table[row].padre;
+    return code == 0 ? -1 : find_screen_row(g, code);
+}
+
+std::string sfondi(const Guide& g, const std::string& prefisso, const char* suffix) {
+    return g.media_root + "sfondi\\" + prefisso + suffix;
+}
+
+const std::string& own_tipo(const Guide& g) { return row_at(g, g.current_row).tipo; }
+
+void place_at(Guide& g, platform::Control& c, int16_t x, int16_t y) {
+    c.Left = int32_t(x) * g.twips_per_pixel_x + g.stage_left;
+    c.Top = int32_t(y) * g.twips_per_pixel_y + g.stage_top;
+}
+
+// Steps 1 to 3 of every card's open routine and step 6: closes the screen on
+// show, sets the kind and shows the background of a row.
+void open_card(Guide& g, const char* kind, int32_t background_row, const char* suffix) {
+    g.input_ready = 0;
+    close_current_screen(g);
+    g.screen_kind = kind;
+    if (std::string(kind) == "scheda_testoimg") set_toolbar_labels(g, 2);
+    show_background(g, sfondi(g, row_at(g, background_row).prefisso, suffix), 6, 5, 5, 0, 0);
+}
+
+// The cards whose background is their parent's: target_row := the parent's
+// row. A card whose parent has no row shows its own picture.
+void open_on_parent(Guide& g, const char* kind, const char* suffix) {
+    int32_t row = parent_row(g, g.current_row);
+    if (row >= 0)
+        g.target_row = row;
+    else
+        row = g.current_row;
+    open_card(g, kind, row, suffix);
+}
+
+// The lit entry of the card in an ancestor's menu, cut from that menu's two sheets.
+void show_ancestor_entry(Guide& g, int levels) {
+    g.hovered_target = row_at(g, g.current_row).padre;
+    int32_t row = g.current_row;
+    for (int i = 1; i < levels; ++i) {
+        row = parent_row(g, row);
+        if (row < 0) return;  // the ancestor has no row: no menu can be named
+        g.target_row = row;
+    }
+    const int32_t ancestor = parent_row(g, row);
+    if (ancestor < 0) return;
+    const ScreenRow& a = g.screen_table[ancestor];
+    g.Data2.query("select * from menu where codice_menu=" + platform::sql_num(a.codice));
+    g.target_row = ancestor;
+    auto& roll1 = g.main.fx_roll1;
+    auto& roll2 = g.main.fx_roll2;
+    roll1.DrawMode = roll2.DrawMode = 0;
+    roll1.AutoSize = roll2.AutoSize = false;
+    roll1.set_FileName(sfondi(g, a.prefisso, "_rol1.jpg"));
+    roll2.set_FileName(sfondi(g, a.prefisso, "_rol2.jpg"));
+    g.Data2.FindFirst("salto=" + platform::sql_num(g.current_code));
+    if (g.Data2.NoMatch()) return;
+    auto window = [&](platform::ImageBox& roll, const char* x, const char* y, const char* l, const char* h,
+                      const char* at_x, const char* at_y) {
+        auto sx = g.Data2.Fields(x).try_int16(), sy = g.Data2.Fields(y).try_int16();
+        auto w = g.Data2.Fields(l).try_int16(), hh = g.Data2.Fields(h).try_int16();
+        auto px = g.Data2.Fields(at_x).try_int16(), py = g.Data2.Fields(at_y).try_int16();
+        if (!sx || !sy || !w || !hh || !px || !py) return;  // an entry without its window shows none
+        roll.SourceX = *sx;
+        roll.SourceY = *sy;
+        place_on_stage(g, roll, *px, *py, *w, *hh);
+        roll.Visible = true;
+    };
+    window(roll1, "x_roll", "y_roll", "l_roll", "a_roll", "x_menu", "y_menu");
+    window(roll2, "x2_roll", "y2_roll", "l2_roll", "a2_roll", "x2_menu", "y2_menu");
+}
+
+// "testo+menupadre", "testo+menunonno", "testo+menubisnonno".
+void build_ancestor_menu_card(Guide& g, int levels) {
+    const uint64_t generation = g.screen_generation;
+    show_ancestor_entry(g, levels);
+
+    auto& title = g.main.didascheda;
+    place_on_stage(g, title, 243, 120, 320, 40);
+    title.set_Caption(row_at(g, g.current_row).testo);
+    title.Visible = true;
+
+    place_on_stage(g, g.main.testo[0], 240, 160, 330, 275);
+    load_text_pane(g, text_document_path(g, int64_t(g.current_code) * 10 + 1));
+    g.rt.loop().do_events();
+    if (generation != g.screen_generation) return;
+    g.main.testo[0].Visible = true;
+    setup_text_scrollbar(g);
+    g.rt.loop().do_events();
+    if (generation != g.screen_generation) return;
+
+    g.keep_mode = 0;
+    g.intro_played = 0;
+    g.input_ready = 1;
+}
+
+// One icon per child card, side by side 5 pixels apart from stage x 378, each
+// with the card's own icon picture.
+void show_child_icons(Guide& g) {
+    place_at(g, g.main.didascalia, 378, 70);
+    g.Data1.query("select * from struttura where padre=" + platform::sql_num(g.current_code) + " order by codice");
+    const std::string picture = g.media_root + "ico_menu\\" + row_at(g, g.current_row).prefisso + "_ico.bmp";
+    int32_t x = 378;
+    for (; !g.Data1.Eof() && g.child_icon_count < kMaxChildIcons; g.Data1.MoveNext()) {
+        const int16_t n = ++g.child_icon_count;
+        auto& icon = g.main.icona_app.load(n);
+        icon.AutoSize = true;
+        icon.set_FileName(picture);
+        g.child_icon_codes[n] = g.Data1.Fields("codice").int32();
+        place_at(g, icon, int16_t(x), 78);
+        icon.Visible = true;
+        x += 5 + icon.Width / g.twips_per_pixel_x;
+    }
+}
+
+void show_address(Guide& g) {
+    g.Data2.query("select * from internet where codice_menu=" + platform::sql_num(g.current_code));
+    if (g.Data2.Eof()) return;
+    auto& caption = g.main.didascalia;
+    place_at(g, caption, 180, 400);
+    caption.AutoSize = true;
+    caption.ForeColor = platform::rgb(248, 229, 25);
+    caption.FontSize = 9.75;
+    caption.set_Caption("Indirizzo internet: " + g.Data2.Fields("indirizzo").str());
+    caption.Visible = true;
+}
+
+void build_ordinary_card(Guide& g) {
+    const uint64_t generation = g.screen_generation;
+    auto still_on_show = [&] { return generation == g.screen_generation; };
+    const std::string key = own_tipo(g);
+    const CardLayout layout = card_layout(key);
+
+    // 1-2. Child icons, the audio or video icon, or the sibling list.
+    g.child_icon_count = 0;
+    if (layout.child_icons) {
+        show_child_icons(g);
+    } else if (!layout.icon.empty()) {
+        auto& icon = g.main.icona_app[0];
+        icon.AutoSize = true;
+        icon.set_FileName(g.media_root + "utility\\" + layout.icon);
+        place_at(g, icon, 378, 84);
+        icon.Visible = true;
+    } else if (layout.list && g.keep_mode != 2) {
+        fill_text_list(g, row_at(g, g.current_row).padre);
+        // TODO(text list): lista_testo placed at stage (20, 123), 175 x 200, and shown, and with the
+        // arrows its rows whose ItemData is current_code selected, once the control exists.
+        if (layout.list_arrows) update_text_list_arrows(g);
+    }
+
+    // 3. The card's internet address.
+    show_address(g);
+
+    // 4-5. Pictures and the card sequence.
+    if (layout.pictures) {
+        load_card_pictures(g);
+        g.rt.loop().do_events();
+        if (!still_on_show()) return;
+    }
+    load_card_sequence(g);
+    g.rt.loop().do_events();
+    if (!still_on_show()) return;
+
+    // 6. The text, unless it stays from the video card before.
+    if (g.keep_mode != 1) {
+        place_card_navigation(g);
+        place_card_text_pane(g);
+        load_text_pane(g, text_document_path(g, int64_t(g.current_code) * 10 + 1));
+        g.rt.loop().do_events();
+        if (!still_on_show()) return;
+        g.main.testo[0].Visible = true;
+        setup_text_scrollbar(g);
+        g.rt.loop().do_events();
+        if (!still_on_show()) return;
+    }
+
+    // 7. The narration button.
+    if (layout.narration_button) {
+        auto& button = g.main.fx_roll2;
+        button.AutoSize = true;
+        button.set_FileName(g.media_root + "utility\\audio.bmp");
+        place_at(g, button, 375, 110);
+        button.Visible = true;
+    }
+
+    // 8-10.
+    show_mondo_button(g);
+    if (!still_on_show()) return;
+    g.keep_mode = 0;
+    g.intro_played = 0;
+    g.card_list_position = 0;
+    g.input_ready = 1;
+}
+
+}  // namespace
+
+CardLayout card_layout(const std::string& key) {
+    CardLayout l;
+    if (one_of(key, {"testo+img+sfd", "testo+sfd", "slide+testo+img+sfd", "video+testo+img+sfd",
+                     "videoaudio+testo+img+sfd", "videoaudiotesto+testo+img+sfd"}))
+        l.background = CardBackground::Own;
+    if (key == "testo+menupadre") {
+        l.background = CardBackground::Grandparent;
+        l.ancestor_levels = 2;
+    } else if (key == "testo+menunonno") {
+        l.ancestor_levels = 3;
+    } else if (key == "testo+menubisnonno") {
+        l.ancestor_levels = 4;
+    }
+    l.pictures = l.ancestor_levels == 0 && !one_of(key, {"testo", "testo+lista", "testo+sfd"});
+    l.list = one_of(key, {"testo", "testo+lista", "testo+img+lista"});
+    l.list_arrows = l.list && key != "testo";
+    l.child_icons = key == "testo+img+approfondimento";
+    if (key == "videoaudioicona+testo+img") l.icon = "video.bmp";
+    if (key == "testo+img+audioicona") l.icon = "audio.bmp";
+    l.narration_button = key == "testo+img+audio";
+    return l;
+}
+
+void open_scheda_testoimg(Guide& g) {
+    const CardLayout layout = card_layout(own_tipo(g));
+    switch (layout.background) {
+        case CardBackground::Own:
+            open_card(g, "scheda_testoimg", g.current_row, "_sch.bmp");
+            return;
+        case CardBackground::Grandparent: {
+            const int32_t parent = parent_row(g, g.current_row);
+            const int32_t grandparent = parent_row(g, parent);
+            if (grandparent >= 0) {
+                g.target_row = parent;
+                g.target_row = grandparent;
+                open_card(g, "scheda_testoimg", grandparent, "_sfd.jpg");
+                return;
+            }
+            // Without a grandparent no menu can be named: the parent's page, as for the other keys.
+            break;
+        }
+        case CardBackground::Parent:
+            break;
+    }
+    open_on_parent(g, "scheda_testoimg", "_sch.bmp");
+}
+
+void build_scheda_testoimg(Guide& g) {
+    const uint64_t generation = g.screen_generation;
+    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
+    load_hot_spot_table(g);
+    play_background_music(g);
+    if (generation != g.screen_generation) return;
+    const CardLayout layout = card_layout(own_tipo(g));
+    if (layout.ancestor_levels > 0)
+        build_ancestor_menu_card(g, layout.ancestor_levels);
+    else
+        build_ordinary_card(g);
+}
+
+void close_scheda_testoimg(Guide& g) {
+    auto& m = g.main;
+    m.didascalia.Visible = false;
+    m.icona_app[0].set_FileName("");
+    m.icona_app[0].Visible = false;
+
+    for (int n = 1; n <= g.child_icon_count; ++n) m.icona_app.unload(n);
+    g.child_icon_count = 0;
+
+    if (g.keep_mode != 2) {
+        m.scrolldown[1].Visible = false;
+        m.scrollup[1].Visible = false;
+        // TODO(text list): lista_testo hidden and emptied, once the control exists.
+    }
+
+    if (g.keep_mode != 1) {
+        clear_text_pane(g);
+        m.mondo.Visible = false;
+        m.timer_mondo.set_Enabled(false);
+        hide_card_navigation(g);
+        m.didascheda.set_Caption("");
+        m.didascheda.Visible = false;
+    }
+
+    m.fx_roll1.Visible = false;
+    m.fx_roll1.set_FileName("");
+    m.scrollnext.Visible = false;
+    m.scrollprevious.Visible = false;
+    m.didaimg.Visible = false;
+    m.didaimg.set_Caption("");
+    g.rt.loop().do_events();
+    m.didascalia.Visible = false;
+    m.didascalia.set_Caption("");
+    m.numero_img.Visible = false;
+    m.numero_img.set_Caption("");
+    m.fx_roll2.set_FileName("");
+    m.fx_roll2.Visible = false;
+    m.fx_roll1.DrawMode = 1;
+    m.fx_roll2.DrawMode = 1;
+}
+
+void open_scheda_testoimgcitazioni(Guide& g) { open_on_parent(g, "scheda_testoimgcitazioni", "_sch.bmp"); }
+void open_scheda_audiotestoimg(Guide& g) { open_on_parent(g, "scheda_audiotestoimg", "_sch.bmp"); }
+void open_scheda_doppiotestoimg(Guide& g) { open_on_parent(g, "scheda_doppiotestoimg", "_sch.bmp"); }
+void open_scheda_lista(Guide& g) { open_card(g, "scheda_lista", g.current_row, "_lst.bmp"); }
+void open_scheda_menu_img(Guide& g) { open_on_parent(g, "scheda_menu_img", "_sfd.bmp"); }
+void open_scheda_testoicone(Guide& g) { open_card(g, "scheda_testoicone", g.current_row, "_sch.bmp"); }
+
+void register_text_card_kinds(Guide& g) {
+    register_screen_kind(g, "scheda_testoimg", {open_scheda_testoimg, build_scheda_testoimg, close_scheda_testoimg});
+}
