@@ -10,33 +10,6 @@
 
 namespace {
 
-// A card kind for the demo's "testo+img" screens until the text cards exist:
-// the card's background, its main text in pane 0 with the scroll bar.
-void register_minimal_card(Guide& g) {
-    if (find_screen_kind(g, "scheda_testoimg")) return;
-    ScreenKindRoutines r;
-    r.open = [](Guide& gg) {
-        gg.input_ready = 0;
-        close_current_screen(gg);
-        gg.screen_kind = "scheda_testoimg";
-        show_background(gg, gg.media_root + "sfondi\\" + gg.screen_table[gg.current_row].prefisso + "_sfd.bmp", 6, 5, 5,
-                        0, 0);
-    };
-    r.build = [](Guide& gg) {
-        place_card_text_pane(gg);
-        load_text_pane(gg, text_document_path(gg, int64_t(gg.current_code) * 10 + 1));
-        gg.main.testo[0].Visible = true;
-        setup_text_scrollbar(gg);
-        gg.screen_table[gg.current_row].visited = 1;
-        gg.intro_played = 0;
-        gg.input_ready = 1;
-    };
-    r.close = [](Guide& gg) {
-        if (gg.keep_mode != 1) clear_text_pane(gg);
-    };
-    register_screen_kind(g, "scheda_testoimg", std::move(r));
-}
-
 // Screen pixel of a control's centre.
 double centre_x(const platform::Control& c) { return (c.Left + c.Width / 2.0) / platform::kTwipsPerPixel; }
 double centre_y(const platform::Control& c) { return (c.Top + c.Height / 2.0) / platform::kTwipsPerPixel; }
@@ -48,7 +21,6 @@ TEST(TextPaneScenario, ACardTextScrollsWithItsArrowAndALinkOpensItsCard) {
     s.start();
     s.advance(1.0);
     Guide& g = s.g();
-    register_minimal_card(g);
 
     // Rome's card, as a link or a menu would open it.
     ASSERT_TRUE(jump_to_code(g, 101));
@@ -120,7 +92,6 @@ TEST(TextPaneScenario, DraggingTheThumbToTheBottomShowsTheEndOfTheText) {
     s.start();
     s.advance(1.0);
     Guide& g = s.g();
-    register_minimal_card(g);
     ASSERT_TRUE(jump_to_code(g, 203));
     s.advance(3.0);
     platform::RichText& pane = g.main.testo[0];
