@@ -13,3 +13,13 @@ void place_card_navigation(Guide& g);
 
 // Hides the card arrows.
 void hide_card_navigation(Guide& g);
+
+namespace main_form {
+// Clicks of the card arrows: open the next or previous card of the sequence,
+// wrapping around at both ends; nothing while input_ready is 0.
+void next_scheda_Click(Guide& g);
+void previous_scheda_Click(Guide& g);
+// Pointer over a card arrow (arguments unused): hand cursor, whatever input_ready.
+void next_scheda_MouseMove(Guide& g, int button, int shift, float x, float y);
+void previous_scheda_MouseMove(Guide& g, int button, int shift, float x, float y);
+}  // namespace main_form

@@ -35,6 +35,9 @@ struct HistoryViewAccess {
 // Capacity of the back history.
 constexpr int kHistoryCapacity = 100;
 
+// Most cards a sequence of sibling cards holds.
+constexpr int kSequenceCapacity = 30;
+
 // Shared variables owned by this subsystem; they are members of Guide.
 struct EngineState {
     // ---- The screen on show ----
@@ -68,6 +71,11 @@ struct EngineState {
     // 1 after a restore of "indice", "album" or "panorama": its builder uses the saved state.
     int16_t restoring_from_history = 0;
     HistoryViewAccess history_views;
+
+    // ---- Sequence of sibling cards (next and previous arrows) ----
+    int32_t group_code = 0;  // the card, or the list or grouping screen that stands for it in the sequence
+    std::array<int32_t, kSequenceCapacity + 1> sequence_codes{};  // used from index 1, display order
+    int16_t sequence_count = 0;  // codes kept in sequence_codes
 
     // ---- Sound services ----
     double music_position = 0;      // ms from which the background track resumes

@@ -1,11 +1,13 @@
 #include "app/guide.h"
 #include "engine/background.h"
+#include "engine/card_navigation.h"
 #include "engine/message_box.h"
 #include "engine/toolbar.h"
 #include "engine/window_click.h"
 #include "media/music.h"
 #include "menus/curtain.h"
 #include "menus/hover.h"
+#include "menus/map.h"
 #include "menus/roll_clicks.h"
 #include "startup/startup.h"
 #include "text/text_links.h"
@@ -23,6 +25,7 @@ void wire_forms(Guide& g) {
 
     // The background picture, the roll-over pictures and the caption over the stage.
     g.main.sfondo.Click = [&g] { main_form::sfondo_Click(g); };
+    g.main.sfondo.MouseMove = [&g](int b, int s, float x, float y) { main_form::sfondo_MouseMove(g, b, s, x, y); };
     g.main.fx_roll1.Click = [&g] { main_form::fx_roll1_Click(g); };
     g.main.fx_roll1.MouseMove = [&g](int b, int s, float x, float y) { main_form::fx_roll1_MouseMove(g, b, s, x, y); };
     g.main.fx_roll2.Click = [&g] { main_form::fx_roll2_Click(g); };
@@ -55,6 +58,15 @@ void wire_forms(Guide& g) {
         m.lbl_sceltamusica.Click = [&g] { lbl_sceltamusica_Click(g); };
         m.lbl_uscita.Click = [&g] { lbl_uscita_Click(g); };
     }
+    // The card arrows.
+    g.main.next_scheda.Click = [&g] { main_form::next_scheda_Click(g); };
+    g.main.previous_scheda.Click = [&g] { main_form::previous_scheda_Click(g); };
+    g.main.next_scheda.MouseMove = [&g](int b, int s, float x, float y) {
+        main_form::next_scheda_MouseMove(g, b, s, x, y);
+    };
+    g.main.previous_scheda.MouseMove = [&g](int b, int s, float x, float y) {
+        main_form::previous_scheda_MouseMove(g, b, s, x, y);
+    };
     g.notfound.MouseMove = [&g](int b, int s, float x, float y) { notfound_form::Form_MouseMove(g, b, s, x, y); };
     g.notfound.Click = [&g] { notfound_form::Form_Click(g); };
 

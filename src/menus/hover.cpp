@@ -232,6 +232,8 @@ int16_t to_pixels(double twips_from_origin, int16_t twips_per_pixel) {
     return static_cast<int16_t>(v);
 }
 
+}  // namespace
+
 void open_curtain_bar(Guide& g) {
     g.curtain_open_path[0] = -1;
     g.main.tendina.Visible = true;
@@ -242,8 +244,6 @@ void close_curtain(Guide& g) {
     for (platform::ImageBox* t : {&g.main.tenda1, &g.main.tenda2, &g.main.tenda3, &g.main.tenda4, &g.main.tendina})
         t->Visible = false;
 }
-
-}  // namespace
 
 namespace main_form {
 

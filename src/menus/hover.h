@@ -76,6 +76,11 @@ void show_hover_caption(Guide& g, int32_t row);
 // The pointer is over no hot spot: caption hidden, hovered_target -1, default cursor.
 void leave_hot_spots(Guide& g);
 
+// The top band: shows the curtain bar in front, no panel open. Elsewhere:
+// hides the bar and its panels.
+void open_curtain_bar(Guide& g);
+void close_curtain(Guide& g);
+
 // The layout key of the current screen's row; "" when current_row is outside the table.
 const std::string& current_layout_key(const Guide& g);
 

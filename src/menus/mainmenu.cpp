@@ -6,6 +6,7 @@
 #include "engine/toolbar.h"
 #include "media/music.h"
 #include "menus/hot_spots.h"
+#include "menus/map.h"
 #include "menus/menu.h"
 #include "text/text_pane.h"
 
@@ -61,4 +62,5 @@ void close_menu(Guide& g) {
 void register_menu_kinds(Guide& g) {
     register_screen_kind(g, "mainmenu", {open_mainmenu, build_mainmenu, close_menu});
     register_screen_kind(g, "menu", {open_menu, build_menu, close_menu});
+    register_screen_kind(g, "mappa", {open_mappa, build_mappa, close_mappa});
 }

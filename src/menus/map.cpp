@@ -1,0 +1,178 @@
+#include "menus/map.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "app/guide.h"
+#include "engine/background.h"
+#include "engine/cursors.h"
+#include "engine/screen_opener.h"
+#include "engine/sound.h"
+#include "menus/hot_spots.h"
+#include "menus/hover.h"
+
+namespace {
+
+// The layout whose map has a single roll-over sheet and no name window.
+const char* const kSingleSheetLayout = "mappa_rollunico";
+
+const ScreenRow& current_screen_row(const Guide& g) {
+    static const ScreenRow kNoRow{};
+    return g.current_row >= 0 && g.current_row < kScreenRows ? g.screen_table[g.current_row] : kNoRow;
+}
+
+std::string map_file(const Guide& g, const char* folder, const char* suffix) {
+    return g.media_root + folder + current_screen_row(g).prefisso + suffix;
+}
+
+int16_t to_pixels(double twips, int16_t twips_per_pixel) {
+    double v = platform::round_half_even(twips / (twips_per_pixel != 0 ? twips_per_pixel : 15));
+    v = std::clamp(v, double(std::numeric_limits<int16_t>::min()), double(std::numeric_limits<int16_t>::max()));
+    return static_cast<int16_t>(v);
+}
+
+// The region's name on the second roll-over control: its window in the second sheet, at its place on the stage.
+void show_name_window(Guide& g, const platform::RecordSet& rs) {
+    platform::ImageBox& name = g.main.fx_roll2;
+    name.Visible = false;
+    name.SourceX = rs.Fields("x_roll_dida").int16();
+    name.SourceY = rs.Fields("y_roll_dida").int16();
+    name.Width = rs.Fields("l_roll_dida").int16() * g.twips_per_pixel_x;
+    name.Height = rs.Fields("a_roll_dida").int16() * g.twips_per_pixel_y;
+    name.Left = g.stage_left + rs.Fields("x_sfd_dida").int16() * g.twips_per_pixel_x;
+    name.Top = g.stage_top + rs.Fields("y_sfd_dida").int16() * g.twips_per_pixel_y;
+    name.Visible = true;
+}
+
+// The map's hover: the hot-spot table first, then the region under the pointer.
+void map_hover(Guide& g) {
+    if (int16_t i = find_hot_spot_at(g, g.pointer_x, g.pointer_y)) {
+        cursor_rule_hand(g);
+        const int32_t salto = g.hot_spot_table[i].salto;
+        if (salto == g.hovered_target) return;
+        g.hovered_target = salto;
+        g.target_row = find_screen_row(g, g.hovered_target);
+        return;
+    }
+
+    platform::RecordSet& rs = g.Data1;
+    const int area = g.main.sfondo.HotSpotId();
+    bool found = false;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        auto hid = rs.Fields("hid").try_int16();
+        if (hid && *hid == area) {
+            found = true;
+            break;
+        }
+    }
+
+    if (!found) {
+        if (g.cursor_kind == 1) set_cursor_default(g, g.main);
+        g.hovered_target = -1;
+        g.main.fx_roll1.Visible = false;
+        g.main.fx_roll2.Visible = false;
+        g.hovered_hotspot_id = -1;
+        return;
+    }
+
+    const int16_t hid = rs.Fields("hid").int16();
+    if (hid == g.hovered_hotspot_id) return;
+    g.hovered_hotspot_id = hid;
+    g.hovered_target = rs.Fields("salto").int32();
+    show_roll_window(g, rs, g.main.fx_roll1, rs.Fields("x_sfd").int16(), rs.Fields("y_sfd").int16());
+    if (current_screen_row(g).tipo != kSingleSheetLayout) show_name_window(g, rs);
+}
+
+}  // namespace
+
+void open_mappa(Guide& g) {
+    g.input_ready = 0;
+    close_current_screen(g);
+    g.screen_kind = "mappa";
+    const uint64_t generation = g.screen_generation;
+    show_background(g, map_file(g, "sfondi\\", "_sfd.bmp"), 6, 5, 10, 0, 0);
+    // A background already on show has run the build inside show_background; a
+    // click there may have opened another screen, which keeps its own sfondo.
+    if (generation != g.screen_generation) return;
+    g.main.sfondo.HotSpotsEnabled = true;
+    g.main.sfondo.set_HotSpotFile(map_file(g, "mappa\\", "_sfd.hsp"));
+}
+
+void build_mappa(Guide& g) {
+    const uint64_t generation = g.screen_generation;
+    auto still_on_show = [&] { return generation == g.screen_generation; };
+
+    if (g.current_row >= 0 && g.current_row < kScreenRows) g.screen_table[g.current_row].visited = 1;
+    g.hovered_hotspot_id = -1;
+
+    play_background_music(g);
+    if (!still_on_show()) return;
+    g.rt.loop().do_events();
+    if (!still_on_show()) return;
+    load_hot_spot_table(g);
+
+    platform::ImageBox& roll1 = g.main.fx_roll1;
+    platform::ImageBox& roll2 = g.main.fx_roll2;
+    for (platform::ImageBox* r : {&roll1, &roll2}) {
+        r->DrawMode = 0;
+        r->AutoSize = false;
+    }
+    // A sheet that cannot be loaded leaves its control empty: the map then shows no such roll-over.
+    if (current_screen_row(g).tipo == kSingleSheetLayout) {
+        roll1.set_FileName(map_file(g, "mappa\\", "_rol.bmp"));
+    } else {
+        roll1.set_FileName(map_file(g, "mappa\\", "_rol1.bmp"));
+        roll2.set_FileName(map_file(g, "mappa\\", "_rol2.bmp"));
+        g.rt.loop().do_events();
+        if (!still_on_show()) return;
+    }
+
+    g.Data1.query("select * from regioni where codice_menu=" + platform::sql_num(g.current_code));
+    g.intro_played = 0;
+    g.input_ready = 1;
+}
+
+void close_mappa(Guide& g) {
+    // The map of layout "mappa+castello-video" has no video player of its own here yet: nothing to stop.
+    for (platform::ImageBox* r : {&g.main.fx_roll1, &g.main.fx_roll2}) {
+        r->DrawMode = 1;
+        r->SourceX = 0;
+        r->SourceY = 0;
+        r->set_Picture(nullptr);
+        r->Visible = false;
+    }
+    g.main.sfondo.set_HotSpotFile("");
+    g.main.sfondo.HotSpotsEnabled = false;
+}
+
+namespace main_form {
+
+void sfondo_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) {
+    if (g.input_ready != 1) return;
+    g.pointer_x = to_pixels(x, g.twips_per_pixel_x);
+    g.pointer_y = to_pixels(y, g.twips_per_pixel_y);
+    platform::ImageBox& sfondo = g.main.sfondo;
+    const std::string kind = g.screen_kind;
+
+    // Outside a transition the control stays over the stage only where its hot-spot map serves.
+    if (kind != "mappa" && kind != "slide_velk" && g.build_pending != 1 &&
+        current_layout_key(g) != "Brund+mappamenuicone")
+        sfondo.Visible = false;
+
+    // The edge bands, which the control reaches only when the stage fills the screen.
+    const bool slides = g.main.timer_slide.Enabled();
+    const double band = 10.0 * g.twips_per_pixel_y;
+    if (y > g.rt.screen_height_twips() - band && !slides && g.menu_intro_running != 1) return;
+    if (y < band && !slides && sfondo.Height == g.rt.screen_height_twips())
+        open_curtain_bar(g);
+    else
+        close_curtain(g);
+
+    if (kind == "slide_velk") {
+        cursor_rule_hand(g);
+    } else if (kind == "mappa") {
+        map_hover(g);
+    }
+}
+
+}  // namespace main_form
