@@ -10,16 +10,11 @@
 #include "engine/screen_opener.h"
 #include "engine/sound.h"
 #include "menus/hover.h"
+#include "menus/roll_clicks.h"
 
 namespace {
 
 // The remembered target: opens it (after a push unless told otherwise) when it is a screen.
-void open_remembered_target(Guide& g, bool push = true) {
-    if (g.hovered_target < 1) return;
-    // A code without a row, or a row that opens nothing, leaves the screen as it is.
-    jump_to_code(g, g.hovered_target, {.push = push});
-}
-
 // The world map over the screen on show, which the back step returns to.
 void open_world_map(Guide& g) {
     if (!can_open_kind(g, "mondo")) return;
@@ -141,10 +136,10 @@ void Form_Click(Guide& g) {
         } else if (g.hovered_target == 55555) {
             open_world_map(g);
         } else {
-            open_remembered_target(g, kind != "scheda_video");
+            open_hovered_target(g, kind != "scheda_video");
         }
     } else if (kind == "menunoroll_menuroll") {
-        open_remembered_target(g);
+        open_hovered_target(g);
     } else if (kind == "slide_velk") {
         g.main.timer_slide.set_Enabled(false);
         open_kind(g, "sigla_cd_video");
@@ -158,9 +153,9 @@ void Form_Click(Guide& g) {
         else if (g.hovered_target == -100)
             toggle_narration(g);
         else
-            open_remembered_target(g);
+            open_hovered_target(g);
     } else if (kind == "slide_img_icone") {
-        open_remembered_target(g);
+        open_hovered_target(g);
     } else if (kind == "slide_noaudio") {
         g.main.timer_slide.set_Enabled(false);
         g.build_pending = 0;

@@ -55,10 +55,11 @@ bool over_remembered_region(const Guide& g) {
 
 }  // namespace
 
-bool open_hovered_target(Guide& g) {
+bool open_hovered_target(Guide& g, bool push) {
     if (g.hovered_target < 1) return false;
-    // Only a screen that will open is recorded on the history.
-    return jump_to_code(g, g.hovered_target, {.push = true});
+    // A code without a row, or a row that opens nothing, leaves the screen as
+    // it is; only a screen that will open is recorded on the history.
+    return jump_to_code(g, g.hovered_target, {.push = push});
 }
 
 bool open_hovered_ancestor(Guide& g) {

@@ -13,7 +13,7 @@ struct Guide;
 // Opens the remembered target (no change to intro_played, so a lead-in plays
 // first). Nothing for a target below 1 or one without a screen row. Returns
 // true when a screen opened.
-bool open_hovered_target(Guide& g);
+bool open_hovered_target(Guide& g, bool push = true);
 
 // From a screen that shows an ancestor's menu beside its content: opens the
 // remembered ancestor, keeping the code of the screen left in
