@@ -2,6 +2,7 @@
 
 #include "app/guide.h"
 #include "engine/toolbar.h"
+#include "media/music_choice.h"
 #include "menus/mainmenu.h"
 #include "text/text_card.h"
 
@@ -34,4 +35,5 @@ void register_screen_kinds(Guide& g) {
     register_menu_kinds(g);
     register_help_kind(g);
     register_text_card_kinds(g);
+    register_music_choice_kind(g);
 }

@@ -94,6 +94,9 @@ public:
     Label lbl_uscita{"lbl_uscita"};
     platform::LineShape Line2{"Line2"};
 
+    // Music-choice screen: 1..8 the track labels, then the clear, remove-last and empty labels (loaded by the screen).
+    ControlArray<CaptionLabel> labelmusica{"labelmusica", this, 1};
+
     // Rich-text panes: 0 the card text, 1 the second text, 2 and 3 the others.
     ControlArray<platform::RichText> testo{"testo", this, 4};
 

@@ -5,10 +5,12 @@
 #include "engine/toolbar.h"
 #include "engine/window_click.h"
 #include "media/music.h"
+#include "media/music_choice.h"
 #include "menus/curtain.h"
 #include "menus/hover.h"
 #include "menus/map.h"
 #include "menus/roll_clicks.h"
+#include "pictures/card_pictures.h"
 #include "startup/startup.h"
 #include "text/text_links.h"
 #include "text/text_scroll.h"
@@ -67,6 +69,20 @@ void wire_forms(Guide& g) {
     g.main.previous_scheda.MouseMove = [&g](int b, int s, float x, float y) {
         main_form::previous_scheda_MouseMove(g, b, s, x, y);
     };
+    // The picture arrows, the picture caption and the card title.
+    g.main.scrollnext.Click = [&g] { main_form::scrollnext_Click(g); };
+    g.main.scrollprevious.Click = [&g] { main_form::scrollprevious_Click(g); };
+    g.main.scrollnext.MouseMove = [&g](int b, int s, float x, float y) {
+        main_form::scrollnext_MouseMove(g, b, s, x, y);
+    };
+    g.main.scrollprevious.MouseMove = [&g](int b, int s, float x, float y) {
+        main_form::scrollprevious_MouseMove(g, b, s, x, y);
+    };
+    g.main.didaimg.MouseMove = [&g](int b, int s, float x, float y) { main_form::didaimg_MouseMove(g, b, s, x, y); };
+    g.main.didascheda.Click = [&g] { main_form::didascheda_Click(g); };
+    g.main.didascheda.MouseMove = [&g](int b, int s, float x, float y) {
+        main_form::didascheda_MouseMove(g, b, s, x, y);
+    };
     g.notfound.MouseMove = [&g](int b, int s, float x, float y) { notfound_form::Form_MouseMove(g, b, s, x, y); };
     g.notfound.Click = [&g] { notfound_form::Form_Click(g); };
 
@@ -112,4 +128,24 @@ void wire_forms(Guide& g) {
     items(g.main.voce_tenda_aperta2, voce_tenda_aperta2_MouseMove, voce_tenda_aperta2_Click);
     items(g.main.voce_tenda_aperta3, voce_tenda_aperta3_MouseMove, voce_tenda_aperta3_Click);
     items(g.main.voce_tenda_aperta4, voce_tenda_aperta4_MouseMove, voce_tenda_aperta4_Click);
+
+    // The music-choice screen: its labels and the volume knob icona_app(0).
+    g.main.labelmusica.wire([&g](int i, platform::CaptionLabel& l) {
+        const auto index = static_cast<int16_t>(i);
+        l.Click = [&g, index] { labelmusica_Click(g, index); };
+        l.MouseMove = [&g, index](int b, int s, float x, float y) { labelmusica_MouseMove(g, index, b, s, x, y); };
+    });
+    {
+        platform::ImageBox& knob = g.main.icona_app[0];
+        auto on_music_choice = [&g] { return g.screen_kind == "scelta_musica"; };
+        knob.MouseDown = [&g, on_music_choice](int b, int s, float x, float y) {
+            if (on_music_choice()) music_knob_MouseDown(g, b, s, x, y);
+        };
+        knob.MouseMove = [&g, on_music_choice](int b, int s, float x, float y) {
+            if (on_music_choice()) music_knob_MouseMove(g, b, s, x, y);
+        };
+        knob.MouseUp = [&g, on_music_choice](int b, int s, float x, float y) {
+            if (on_music_choice()) music_knob_MouseUp(g, b, s, x, y);
+        };
+    }
 }

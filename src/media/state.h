@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,13 @@ struct MediaState {
     int32_t music_volume = 30000;   // level restored after every fade, in the sound control's units
     int16_t playlist_position = 0;  // position in playlist of the track now playing
     int16_t playlist_state = 0;     // 2 while a track is being started from the playlist
+
+    // ---- Music-choice screen: one entry per track label index (1..music_track_count) ----
+    std::array<std::string, 16> music_titles{};        // title of the label's track
+    std::array<int16_t, 16> music_label_tracks{};      // track number of the label
+    std::array<int16_t, 16> music_label_x{};           // stage corner of the label's roll-over marker
+    std::array<int16_t, 16> music_label_y{};
+    std::array<int16_t, 16> music_label_chosen{};      // 1: the label takes no clicks and no highlight
 
     // ---- Panorama view, as the panorama library reports it (kept by the back history) ----
     double panorama_pan = 0, panorama_tilt = 0, panorama_roll = 0, panorama_zoom = 0;

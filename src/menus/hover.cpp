@@ -7,6 +7,7 @@
 #include "app/guide.h"
 #include "engine/cursors.h"
 #include "engine/screen_opener.h"
+#include "media/music_choice.h"
 #include "menus/hover_menus.h"
 #include "platform/database.h"
 
@@ -180,7 +181,7 @@ const std::vector<HoverRoute>& hover_routes() {
     // A null branch: that kind's hover is not built yet, or the kind has none.
     static const std::vector<HoverRoute> routes = {
         {{"scheda_testo_iconeimg"}, {}, nullptr},
-        {{"scelta_musica"}, {}, nullptr},
+        {{"scelta_musica"}, {}, hover_scelta_musica},
         {{"scheda_testi_multipli", "scheda_lista"}, {}, nullptr},
         {{"sigla_cd_video", "sigla_video"}, {}, nullptr},
         {{"quibavi"}, {}, nullptr},

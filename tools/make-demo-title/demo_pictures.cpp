@@ -717,6 +717,15 @@ bool write_fixed_backgrounds(const std::string& sfondi, std::string& error) {
         set(cr, kGold, 0.8);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
+        if (std::string(f.file) == "musica.bmp") {
+            // Dark grounds for the white track labels, the clear labels and the volume bar.
+            const double grounds[3][4] = {{40, 116, 330, 270}, {40, 432, 330, 26}, {322, 8, 288, 42}};
+            for (const auto& r : grounds) {
+                rounded(cr, r[0], r[1], r[2], r[3], 6);
+                set(cr, kTerracottaDeep, 0.9);
+                cairo_fill(cr);
+            }
+        }
         command_band(cr);
         cairo_destroy(cr);
         if (!write_surface_bmp(bg, sfondi + "/" + f.file, error)) return false;

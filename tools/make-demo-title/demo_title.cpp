@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "demo_audio.h"
+#include "demo_card_pictures.h"
+#include "demo_music_pictures.h"
 #include "demo_cursors.h"
 #include "demo_database.h"
 #include "demo_ini.h"
@@ -45,7 +47,8 @@ bool write_database(const std::string& path, const std::string& media, std::stri
         sqlite3_close(db);
         return false;
     }
-    bool ok = write_demo_menus(db, error) && write_demo_pictures(db, media, error);
+    bool ok = write_demo_menus(db, error) && write_demo_pictures(db, media, error) &&
+              write_demo_card_pictures(db, media, error) && write_music_choice_pictures(media, error);
     sqlite3_close(db);
     return ok;
 }
