@@ -82,9 +82,11 @@ const std::vector<ColourRow> kColours = {
     {"ipernovisto", 20, 70, 170},
 };
 
+// The spans leave free the places that cards use on the bar: the picture
+// arrows at x 35 and 357 and the picture counter at x 200..260.
 const std::vector<DemoCommand> kCommands = {
-    {"aiuto", 20, 70},    {"indietro", 80, 150}, {"mainmenu", 160, 250}, {"indice", 260, 320},
-    {"musica", 330, 400}, {"copia", 410, 460},   {"stampa", 470, 530},   {"uscita", 570, 625},
+    {"aiuto", 48, 100},   {"indietro", 105, 190}, {"mainmenu", 265, 350}, {"indice", 368, 420},
+    {"musica", 425, 480}, {"copia", 485, 530},    {"stampa", 535, 580},   {"uscita", 585, 630},
 };
 
 struct TrackRow {
