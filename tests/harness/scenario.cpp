@@ -1,5 +1,6 @@
 #include "harness/scenario.h"
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -39,6 +40,21 @@ std::string copy_of_demo_title() {
     fs::copy(demo_title_dir(), d, fs::copy_options::recursive);
     g_copies.push_back(d);
     return d;
+}
+
+std::string run_sql(const std::string& title_dir, const std::string& sql) {
+    sqlite3* db = nullptr;
+    const std::string path = title_dir + "/data/guida.mdb";
+    std::string error;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        error = "cannot open " + path;
+    } else {
+        char* err = nullptr;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) error = err ? err : "error";
+        sqlite3_free(err);
+    }
+    sqlite3_close(db);
+    return error;
 }
 
 Scenario::Scenario(const std::string& title_dir, platform::RuntimeOptions opts) : title_dir_(title_dir) {

@@ -15,6 +15,10 @@ const std::string& demo_title_dir();
 // file, edit the INI). Removed with the Scenario that made it.
 std::string copy_of_demo_title();
 
+// Runs SQL on the database of a title folder (a copy made by
+// copy_of_demo_title). Returns an empty text, or the error.
+std::string run_sql(const std::string& title_dir, const std::string& sql);
+
 // The engine on a title folder, headless: offscreen video, dummy audio, a
 // virtual clock. Positions are stage pixels, as a title maker reads them.
 class Scenario {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 
@@ -68,12 +67,7 @@ TEST(CardNavigationScenario, TheArrowsLeafThroughTheCitiesAndWrapAround) {
 
 TEST(CardNavigationScenario, ACardWithoutSiblingsInTheSequenceShowsNoArrows) {
     const std::string title = harness::copy_of_demo_title();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((title + "/data/guida.mdb").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(db, "update struttura set scorrimento=0 where codice in (102, 103)", nullptr, nullptr, nullptr),
-        SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_EQ(harness::run_sql(title, "update struttura set scorrimento=0 where codice in (102, 103)"), "");
 
     harness::Scenario s(title);
     s.start();

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
@@ -24,13 +23,7 @@ bool ends_with(const std::string& s, const std::string& tail) {
 }
 
 void run_sql(const std::string& title, const std::string& sql) {
-    sqlite3* db = nullptr;
-    const std::string path = title + "/data/guida.mdb";
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << "\n" << sql;
-    sqlite3_free(err);
-    sqlite3_close(db);
+    EXPECT_EQ(harness::run_sql(title, sql), "") << sql;
 }
 
 // Raises an arrow's click, as the form does for a click on it.

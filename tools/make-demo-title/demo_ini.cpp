@@ -1,6 +1,6 @@
 #include "demo_ini.h"
 
-#include <fstream>
+#include "demo_files.h"
 
 namespace demo {
 
@@ -52,20 +52,9 @@ std::vector<std::pair<std::string, std::string>> demo_ini_values() {
 }
 
 bool write_demo_ini(const std::string& folder, std::string& error) {
-    const std::string path = folder + "/miravo.ini";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot write " + path;
-        return false;
-    }
-    out << "[parameters]\n";
-    for (const auto& [key, value] : demo_ini_values()) out << key << '=' << value << '\n';
-    out.close();
-    if (!out) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    std::string text = "[parameters]\n";
+    for (const auto& [key, value] : demo_ini_values()) text += key + '=' + value + '\n';
+    return write_bytes(folder + "/miravo.ini", text, error);
 }
 
 }  // namespace demo
