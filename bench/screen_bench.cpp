@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/guide.h"
+#include "app/wired_guide.h"
 #include "demo_title.h"
 #include "engine/background.h"
 #include "engine/screen_kinds.h"
@@ -38,7 +38,7 @@ void BM_StartupToMainMenu(benchmark::State& state) {
     fs::current_path(title_dir());
     for (auto _ : state) {
         platform::Runtime rt(headless());
-        Guide g(rt);
+        WiredGuide g(rt);
         check256_form::Form_Load(g);
         double limit = rt.loop().now() + 5;
         rt.loop().run_until([&] { return (g.input_ready == 1 && g.screen_kind == "mainmenu") || rt.loop().now() > limit; });
@@ -53,7 +53,7 @@ BENCHMARK(BM_StartupToMainMenu)->Unit(benchmark::kMillisecond);
 void BM_ScreenChangeWithoutTransition(benchmark::State& state) {
     fs::current_path(title_dir());
     platform::Runtime rt(headless());
-    Guide g(rt);
+    WiredGuide g(rt);
     check256_form::Form_Load(g);
     double limit = rt.loop().now() + 5;
     rt.loop().run_until([&] { return g.input_ready == 1 || rt.loop().now() > limit; });

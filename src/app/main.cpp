@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "app/guide.h"
+#include "app/wired_guide.h"
 #include "platform/runtime.h"
 #include "startup/startup.h"
 
@@ -33,7 +33,7 @@ void watch_for_frame_requests(platform::Runtime& rt) {
 int main() {
     try {
         platform::Runtime rt;
-        Guide g(rt);
+        WiredGuide g(rt);
         watch_for_frame_requests(rt);
         check256_form::Form_Load(g);
         rt.loop().run_until([] { return false; });

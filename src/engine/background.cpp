@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "app/guide.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "engine/dispatch_tables.h"
 #include "engine/screen_kinds.h"
 #include "platform/paths.h"
@@ -12,16 +13,16 @@ namespace {
 void let_events_run(Guide& g) { g.rt.loop().do_events(); }
 
 // A slide show is running: its timer shows the later slides through show_background.
-bool slide_show_running(const Guide& g) { return g.main.timer_slide.Enabled() && g.screen_kind != "slide_velk"; }
+bool slide_show_running(const Guide& g) { return g.main.timer_slide.Enabled() && g.screen_kind != kind::slide_velk; }
 
 // The two screens whose background control stays on show with its hot-spot
 // map after the build: the maps, and the icon map of "Brund+mappamenuicone".
 bool background_control_stays(const Guide& g) {
-    if (g.screen_kind == "mappa") return true;
+    if (g.screen_kind == kind::mappa) return true;
     if (g.current_row < 0 || g.current_row >= kScreenRows) return false;
     const ScreenRow& row = g.screen_table[g.current_row];
-    return row.tipo == "Brund+mappamenuicone" &&
-           g.background_path == g.media_root + "sfondi\\" + row.prefisso + "_sfd.bmp";
+    return row.tipo == layout::Brund_mappamenuicone &&
+           g.background_path == media_path(g, "sfondi\\" + row.prefisso + "_sfd.bmp");
 }
 
 // Leaves an empty black stage that still answers the command labels.
@@ -42,12 +43,12 @@ void leave_black_stage(Guide& g) {
 void background_missing(Guide& g) {
     if (g.input_ready != 0) return;
     g.skip_next_build = 0;  // a skip meant for the screen that failed
-    if (g.background_fallback_running || g.screen_kind == "mainmenu" || !can_open_kind(g, "mainmenu")) {
+    if (g.background_fallback_running || g.screen_kind == kind::mainmenu || !can_open_kind(g, kind::mainmenu)) {
         leave_black_stage(g);
         return;
     }
     g.background_fallback_running = true;
-    open_kind(g, "mainmenu");
+    open_kind(g, kind::mainmenu);
     g.background_fallback_running = false;
 }
 
@@ -89,9 +90,9 @@ void show_background(Guide& g, std::string& path, int16_t effect, int16_t delay,
     sfondo.TransitionDelay = delay;
     sfondo.TransitionGrain = grain;
 
-    if (kind == "sigla_cd_video") {
+    if (kind == kind::sigla_cd_video) {
         // The opening video never stops for its background: a stand-in, silently.
-        bool loaded = sfondo.set_FileName(path) || sfondo.set_FileName(g.media_root + "sfondi\\" + "alc_sfd.BMP");
+        bool loaded = sfondo.set_FileName(path) || sfondo.set_FileName(media_path(g, "sfondi\\alc_sfd.BMP"));
         g.background_path = path;
         sfondo.Visible = true;
         if (!loaded) {
@@ -130,7 +131,7 @@ void build_current_screen(Guide& g) {
         sfondo.BackColor = platform::rgb(0, 0, 0);
         sfondo.TransitionEffect = 0;
         sfondo.TransitionDelay = 0;
-        if (g.main.video.Visible && g.screen_kind == "menu_icone") g.main.video.Visible = false;
+        if (g.main.video.Visible && g.screen_kind == kind::menu_icone) g.main.video.Visible = false;
         if (g.background_changed == 1) {
             if (sfondo.picture()) {
                 g.main.PaintPicture(sfondo.picture(), sfondo.Left, sfondo.Top,
@@ -170,7 +171,7 @@ void close_current_screen(Guide& g) {
     // The screen on show is going: waits that started for it stop when they resume.
     ++g.screen_generation;
     // This kind has no close routine, yet its slide timer must not outlive it.
-    if (g.screen_kind == "slidemezzo_menunoroll") g.main.timer_slide.set_Enabled(false);
+    if (g.screen_kind == kind::slidemezzo_menunoroll) g.main.timer_slide.set_Enabled(false);
     for (const CloseRow& row : close_table()) {
         if (std::find(row.kinds.begin(), row.kinds.end(), g.screen_kind) == row.kinds.end()) continue;
         const ScreenKindRoutines* routines = find_screen_kind(g, row.routine_of);

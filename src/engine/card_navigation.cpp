@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/guide.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "engine/cursors.h"
 #include "engine/history.h"
 #include "engine/screen_opener.h"
@@ -11,12 +12,11 @@
 
 namespace {
 
-bool valid_row(int32_t row) { return row >= 0 && row < kScreenRows; }
 
 bool begins_with_314(int64_t code) { return std::to_string(code).rfind("314", 0) == 0; }
 
 bool is_list_or_grouping(const std::string& key) {
-    return key == "testo+icone+lista" || key == "testo+lista" || key == "testo+lista2" || key == "raggruppamento";
+    return key == layout::testo_icone_lista || key == layout::testo_lista || key == layout::testo_lista2 || key == "raggruppamento";
 }
 
 // A grouping row is never shown: its first child stands for it. Codes that
@@ -58,7 +58,7 @@ void leaf_through(Guide& g, int step) {
     if (!valid_row(g.target_row)) return;
 
     // Only a plain slide show is recorded: it comes back through the back step when it ends.
-    const bool push = g.screen_table[g.target_row].tipo == "slide";
+    const bool push = g.screen_table[g.target_row].tipo == layout::slide;
     jump_to_code(g, g.hovered_target, {.push = push});
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 struct Guide;
+struct HistoryEntry;
 
 // Records the screen on show (its kind, code, row and view) as the new top
 // entry of the back history; kinds that cannot be restored are not recorded.
@@ -14,8 +15,7 @@ void push_history(Guide& g);
 // change history_count. An entry whose kind is not restorable, or whose open
 // routine is not registered, restores nothing.
 // Returns true when a screen was opened.
-bool restore_history_entry(Guide& g, std::string kind, int32_t code, int32_t row, double view1, double view2,
-                           int32_t extra, std::string text);
+bool restore_history_entry(Guide& g, HistoryEntry entry);
 
 // The back step: restores the top entry and drops it; nothing with an empty
 // history. Returns true when a screen was opened.

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/guide.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "engine/cursors.h"
 #include "engine/history.h"
 #include "platform/cursor.h"
@@ -60,10 +61,10 @@ void Form_Load(Guide& g) {
     // Centred on the screen, not on the stage.
     f.Move((g.rt.screen_width_twips() - w) / 2, (g.rt.screen_height_twips() - h) / 2, w, h);
     // The window's own pointer picture, shown over its buttons: a hand.
-    if (!f.MouseIcon) f.MouseIcon = platform::load_cursor(g.media_root + "utility\\" + "indica.cur");
+    if (!f.MouseIcon) f.MouseIcon = platform::load_cursor(media_path(g, "utility\\indica.cur"));
     f.MousePointer = platform::kPointerDefault;
     // A missing picture leaves a bare white window; its zones still answer.
-    f.set_Picture(platform::load_picture(g.media_root + "utility\\" + picture_of(g.message_box_kind)));
+    f.set_Picture(platform::load_picture(media_path(g, std::string("utility\\") + picture_of(g.message_box_kind))));
 }
 
 void Form_MouseMove(Guide& g, int, int, float x, float y) {

@@ -1,10 +1,6 @@
 #include "engine/screen_kinds.h"
 
-#include "app/guide.h"
-#include "engine/toolbar.h"
-#include "media/music_choice.h"
-#include "menus/mainmenu.h"
-#include "text/text_card.h"
+#include "guide/guide.h"
 
 void register_screen_kind(Guide& g, const std::string& kind, ScreenKindRoutines routines) {
     g.screen_kinds[kind] = std::move(routines);
@@ -28,12 +24,4 @@ bool open_kind(Guide& g, const std::string& kind) {
     auto open = r->open;
     open(g);
     return true;
-}
-
-void register_screen_kinds(Guide& g) {
-    // Each subsystem adds the call that registers its kinds here.
-    register_menu_kinds(g);
-    register_help_kind(g);
-    register_text_card_kinds(g);
-    register_music_choice_kind(g);
 }

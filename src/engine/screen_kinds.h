@@ -21,6 +21,3 @@ bool can_open_kind(const Guide& g, const std::string& kind);
 // Runs the open routine of a kind: a new screen generation starts. Returns
 // false (and changes nothing) when the kind has no open routine.
 bool open_kind(Guide& g, const std::string& kind);
-
-// Registers the screen kinds of every subsystem; Guide's construction calls it.
-void register_screen_kinds(Guide& g);

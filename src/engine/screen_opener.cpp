@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "app/guide.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
 
@@ -12,17 +13,16 @@ bool holds(const std::vector<std::string>& keys, const std::string& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-bool valid_row(int32_t index) { return index >= 0 && index < kScreenRows; }
 
 // The steps a row takes right before its open routine.
 void apply_steps(Guide& g, unsigned steps, bool final_kind) {
     if (steps & kPictureIndexFirst) g.picture_index = 1;
     if ((steps & kPictureIndexOnFinal) && final_kind) g.picture_index = 1;
-    if ((steps & kKeepViewer) && (g.screen_kind == "scheda_video" || g.screen_kind == "panorama")) g.keep_mode = 1;
+    if ((steps & kKeepViewer) && (g.screen_kind == kind::scheda_video || g.screen_kind == kind::panorama)) g.keep_mode = 1;
     if (steps & kKeepModeOn) g.keep_mode = 1;
     if (steps & kIntroPlayed) g.intro_played = 1;
     if (steps & kZoomLeftZero) g.main.zoom.Left = 0;
-    if ((steps & kZoomLeftZeroUnlessZoomroll) && g.screen_kind != "menu_zoomroll") g.main.zoom.Left = 0;
+    if ((steps & kZoomLeftZeroUnlessZoomroll) && g.screen_kind != kind::menu_zoomroll) g.main.zoom.Left = 0;
 }
 
 }  // namespace
@@ -103,4 +103,9 @@ bool open_after_lead_in(Guide& g) {
         return true;
     }
     return false;
+}
+
+bool open_hovered_target(Guide& g, bool push) {
+    if (g.hovered_target < 1) return false;
+    return jump_to_code(g, g.hovered_target, {.push = push});
 }

@@ -52,3 +52,9 @@ bool jump_to_code(Guide& g, int32_t code, JumpOptions options, const std::functi
 // When a lead-in (slide show or video) ends or is skipped: opens the final
 // screen of the current row's layout key. Returns false when nothing opened.
 bool open_after_lead_in(Guide& g);
+
+// Opens the remembered target hovered_target (no change to intro_played, so a
+// lead-in plays first). Nothing for a target below 1 or one without a screen
+// row; only a screen that will open is recorded on the history. Returns true
+// when a screen opened.
+bool open_hovered_target(Guide& g, bool push = true);

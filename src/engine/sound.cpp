@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/guide.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 
 namespace {
 constexpr int32_t kFadeOutStep = 3000;
@@ -12,12 +13,12 @@ constexpr int32_t kFadeInStep = 4000;
 constexpr double kFadeStepSeconds = 0.05;
 
 bool is_slide_show_kind(const std::string& kind) {
-    return kind == "slide_noaudio" || kind == "slide_audio" || kind == "slide_velk";
+    return kind == kind::slide_noaudio || kind == kind::slide_audio || kind == kind::slide_velk;
 }
 }  // namespace
 
 std::string background_track(const Guide& g) {
-    return g.media_root + "audio\\" + std::to_string(g.current_track) + ".wav";
+    return media_path(g, "audio\\" + std::to_string(g.current_track) + ".wav");
 }
 
 bool fade_sound_out(Guide& g, uint64_t generation) {
@@ -56,7 +57,7 @@ void play_sound(Guide& g, const std::string& path) {
     sp.set_Volume(g.music_volume);
     sp.FileName = path;
 
-    bool resume = path == background && g.screen_kind != "scelta_musica" && g.playlist_state != 2;
+    bool resume = path == background && g.screen_kind != kind::scelta_musica && g.playlist_state != 2;
     if (resume && g.music_position > 0) {
         sp.set_Command(3);
         sp.StartPosition = g.music_position;

@@ -32,6 +32,18 @@ struct HistoryViewAccess {
     std::function<void(Guide&)> read_panorama_view;
 };
 
+// One entry of the back history: the screen's kind and the values its kind
+// saves (their meaning depends on the kind: see the rows in engine/history.cpp).
+struct HistoryEntry {
+    std::string kind;
+    int32_t code = 0;
+    int32_t row = 0;
+    double view1 = 0;
+    double view2 = 0;
+    int32_t extra = 0;
+    std::string text;
+};
+
 // Capacity of the back history.
 constexpr int kHistoryCapacity = 100;
 
@@ -60,13 +72,7 @@ struct EngineState {
     bool background_fallback_running = false;
 
     // ---- Back history: slots 0..99 hold entries, the top one is history_count - 1 ----
-    std::array<std::string, kHistoryCapacity + 1> history_kind{};
-    std::array<int32_t, kHistoryCapacity + 1> history_code{};
-    std::array<int32_t, kHistoryCapacity + 1> history_row{};
-    std::array<double, kHistoryCapacity + 1> history_view1{};
-    std::array<double, kHistoryCapacity + 1> history_view2{};
-    std::array<int32_t, kHistoryCapacity + 1> history_extra{};
-    std::array<std::string, kHistoryCapacity + 1> history_text{};
+    std::array<HistoryEntry, kHistoryCapacity + 1> history{};
     int16_t history_count = 0;
     // 1 after a restore of "indice", "album" or "panorama": its builder uses the saved state.
     int16_t restoring_from_history = 0;

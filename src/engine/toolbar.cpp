@@ -4,7 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/guide.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "engine/background.h"
 #include "engine/cursors.h"
 #include "engine/history.h"
@@ -49,8 +50,8 @@ void close_full_picture_in_place(Guide& g) {
     forms::MainForm& m = g.main;
     bool hid_didaimg = false, hid_didascheda = false;
     const std::string& k = g.screen_kind;
-    if (k == "scheda_testoimg" || k == "scheda_testoimgcitazioni" || k == "scheda_doppiotestoimg" ||
-        k == "scheda_audiotestoimg") {
+    if (k == kind::scheda_testoimg || k == kind::scheda_testoimgcitazioni || k == kind::scheda_doppiotestoimg ||
+        k == kind::scheda_audiotestoimg) {
         const int i = g.picture_index;
         if (i >= 1 && i < static_cast<int>(g.picture_paths.size()) && !g.picture_paths[i].empty()) {
             m.fx_roll1.set_FileName(g.picture_paths[i]);
@@ -82,7 +83,7 @@ void close_full_picture_in_place(Guide& g) {
     if (hid_didaimg) m.didaimg.Visible = true;
     if (hid_didascheda) m.didascheda.Visible = true;
     // The world button is never shown: what is left of showing it lets pending events run.
-    if (g.screen_kind != "album") g.rt.loop().do_events();
+    if (g.screen_kind != kind::album) g.rt.loop().do_events();
 }
 
 }  // namespace
@@ -92,15 +93,15 @@ void set_toolbar_labels(Guide& g, int16_t mode) {
     if (mode >= 0 && mode < static_cast<int16_t>(kModes.size())) {
         for (int i = 0; i < kLabelCount; ++i) all[i]->Visible = kModes[mode][i];
     }
-    if (g.screen_kind == "mainmenu") g.main.lbl_mainmenu.Visible = false;
+    if (g.screen_kind == kind::mainmenu) g.main.lbl_mainmenu.Visible = false;
 }
 
 void open_help(Guide& g) {
     g.input_ready = 0;
     close_current_screen(g);
-    g.screen_kind = "help";
+    g.screen_kind = kind::help;
     set_toolbar_labels(g, 6);
-    show_background(g, g.media_root + "utility\\" + "help" + std::to_string(g.help_page) + ".jpg", 22, 5, 5, 0, 0);
+    show_background(g, media_path(g, "utility\\help" + std::to_string(g.help_page) + ".jpg"), 22, 5, 5, 0, 0);
     g.current_code = 0;
     play_background_music(g);
     g.input_ready = 1;
@@ -119,11 +120,10 @@ void back_command(Guide& g) {
     // The restored screen's background closes the full-screen view, and its
     // close drops one entry already: the restore itself drops none.
     const int top = g.history_count - 1;
-    restore_history_entry(g, g.history_kind[top], g.history_code[top], g.history_row[top], g.history_view1[top],
-                          g.history_view2[top], g.history_extra[top], g.history_text[top]);
+    restore_history_entry(g, g.history[size_t(top)]);
 }
 
-void register_help_kind(Guide& g) { register_screen_kind(g, "help", {open_help, {}, {}}); }
+void register_help_kind(Guide& g) { register_screen_kind(g, kind::help, {open_help, {}, {}}); }
 
 namespace main_form {
 
@@ -143,17 +143,17 @@ void lbl_aiuto_Click(Guide& g) {
     if (g.input_ready != 1) return;
     push_history(g);
     g.help_page = 1;
-    open_kind(g, "help");
+    open_kind(g, kind::help);
 }
 
 void lbl_indice_Click(Guide& g) {
     if (g.input_ready != 1) return;
-    if (g.screen_kind == "indice" || g.screen_kind == "album") return;
+    if (g.screen_kind == kind::indice || g.screen_kind == kind::album) return;
     // Until the index screen exists the click changes nothing.
-    if (!can_open_kind(g, "indice")) return;
+    if (!can_open_kind(g, kind::indice)) return;
     push_history(g);
     g.current_code = 0;
-    open_kind(g, "indice");
+    open_kind(g, kind::indice);
 }
 
 void lbl_indietro_Click(Guide& g) {
@@ -164,15 +164,15 @@ void lbl_indietro_Click(Guide& g) {
 void lbl_mainmenu_Click(Guide& g) {
     if (g.input_ready != 1) return;
     push_history(g);
-    open_kind(g, "mainmenu");
+    open_kind(g, kind::mainmenu);
 }
 
 void lbl_sceltamusica_Click(Guide& g) {
     if (g.input_ready != 1) return;
     // Until the music choice exists the click changes nothing.
-    if (!can_open_kind(g, "scelta_musica")) return;
+    if (!can_open_kind(g, kind::scelta_musica)) return;
     push_history(g);
-    open_kind(g, "scelta_musica");
+    open_kind(g, kind::scelta_musica);
 }
 
 void lbl_uscita_Click(Guide& g) {

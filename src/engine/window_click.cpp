@@ -3,29 +3,28 @@
 #include <optional>
 #include <string>
 
-#include "app/guide.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "engine/background.h"
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/sound.h"
-#include "menus/hover.h"
-#include "menus/roll_clicks.h"
 
 namespace {
 
 // The remembered target: opens it (after a push unless told otherwise) when it is a screen.
 // The world map over the screen on show, which the back step returns to.
 void open_world_map(Guide& g) {
-    if (!can_open_kind(g, "mondo")) return;
+    if (!can_open_kind(g, kind::mondo)) return;
     push_history(g);
-    open_kind(g, "mondo");
+    open_kind(g, kind::mondo);
 }
 
 // The spot of the narration: the screen's own narration, or back to the music when it is loaded.
 void toggle_narration(Guide& g) {
     if (g.current_row < 0 || g.current_row >= kScreenRows) return;
-    std::string path = g.media_root + "audio\\" + g.screen_table[g.current_row].prefisso + ".wav";
+    std::string path = media_path(g, "audio\\" + g.screen_table[g.current_row].prefisso + ".wav");
     if (g.main.SoundPlayer1.FileName != path)
         play_sound(g, path);
     else
@@ -33,7 +32,7 @@ void toggle_narration(Guide& g) {
 }
 
 void show_help_page(Guide& g) {
-    show_background(g, g.media_root + "utility\\" + "help" + std::to_string(g.help_page) + ".jpg", 22, 5, 5, 0, 0);
+    show_background(g, media_path(g, "utility\\help" + std::to_string(g.help_page) + ".jpg"), 22, 5, 5, 0, 0);
 }
 
 bool inside(int v, int lo, int hi) { return lo <= v && v <= hi; }
@@ -68,7 +67,7 @@ void skip_icon_menu_intro(Guide& g) {
     g.skip_next_build = -1;
     std::string prefisso;
     if (g.current_row >= 0 && g.current_row < kScreenRows) prefisso = g.screen_table[g.current_row].prefisso;
-    show_background(g, g.media_root + "sfondi\\" + prefisso + "_sfd.bmp", 3, 5, 5, 0, 0);
+    show_background(g, media_path(g, "sfondi\\" + prefisso + "_sfd.bmp"), 3, 5, 5, 0, 0);
     g.rt.loop().do_events();
     g.input_ready = 1;
 }
@@ -113,15 +112,15 @@ void Form_Click(Guide& g) {
         return false;
     };
 
-    if (kind == "sigla_cd_video") {
-        open_kind(g, "mainmenu");
-    } else if (kind == "sigla_video") {
+    if (kind == kind::sigla_cd_video) {
+        open_kind(g, kind::mainmenu);
+    } else if (kind == kind::sigla_video) {
         open_after_lead_in(g);
-    } else if (kind == "mondo") {
+    } else if (kind == kind::mondo) {
         back_step(g);
-    } else if (kind == "help") {
+    } else if (kind == kind::help) {
         click_help_page(g);
-    } else if (kind == "scheda_testoicone") {
+    } else if (kind == kind::scheda_testoicone) {
         // Without the full-screen view nothing is pushed, so input is not left blocked.
         if (g.hovered_icon_order >= 1 && g.show_full_picture_routine) {
             push_history(g);
@@ -130,33 +129,33 @@ void Form_Click(Guide& g) {
             auto show = g.show_full_picture_routine;
             show(g);
         }
-    } else if (is({"menu_icone", "scheda_video"})) {
+    } else if (is({kind::menu_icone, kind::scheda_video})) {
         if (g.menu_intro_running == 1) {
             skip_icon_menu_intro(g);
         } else if (g.hovered_target == 55555) {
             open_world_map(g);
         } else {
-            open_hovered_target(g, kind != "scheda_video");
+            open_hovered_target(g, kind != kind::scheda_video);
         }
-    } else if (kind == "menunoroll_menuroll") {
+    } else if (kind == kind::menunoroll_menuroll) {
         open_hovered_target(g);
-    } else if (kind == "slide_velk") {
+    } else if (kind == kind::slide_velk) {
         g.main.timer_slide.set_Enabled(false);
-        open_kind(g, "sigla_cd_video");
-    } else if (kind == "slide_audio") {
+        open_kind(g, kind::sigla_cd_video);
+    } else if (kind == kind::slide_audio) {
         g.main.timer_slide.set_Enabled(false);
         g.build_pending = 0;
         open_after_lead_in(g);
-    } else if (is({"mainmenu", "menu", "menunoroll", "scheda_menu_img", "videoaudio_icone", "slidemezzo_menunoroll"})) {
+    } else if (is({kind::mainmenu, kind::menu, kind::menunoroll, kind::scheda_menu_img, kind::videoaudio_icone, kind::slidemezzo_menunoroll})) {
         if (g.hovered_target == 55555)
             open_world_map(g);
         else if (g.hovered_target == -100)
             toggle_narration(g);
         else
             open_hovered_target(g);
-    } else if (kind == "slide_img_icone") {
+    } else if (kind == kind::slide_img_icone) {
         open_hovered_target(g);
-    } else if (kind == "slide_noaudio") {
+    } else if (kind == kind::slide_noaudio) {
         g.main.timer_slide.set_Enabled(false);
         g.build_pending = 0;
         if (g.current_code == -1)

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "app/guide.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "engine/sound.h"
-
-// The opening video (video subsystem).
-void open_sigla_cd_video(Guide& g);
+#include "media/opening_video.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ std::string narration_file(const Guide& g) {
     std::string prefisso;
     if (g.current_row >= 0 && g.current_row < int32_t(g.screen_table.size()))
         prefisso = g.screen_table[size_t(g.current_row)].prefisso;
-    return g.media_root + "audio\\" + prefisso + ".wav";
+    return media_path(g, "audio\\" + prefisso + ".wav");
 }
 
 std::string current_layout_key(const Guide& g) {
@@ -35,12 +34,12 @@ void SoundPlayer1_Notify(Guide& g) {
     const bool at_end = sp.Length() > 0 && sp.Position() == sp.Length();
     const std::string& kind = g.screen_kind;
 
-    if (kind == "slide_velk" && at_end) {
+    if (kind == kind::slide_velk && at_end) {
         g.main.timer_slide.set_Enabled(false);
         open_sigla_cd_video(g);
         return;
     }
-    if (kind == "panorama" && sp.FileName == narration_file(g)) return;
+    if (kind == kind::panorama && sp.FileName == narration_file(g)) return;
     // A sound that ends while a change of sound fades it out is about to be
     // replaced anyway: starting music now would supersede that change (the
     // narration or the video's silence asked for). The music comes back, and
@@ -52,11 +51,11 @@ void SoundPlayer1_Notify(Guide& g) {
         return;
     }
     if (!at_end) return;
-    if (kind == "scheda_audiotestoimg" || kind == "scheda_testoimgcitazioni") {
+    if (kind == kind::scheda_audiotestoimg || kind == kind::scheda_testoimgcitazioni) {
         play_background_music(g);
-    } else if (kind == "scheda_testoimg" && current_layout_key(g) == "audioicona+testo+img") {
+    } else if (kind == kind::scheda_testoimg && current_layout_key(g) == layout::audioicona_testo_img) {
         play_background_music(g);
-    } else if (kind == "menunoroll" && sp.FileName == narration_file(g)) {
+    } else if (kind == kind::menunoroll && sp.FileName == narration_file(g)) {
         play_background_music(g);
     }
 }

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/guide.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "engine/background.h"
 #include "engine/cursors.h"
 #include "engine/screen_kinds.h"
@@ -59,9 +60,9 @@ int32_t volume_for_knob_x(int16_t x) {
 void open_scelta_musica(Guide& g) {
     g.input_ready = 0;
     close_current_screen(g);
-    g.screen_kind = "scelta_musica";
+    g.screen_kind = kind::scelta_musica;
     set_toolbar_labels(g, 5);
-    show_background(g, g.media_root + "sfondi\\" + "musica.bmp", 22, 5, 5, 0, 0);
+    show_background(g, media_path(g, "sfondi\\musica.bmp"), 22, 5, 5, 0, 0);
 }
 
 void build_scelta_musica(Guide& g) {
@@ -88,7 +89,7 @@ void build_scelta_musica(Guide& g) {
 
     // The roll-over marker: one 24 x 24 cell of its column.
     m.fx_roll1.DrawMode = 0;
-    m.fx_roll1.set_FileName(g.media_root + "sfondi\\" + "mus_rol.bmp");
+    m.fx_roll1.set_FileName(media_path(g, "sfondi\\mus_rol.bmp"));
     m.fx_roll1.Width = 24 * g.twips_per_pixel_x;
     m.fx_roll1.Height = 24 * g.twips_per_pixel_y;
     m.fx_roll1.SourceX = 0;
@@ -96,7 +97,7 @@ void build_scelta_musica(Guide& g) {
     // The knob and the bar that ends where the knob begins.
     platform::ImageBox& knob = m.icona_app[0];
     const int16_t knob_x = knob_x_for_volume(m.SoundPlayer1.Volume());
-    knob.set_FileName(g.media_root + "utility\\" + "nota.bmp");
+    knob.set_FileName(media_path(g, "utility\\nota.bmp"));
     knob.Top = int32_t(kBarTop) * g.twips_per_pixel_y + g.stage_top;
     knob.Left = int32_t(knob_x) * g.twips_per_pixel_x + g.stage_left;
     m.fx_roll2.Top = knob.Top;
@@ -105,7 +106,7 @@ void build_scelta_musica(Guide& g) {
     knob.Visible = true;
     knob.ZOrder(0);
     m.fx_roll2.DrawMode = 0;
-    m.fx_roll2.set_FileName(g.media_root + "utility\\" + "volume.bmp");
+    m.fx_roll2.set_FileName(media_path(g, "utility\\volume.bmp"));
     m.fx_roll2.Width = std::max(0, knob_x - kBarLeft) * g.twips_per_pixel_x;
     m.fx_roll2.Height = m.fx_roll2.PictureHeight() * g.twips_per_pixel_y;
     m.fx_roll2.SourceX = m.fx_roll2.SourceY = 0;
@@ -174,7 +175,7 @@ void close_scelta_musica(Guide& g) {
 }
 
 void register_music_choice_kind(Guide& g) {
-    register_screen_kind(g, "scelta_musica", {open_scelta_musica, build_scelta_musica, close_scelta_musica});
+    register_screen_kind(g, kind::scelta_musica, {open_scelta_musica, build_scelta_musica, close_scelta_musica});
 }
 
 void hover_scelta_musica(Guide& g) {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/guide.h"
+#include "guide/guide.h"
 #include "engine/cursors.h"
 #include "engine/screen_opener.h"
 #include "menus/hover.h"
@@ -273,7 +273,7 @@ void click_item(Guide& g, int level, int k) {
     const std::optional<int32_t> target = slot_target(g, level, k);
     if (!target) return;
     const std::string& kind = g.screen_kind;
-    if (*target == g.current_code && kind != "indice" && kind != "album" && kind != "help" && kind != "mainmenu")
+    if (*target == g.current_code && kind != kind::indice && kind != kind::album && kind != kind::help && kind != kind::mainmenu)
         return;
     const int32_t old_parent = parent_of_row(g, g.current_row);
     // A target without a screen that opens leaves everything as it was.

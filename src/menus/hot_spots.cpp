@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/guide.h"
+#include "guide/guide.h"
 #include "engine/screen_opener.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/guide.h"
+#include "guide/guide.h"
 #include "engine/cursors.h"
 #include "engine/screen_opener.h"
 #include "media/music_choice.h"
@@ -27,20 +27,11 @@ void cursor_rule_default(Guide& g) {
 
 bool running_show_on(const Guide& g) {
     const std::string& k = g.screen_kind;
-    return k == "quibavi" || k == "sigla_cd_video" || k == "slide_velk" ||
-           (k == "slide_noaudio" && g.current_code == -1);
+    return k == kind::quibavi || k == kind::sigla_cd_video || k == kind::slide_velk ||
+           (k == kind::slide_noaudio && g.current_code == -1);
 }
 
 // ---- Hit tests ----
-
-int16_t find_hot_spot_at(const Guide& g, int16_t px, int16_t py) {
-    int n = std::min<int>(g.hot_spot_count, kHotSpotCapacity);
-    for (int i = 1; i <= n; ++i) {
-        const HotSpot& h = g.hot_spot_table[i];
-        if (h.x1 < px && px < h.x2 && h.y1 < py && py < h.y2) return static_cast<int16_t>(i);
-    }
-    return 0;
-}
 
 bool find_row_at(platform::RecordSet& rs, int16_t px, int16_t py,
                  const std::function<bool(const platform::RecordSet&)>& also) {
@@ -180,31 +171,31 @@ const std::string& current_layout_key(const Guide& g) {
 const std::vector<HoverRoute>& hover_routes() {
     // A null branch: that kind's hover is not built yet, or the kind has none.
     static const std::vector<HoverRoute> routes = {
-        {{"scheda_testo_iconeimg"}, {}, nullptr},
-        {{"scelta_musica"}, {}, hover_scelta_musica},
-        {{"scheda_testi_multipli", "scheda_lista"}, {}, nullptr},
-        {{"sigla_cd_video", "sigla_video"}, {}, nullptr},
-        {{"quibavi"}, {}, nullptr},
-        {{"mondo"}, {}, nullptr},
-        {{"help"}, {}, nullptr},
-        {{"panorama"}, {}, nullptr},
-        {{"indice"}, {}, nullptr},
-        {{"album"}, {}, nullptr},
-        {{"scheda_testoimgcitazioni", "scheda_doppiotestoimg", "scheda_videotestoimg", "scheda_videoaudiotestoimg",
-          "scheda_audiotestoimg"},
+        {{kind::scheda_testo_iconeimg}, {}, nullptr},
+        {{kind::scelta_musica}, {}, hover_scelta_musica},
+        {{kind::scheda_testi_multipli, kind::scheda_lista}, {}, nullptr},
+        {{kind::sigla_cd_video, kind::sigla_video}, {}, nullptr},
+        {{kind::quibavi}, {}, nullptr},
+        {{kind::mondo}, {}, nullptr},
+        {{kind::help}, {}, nullptr},
+        {{kind::panorama}, {}, nullptr},
+        {{kind::indice}, {}, nullptr},
+        {{kind::album}, {}, nullptr},
+        {{kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg, kind::scheda_videotestoimg, kind::scheda_videoaudiotestoimg,
+          kind::scheda_audiotestoimg},
          {},
          nullptr},
-        {{"scheda_testoimg"}, {}, nullptr},
-        {{"slide_velk", "slide_noaudio", "slide_audio"}, {}, nullptr},
-        {{"menu_icone", "scheda_testoicone"}, {}, nullptr},
-        {{"scheda_video"}, {}, nullptr},
-        {{"mainmenu"}, {}, hover_menu_items},
+        {{kind::scheda_testoimg}, {}, nullptr},
+        {{kind::slide_velk, kind::slide_noaudio, kind::slide_audio}, {}, nullptr},
+        {{kind::menu_icone, kind::scheda_testoicone}, {}, nullptr},
+        {{kind::scheda_video}, {}, nullptr},
+        {{kind::mainmenu}, {}, hover_menu_items},
         // Menus beside a text, which light their own item.
-        {{"menu"}, {"menu1+testo", "menudoppio+testo"}, nullptr},
-        {{"menu"}, {}, hover_menu_items},
-        {{"menunoroll_menuroll"}, {}, nullptr},
-        {{"menu_zoomroll"}, {}, nullptr},
-        {{"menunoroll", "slide_img_icone", "scheda_menu_img", "videoaudio_icone", "slidemezzo_menunoroll"},
+        {{kind::menu}, {layout::menu1_testo, layout::menudoppio_testo}, nullptr},
+        {{kind::menu}, {}, hover_menu_items},
+        {{kind::menunoroll_menuroll}, {}, nullptr},
+        {{kind::menu_zoomroll}, {}, nullptr},
+        {{kind::menunoroll, kind::slide_img_icone, kind::scheda_menu_img, kind::videoaudio_icone, kind::slidemezzo_menunoroll},
          {},
          nullptr},
     };
@@ -265,7 +256,7 @@ void Form_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) {
 
     if (g.pointer_x < 1 || g.pointer_x > 639 || g.pointer_y < 1 || g.pointer_y > 479) {
         cursor_rule_default(g);
-        if (g.screen_kind == "scheda_videomenu") g.main.finestrazoom.Visible = false;
+        if (g.screen_kind == kind::scheda_videomenu) g.main.finestrazoom.Visible = false;
         return;
     }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/screen_table.h"
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,9 +26,6 @@ void cursor_rule_default(Guide& g);
 // logo show) or the closing show: the edge bands are off.
 bool running_show_on(const Guide& g);
 
-// Index (1..hot_spot_count) of the first hot_spot_table entry that holds the
-// point strictly (x1 < px < x2, y1 < py < y2); 0 when none does.
-int16_t find_hot_spot_at(const Guide& g, int16_t px, int16_t py);
 
 // Walks the recordset from its first row to the first row whose rectangle
 // (x, y, l, a) holds the point strictly and that `also` accepts (when given);

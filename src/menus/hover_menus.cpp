@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/guide.h"
+#include "guide/guide.h"
 #include "engine/screen_opener.h"
 #include "menus/hover.h"
 #include "platform/labels.h"
@@ -17,13 +17,13 @@ bool is_one_of(const std::string& key, std::initializer_list<const char*> keys) 
 
 // Menus with a strip that scrolls in the zoom window.
 bool scrolling_layout(const std::string& key) {
-    return is_one_of(key, {"slideaudio+menu+didaroll+scorrimento", "slideaudio+menu+didaroll+testo+scorrimento",
-                           "menu+didaroll+scorrimento"});
+    return is_one_of(key, {layout::slideaudio_menu_didaroll_scorrimento, layout::slideaudio_menu_didaroll_testo_scorrimento,
+                           layout::menu_didaroll_scorrimento});
 }
 
 bool caption_layout(const std::string& key) {
-    return is_one_of(key, {"slideaudio+menu+didaroll", "slideaudio+menu+didaroll+testo", "menurighe+didaroll",
-                           "slideaudio+menu+didaroll+scorrimento", "slideaudio+menu+didaroll+testo+scorrimento"});
+    return is_one_of(key, {layout::slideaudio_menu_didaroll, layout::slideaudio_menu_didaroll_testo, layout::menurighe_didaroll,
+                           layout::slideaudio_menu_didaroll_scorrimento, layout::slideaudio_menu_didaroll_testo_scorrimento});
 }
 
 // Shows the title of the hit item's screen at the item's caption place, kept
@@ -104,7 +104,7 @@ void scrolling_walk(Guide& g, bool with_caption) {
 void hover_menu_items(Guide& g) {
     g.main.roll_zoom.Visible = false;
     // The main menu has no row of its own: whatever current_row still names, plain items.
-    const std::string key = g.screen_kind == "mainmenu" ? std::string() : current_layout_key(g);
+    const std::string key = g.screen_kind == kind::mainmenu ? std::string() : current_layout_key(g);
     if (scrolling_layout(key))
         scrolling_walk(g, caption_layout(key));
     else

@@ -1,6 +1,7 @@
 #include "menus/mainmenu.h"
 
-#include "app/guide.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "engine/background.h"
 #include "engine/screen_kinds.h"
 #include "engine/toolbar.h"
@@ -13,9 +14,9 @@
 void open_mainmenu(Guide& g) {
     g.input_ready = 0;
     close_current_screen(g);
-    g.screen_kind = "mainmenu";
+    g.screen_kind = kind::mainmenu;
     set_toolbar_labels(g, 1);
-    std::string path = g.media_root + "sfondi\\" + "men_sfd.bmp";
+    std::string path = media_path(g, "sfondi\\men_sfd.bmp");
     show_background(g, path, 6, 3, 10, 0, 0);
 }
 
@@ -31,7 +32,7 @@ void build_mainmenu(Guide& g) {
     if (generation != g.screen_generation) return;  // another screen opened meanwhile
     g.main.fx_roll1.DrawMode = 0;
     g.main.fx_roll1.AutoSize = false;
-    g.main.fx_roll1.set_FileName(g.media_root + "sfondi\\" + "men_rol.bmp");
+    g.main.fx_roll1.set_FileName(media_path(g, "sfondi\\men_rol.bmp"));
     g.menu_intro_running = 0;
     g.intro_played = 0;
     g.input_ready = 1;
@@ -60,7 +61,7 @@ void close_menu(Guide& g) {
 }
 
 void register_menu_kinds(Guide& g) {
-    register_screen_kind(g, "mainmenu", {open_mainmenu, build_mainmenu, close_menu});
-    register_screen_kind(g, "menu", {open_menu, build_menu, close_menu});
-    register_screen_kind(g, "mappa", {open_mappa, build_mappa, close_mappa});
+    register_screen_kind(g, kind::mainmenu, {open_mainmenu, build_mainmenu, close_menu});
+    register_screen_kind(g, kind::menu, {open_menu, build_menu, close_menu});
+    register_screen_kind(g, kind::mappa, {open_mappa, build_mappa, close_mappa});
 }

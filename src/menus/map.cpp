@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/guide.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "engine/background.h"
 #include "engine/cursors.h"
 #include "engine/screen_opener.h"
@@ -14,7 +15,7 @@
 namespace {
 
 // The layout whose map has a single roll-over sheet and no name window.
-const char* const kSingleSheetLayout = "mappa_rollunico";
+const char* const kSingleSheetLayout = layout::mappa_rollunico;
 
 const ScreenRow& current_screen_row(const Guide& g) {
     static const ScreenRow kNoRow{};
@@ -22,7 +23,7 @@ const ScreenRow& current_screen_row(const Guide& g) {
 }
 
 std::string map_file(const Guide& g, const char* folder, const char* suffix) {
-    return g.media_root + folder + current_screen_row(g).prefisso + suffix;
+    return media_path(g, folder + current_screen_row(g).prefisso + suffix);
 }
 
 int16_t to_pixels(double twips, int16_t twips_per_pixel) {
@@ -88,7 +89,7 @@ void map_hover(Guide& g) {
 void open_mappa(Guide& g) {
     g.input_ready = 0;
     close_current_screen(g);
-    g.screen_kind = "mappa";
+    g.screen_kind = kind::mappa;
     const uint64_t generation = g.screen_generation;
     show_background(g, map_file(g, "sfondi\\", "_sfd.bmp"), 6, 5, 10, 0, 0);
     // A background already on show has run the build inside show_background; a
@@ -155,8 +156,8 @@ void sfondo_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y)
     const std::string kind = g.screen_kind;
 
     // Outside a transition the control stays over the stage only where its hot-spot map serves.
-    if (kind != "mappa" && kind != "slide_velk" && g.build_pending != 1 &&
-        current_layout_key(g) != "Brund+mappamenuicone")
+    if (kind != kind::mappa && kind != kind::slide_velk && g.build_pending != 1 &&
+        current_layout_key(g) != layout::Brund_mappamenuicone)
         sfondo.Visible = false;
 
     // The edge bands, which the control reaches only when the stage fills the screen.
@@ -168,9 +169,9 @@ void sfondo_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y)
     else
         close_curtain(g);
 
-    if (kind == "slide_velk") {
+    if (kind == kind::slide_velk) {
         cursor_rule_hand(g);
-    } else if (kind == "mappa") {
+    } else if (kind == kind::mappa) {
         map_hover(g);
     }
 }

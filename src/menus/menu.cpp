@@ -1,6 +1,7 @@
 #include "menus/menu.h"
 
-#include "app/guide.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "engine/background.h"
 #include "engine/screen_opener.h"
 #include "engine/sound.h"
@@ -16,12 +17,7 @@ constexpr platform::Color kWhite = platform::rgb(255, 255, 255);
 // The zoom strip's window on the stage, pixels.
 constexpr int16_t kStripWidth = 375, kStripHeight = 75;
 
-bool valid_row(int32_t row) { return row >= 0 && row < kScreenRows; }
 
-const ScreenRow& row_at(const Guide& g, int32_t row) {
-    static const ScreenRow kNoRow{};
-    return valid_row(row) ? g.screen_table[row] : kNoRow;
-}
 
 // The row whose background, items and roll-over sheet the layout shows. A
 // parent or grandparent that has no row (the main menu among them) leaves
@@ -44,7 +40,7 @@ int32_t menu_source_code(const Guide& g, MenuSource source, int32_t row) {
 }
 
 std::string sfondi(const Guide& g, const std::string& prefisso, const char* suffix) {
-    return g.media_root + "sfondi\\" + prefisso + suffix;
+    return media_path(g, "sfondi\\" + prefisso + suffix);
 }
 
 const std::string& own_tipo(const Guide& g) { return row_at(g, g.current_row).tipo; }
@@ -114,34 +110,34 @@ void show_current_entry(Guide& g, int32_t parent_row) {
 
 MenuLayout menu_layout(const std::string& key) {
     MenuLayout l;
-    if (key == "menu+lista") {
+    if (key == layout::menu_lista) {
         l.source = MenuSource::Parent;
         l.list = true;
-    } else if (key == "menu+lista+testo") {
+    } else if (key == layout::menu_lista_testo) {
         l.source = MenuSource::Grandparent;
         l.list = l.list_of_parent = true;
         l.text = MenuTextBox::Fixed;
         l.text_x = 353, l.text_y = 142, l.text_w = 245, l.text_h = 226;
-    } else if (key == "menudoppio+testo") {
+    } else if (key == layout::menudoppio_testo) {
         l.source = MenuSource::Parent;
         l.current_entry = true;
         l.text = MenuTextBox::Fixed;
         l.text_x = 270, l.text_y = 125, l.text_w = 325, l.text_h = 270;
         l.toolbar_mode = 2;
-    } else if (key == "menurighe+didaroll" || key == "slideaudio+menu+didaroll") {
+    } else if (key == layout::menurighe_didaroll || key == layout::slideaudio_menu_didaroll) {
         l.caption = MenuCaption::Serif;
-    } else if (key == "menurighe+animazione" || key == "slide+menu+animazione") {
+    } else if (key == layout::menurighe_animazione || key == layout::slide_menu_animazione) {
         l.animation = true;
-    } else if (key == "menu+didaroll+scorrimento") {
+    } else if (key == layout::menu_didaroll_scorrimento) {
         l.zoom_strip = true;
         l.caption = MenuCaption::WhiteOutline;
-    } else if (key == "slideaudio+menu+didaroll+scorrimento") {
+    } else if (key == layout::slideaudio_menu_didaroll_scorrimento) {
         l.zoom_strip = true;
         l.caption = MenuCaption::Serif;
-    } else if (key == "slideaudio+menu+didaroll+testo") {
+    } else if (key == layout::slideaudio_menu_didaroll_testo) {
         l.text = MenuTextBox::FromTable;
         l.caption = MenuCaption::Serif;
-    } else if (key == "slideaudio+menu+didaroll+testo+scorrimento") {
+    } else if (key == layout::slideaudio_menu_didaroll_testo_scorrimento) {
         l.text = MenuTextBox::FromTable;
         l.zoom_strip = true;
         l.caption = MenuCaption::Serif;
@@ -154,7 +150,7 @@ MenuLayout menu_layout(const std::string& key) {
 void open_menu(Guide& g) {
     g.input_ready = 0;
     close_current_screen(g);
-    g.screen_kind = "menu";
+    g.screen_kind = kind::menu;
     const uint64_t generation = g.screen_generation;
     const MenuLayout layout = menu_layout(own_tipo(g));
     set_toolbar_labels(g, layout.toolbar_mode);
@@ -254,7 +250,7 @@ void start_menu_animation(Guide& g) {
     auto& sprite = g.main.fx_roll2;
     sprite.DrawMode = 0;
     sprite.AutoSize = false;
-    sprite.set_FileName(g.media_root + "animazio\\" + row_at(g, g.current_row).prefisso + ".bmp");
+    sprite.set_FileName(media_path(g, "animazio\\" + row_at(g, g.current_row).prefisso + ".bmp"));
     g.rt.loop().do_events();
     if (generation != g.screen_generation) return;
     g.Data2.query("select * from animazione order by ordine");

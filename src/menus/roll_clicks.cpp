@@ -2,7 +2,8 @@
 
 #include <initializer_list>
 
-#include "app/guide.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "engine/cursors.h"
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
@@ -21,7 +22,6 @@ bool is_one_of(const std::string& s, std::initializer_list<const char*> list) {
     return false;
 }
 
-bool valid_row(int32_t row) { return row >= 0 && row < kScreenRows; }
 
 std::string current_prefisso(const Guide& g) {
     return valid_row(g.current_row) ? g.screen_table[g.current_row].prefisso : std::string();
@@ -29,13 +29,13 @@ std::string current_prefisso(const Guide& g) {
 
 // Layout keys of the text cards that show an ancestor's menu on fx_roll1.
 bool shows_ancestor_menu(const Guide& g) {
-    return is_one_of(current_layout_key(g), {"testo+menupadre", "testo+menunonno", "testo+menubisnonno"});
+    return is_one_of(current_layout_key(g), {layout::testo_menupadre, layout::testo_menunonno, layout::testo_menubisnonno});
 }
 
 // The lead-ins whose menu keeps the strip where it last stood.
 bool keeps_strip_place(const std::string& key) {
-    return is_one_of(key, {"slideaudio+menu+didaroll+testo", "slideaudio+menu+didaroll+testo+scorrimento",
-                           "slideaudio+menu", "slideaudio+menu+didaroll", "slideaudio+menu+didaroll+scorrimento"});
+    return is_one_of(key, {layout::slideaudio_menu_didaroll_testo, layout::slideaudio_menu_didaroll_testo_scorrimento,
+                           layout::slideaudio_menu, layout::slideaudio_menu_didaroll, layout::slideaudio_menu_didaroll_scorrimento});
 }
 
 // The narration button of a text card: shows the other state's picture.
@@ -43,7 +43,7 @@ void show_narration_button(Guide& g, const char* file) {
     platform::ImageBox& button = g.main.fx_roll2;
     button.Visible = false;
     // A picture that cannot be loaded leaves the button as the loader leaves it; the switch still happens.
-    button.set_FileName(g.media_root + "utility\\" + file);
+    button.set_FileName(media_path(g, std::string("utility\\") + file));
     button.Visible = true;
 }
 
@@ -54,13 +54,6 @@ bool over_remembered_region(const Guide& g) {
 }
 
 }  // namespace
-
-bool open_hovered_target(Guide& g, bool push) {
-    if (g.hovered_target < 1) return false;
-    // A code without a row, or a row that opens nothing, leaves the screen as
-    // it is; only a screen that will open is recorded on the history.
-    return jump_to_code(g, g.hovered_target, {.push = push});
-}
 
 bool open_hovered_ancestor(Guide& g) {
     if (g.hovered_target < 1) return false;
@@ -76,8 +69,8 @@ bool open_hovered_ancestor(Guide& g) {
 }
 
 bool is_picture_card_kind(const std::string& kind) {
-    return is_one_of(kind, {"scheda_testoimg", "scheda_testoimgcitazioni", "scheda_audiotestoimg",
-                            "scheda_doppiotestoimg", "scheda_menu_img"});
+    return is_one_of(kind, {kind::scheda_testoimg, kind::scheda_testoimgcitazioni, kind::scheda_audiotestoimg,
+                            kind::scheda_doppiotestoimg, kind::scheda_menu_img});
 }
 
 std::string card_internet_address(Guide& g) {
@@ -97,25 +90,25 @@ void sfondo_Click(Guide& g) {
     if (g.card_list_position == 1) return;
     const std::string kind = g.screen_kind;
 
-    if (kind == "mappa") {
+    if (kind == kind::mappa) {
         open_hovered_target(g);
-    } else if (kind == "menu_icone") {
+    } else if (kind == kind::menu_icone) {
         if (g.menu_intro_running == 1)
             skip_icon_menu_intro(g);
         else
             open_hovered_target(g);
-    } else if (kind == "slide_velk") {
+    } else if (kind == kind::slide_velk) {
         g.main.timer_slide.set_Enabled(false);
-        open_kind(g, "sigla_cd_video");
-    } else if (kind == "slide_audio") {
+        open_kind(g, kind::sigla_cd_video);
+    } else if (kind == kind::slide_audio) {
         g.main.timer_slide.set_Enabled(false);
         g.build_pending = 0;
         // These menus keep the strip where it stood: the menu opens without the lead-in route's reset.
         if (keeps_strip_place(current_layout_key(g)))
-            open_kind(g, "menu");
+            open_kind(g, kind::menu);
         else
             open_after_lead_in(g);
-    } else if (kind == "slide_noaudio") {
+    } else if (kind == kind::slide_noaudio) {
         g.main.timer_slide.set_Enabled(false);
         g.build_pending = 0;
         if (g.current_code == -1) {
@@ -133,17 +126,17 @@ void fx_roll1_Click(Guide& g) {
     if (g.input_ready != 1) return;
     const std::string kind = g.screen_kind;
 
-    if (is_one_of(kind, {"panorama", "scheda_video"})) {
+    if (is_one_of(kind, {kind::panorama, kind::scheda_video})) {
         open_hovered_ancestor(g);
-    } else if (kind == "menu_icone") {
+    } else if (kind == kind::menu_icone) {
         open_hovered_target(g);
-    } else if (kind == "slidemezzo_menunoroll") {
+    } else if (kind == kind::slidemezzo_menunoroll) {
         g.main.timer_slide.set_Enabled(false);
         back_step(g);
-    } else if (kind == "slide_img_icone") {
+    } else if (kind == kind::slide_img_icone) {
         g.main.timer_slide.set_Enabled(false);
         g.picture_index = 1;
-        open_kind(g, "scheda_menu_img");
+        open_kind(g, kind::scheda_menu_img);
     } else if (is_picture_card_kind(kind)) {
         if (shows_ancestor_menu(g)) {
             open_hovered_ancestor(g);
@@ -154,7 +147,7 @@ void fx_roll1_Click(Guide& g) {
             auto show = g.show_full_picture_routine;
             show(g);
         }
-    } else if (is_one_of(kind, {"mappa", "mainmenu", "menu", "menu_zoomroll"})) {
+    } else if (is_one_of(kind, {kind::mappa, kind::mainmenu, kind::menu, kind::menu_zoomroll})) {
         open_hovered_target(g);
     }
 }
@@ -163,13 +156,13 @@ void fx_roll1_MouseMove(Guide& g, int button, int shift, float x, float y) {
     if (g.input_ready != 1) return;
     const std::string kind = g.screen_kind;
 
-    if (is_one_of(kind, {"mainmenu", "menu"})) {
+    if (is_one_of(kind, {kind::mainmenu, kind::menu})) {
         // The lit item behaves as if the roll-over were not there.
         platform::ImageBox& roll = g.main.fx_roll1;
         Form_MouseMove(g, button, shift, float(double(roll.Left) + x), float(double(roll.Top) + y));
     } else if (is_picture_card_kind(kind)) {
         cursor_rule_lens(g);
-    } else if (kind == "mappa") {
+    } else if (kind == kind::mappa) {
         if (over_remembered_region(g)) {
             if (g.cursor_kind == 0) set_cursor_hand(g, g.main);
         } else {
@@ -178,7 +171,7 @@ void fx_roll1_MouseMove(Guide& g, int button, int shift, float x, float y) {
             g.main.fx_roll2.Visible = false;
             g.hovered_hotspot_id = -1;
         }
-    } else if (kind == "menu_icone") {
+    } else if (kind == kind::menu_icone) {
         if (over_remembered_region(g)) {
             cursor_rule_hand(g);
         } else {
@@ -186,7 +179,7 @@ void fx_roll1_MouseMove(Guide& g, int button, int shift, float x, float y) {
             g.main.fx_roll1.Visible = false;
             g.hovered_hotspot_id = -1;
         }
-    } else if (kind == "slide_img_icone") {
+    } else if (kind == kind::slide_img_icone) {
         cursor_rule_hand(g);
     }
 }
@@ -195,32 +188,32 @@ void fx_roll2_Click(Guide& g) {
     if (g.input_ready != 1) return;
     const std::string kind = g.screen_kind;
 
-    if (kind == "videoaudio_icone") {
+    if (kind == kind::videoaudio_icone) {
         open_hovered_target(g);
-    } else if (kind == "indice") {
-        if (!can_open_kind(g, "album")) return;
+    } else if (kind == kind::indice) {
+        if (!can_open_kind(g, kind::album)) return;
         push_history(g);
         g.album_first_picture = 0;
         g.current_code = 0;
-        open_kind(g, "album");
-    } else if (kind == "album") {
-        if (!can_open_kind(g, "indice")) return;
+        open_kind(g, kind::album);
+    } else if (kind == kind::album) {
+        if (!can_open_kind(g, kind::indice)) return;
         push_history(g);
         g.current_code = 0;
-        open_kind(g, "indice");
-    } else if (kind == "scheda_testoimg") {
+        open_kind(g, kind::indice);
+    } else if (kind == kind::scheda_testoimg) {
         g.input_ready = 0;
-        play_sound(g, g.media_root + "audio\\" + current_prefisso(g) + ".wav");
-        g.screen_kind = "scheda_audiotestoimg";
+        play_sound(g, media_path(g, "audio\\" + current_prefisso(g) + ".wav"));
+        g.screen_kind = kind::scheda_audiotestoimg;
         show_narration_button(g, "noaudio.bmp");
         g.input_ready = 1;
-    } else if (kind == "scheda_audiotestoimg") {
+    } else if (kind == kind::scheda_audiotestoimg) {
         g.input_ready = 0;
         play_background_music(g);
-        g.screen_kind = "scheda_testoimg";
+        g.screen_kind = kind::scheda_testoimg;
         show_narration_button(g, "audio.bmp");
         g.input_ready = 1;
-    } else if (kind == "scheda_doppiotestoimg") {
+    } else if (kind == kind::scheda_doppiotestoimg) {
         g.input_ready = 0;
         clear_text_pane(g);
         platform::ImageBox& button = g.main.fx_roll2;
@@ -235,7 +228,7 @@ void fx_roll2_Click(Guide& g) {
         g.main.testo[0].Visible = true;
         setup_text_scrollbar(g);
         if (g.text_version == 3)
-            play_sound(g, g.media_root + "audio\\" + current_prefisso(g) + ".wav");
+            play_sound(g, media_path(g, "audio\\" + current_prefisso(g) + ".wav"));
         else
             play_background_music(g);
         g.input_ready = 1;
@@ -245,7 +238,7 @@ void fx_roll2_Click(Guide& g) {
 void fx_roll2_MouseMove(Guide& g, int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {
     if (g.input_ready != 1) return;
     if (is_one_of(g.screen_kind,
-                  {"indice", "album", "scheda_doppiotestoimg", "scheda_audiotestoimg", "scheda_testoimg"}))
+                  {kind::indice, kind::album, kind::scheda_doppiotestoimg, kind::scheda_audiotestoimg, kind::scheda_testoimg}))
         cursor_rule_hand(g);
 }
 
@@ -253,9 +246,9 @@ void fx_roll3_Click(Guide& /*g*/) {}
 
 // The caption answers whatever input_ready holds.
 void didascalia_Click(Guide& g) {
-    if (g.screen_kind == "menu") {
+    if (g.screen_kind == kind::menu) {
         open_hovered_target(g);
-    } else if (g.screen_kind == "scheda_testoimg") {
+    } else if (g.screen_kind == kind::scheda_testoimg) {
         // The card's own address, whatever the caption shows now; a card without one opens nothing.
         const std::string address = card_internet_address(g);
         if (!address.empty()) g.rt.open_address(address);
@@ -263,7 +256,7 @@ void didascalia_Click(Guide& g) {
 }
 
 void didascalia_MouseMove(Guide& g, int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {
-    if (is_one_of(g.screen_kind, {"menu", "scheda_testoimg"}))
+    if (is_one_of(g.screen_kind, {kind::menu, kind::scheda_testoimg}))
         cursor_rule_hand(g);
     else
         cursor_rule_default(g);

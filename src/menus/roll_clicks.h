@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/screen_opener.h"
+
 struct Guide;
 
 // Clicks and pointer moves on the controls that lie over the stage: the
@@ -9,11 +11,6 @@ struct Guide;
 // intro of an icon menu, end the closing show, or act as the buttons of the
 // index, the album and the text cards. On the menus the moves over the lit
 // item go on to the window's hover as if the roll-over were not there.
-
-// Opens the remembered target (no change to intro_played, so a lead-in plays
-// first). Nothing for a target below 1 or one without a screen row. Returns
-// true when a screen opened.
-bool open_hovered_target(Guide& g, bool push = true);
 
 // From a screen that shows an ancestor's menu beside its content: opens the
 // remembered ancestor, keeping the code of the screen left in

@@ -4,7 +4,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/guide.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "engine/cursors.h"
 #include "engine/screen_opener.h"
 #include "platform/database.h"
@@ -36,14 +37,14 @@ bool one_of(const std::string& s, std::initializer_list<const char*> keys) {
 }
 
 bool is_picture_card(const std::string& kind) {
-    return one_of(kind, {"scheda_testoimg", "scheda_testoimgcitazioni", "scheda_doppiotestoimg", "scheda_audiotestoimg",
-                         "scheda_menu_img"});
+    return one_of(kind, {kind::scheda_testoimg, kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg, kind::scheda_audiotestoimg,
+                         kind::scheda_menu_img});
 }
 
 // The layouts whose title label replays the slide lead-in.
 bool has_slide_lead_in(const std::string& tipo) {
-    return one_of(tipo, {"slide+testodoppio+img", "slide+video+testo+img", "slide+testo+img+sfd",
-                         "slide+videoaudio+testo+img", "slide+testo+img", "slide+testounico+img", "slide+testo+icone"});
+    return one_of(tipo, {layout::slide_testodoppio_img, layout::slide_video_testo_img, layout::slide_testo_img_sfd,
+                         layout::slide_videoaudio_testo_img, layout::slide_testo_img, layout::slide_testounico_img, layout::slide_testo_icone});
 }
 
 const std::string& current_tipo(const Guide& g) {
@@ -144,7 +145,7 @@ void move_zoom_strip(Guide& g, int direction) {
 void arrow_click(Guide& g, int direction) {
     if (g.input_ready != 1) return;
     const std::string& kind = g.screen_kind;
-    if (kind == "menu") {
+    if (kind == kind::menu) {
         move_zoom_strip(g, -direction);
     } else if (is_picture_card(kind)) {
         leaf_pictures(g, direction);
@@ -165,7 +166,7 @@ void load_card_pictures(Guide& g) {
         const auto slot = g.Data1.Fields("posizione").try_int16();
         const platform::Value& img = g.Data1.Fields("img");
         if (!slot || !valid_slot(*slot) || img.is_null()) continue;  // beyond the list: left out
-        g.picture_paths[*slot] = g.media_root + "medie\\" + img.str() + ".bmp";
+        g.picture_paths[*slot] = media_path(g, "medie\\" + img.str() + ".bmp");
         g.picture_names[*slot] = img.str();
         g.picture_captions[*slot] = g.Data1.Fields("didascalia").str();
     }
@@ -210,7 +211,7 @@ void scrollprevious_MouseMove(Guide& g, int, int, float, float) { hand_cursor(g)
 
 void didaimg_MouseMove(Guide& g, int, int, float, float) {
     default_cursor(g);
-    if (g.screen_kind == "album" && g.main.didaimg.Visible) g.main.didaimg.Visible = false;
+    if (g.screen_kind == kind::album && g.main.didaimg.Visible) g.main.didaimg.Visible = false;
 }
 
 void didascheda_Click(Guide& g) {
@@ -234,7 +235,7 @@ void didascheda_MouseMove(Guide& g, int, int, float, float y) {
             hand_cursor(g);
         else
             default_cursor(g);
-    } else if (tipo == "testo+img+approfondimento") {
+    } else if (tipo == layout::testo_img_approfondimento) {
         default_cursor(g);
         g.hovered_target = -1;
         g.main.didascalia.set_Caption("");

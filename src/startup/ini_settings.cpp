@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/guide.h"
+#include "guide/guide.h"
 #include "platform/database.h"
 #include "platform/paths.h"
 #include "platform/strings.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <map>
 
-#include "app/guide.h"
+#include "guide/guide.h"
 #include "engine/screen_opener.h"
 #include "platform/color.h"
 #include "startup/ini_settings.h"

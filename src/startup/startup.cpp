@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/guide.h"
+#include "guide/guide.h"
 #include "platform/paths.h"
 #include "engine/screen_kinds.h"
 #include "menus/curtain.h"
@@ -172,5 +172,5 @@ void timer_exit_Timer(Guide& g) {
 void start_intro_chain(Guide& g) {
     // The publisher's clip, the logo show and the opening video come first
     // once they exist; each step passes over to the next one that does.
-    open_kind(g, "mainmenu");
+    open_kind(g, kind::mainmenu);
 }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/guide.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "engine/background.h"
 #include "engine/card_navigation.h"
 #include "engine/screen_kinds.h"
@@ -24,22 +25,11 @@ bool one_of(const std::string& s, std::initializer_list<const char*> keys) {
     return std::any_of(keys.begin(), keys.end(), [&](const char* k) { return s == k; });
 }
 
-bool valid_row(int32_t row) { return row >= 0 && row < kScreenRows; }
 
-const ScreenRow& row_at(const Guide& g, int32_t row) {
-    static const ScreenRow kNoRow{};
-    return valid_row(row) ? g.screen_table[row] : kNoRow;
-}
 
-// The row of a row's parent; -1 when the row or its parent has none (the main menu has no row).
-int32_t parent_row(const Guide& g, int32_t row) {
-    if (!valid_row(row)) return -1;
-    const int32_t code = g.screen_table[row].padre;
-    return code == 0 ? -1 : find_screen_row(g, code);
-}
 
 std::string sfondi(const Guide& g, const std::string& prefisso, const char* suffix) {
-    return g.media_root + "sfondi\\" + prefisso + suffix;
+    return media_path(g, "sfondi\\" + prefisso + suffix);
 }
 
 const std::string& own_tipo(const Guide& g) { return row_at(g, g.current_row).tipo; }
@@ -55,7 +45,7 @@ void open_card(Guide& g, const char* kind, int32_t background_row, const char* s
     g.input_ready = 0;
     close_current_screen(g);
     g.screen_kind = kind;
-    if (std::string(kind) == "scheda_testoimg") set_toolbar_labels(g, 2);
+    if (std::string(kind) == kind::scheda_testoimg) set_toolbar_labels(g, 2);
     show_background(g, sfondi(g, row_at(g, background_row).prefisso, suffix), 6, 5, 5, 0, 0);
 }
 
@@ -136,7 +126,7 @@ void build_ancestor_menu_card(Guide& g, int levels) {
 void show_child_icons(Guide& g) {
     place_at(g, g.main.didascalia, 378, 70);
     g.Data1.query("select * from struttura where padre=" + platform::sql_num(g.current_code) + " order by codice");
-    const std::string picture = g.media_root + "ico_menu\\" + row_at(g, g.current_row).prefisso + "_ico.bmp";
+    const std::string picture = media_path(g, "ico_menu\\" + row_at(g, g.current_row).prefisso + "_ico.bmp");
     int32_t x = 378;
     for (; !g.Data1.Eof() && g.child_icon_count < kMaxChildIcons; g.Data1.MoveNext()) {
         const int16_t n = ++g.child_icon_count;
@@ -175,7 +165,7 @@ void build_ordinary_card(Guide& g) {
     } else if (!layout.icon.empty()) {
         auto& icon = g.main.icona_app[0];
         icon.AutoSize = true;
-        icon.set_FileName(g.media_root + "utility\\" + layout.icon);
+        icon.set_FileName(media_path(g, "utility\\" + layout.icon));
         place_at(g, icon, 378, 84);
         icon.Visible = true;
     } else if (layout.list && g.keep_mode != 2) {
@@ -215,7 +205,7 @@ void build_ordinary_card(Guide& g) {
     if (layout.narration_button) {
         auto& button = g.main.fx_roll2;
         button.AutoSize = true;
-        button.set_FileName(g.media_root + "utility\\audio.bmp");
+        button.set_FileName(media_path(g, "utility\\audio.bmp"));
         place_at(g, button, 375, 110);
         button.Visible = true;
     }
@@ -233,24 +223,24 @@ void build_ordinary_card(Guide& g) {
 
 CardLayout card_layout(const std::string& key) {
     CardLayout l;
-    if (one_of(key, {"testo+img+sfd", "testo+sfd", "slide+testo+img+sfd", "video+testo+img+sfd",
-                     "videoaudio+testo+img+sfd", "videoaudiotesto+testo+img+sfd"}))
+    if (one_of(key, {layout::testo_img_sfd, layout::testo_sfd, layout::slide_testo_img_sfd, layout::video_testo_img_sfd,
+                     layout::videoaudio_testo_img_sfd, layout::videoaudiotesto_testo_img_sfd}))
         l.background = CardBackground::Own;
-    if (key == "testo+menupadre") {
+    if (key == layout::testo_menupadre) {
         l.background = CardBackground::Grandparent;
         l.ancestor_levels = 2;
-    } else if (key == "testo+menunonno") {
+    } else if (key == layout::testo_menunonno) {
         l.ancestor_levels = 3;
-    } else if (key == "testo+menubisnonno") {
+    } else if (key == layout::testo_menubisnonno) {
         l.ancestor_levels = 4;
     }
-    l.pictures = l.ancestor_levels == 0 && !one_of(key, {"testo", "testo+lista", "testo+sfd"});
-    l.list = one_of(key, {"testo", "testo+lista", "testo+img+lista"});
-    l.list_arrows = l.list && key != "testo";
-    l.child_icons = key == "testo+img+approfondimento";
-    if (key == "videoaudioicona+testo+img") l.icon = "video.bmp";
-    if (key == "testo+img+audioicona") l.icon = "audio.bmp";
-    l.narration_button = key == "testo+img+audio";
+    l.pictures = l.ancestor_levels == 0 && !one_of(key, {layout::testo, layout::testo_lista, layout::testo_sfd});
+    l.list = one_of(key, {layout::testo, layout::testo_lista, layout::testo_img_lista});
+    l.list_arrows = l.list && key != layout::testo;
+    l.child_icons = key == layout::testo_img_approfondimento;
+    if (key == layout::videoaudioicona_testo_img) l.icon = "video.bmp";
+    if (key == layout::testo_img_audioicona) l.icon = "audio.bmp";
+    l.narration_button = key == layout::testo_img_audio;
     return l;
 }
 
@@ -258,7 +248,7 @@ void open_scheda_testoimg(Guide& g) {
     const CardLayout layout = card_layout(own_tipo(g));
     switch (layout.background) {
         case CardBackground::Own:
-            open_card(g, "scheda_testoimg", g.current_row, "_sch.bmp");
+            open_card(g, kind::scheda_testoimg, g.current_row, "_sch.bmp");
             return;
         case CardBackground::Grandparent: {
             const int32_t parent = parent_row(g, g.current_row);
@@ -266,7 +256,7 @@ void open_scheda_testoimg(Guide& g) {
             if (grandparent >= 0) {
                 g.target_row = parent;
                 g.target_row = grandparent;
-                open_card(g, "scheda_testoimg", grandparent, "_sfd.jpg");
+                open_card(g, kind::scheda_testoimg, grandparent, "_sfd.jpg");
                 return;
             }
             // Without a grandparent no menu can be named: the parent's page, as for the other keys.
@@ -275,7 +265,7 @@ void open_scheda_testoimg(Guide& g) {
         case CardBackground::Parent:
             break;
     }
-    open_on_parent(g, "scheda_testoimg", "_sch.bmp");
+    open_on_parent(g, kind::scheda_testoimg, "_sch.bmp");
 }
 
 void build_scheda_testoimg(Guide& g) {
@@ -332,13 +322,13 @@ void close_scheda_testoimg(Guide& g) {
     m.fx_roll2.DrawMode = 1;
 }
 
-void open_scheda_testoimgcitazioni(Guide& g) { open_on_parent(g, "scheda_testoimgcitazioni", "_sch.bmp"); }
-void open_scheda_audiotestoimg(Guide& g) { open_on_parent(g, "scheda_audiotestoimg", "_sch.bmp"); }
-void open_scheda_doppiotestoimg(Guide& g) { open_on_parent(g, "scheda_doppiotestoimg", "_sch.bmp"); }
-void open_scheda_lista(Guide& g) { open_card(g, "scheda_lista", g.current_row, "_lst.bmp"); }
-void open_scheda_menu_img(Guide& g) { open_on_parent(g, "scheda_menu_img", "_sfd.bmp"); }
-void open_scheda_testoicone(Guide& g) { open_card(g, "scheda_testoicone", g.current_row, "_sch.bmp"); }
+void open_scheda_testoimgcitazioni(Guide& g) { open_on_parent(g, kind::scheda_testoimgcitazioni, "_sch.bmp"); }
+void open_scheda_audiotestoimg(Guide& g) { open_on_parent(g, kind::scheda_audiotestoimg, "_sch.bmp"); }
+void open_scheda_doppiotestoimg(Guide& g) { open_on_parent(g, kind::scheda_doppiotestoimg, "_sch.bmp"); }
+void open_scheda_lista(Guide& g) { open_card(g, kind::scheda_lista, g.current_row, "_lst.bmp"); }
+void open_scheda_menu_img(Guide& g) { open_on_parent(g, kind::scheda_menu_img, "_sfd.bmp"); }
+void open_scheda_testoicone(Guide& g) { open_card(g, kind::scheda_testoicone, g.current_row, "_sch.bmp"); }
 
 void register_text_card_kinds(Guide& g) {
-    register_screen_kind(g, "scheda_testoimg", {open_scheda_testoimg, build_scheda_testoimg, close_scheda_testoimg});
+    register_screen_kind(g, kind::scheda_testoimg, {open_scheda_testoimg, build_scheda_testoimg, close_scheda_testoimg});
 }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "app/guide.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "engine/cursors.h"
 #include "engine/screen_opener.h"
 #include "engine/sound.h"
@@ -14,15 +15,15 @@ bool valid_pane(int i) { return i >= 0 && i <= 3; }
 
 // The screens whose links open cards.
 bool follows_links(const std::string& kind) {
-    static const char* const kinds[] = {"scheda_testoimg",
-                                        "scheda_audiotestoimg",
-                                        "scheda_doppiotestoimg",
-                                        "scheda_testoicone",
-                                        "scheda_testo_iconeimg",
-                                        "scheda_videotestoimg",
-                                        "scheda_videoaudiotestoimg",
-                                        "menu",
-                                        "indice"};
+    static const char* const kinds[] = {kind::scheda_testoimg,
+                                        kind::scheda_audiotestoimg,
+                                        kind::scheda_doppiotestoimg,
+                                        kind::scheda_testoicone,
+                                        kind::scheda_testo_iconeimg,
+                                        kind::scheda_videotestoimg,
+                                        kind::scheda_videoaudiotestoimg,
+                                        kind::menu,
+                                        kind::indice};
     return std::any_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return kind == k; });
 }
 
@@ -45,7 +46,7 @@ LinkAction text_link_action(const std::string& screen_kind, int32_t value) {
         if (kind == 3) return LinkAction::OpenSecondText;
         return LinkAction::None;
     }
-    if (screen_kind == "scheda_testoimgcitazioni") {
+    if (screen_kind == kind::scheda_testoimgcitazioni) {
         if (starts_with_nine(value)) return LinkAction::Quotation;
         if (kind == 1) return LinkAction::OpenCardSkipLeadIn;
         if (kind == 2) return LinkAction::OpenCard;
@@ -68,7 +69,7 @@ void follow_text_link(Guide& g, int32_t value) {
             open_link_card(g, value, true, true);
             break;
         case LinkAction::Quotation: {
-            const std::string path = g.media_root + "audio\\" + std::to_string(value) + ".wav";
+            const std::string path = media_path(g, "audio\\" + std::to_string(value) + ".wav");
             if (g.main.SoundPlayer1.FileName == path)
                 play_background_music(g);  // the quotation is on: back to the music
             else

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "app/guide.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "engine/history.h"
 #include "engine/screen_opener.h"
 #include "platform/database.h"
@@ -27,7 +28,7 @@ platform::Color colour_of(double v) {
 void colour_links(Guide& g, platform::RichText& pane) {
     const platform::Color visited = colour_of(g.colour_link_visited);
     const platform::Color unvisited = colour_of(g.colour_link_unvisited);
-    const bool on_index = g.screen_kind == "indice";
+    const bool on_index = g.screen_kind == kind::indice;
     // Each pass moves past one link, so there are never more passes than links.
     const size_t most = pane.document().links().size() + 1;
     bool first = true;
@@ -87,7 +88,7 @@ void load_into_pane(Guide& g, const std::string& path, int n, bool whole_text_co
     pane.set_SelFontName("arial");
     pane.set_SelFontSize(10.0 * g.font_scale);
     if (whole_text_colour)
-        pane.set_SelColor(g.screen_kind == "indice" ? platform::rgb(255, 255, 255) : platform::rgb(0, 0, 0));
+        pane.set_SelColor(g.screen_kind == kind::indice ? platform::rgb(255, 255, 255) : platform::rgb(0, 0, 0));
     pane.set_SelStart(0);
 
     colour_links(g, pane);
@@ -162,7 +163,7 @@ bool starts_with_nine(int64_t n) {
 }
 
 std::string text_document_path(const Guide& g, int64_t number) {
-    return g.media_root + "text\\" + std::to_string(number) + ".atx";
+    return media_path(g, "text\\" + std::to_string(number) + ".atx");
 }
 
 void load_text_pane(Guide& g, const std::string& path) { load_into_pane(g, path, 0, true); }
@@ -180,7 +181,7 @@ void save_corpus_pane(Guide& g, const std::string& path) {
 }
 
 void setup_text_scrollbar(Guide& g) {
-    const bool on_index = g.screen_kind == "indice";
+    const bool on_index = g.screen_kind == kind::indice;
     const platform::Color thumb = on_index ? platform::rgb(255, 255, 255) : platform::rgb(0, 0, 0);
     const platform::Color arrows = on_index ? platform::rgb(250, 250, 250) : platform::rgb(0, 0, 0);
     g.main.ascensore[0].BackColor = thumb;
@@ -201,7 +202,7 @@ void clear_multi_text_pane(Guide& g, int16_t n) { clear_pane(g, n); }
 void place_card_text_pane(Guide& g) {
     std::string key;
     if (g.current_row >= 0 && g.current_row < kScreenRows) key = g.screen_table[g.current_row].tipo;
-    if (key == "testo" || key == "testo+img+lista" || key == "testo+lista")
+    if (key == layout::testo || key == layout::testo_img_lista || key == layout::testo_lista)
         place_on_stage(g, g.main.testo[0], 220, 103, 400, 240);
     else
         place_on_stage(g, g.main.testo[0], 180, 103, 440, 240);

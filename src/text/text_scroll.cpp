@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/guide.h"
+#include "guide/guide.h"
 #include "engine/cursors.h"
 #include "engine/history.h"
 #include "text/text_pane.h"
@@ -17,7 +17,7 @@ constexpr int16_t kUp = 2;
 bool valid_pane(int i) { return i >= 0 && i <= 3; }
 
 bool shows_text_list(const std::string& kind) {
-    return kind == "scheda_lista" || kind == "scheda_testoimg" || kind == "scheda_testo_iconeimg" || kind == "menu";
+    return kind == kind::scheda_lista || kind == kind::scheda_testoimg || kind == kind::scheda_testo_iconeimg || kind == kind::menu;
 }
 
 void start_timer(platform::Timer& t, int ms) {
@@ -91,7 +91,7 @@ void place_thumb(Guide& g, int p, const Track& t, int64_t s) {
 }
 
 void tick_text(Guide& g) {
-    int p = g.screen_kind == "scheda_testi_multipli" ? g.scroll_pane_index : 0;
+    int p = g.screen_kind == kind::scheda_testi_multipli ? g.scroll_pane_index : 0;
     if (!valid_pane(p)) return;
     platform::RichText& pane = g.main.testo[p];
     platform::Timer& timer = g.main.timer_scroll_testo;
@@ -164,11 +164,11 @@ void tick_zoom(Guide& g) {
 }  // namespace
 
 ArrowPress arrow_press_action(const std::string& kind, int index) {
-    if (kind == "menu_zoomroll") return ArrowPress::ZoomRoll;
+    if (kind == kind::menu_zoomroll) return ArrowPress::ZoomRoll;
     if (shows_text_list(kind)) return index != 0 ? ArrowPress::ListRepeat : ArrowPress::TextRepeat;
-    if ((kind == "indice" || kind == "album") && index != 0) return ArrowPress::ListRepeat;
-    if (kind == "album") return ArrowPress::AlbumPage;
-    if (kind == "indice") return ArrowPress::IndexText;
+    if ((kind == kind::indice || kind == kind::album) && index != 0) return ArrowPress::ListRepeat;
+    if (kind == kind::album) return ArrowPress::AlbumPage;
+    if (kind == kind::indice) return ArrowPress::IndexText;
     return ArrowPress::PaneRepeat;
 }
 
@@ -221,7 +221,7 @@ void ascensore_MouseMove(Guide& g, int i, int, int, float, float y) {
 }
 
 void timer_scroll_testo_Timer(Guide& g) {
-    if (g.screen_kind == "menu_zoomroll")
+    if (g.screen_kind == kind::menu_zoomroll)
         tick_zoom(g);
     else
         tick_text(g);

@@ -61,7 +61,7 @@ Scenario::Scenario(const std::string& title_dir, platform::RuntimeOptions opts) 
     old_cwd_ = fs::current_path().string();
     fs::current_path(title_dir_);
     rt_ = std::make_unique<platform::Runtime>(opts);
-    g_ = std::make_unique<Guide>(*rt_);
+    g_ = std::make_unique<WiredGuide>(*rt_);
 }
 
 Scenario::~Scenario() {

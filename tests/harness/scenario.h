@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "app/guide.h"
+#include "app/wired_guide.h"
 #include "platform/runtime.h"
 
 namespace harness {
@@ -50,7 +50,7 @@ private:
     std::string old_cwd_;
     std::string title_dir_;
     std::unique_ptr<platform::Runtime> rt_;
-    std::unique_ptr<Guide> g_;
+    std::unique_ptr<WiredGuide> g_;
 };
 
 }  // namespace harness

@@ -144,7 +144,7 @@ TEST_F(Commands, BackAndMainMenuReturnFromAScreenOpenedByAClick) {
     click_label(g().main.lbl_mainmenu);
     EXPECT_EQ(g().screen_kind, "mainmenu");
     EXPECT_EQ(g().history_count, 2);
-    EXPECT_EQ(g().history_code[1], 100);
+    EXPECT_EQ(g().history[1].code, 100);
     click_label(g().main.lbl_indietro);
     EXPECT_EQ(g().screen_kind, "menu");
     EXPECT_EQ(g().current_code, 100);
@@ -170,7 +170,7 @@ TEST_F(Commands, AClickOnTheWindowFollowsTheMainMenusHotSpot) {
     s.click(590, 40);
     EXPECT_EQ(opened, std::vector<int32_t>{300});
     EXPECT_EQ(g().history_count, 1);
-    EXPECT_EQ(g().history_kind[0], "mainmenu");
+    EXPECT_EQ(g().history[0].kind, "mainmenu");
     EXPECT_EQ(g().intro_played, 0);
 }
 

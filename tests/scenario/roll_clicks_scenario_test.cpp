@@ -43,7 +43,7 @@ TEST(RollClicksScenario, TheLitRollOverTakesTheClickAndOpensTheItemsTarget) {
     EXPECT_EQ(g.current_code, 100);
     EXPECT_EQ(g.screen_kind, "menu");
     EXPECT_EQ(g.history_count, 1);
-    EXPECT_EQ(g.history_kind[0], "mainmenu");
+    EXPECT_EQ(g.history[0].kind, "mainmenu");
     EXPECT_TRUE(s.rt().messages_shown.empty());
 }
 

@@ -75,7 +75,7 @@ TEST(TextPaneScenario, ACardTextScrollsWithItsArrowAndALinkOpensItsCard) {
     EXPECT_EQ(g.current_code, value / 10);
     EXPECT_EQ(g.screen_kind, "scheda_testoimg");
     EXPECT_EQ(g.history_count, history_before + 1);
-    EXPECT_EQ(g.history_code[g.history_count - 1], 101);
+    EXPECT_EQ(g.history[g.history_count - 1].code, 101);
     EXPECT_NE(pane.FileName.find(std::to_string(value / 10 * 10 + 1) + ".atx"), std::string::npos);
     EXPECT_EQ(g.text_scroll[0], 0);
     // The new text's links: Rome is visited now, the others not.

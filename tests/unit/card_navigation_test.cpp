@@ -178,7 +178,7 @@ TEST_F(CardNavigation, OnlyASlideShowTargetIsRecordedOnTheHistory) {
     click(main_form::next_scheda_Click);
     EXPECT_EQ(g.screen_kind, "slide_audio");
     ASSERT_EQ(g.history_count, 1);
-    EXPECT_EQ(g.history_code[0], 81);
+    EXPECT_EQ(g.history[0].code, 81);
     click(main_form::next_scheda_Click);
     EXPECT_EQ(g.current_code, 81);
     EXPECT_EQ(g.history_count, 1);
@@ -232,7 +232,7 @@ TEST_F(CardNavigation, ArrowsSitTopRightAndLowerOnA640Display) {
     EXPECT_EQ(g.sequence_count, 3);
 
     platform::Runtime wide{{.headless = true, .screen_width = 800, .screen_height = 600}};
-    Guide w{wide};
+    WiredGuide w{wide};
     w.sequence_count = 2;
     place_card_navigation(w);
     EXPECT_EQ(w.main.next_scheda.Top, 20 * 15);

@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "app/guide.h"
+#include "app/wired_guide.h"
 
 namespace {
 
 // A guide on a display `width` pixels wide with the given index entries.
 struct Rig {
     std::unique_ptr<platform::Runtime> rt;
-    std::unique_ptr<Guide> g;
+    std::unique_ptr<WiredGuide> g;
     explicit Rig(int width, const std::vector<IndexEntry>& entries) {
         platform::RuntimeOptions o;
         o.headless = true;
         o.screen_width = width;
         o.screen_height = 480;
         rt = std::make_unique<platform::Runtime>(o);
-        g = std::make_unique<Guide>(*rt);
+        g = std::make_unique<WiredGuide>(*rt);
         g->main.Width = rt->screen_width_twips();
         g->main.Height = rt->screen_height_twips();
         g->colour_curtain = platform::rgb(255, 255, 255);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/guide.h"
+#include "app/wired_guide.h"
 #include "engine/background.h"
 #include "engine/screen_kinds.h"
 #include "unit/controls_fixture.h"
@@ -19,7 +19,7 @@ namespace engine_test {
 class EngineFixture : public ::testing::Test {
 protected:
     platform::Runtime rt{{.headless = true}};
-    Guide g{rt};
+    WiredGuide g{rt};
     std::filesystem::path dir;
     std::vector<std::string> calls;
     // Background of each fake kind; a kind without one gets "<kind>.png" in dir.

@@ -289,7 +289,7 @@ TEST_F(History, PushAndRestoreRoundTripForEveryKind) {
         c.set_up();
         push_history(g);
         ASSERT_EQ(g.history_count, 1);
-        EXPECT_EQ(g.history_kind[0], c.kind);
+        EXPECT_EQ(g.history[0].kind, c.kind);
         scramble();
         calls.clear();
         EXPECT_TRUE(back_step(g));
@@ -309,11 +309,11 @@ TEST_F(History, PanoramaEntryHoldsTheViewInPlaceOfTheCode) {
     };
     on_show("panorama", 90, 9);
     push_history(g);
-    EXPECT_EQ(g.history_code[0], -4);
-    EXPECT_EQ(g.history_row[0], 60);
-    EXPECT_EQ(g.history_view1[0], 9);
-    EXPECT_EQ(g.history_view2[0], 10.5);
-    EXPECT_EQ(g.history_extra[0], 2);
+    EXPECT_EQ(g.history[0].code, -4);
+    EXPECT_EQ(g.history[0].row, 60);
+    EXPECT_EQ(g.history[0].view1, 9);
+    EXPECT_EQ(g.history[0].view2, 10.5);
+    EXPECT_EQ(g.history[0].extra, 2);
 }
 
 TEST_F(History, KindsThatCannotBeRestoredAreNotRecorded) {
@@ -332,8 +332,8 @@ TEST_F(History, KindsThatCannotBeRestoredAreNotRecorded) {
     on_show("scelta_musica", 555, 1);
     push_history(g);
     EXPECT_EQ(g.history_count, 100);
-    EXPECT_EQ(g.history_code[0], 0);
-    EXPECT_EQ(g.history_code[99], 99);
+    EXPECT_EQ(g.history[0].code, 0);
+    EXPECT_EQ(g.history[99].code, 99);
 }
 
 TEST_F(History, AFullHistoryDropsItsOldestEntry) {
@@ -342,12 +342,12 @@ TEST_F(History, AFullHistoryDropsItsOldestEntry) {
         push_history(g);
     }
     EXPECT_EQ(g.history_count, 100);
-    EXPECT_EQ(g.history_code[0], 2);
-    EXPECT_EQ(g.history_row[0], 2);
-    EXPECT_EQ(g.history_kind[0], "menu_icone");
-    EXPECT_EQ(g.history_code[98], 100);
-    EXPECT_EQ(g.history_code[99], 101);
-    EXPECT_EQ(g.history_kind[99], "mappa");
+    EXPECT_EQ(g.history[0].code, 2);
+    EXPECT_EQ(g.history[0].row, 2);
+    EXPECT_EQ(g.history[0].kind, "menu_icone");
+    EXPECT_EQ(g.history[98].code, 100);
+    EXPECT_EQ(g.history[99].code, 101);
+    EXPECT_EQ(g.history[99].kind, "mappa");
     // The back steps walk down from the newest.
     EXPECT_TRUE(back_step(g));
     EXPECT_EQ(g.current_code, 101);

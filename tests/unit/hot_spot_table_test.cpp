@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/guide.h"
+#include "app/wired_guide.h"
 #include "db_fixture.h"
 #include "menus/hot_spots.h"
 
@@ -29,7 +29,7 @@ const char* kRows =
 struct HotSpotTable : ::testing::Test {
     TempDir dir;
     platform::Runtime rt{headless()};
-    Guide g{rt};
+    WiredGuide g{rt};
 
     void SetUp() override {
         std::string db = dir.file("t.mdb");

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/guide.h"
+#include "app/wired_guide.h"
 #include "db_fixture.h"
 #include "menus/hover_menus.h"
 #include "platform/labels.h"
@@ -38,13 +38,13 @@ const char* kRows =
 struct Rig {
     TempDir dir;
     std::unique_ptr<platform::Runtime> rt;
-    std::unique_ptr<Guide> gp;
+    std::unique_ptr<WiredGuide> gp;
     Guide& g;
 
     explicit Rig(int w = 800, int h = 600)
         : rt(std::make_unique<platform::Runtime>(
               platform::RuntimeOptions{.headless = true, .screen_width = w, .screen_height = h})),
-          gp(std::make_unique<Guide>(*rt)),
+          gp(std::make_unique<WiredGuide>(*rt)),
           g(*gp) {
         std::string db = dir.file("t.mdb");
         EXPECT_TRUE(make_fixture_db(db, kRows));

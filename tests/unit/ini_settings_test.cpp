@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "app/guide.h"
+#include "app/wired_guide.h"
 #include "unit/db_fixture.h"
 
 namespace {
@@ -84,7 +84,7 @@ TEST(IniSettings, ReadsAllKeysIntoTheirVariables) {
                "l_indice=180 pixel\n"
                "xpan=70000\n");
     platform::Runtime rt({.headless = true});
-    Guide g(rt);
+    WiredGuide g(rt);
     read_ini_settings_from(g, ini);
     EXPECT_EQ(g.media_root, "media\\");
     EXPECT_EQ(g.data_folder, "data\\");

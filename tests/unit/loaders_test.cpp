@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/guide.h"
+#include "app/wired_guide.h"
 #include "make-demo-title/demo_database.h"
 #include "unit/db_fixture.h"
 
@@ -11,7 +11,7 @@ namespace {
 struct LoadersTest : ::testing::Test {
     TempDir dir;
     platform::Runtime rt{{.headless = true}};
-    Guide g{rt};
+    WiredGuide g{rt};
 
     // Opens a database made of the schema and `sql` the way start-up does.
     void open(const std::string& sql, bool with_schema = true) {

@@ -47,7 +47,7 @@ TEST_F(RollClicks, TheRollOverOpensTheRememberedTargetOnlyOnItsKinds) {
         if (c.opens) {
             EXPECT_EQ(calls, std::vector<std::string>{"open:scheda_testoimg"});
             EXPECT_EQ(g.history_count, 1);
-            EXPECT_EQ(g.history_kind[0], c.kind);
+            EXPECT_EQ(g.history[0].kind, c.kind);
             EXPECT_EQ(g.current_code, 20);
             EXPECT_EQ(g.current_row, 2);
         } else {

@@ -249,7 +249,7 @@ TEST_F(ScreenOpener, JumpToCodeLeavesTheScreenOnShowWhenTheTargetCannotOpen) {
     EXPECT_TRUE(jump_to_code(g, 40));
     settle();
     EXPECT_EQ(g.history_count, 1);
-    EXPECT_EQ(g.history_code[0], 10);
+    EXPECT_EQ(g.history[0].code, 10);
     EXPECT_EQ(g.current_code, 40);
     EXPECT_EQ(g.current_row, 4);
     EXPECT_EQ(calls, (std::vector<std::string>{"open:menu", "close:menu_icone", "build:menu:40"}));

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/guide.h"
+#include "app/wired_guide.h"
 #include "make-demo-title/demo_audio.h"
 #include "platform/runtime.h"
 
@@ -48,7 +48,7 @@ protected:
             if (c == '/') c = '-';
         dir = scratch_dir(name);
         rt = std::make_unique<platform::Runtime>(headless());
-        g = std::make_unique<Guide>(*rt);
+        g = std::make_unique<WiredGuide>(*rt);
         g->media_root = dir.string() + "/";
         // The tests read whether the slide timer is on; its ticks (slide steps) stay out of them.
         g->main.timer_slide.set_Interval(0);
@@ -83,7 +83,7 @@ protected:
 
     std::filesystem::path dir;
     std::unique_ptr<platform::Runtime> rt;
-    std::unique_ptr<Guide> g;
+    std::unique_ptr<WiredGuide> g;
     std::vector<int> commands;
     std::vector<int32_t> volumes;
 };

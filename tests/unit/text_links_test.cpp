@@ -76,8 +76,8 @@ TEST_F(TextLinks, TheRoutingTableByScreenKindAndLinkKind) {
 TEST_F(TextLinks, AFollowedLinkPushesTheHistoryAndOpensTheCard) {
     click_link(572);
     EXPECT_EQ(g.history_count, 1);
-    EXPECT_EQ(g.history_kind[0], "scheda_testoimg");
-    EXPECT_EQ(g.history_code[0], 40);
+    EXPECT_EQ(g.history[0].kind, "scheda_testoimg");
+    EXPECT_EQ(g.history[0].code, 40);
     EXPECT_EQ(g.current_code, 57);
     EXPECT_EQ(g.current_row, 0);
     EXPECT_EQ(count("open:slide_audio"), 1);  // kinds 1 and 2 keep the lead-in
@@ -95,7 +95,7 @@ TEST_F(TextLinks, AKindThreeLinkOpensTheSecondTextAfterRecordingTheFirst) {
     g.text_version = 1;
     click_link(583);
     EXPECT_EQ(g.history_count, 1);
-    EXPECT_EQ(g.history_extra[0], 1);  // the text on show when the link was followed
+    EXPECT_EQ(g.history[0].extra, 1);  // the text on show when the link was followed
     EXPECT_EQ(g.text_version, 3);
     EXPECT_EQ(g.intro_played, 1);
     EXPECT_EQ(g.current_code, 58);

@@ -144,7 +144,7 @@ TEST_F(Toolbar, CommandsWaitForInputAndIndexIsQuietOnTheIndexAndTheAlbum) {
     main_form::lbl_indice_Click(g);
     EXPECT_EQ(calls, std::vector<std::string>{"open:indice"});
     EXPECT_EQ(g.current_code, 0);
-    EXPECT_EQ(g.history_code[0], 10);
+    EXPECT_EQ(g.history[0].code, 10);
     g.screen_kind = "menu";
     main_form::lbl_sceltamusica_Click(g);
     EXPECT_EQ(calls.back(), "open:scelta_musica");

@@ -72,7 +72,7 @@ TEST_F(WindowClick, AHotSpotToAnotherScreenSkipsItsLeadInAndToTheSameScreenDoesN
     EXPECT_EQ(calls, std::vector<std::string>{"open:scheda_lista"});
     EXPECT_EQ(g.current_code, 30);
     EXPECT_EQ(g.intro_played, 0);
-    EXPECT_EQ(g.history_kind[0], "menu");
+    EXPECT_EQ(g.history[0].kind, "menu");
     // The target is the screen on show: a fresh open, lead-in first.
     on_screen("scheda_lista", 30, 50, 50);
     click();
@@ -222,7 +222,7 @@ TEST_F(WindowClick, TheClosingShowFadesOutFromItsVolumeAndEndsTheProgram) {
     for (const Case& c : {Case{30000, 10}, Case{4500, 1}, Case{2999, 0}}) {
         SCOPED_TRACE(c.volume);
         platform::Runtime r{{.headless = true}};
-        Guide gg{r};
+        WiredGuide gg{r};
         gg.screen_kind = "slide_noaudio";
         gg.current_code = -1;
         gg.input_ready = 1;

@@ -1,4 +1,4 @@
-#include "app/guide.h"
+#include "app/wired_guide.h"
 #include "engine/background.h"
 #include "engine/card_navigation.h"
 #include "engine/message_box.h"
@@ -137,7 +137,7 @@ void wire_forms(Guide& g) {
     });
     {
         platform::ImageBox& knob = g.main.icona_app[0];
-        auto on_music_choice = [&g] { return g.screen_kind == "scelta_musica"; };
+        auto on_music_choice = [&g] { return g.screen_kind == kind::scelta_musica; };
         knob.MouseDown = [&g, on_music_choice](int b, int s, float x, float y) {
             if (on_music_choice()) music_knob_MouseDown(g, b, s, x, y);
         };

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/cursors.h"
+#include "engine/screen_names.h"
 #include "engine/state.h"
 #include "forms/check256_form.h"
 #include "forms/main_form.h"
@@ -11,6 +12,12 @@
 #include "startup/state.h"
 #include "text/state.h"
 
+// The whole state of one run of the guide. Each subsystem declares its own
+// state struct next to its code (its state.h holds data only); this header
+// gathers them. The program's composition root (src/app/) wires the forms'
+// events to their handlers and registers the screen kinds: see
+// app/wired_guide.h.
+//
 // The whole state of one run of the guide: the shared variables of every
 // subsystem (as members, so they read g.input_ready, g.media_root), the three
 // forms, and the platform they run on.
@@ -25,5 +32,3 @@ struct Guide : StartupState, EngineState, CursorState, MenusState, TextState, Pi
     forms::NotFoundForm notfound;
 };
 
-// Connects every control event of the three forms to its handler.
-void wire_forms(Guide& g);

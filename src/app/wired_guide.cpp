@@ -1,0 +1,18 @@
+#include "app/wired_guide.h"
+
+#include "engine/toolbar.h"
+#include "media/music_choice.h"
+#include "menus/mainmenu.h"
+#include "text/text_card.h"
+
+WiredGuide::WiredGuide(platform::Runtime& runtime) : Guide(runtime) {
+    wire_forms(*this);
+    register_screen_kinds(*this);
+}
+
+void register_screen_kinds(Guide& g) {
+    register_menu_kinds(g);
+    register_help_kind(g);
+    register_text_card_kinds(g);
+    register_music_choice_kind(g);
+}

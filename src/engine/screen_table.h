@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct Guide;
+struct ScreenRow;
+
+// The in-memory tables that every screen reads: the rows of the screen
+// table, and the rectangles of the hot-spot table.
+
+// True for an index inside screen_table (0..600).
+bool valid_row(int32_t row);
+
+// The row at an index; an empty row (code 0, empty texts) outside the table.
+const ScreenRow& row_at(const Guide& g, int32_t row);
+
+// The row of a row's parent; -1 when the row or its parent has none (the
+// main menu has no row).
+int32_t parent_row(const Guide& g, int32_t row);
+
+// The layout key of a row; empty outside the table.
+const std::string& layout_key(const Guide& g, int32_t row);
+
+// Index (1..hot_spot_count) of the first hot_spot_table entry that holds the
+// point strictly (x1 < px < x2, y1 < py < y2); 0 when none does.
+int16_t find_hot_spot_at(const Guide& g, int16_t px, int16_t py);
+
+// A media file of the title: media_root followed by `name` (a folder such as
+// "sfondi\" and a file name, often built from the database). A name that
+// would lead outside the media folders ("..", an absolute path, a drive
+// letter, a link that points outside) is refused: its separators and ".."
+// are defused so the file is simply missing.
+std::string media_path(const Guide& g, const std::string& name);

@@ -1,0 +1,3 @@
+#include "guide/guide.h"
+
+Guide::Guide(platform::Runtime& runtime) : rt(runtime) {}
