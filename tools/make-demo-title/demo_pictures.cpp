@@ -735,15 +735,17 @@ bool write_fixed_backgrounds(const std::string& sfondi, std::string& error) {
         cairo_t* cr = cairo_create(bg);
         paper(cr);
         title_band(cr, 70, f.title, f.subtitle, 34);
-        rounded(cr, 24, 92, 592, 346, 8);
+        const bool music = std::string(f.file) == "musica.bmp";
+        // The music choice's clear labels stand at y 440, under the page.
+        rounded(cr, 24, 92, 592, music ? 332 : 346, 8);
         set(cr, kCream, 0.7);
         cairo_fill_preserve(cr);
         set(cr, kGold, 0.8);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
-        if (std::string(f.file) == "musica.bmp") {
+        if (music) {
             // Dark grounds for the white track labels, the clear labels and the volume bar.
-            const double grounds[3][4] = {{40, 116, 330, 270}, {40, 434, 330, 20}, {322, 8, 288, 42}};
+            const double grounds[3][4] = {{40, 116, 330, 270}, {40, 434, 330, 21}, {322, 8, 288, 42}};
             for (const auto& r : grounds) {
                 rounded(cr, r[0], r[1], r[2], r[3], 6);
                 set(cr, kTerracottaDeep, 0.9);
@@ -814,8 +816,9 @@ bool write_utility_pictures(const std::string& utility, std::string& error) {
          "capitolo scelto. Portando il puntatore in cima allo schermo compare il menu a tendina con "
          "tutti i capitoli."},
         {"I comandi",
-         "La barra in fondo allo schermo offre i comandi: Aiuto, Indietro (torna alla schermata "
-         "precedente), Menu (torna al menu principale), Indice, Musica, Stampa, Copia e Uscita."},
+         "La barra in fondo allo schermo offre i comandi che valgono nella schermata: Aiuto, Indietro "
+         "(torna alla schermata precedente), Menu (torna al menu principale), Musica (scegli i brani) "
+         "e Uscita."},
         {"Schede, immagini e mappe",
          "Nelle schede le parole colorate sono collegamenti ad altre schede. Un clic su un'immagine "
          "la mostra a tutto schermo. Sulle mappe, un clic su una regione apre la sua pagina."},
