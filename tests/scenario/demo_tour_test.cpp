@@ -151,7 +151,7 @@ const std::vector<Stop> kStops = {
      }},
 };
 
-// Bright caption pixels in the command bar between x1 and x2 (stage pixels).
+// Caption pixels (dark on the light strip) in the command bar between x1 and x2 (stage pixels).
 int caption_pixels(cairo_surface_t* frame, double left, double top, int x1, int x2) {
     cairo_surface_flush(frame);
     const unsigned char* data = cairo_image_surface_get_data(frame);
@@ -164,7 +164,7 @@ int caption_pixels(cairo_surface_t* frame, double left, double top, int x1, int 
             if (fx < 0 || fy < 0 || fx >= w || fy >= h) continue;
             const uint32_t p = reinterpret_cast<const uint32_t*>(data + fy * stride)[fx];
             const int r = (p >> 16) & 0xFF, gr = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (r > 200 && gr > 170 && b > 100) ++n;
+            if (r < 170 && gr < 110 && b < 90) ++n;
         }
     return n;
 }

@@ -128,16 +128,18 @@ void frame(cairo_t* cr, double x, double y, double w, double h) {
     cairo_stroke(cr);
 }
 
-// The command bar: a dark band at the bottom of the stage with the captions of the commands that
-// respond on the screen over their label areas (stage y 460..472); the engine underlines a caption
-// at y 476. The band starts below y 456 so that controls placed down to y 455 stay clear of it.
-// Card pages carry light plates where the engine puts the picture arrows and the counter (drawn in
-// dark colours), and behind the next and previous card arrows at the top right.
+// The command bar at the bottom of the stage: a light strip (stage y 456..474) with the captions of
+// the commands that respond on the screen over their label areas (y 460..472), on a dark edge where
+// the engine draws its white underline (y 476). It starts below y 456 so that controls placed down
+// to y 455 stay clear of it, and its light strip keeps the card's picture counter (window-text
+// black) and picture arrows (dark) legible in the gaps left for them. Card pages also carry a
+// light plate behind the next and previous card arrows at the top right.
 void command_band(cairo_t* cr, BarScreen screen) {
     const std::vector<std::string> shown = bar_commands(screen);
     if (shown.empty()) return;  // lead-ins and the closing show: no commands
-    vgradient(cr, 0, 456, kW, 24, {0.30, 0.16, 0.09}, {0.16, 0.08, 0.05});
-    set(cr, kGold);
+    vgradient(cr, 0, 456, kW, 18, kCream, kParchmentDark);
+    vgradient(cr, 0, 474, kW, 6, {0.30, 0.16, 0.09}, {0.16, 0.08, 0.05});
+    set(cr, kTerracottaDeep);
     cairo_rectangle(cr, 0, 456, kW, 1.5);
     cairo_fill(cr);
     auto is_shown = [&shown](const char* name) {
@@ -148,26 +150,22 @@ void command_band(cairo_t* cr, BarScreen screen) {
         const CommandLabel& c = bar[i];
         if (!is_shown(c.name)) continue;
         text(cr, c.caption, "Liberation Sans Bold", 11, c.x1 - 6, 459, c.x2 - c.x1 + 12, 14, kCentre,
-             {0.98, 0.90, 0.72});
+             kTerracottaDeep);
         // A dot between neighbours that are both shown; the wide gaps belong to the card's controls.
         if (i + 1 < bar.size() && is_shown(bar[i + 1].name) && bar[i + 1].x1 - c.x2 < 12) {
             double mid = (c.x2 + bar[i + 1].x1) / 2.0;
-            set(cr, kGold, 0.8);
+            set(cr, kGold);
             cairo_arc(cr, mid, 466, 1.6, 0, 2 * M_PI);
             cairo_fill(cr);
         }
     }
     if (screen == BarScreen::Card) {
-        // Previous arrow (35, 463), counter (200, 463), next arrow (357, 463); card arrows at the top.
-        const double plates[][4] = {{30, 460, 16, 16}, {196, 460, 58, 16}, {352, 460, 16, 16}, {594, 16, 34, 26}};
-        for (const auto& r : plates) {
-            rounded(cr, r[0], r[1], r[2], r[3], 4);
-            set(cr, kCream, 0.95);
-            cairo_fill_preserve(cr);
-            set(cr, kGold);
-            cairo_set_line_width(cr, 1);
-            cairo_stroke(cr);
-        }
+        rounded(cr, 594, 16, 34, 26, 4);
+        set(cr, kCream, 0.95);
+        cairo_fill_preserve(cr);
+        set(cr, kGold);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
     }
 }
 
@@ -582,7 +580,7 @@ bool is_card(const std::string& tipo) {
     return tipo.find("scheda") != std::string::npos || tipo.find("testo") != std::string::npos;
 }
 
-// A light sheet under the text pane (stage (180, 103), 440 x 240) and a band for pictures.
+// A light sheet under the text pane (stage (180, 103), 440 x 240).
 void card_sheet(cairo_t* cr) {
     rounded(cr, 172, 95, 456, 256, 6);
     set(cr, kCream, 0.9);
@@ -590,7 +588,6 @@ void card_sheet(cairo_t* cr) {
     set(cr, kGold, 0.8);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    vgradient(cr, 172, 362, 456, 78, {0.90, 0.84, 0.72}, {0.84, 0.76, 0.62});
 }
 
 // "_sch.bmp" of a screen whose children are cards: the page that those cards
