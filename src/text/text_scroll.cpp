@@ -25,6 +25,15 @@ void start_timer(platform::Timer& t, int ms) {
     t.set_Enabled(true);
 }
 
+void tick_text(Guide& g);
+
+// A text arrow scrolls one step as soon as it is pressed, then repeats on
+// the timer while it is held: a quick click moves the text too.
+void start_text_repeat(Guide& g, int ms) {
+    start_timer(g.main.timer_scroll_testo, ms);
+    tick_text(g);
+}
+
 void press(Guide& g, int i, int16_t direction) {
     if (g.input_ready != 1) return;
     switch (arrow_press_action(g.screen_kind, i)) {
@@ -38,12 +47,12 @@ void press(Guide& g, int i, int16_t direction) {
             break;
         case ArrowPress::TextRepeat:
             g.text_scroll_direction = direction;
-            start_timer(g.main.timer_scroll_testo, 50);
+            start_text_repeat(g, 50);
             break;
         case ArrowPress::IndexText:
             // Upwards the index text repeats twice as fast.
             g.text_scroll_direction = direction;
-            start_timer(g.main.timer_scroll_testo, direction == kDown ? 50 : 25);
+            start_text_repeat(g, direction == kDown ? 50 : 25);
             break;
         case ArrowPress::AlbumPage:
             if (g.album_page_step) g.album_page_step(g, direction);
@@ -51,7 +60,7 @@ void press(Guide& g, int i, int16_t direction) {
         case ArrowPress::PaneRepeat:
             g.text_scroll_direction = direction;
             g.scroll_pane_index = static_cast<int16_t>(i);
-            start_timer(g.main.timer_scroll_testo, 50);
+            start_text_repeat(g, 50);
             break;
     }
 }

@@ -202,7 +202,8 @@ TEST_F(TextScroll, PressesStartTheirTimerAndAReleaseStopsBoth) {
     g.input_ready = 1;
     g.screen_kind = "indice";
     main_form::scrollup_MouseDown(g, 0, 1, 0, 0, 0);
-    EXPECT_TRUE(text.Enabled());
+    // The press steps at once; with nothing to scroll that step stops the repeat.
+    EXPECT_FALSE(text.Enabled());
     EXPECT_EQ(text.Interval(), 25);  // upwards twice as fast on the index
     EXPECT_EQ(g.text_scroll_direction, 2);
     main_form::scrolldown_MouseDown(g, 0, 1, 0, 0, 0);
@@ -250,9 +251,10 @@ TEST_F(TextScroll, OnTheMultiTextCardTheTimerScrollsThePressedPane) {
     ASSERT_TRUE(g.main.ascensore[2].Visible);
     const int32_t before = g.main.ascensore[2].Top;
     main_form::scrolldown_MouseDown(g, 2, 1, 0, 0, 0);
+    EXPECT_EQ(g.text_scroll[2], 16 * kPx) << "the press steps at once";
     main_form::timer_scroll_testo_Timer(g);
-    EXPECT_EQ(g.text_scroll[2], 16 * kPx);
-    EXPECT_EQ(g.main.testo[2].ScrollTop(), 16 * kPx);
+    EXPECT_EQ(g.text_scroll[2], 32 * kPx);
+    EXPECT_EQ(g.main.testo[2].ScrollTop(), 32 * kPx);
     EXPECT_EQ(g.text_scroll[0], 0);
     EXPECT_GT(g.main.ascensore[2].Top, before);
 }

@@ -128,24 +128,44 @@ void frame(cairo_t* cr, double x, double y, double w, double h) {
     cairo_stroke(cr);
 }
 
-// The command bar: a dark band at the bottom of the stage with the eight command captions over
-// their label areas (stage y 460..472); the engine underlines a caption at y 476.
-void command_band(cairo_t* cr) {
-    vgradient(cr, 0, 450, kW, 30, {0.30, 0.16, 0.09}, {0.16, 0.08, 0.05});
-    set(cr, kGold);
-    cairo_rectangle(cr, 0, 450, kW, 1.5);
+// The command bar at the bottom of the stage: a light strip (stage y 456..474) with the captions of
+// the commands that respond on the screen over their label areas (y 460..472), on a dark edge where
+// the engine draws its white underline (y 476). It starts below y 456 so that controls placed down
+// to y 455 stay clear of it, and its light strip keeps the card's picture counter (window-text
+// black) and picture arrows (dark) legible in the gaps left for them. Card pages also carry a
+// light plate behind the next and previous card arrows at the top right.
+void command_band(cairo_t* cr, BarScreen screen) {
+    const std::vector<std::string> shown = bar_commands(screen);
+    if (shown.empty()) return;  // lead-ins and the closing show: no commands
+    vgradient(cr, 0, 456, kW, 18, kCream, kParchmentDark);
+    vgradient(cr, 0, 474, kW, 6, {0.30, 0.16, 0.09}, {0.16, 0.08, 0.05});
+    set(cr, kTerracottaDeep);
+    cairo_rectangle(cr, 0, 456, kW, 1.5);
     cairo_fill(cr);
+    auto is_shown = [&shown](const char* name) {
+        return std::find(shown.begin(), shown.end(), std::string(name)) != shown.end();
+    };
     const auto& bar = command_bar();
     for (size_t i = 0; i < bar.size(); ++i) {
         const CommandLabel& c = bar[i];
+        if (!is_shown(c.name)) continue;
         text(cr, c.caption, "Liberation Sans Bold", 11, c.x1 - 6, 459, c.x2 - c.x1 + 12, 14, kCentre,
-             {0.98, 0.90, 0.72});
-        if (i + 1 < bar.size()) {
+             kTerracottaDeep);
+        // A dot between neighbours that are both shown; the wide gaps belong to the card's controls.
+        if (i + 1 < bar.size() && is_shown(bar[i + 1].name) && bar[i + 1].x1 - c.x2 < 12) {
             double mid = (c.x2 + bar[i + 1].x1) / 2.0;
-            set(cr, kGold, 0.8);
+            set(cr, kGold);
             cairo_arc(cr, mid, 466, 1.6, 0, 2 * M_PI);
             cairo_fill(cr);
         }
+    }
+    if (screen == BarScreen::Card) {
+        rounded(cr, 594, 16, 34, 26, 4);
+        set(cr, kCream, 0.95);
+        cairo_fill_preserve(cr);
+        set(cr, kGold);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
     }
 }
 
@@ -457,7 +477,7 @@ void draw_map(cairo_t* cr, const std::string& title) {
     cairo_restore(cr);
     for (const MapRegion& r : demo_map_regions()) region_caption(cr, r, false);
     text(cr, "Scegli una regione", "Liberation Serif Italic", 15, 420, 400, 200, 20, kRight, kInk);
-    command_band(cr);
+    command_band(cr, BarScreen::Map);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -547,7 +567,7 @@ bool write_main_menu(sqlite3* db, const std::map<int, ScreenInfo>& screens, bool
     landscape(cr, 34, 118, 312, 312);
     text(cr, "Scegli un capitolo", "Liberation Serif Italic", 17, 372, 100, 240, 22, kLeft, kTerracottaDeep);
     for (const MenuRow& r : rows) item_plate(cr, r.x, r.y, r.l, r.a, r.label, false);
-    command_band(cr);
+    command_band(cr, BarScreen::MainMenu);
     cairo_destroy(cr);
     bool ok =
         save_bmp(bg, sfondi + "/men_sfd.bmp", error) && write_roll_sheet(bg, rows, sfondi + "/men_rol.bmp", error);
@@ -560,7 +580,7 @@ bool is_card(const std::string& tipo) {
     return tipo.find("scheda") != std::string::npos || tipo.find("testo") != std::string::npos;
 }
 
-// A light sheet under the text pane (stage (180, 103), 440 x 240) and a band for pictures.
+// A light sheet under the text pane (stage (180, 103), 440 x 240).
 void card_sheet(cairo_t* cr) {
     rounded(cr, 172, 95, 456, 256, 6);
     set(cr, kCream, 0.9);
@@ -568,7 +588,6 @@ void card_sheet(cairo_t* cr) {
     set(cr, kGold, 0.8);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    vgradient(cr, 172, 362, 456, 78, {0.90, 0.84, 0.72}, {0.84, 0.76, 0.62});
 }
 
 // "_sch.bmp" of a screen whose children are cards: the page that those cards
@@ -584,7 +603,7 @@ bool write_children_card_page(const ScreenInfo& s, const std::map<int, ScreenInf
     paper(cr);
     title_band(cr, 70, s.testo, "Guida d'Italia", 32);
     card_sheet(cr);
-    command_band(cr);
+    command_band(cr, BarScreen::Card);
     cairo_destroy(cr);
     bool ok = save_bmp(bg, sfondi + s.prefisso + "_sch.bmp", error);
     cairo_surface_destroy(bg);
@@ -684,7 +703,8 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
         frame(cr, 90, 110, 460, 310);
         landscape(cr, 90, 110, 460, 310);
     }
-    command_band(cr);
+    command_band(cr, !rows.empty() ? (s.tipo == "menudoppio+testo" ? BarScreen::MenuWithText : BarScreen::Menu)
+                           : is_card(s.tipo) ? BarScreen::Card : BarScreen::Menu);
     cairo_destroy(cr);
     bool ok = save_bmp(bg, sfondi + s.prefisso + "_sfd.bmp", error);
     if (ok && !rows.empty()) ok = write_roll_sheet(bg, rows, sfondi + s.prefisso + "_rol.bmp", error);
@@ -698,35 +718,38 @@ bool write_fixed_backgrounds(const std::string& sfondi, std::string& error) {
         const char* file;
         const char* title;
         const char* subtitle;
+        BarScreen bar;
     };
     const Fixed fixed[] = {
-        {"indice.bmp", "Indice", "Tutti i testi della guida"},
-        {"album.bmp", "Album", "Le immagini della guida"},
-        {"musica.bmp", "Musica", "Scegli i brani da ascoltare"},
-        {"sig_sfd.bmp", "Guida d'Italia", ""},
-        {"alc_sfd.bmp", "Guida d'Italia", ""},
+        {"indice.bmp", "Indice", "Tutti i testi della guida", BarScreen::Index},
+        {"album.bmp", "Album", "Le immagini della guida", BarScreen::Album},
+        {"musica.bmp", "Musica", "Scegli i brani da ascoltare", BarScreen::MusicChoice},
+        {"sig_sfd.bmp", "Guida d'Italia", "", BarScreen::LeadIn},
+        {"alc_sfd.bmp", "Guida d'Italia", "", BarScreen::LeadIn},
     };
     for (const Fixed& f : fixed) {
         cairo_surface_t* bg = canvas();
         cairo_t* cr = cairo_create(bg);
         paper(cr);
         title_band(cr, 70, f.title, f.subtitle, 34);
-        rounded(cr, 24, 92, 592, 346, 8);
+        const bool music = std::string(f.file) == "musica.bmp";
+        // The music choice's clear labels stand at y 440, under the page.
+        rounded(cr, 24, 92, 592, music ? 332 : 346, 8);
         set(cr, kCream, 0.7);
         cairo_fill_preserve(cr);
         set(cr, kGold, 0.8);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
-        if (std::string(f.file) == "musica.bmp") {
+        if (music) {
             // Dark grounds for the white track labels, the clear labels and the volume bar.
-            const double grounds[3][4] = {{40, 116, 330, 270}, {40, 432, 330, 26}, {322, 8, 288, 42}};
+            const double grounds[3][4] = {{40, 116, 330, 270}, {40, 434, 330, 21}, {322, 8, 288, 42}};
             for (const auto& r : grounds) {
                 rounded(cr, r[0], r[1], r[2], r[3], 6);
                 set(cr, kTerracottaDeep, 0.9);
                 cairo_fill(cr);
             }
         }
-        command_band(cr);
+        command_band(cr, f.bar);
         cairo_destroy(cr);
         if (!write_surface_bmp(bg, sfondi + "/" + f.file, error)) return false;
     }
@@ -790,8 +813,9 @@ bool write_utility_pictures(const std::string& utility, std::string& error) {
          "capitolo scelto. Portando il puntatore in cima allo schermo compare il menu a tendina con "
          "tutti i capitoli."},
         {"I comandi",
-         "La barra in fondo allo schermo offre i comandi: Aiuto, Indietro (torna alla schermata "
-         "precedente), Menu (torna al menu principale), Indice, Musica, Stampa, Copia e Uscita."},
+         "La barra in fondo allo schermo offre i comandi che valgono nella schermata: Aiuto, Indietro "
+         "(torna alla schermata precedente), Menu (torna al menu principale), Musica (scegli i brani) "
+         "e Uscita."},
         {"Schede, immagini e mappe",
          "Nelle schede le parole colorate sono collegamenti ad altre schede. Un clic su un'immagine "
          "la mostra a tutto schermo. Sulle mappe, un clic su una regione apre la sua pagina."},
@@ -826,7 +850,7 @@ bool write_utility_pictures(const std::string& utility, std::string& error) {
         cairo_stroke(cr);
         text(cr, pages[n - 1][0], "Liberation Serif Bold Italic", 26, 90, 130, 460, 0, kLeft, kTerracottaDeep);
         text(cr, pages[n - 1][1], "Liberation Serif", 18, 90, 180, 460, 0, kLeft, kInk);
-        command_band(cr);
+        command_band(cr, BarScreen::Help);
         cairo_destroy(cr);
         bool ok = save_jpg(s, utility + "/help" + std::to_string(n) + ".jpg", error);
         cairo_surface_destroy(s);
@@ -842,6 +866,43 @@ bool write_utility_pictures(const std::string& utility, std::string& error) {
 }
 
 }  // namespace
+
+std::vector<std::string> bar_commands(BarScreen screen) {
+    // The labels that the engine shows on each screen (its command-label modes): help, copy,
+    // index, back, main menu, music, print, exit.
+    static const char* const kStems[8] = {"aiuto", "copia", "indice", "indietro",
+                                          "mainmenu", "musica", "stampa", "uscita"};
+    static const bool kModes[7][8] = {
+        {0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 1, 1, 1, 1, 0, 1}, {1, 1, 1, 1, 1, 1, 1, 1}, {1, 0, 0, 1, 1, 1, 0, 1},
+        {1, 1, 0, 1, 1, 1, 1, 1}, {1, 0, 1, 1, 1, 0, 0, 1}, {0, 0, 1, 1, 1, 1, 0, 1},
+    };
+    int mode = 0;
+    bool main_menu_hidden = false;
+    switch (screen) {
+        case BarScreen::MainMenu:
+        case BarScreen::Map:  // keeps the labels of the main menu it is reached from
+            mode = 1, main_menu_hidden = true;
+            break;
+        case BarScreen::Menu: mode = 1; break;
+        case BarScreen::MenuWithText:
+        case BarScreen::Card: mode = 2; break;
+        case BarScreen::Album: mode = 3; break;
+        case BarScreen::Index: mode = 4; break;
+        case BarScreen::MusicChoice: mode = 5; break;
+        case BarScreen::Help: mode = 6; break;
+        case BarScreen::LeadIn: mode = 0; break;
+    }
+    std::vector<std::string> out;
+    for (int i = 0; i < 8; ++i) {
+        const std::string stem = kStems[i];
+        if (!kModes[mode][i] || (main_menu_hidden && stem == "mainmenu")) continue;
+        if (std::find(std::begin(kCommandsNotCarriedOut), std::end(kCommandsNotCarriedOut), stem) !=
+            std::end(kCommandsNotCarriedOut))
+            continue;
+        out.push_back(stem);
+    }
+    return out;
+}
 
 const std::vector<CommandLabel>& command_bar() {
     static const std::vector<CommandLabel> bar = [] {

@@ -17,6 +17,17 @@ struct CommandLabel {
 };
 const std::vector<CommandLabel>& command_bar();
 
+// The kinds of background, by the commands that respond on them.
+enum class BarScreen { MainMenu, Menu, MenuWithText, Map, Card, Album, Index, MusicChoice, Help, LeadIn };
+
+// Commands whose labels the engine shows but whose action it does not carry out yet: the bar
+// leaves their captions out. Remove a stem here when its command lands.
+inline constexpr const char* kCommandsNotCarriedOut[] = {"indice", "copia", "stampa"};
+
+// The stems of the commands whose captions the bar of a background shows: those that respond there
+// (a map keeps the labels of the main menu it is reached from).
+std::vector<std::string> bar_commands(BarScreen screen);
+
 // One region of the demo map: area `hid` of the hot-spot map, its outline in stage pixels, its
 // bounding box (the roll-over window in the first sheet) and the box of its name (the window in the
 // second sheet).
