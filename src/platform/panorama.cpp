@@ -580,7 +580,7 @@ void PanoramaRenderer::build(const PanoramaImage& pano, double tilt, double zoom
     // the row's centre; a pixel at distance x from the middle column then
     // looks at angle atan(x / a) right of the view, at cylinder height
     // (b / a) / sqrt(1 + (x / a)^2).
-    std::vector<double> a(size_t(h)), b(size_t(h));
+    std::vector<double> a(static_cast<size_t>(h)), b(static_cast<size_t>(h));
     double min_a = f;
     for (int j = 0; j < h; ++j) {
         double yc = h / 2.0 - (j + 0.5);
