@@ -121,6 +121,7 @@ void compass(cairo_t* cr) {
     for (int q = 0; q < 4; ++q) {
         double cx = compass_column(q), cy = kCompassRow;
         wrapped(cr, [&] {
+            cairo_new_path(cr);
             cairo_arc(cr, cx, cy, kCompassRadius, 0, 2 * M_PI);
             rgb(cr, kCompassColours[q]);
             cairo_fill_preserve(cr);
@@ -132,6 +133,7 @@ void compass(cairo_t* cr) {
             cairo_text_extents(cr, text, &e);
             cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
             cairo_show_text(cr, text);
+            cairo_new_path(cr);
         });
     }
 }
