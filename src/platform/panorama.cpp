@@ -8,6 +8,10 @@
 #include <limits>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/paths.h"
 #include "platform/runtime.h"
 
@@ -608,12 +612,53 @@ void PanoramaRenderer::build(const PanoramaImage& pano, double tilt, double zoom
 
 namespace {
 
+#if defined(__SSE2__)
+// A pixel and its right neighbour (the first pixel after the last one), as
+// the low 64 bits.
+inline __m128i neighbours(const uint32_t* row, int x0, int width) {
+    if (x0 + 1 < width) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x0));
+    return _mm_cvtsi64_si128(int64_t(uint64_t(row[x0]) | uint64_t(row[0]) << 32));
+}
+
+// Two bilinear samples from the same two picture rows at once (the mirrored
+// pixels of a box row): at columns xa and xb (weights fxa, fxb of their right
+// neighbours) of rows r0 and r1 (weight fy of r1); weights in 1/256. The
+// channels are 16-bit lanes, and no sum exceeds 255 x 256.
+inline void blend_pair(const uint32_t* r0, const uint32_t* r1, int width, int xa, int xb, uint32_t fxa, uint32_t fxb,
+                       uint32_t fy, uint32_t& out_a, uint32_t& out_b) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t = _mm_unpacklo_epi64(neighbours(r0, xa, width), neighbours(r0, xb, width));
+    const __m128i b = _mm_unpacklo_epi64(neighbours(r1, xa, width), neighbours(r1, xb, width));
+    const __m128i wt = _mm_set1_epi16(short(256 - fy)), wb = _mm_set1_epi16(short(fy));
+    __m128i va = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wt),
+                                              _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb)), 8);
+    __m128i vb = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wt),
+                                              _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wb)), 8);
+    // Across: the left pixel's lanes (0-3) by 1 - fx, the right one's (4-7) by fx.
+    va = _mm_mullo_epi16(va, _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - fxa)), _mm_set1_epi16(short(fxa))));
+    vb = _mm_mullo_epi16(vb, _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - fxb)), _mm_set1_epi16(short(fxb))));
+    const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(va, vb), _mm_unpackhi_epi64(va, vb));
+    const __m128i px = _mm_packus_epi16(_mm_srli_epi16(sum, 8), zero);
+    out_a = uint32_t(_mm_cvtsi128_si32(px)) | 0xFF000000u;
+    out_b = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(px, 4))) | 0xFF000000u;
+}
+#else
 inline uint32_t lerp_pixel(uint32_t a, uint32_t b, uint32_t t) {
     const uint32_t u = 256 - t;
     uint32_t rb = (((a & 0xFF00FFu) * u + (b & 0xFF00FFu) * t) >> 8) & 0xFF00FFu;
     uint32_t g = (((a & 0x00FF00u) * u + (b & 0x00FF00u) * t) >> 8) & 0x00FF00u;
     return rb | g;
 }
+inline uint32_t blend(const uint32_t* r0, const uint32_t* r1, int width, int x0, uint32_t fx, uint32_t fy) {
+    const int x1 = x0 + 1 < width ? x0 + 1 : 0;
+    return 0xFF000000u | lerp_pixel(lerp_pixel(r0[x0], r0[x1], fx), lerp_pixel(r1[x0], r1[x1], fx), fy);
+}
+inline void blend_pair(const uint32_t* r0, const uint32_t* r1, int width, int xa, int xb, uint32_t fxa, uint32_t fxb,
+                       uint32_t fy, uint32_t& out_a, uint32_t& out_b) {
+    out_a = blend(r0, r1, width, xa, fxa, fy);
+    out_b = blend(r0, r1, width, xb, fxb, fy);
+}
+#endif
 
 }  // namespace
 
@@ -636,22 +681,13 @@ void PanoramaRenderer::render(const PanoramaImage& pano, const PanoramaView& v, 
     const float* lut_s = lut_s_.data();
     const float* abs_xc = abs_xc_.data();
 
-    auto sample = [&](int32_t x_fx, float row) -> uint32_t {
+    // A column (16.16, within a turn either side) as a pixel and the weight of
+    // its right neighbour.
+    auto column = [&](int32_t x_fx, int& x0, uint32_t& fx) {
         if (x_fx < 0) x_fx += width_fx;
         if (x_fx >= width_fx) x_fx -= width_fx;
-        if (x_fx < 0) x_fx += width_fx;
-        const int x0 = x_fx >> 16;
-        const uint32_t fx = uint32_t(x_fx >> 8) & 0xFF;
-        const int x1 = x0 + 1 == pw ? 0 : x0 + 1;
-        row = row < 0 ? 0 : (row > last_row ? last_row : row);
-        const int y0 = int(row);
-        const uint32_t fy = uint32_t((row - float(y0)) * 256.0f);
-        const int y1 = y0 + 1 < ph ? y0 + 1 : y0;
-        const uint32_t* r0 = src + ptrdiff_t(y0) * sstride;
-        const uint32_t* r1 = src + ptrdiff_t(y1) * sstride;
-        uint32_t top = lerp_pixel(r0[x0], r0[x1], fx);
-        uint32_t bottom = lerp_pixel(r1[x0], r1[x1], fx);
-        return 0xFF000000u | lerp_pixel(top, bottom, fy);
+        x0 = x_fx >> 16;
+        fx = uint32_t(x_fx >> 8) & 0xFF;
     };
 
     const int mid = w / 2;
@@ -659,7 +695,8 @@ void PanoramaRenderer::render(const PanoramaImage& pano, const PanoramaView& v, 
         uint32_t* out = dst + ptrdiff_t(j) * stride;
         const float scale = row_scale_[size_t(j)];
         const float k_row = row_k_[size_t(j)];
-        // Right half and its mirror: the same angle either side of the middle.
+        // Right half and its mirror: the same angle either side of the middle,
+        // so the same picture rows.
         for (int i = mid; i < w; ++i) {
             const float u = abs_xc[i] * scale;
             int k = int(u);
@@ -667,9 +704,17 @@ void PanoramaRenderer::render(const PanoramaImage& pano, const PanoramaView& v, 
             const float fr = u - float(k);
             const int32_t off = lut_col[k] + int32_t(fr * float(lut_col[k + 1] - lut_col[k]));
             const float s = lut_s[k] + fr * (lut_s[k + 1] - lut_s[k]);
-            const float row = horizon - k_row * s;
-            out[i] = sample(base_fx + off, row);
-            out[w - 1 - i] = sample(base_fx - off, row);
+            float row = horizon - k_row * s;
+            row = row < 0 ? 0 : (row > last_row ? last_row : row);
+            const int y0 = int(row);
+            const uint32_t fy = uint32_t((row - float(y0)) * 256.0f);
+            const uint32_t* r0 = src + ptrdiff_t(y0) * sstride;
+            const uint32_t* r1 = y0 + 1 < ph ? r0 + sstride : r0;
+            int xa, xb;
+            uint32_t fxa, fxb;
+            column(base_fx + off, xa, fxa);
+            column(base_fx - off, xb, fxb);
+            blend_pair(r0, r1, pw, xa, xb, fxa, fxb, fy, out[i], out[w - 1 - i]);
         }
     }
 }

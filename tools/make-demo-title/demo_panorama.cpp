@@ -176,7 +176,7 @@ void draw_piazza(cairo_t* cr) {
         cairo_close_path(cr);
         cairo_fill(cr);
         rgb(cr, 0x6A8CC0);
-        cairo_arc(cr, c.x + c.width / 2.0, c.y + 190, 30, 0, 2 * M_PI);
+        cairo_arc(cr, c.x + c.width / 2.0, c.y + 135, 24, 0, 2 * M_PI);
         cairo_fill(cr);
         rgb(cr, 0x4A2E1E);
         cairo_rectangle(cr, c.x + c.width / 2.0 - 28, c.y + c.height - 110, 56, 110);
