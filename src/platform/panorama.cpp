@@ -390,7 +390,9 @@ std::unique_ptr<PanoramaImage> PanoramaImage::create(PanoramaManifest& m, Pictur
         error = "the picture is not in a 32-bit format";
         return nullptr;
     }
+    static uint64_t last_serial = 0;
     std::unique_ptr<PanoramaImage> p(new PanoramaImage());
+    p->serial_ = ++last_serial;
     p->width_ = w, p->height_ = h;
     cairo_surface_flush(picture->surface);
     p->pixels_ = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(picture->surface));
@@ -575,7 +577,7 @@ int PanoramaImage::hot_spot_at(double px, double py) const {
 // ---- Rendering -----------------------------------------------------------------
 
 void PanoramaRenderer::build(const PanoramaImage& pano, double tilt, double zoom, int w, int h) {
-    pano_ = &pano, w_ = w, h_ = h, tilt_ = tilt, zoom_ = zoom;
+    serial_ = pano.serial(), w_ = w, h_ = h, tilt_ = tilt, zoom_ = zoom;
     const double f = (w / 2.0) / std::tan(zoom * kDeg / 2);
     const double t = tilt * kDeg;
     abs_xc_.resize(size_t(w));
@@ -665,7 +667,7 @@ inline void blend_pair(const uint32_t* r0, const uint32_t* r1, int width, int xa
 void PanoramaRenderer::render(const PanoramaImage& pano, const PanoramaView& v, uint32_t* dst, int w, int h,
                               int stride) {
     if (w <= 0 || h <= 0) return;
-    if (pano_ != &pano || w != w_ || h != h_ || v.tilt != tilt_ || v.zoom != zoom_) build(pano, v.tilt, v.zoom, w, h);
+    if (serial_ != pano.serial() || w != w_ || h != h_ || v.tilt != tilt_ || v.zoom != zoom_) build(pano, v.tilt, v.zoom, w, h);
     const int pw = pano.width(), ph = pano.height();
     const uint32_t* src = pano.pixels();
     const int sstride = pano.stride();
@@ -760,7 +762,6 @@ void PanoramaBox::paint(cairo_t* cr) {
         vw.frame_valid = true;
         vw.frame_view = v;
     }
-    cairo_reset_clip(cr);
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_clip(cr);
     cairo_set_source_surface(cr, vw.frame, 0, 0);

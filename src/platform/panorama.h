@@ -166,9 +166,12 @@ public:
     // Pixels of the picture (ARGB32 as cairo holds them), row stride in pixels.
     const uint32_t* pixels() const { return pixels_; }
     int stride() const { return stride_; }
+    // Different for every panorama made in a run.
+    uint64_t serial() const { return serial_; }
 
 private:
     PanoramaImage() = default;
+    uint64_t serial_ = 0;
     PanoramaManifest manifest_;
     Picture picture_;
     const uint32_t* pixels_ = nullptr;
@@ -191,7 +194,7 @@ public:
 
 private:
     void build(const PanoramaImage& pano, double tilt, double zoom, int w, int h);
-    const PanoramaImage* pano_ = nullptr;
+    uint64_t serial_ = 0;  // of the panorama the tables are for
     int w_ = 0, h_ = 0;
     double tilt_ = 0, zoom_ = 0;
     std::vector<float> abs_xc_;     // per column: |distance from the centre| in pixels

@@ -31,8 +31,8 @@ cairo_surface_t* gradient_picture(int w = kPicW, int h = kPicH) {
 }
 
 // Where a pixel of the gradient picture lies (column to within a few pixels).
-void decode(uint32_t c, double& col, double& row) {
-    col = ((c >> 16) & 0xFF) * (kPicW - 1) / 255.0;
+void decode(uint32_t c, double& col, double& row, int width = kPicW) {
+    col = ((c >> 16) & 0xFF) * (width - 1) / 255.0;
     row = (c >> 8) & 0xFF;
 }
 
@@ -41,14 +41,14 @@ double ring_distance(double a, double b, double ring) {
     return std::min(d, ring - d);
 }
 
-std::unique_ptr<PanoramaImage> gradient_panorama(double pan0 = 500, double horizon = 120) {
+std::unique_ptr<PanoramaImage> gradient_panorama(double pan0 = 500, double horizon = 120, int width = kPicW) {
     PanoramaManifest m;
     std::string error;
     EXPECT_TRUE(parse_pan_manifest("PAN 1\npicture p.png\npan0 " + std::to_string(pan0) + "\nhorizon " +
                                        std::to_string(horizon) + "\n",
                                    m, error))
         << error;
-    auto p = PanoramaImage::create(m, picture_from_surface(gradient_picture()), error);
+    auto p = PanoramaImage::create(m, picture_from_surface(gradient_picture(width)), error);
     EXPECT_NE(p, nullptr) << error;
     return p;
 }
@@ -152,6 +152,25 @@ TEST(PanoramaProjection, RenderedFrameMatchesTheProjection) {
                 ASSERT_LE(std::fabs(col - px), 8.0) << bx << "," << by;
                 ASSERT_LE(std::fabs(row - py), 1.5) << bx << "," << by;
             }
+    }
+}
+
+TEST(PanoramaProjection, ARendererFollowsEachNewPanorama) {
+    // The second panorama is narrower and usually takes the first one's memory:
+    // the renderer's tables must be made again for it all the same.
+    PanoramaRenderer renderer;
+    std::vector<uint32_t> frame(320 * 200);
+    const PanoramaView v{20, 0, 60};
+    for (int width : {kPicW, 480}) {
+        SCOPED_TRACE(width);
+        auto p = gradient_panorama(100, 120, width);
+        renderer.render(*p, v, frame.data(), 320, 200, 320);
+        for (int bx : {0, 100, 319}) {
+            double px, py, col, row;
+            ASSERT_TRUE(p->box_to_picture(v, 320, 200, bx + 0.5, 100.5, px, py));
+            decode(frame[size_t(100 * 320 + bx)], col, row, width);
+            EXPECT_LE(std::fabs(col - px), width / 255.0 + 2) << bx;
+        }
     }
 }
 
