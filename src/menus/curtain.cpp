@@ -16,7 +16,6 @@ using platform::ArrowShape;
 using platform::ControlArray;
 using platform::Label;
 
-platform::Color as_colour(double c) { return static_cast<platform::Color>(platform::round_half_even(c)); }
 
 int32_t px_x(const Guide& g, double px) { return static_cast<int32_t>(px * g.twips_per_pixel_x); }
 int32_t px_y(const Guide& g, double px) { return static_cast<int32_t>(px * g.twips_per_pixel_y); }
@@ -107,7 +106,7 @@ void open_panel(Guide& g, int level) {
     if (level <= 2) g.input_ready = 0;
     const int16_t n = g.curtain_open_path[level - 1];
     const std::optional<int32_t> parent = slot_target(g, level - 1, n);
-    const platform::Color idle = as_colour(g.colour_curtain);
+    const platform::Color idle = g.colour_curtain;
     const double size = item_font_size(g);
 
     // Every row empty and hidden.
@@ -217,7 +216,7 @@ void hide_panels_from(Guide& g, int level) {
 
 // Row k of a level in the hover colour, the others (and their markers) idle.
 void highlight(Guide& g, int level, int k) {
-    const platform::Color hover = as_colour(g.colour_curtain_hover), idle = as_colour(g.colour_curtain);
+    const platform::Color hover = g.colour_curtain_hover, idle = g.colour_curtain;
     if (level == 0) {
         const int count = std::min<int>(g.curtain_top_count, 8);
         for (int i = 0; i < count; ++i) g.main.voce_tenda[i].ForeColor = i == k ? hover : idle;
@@ -294,7 +293,7 @@ void click_item(Guide& g, int level, int k) {
 void init_curtain_bar(Guide& g) {
     forms::MainForm& m = g.main;
     const int32_t screen_w = g.rt.screen_width_twips();
-    const platform::Color idle = as_colour(g.colour_curtain);
+    const platform::Color idle = g.colour_curtain;
     const double size = item_font_size(g);
 
     m.tendina.Move(0, 0, screen_w, px_y(g, 25));

@@ -132,25 +132,18 @@ void restore_idle_roll(Guide& g, platform::ImageBox& control, IdleRollComparison
 
 namespace {
 
-platform::Color colour_of(double v) {
-    double r = platform::round_half_even(v);
-    if (!(r >= 0)) return 0;  // also NaN
-    if (r > std::numeric_limits<platform::Color>::max()) return std::numeric_limits<platform::Color>::max();
-    return static_cast<platform::Color>(r);
-}
-
 }  // namespace
 
 void show_hover_caption(Guide& g, int32_t row) {
     platform::CaptionLabel& c = g.main.didascalia;
     c.FontBold = true;
     if (row < 0 || row >= kScreenRows) {
-        c.ForeColor = colour_of(g.colour_caption_unvisited);
+        c.ForeColor = g.colour_caption_unvisited;
         c.set_Caption("");
         return;
     }
     const ScreenRow& r = g.screen_table[row];
-    c.ForeColor = colour_of(r.visited != 0 ? g.colour_caption_visited : g.colour_caption_unvisited);
+    c.ForeColor = r.visited != 0 ? g.colour_caption_visited : g.colour_caption_unvisited;
     c.set_Caption(r.testo);
 }
 

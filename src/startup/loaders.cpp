@@ -64,7 +64,7 @@ bool optional_num(const char* table, size_t row, const RecordSet& d, const char*
 // The colour parameters: name in parametri and the variable it sets.
 struct ColourName {
     const char* name;
-    double Guide::*var;
+    platform::Color Guide::*var;
 };
 const ColourName kColours[] = {
     {"tendina_attiva", &Guide::colour_curtain_hover},
@@ -205,7 +205,7 @@ void load_colours_and_toolbar(Guide& g) {
         int r = component(get(std::string("r_") + c.name));
         int gg = component(get(std::string("g_") + c.name));
         int b = component(get(std::string("b_") + c.name));
-        g.*(c.var) = static_cast<double>(platform::rgb(r, gg, b));
+        g.*(c.var) = platform::rgb(r, gg, b);
     }
     for (const LabelName& l : kLabels) {
         int16_t x1 = get(std::string("x1_") + l.stem), x2 = get(std::string("x2_") + l.stem);

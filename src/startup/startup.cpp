@@ -119,7 +119,7 @@ void Form_Load(Guide& g) {
     size(g.main.ascensore[0], 5, 18);
 
     // M18: colours of the arrows, the card title and the thumb.
-    platform::Color title = static_cast<platform::Color>(platform::round_half_even(g.colour_card_title));
+    platform::Color title = g.colour_card_title;
     for (auto* a : {&g.main.scrollnext, &g.main.scrollprevious, &g.main.previous_scheda, &g.main.next_scheda,
                     &g.main.scrollnext_full, &g.main.scrollprev_full})
         a->FillColor = a->LineColor = title;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/color.h"
 #include <array>
 #include <cstdint>
 #include <string>
@@ -103,20 +104,20 @@ struct StartupState {
     std::array<IndexEntry, kIndexRows> index_entries{};
     int16_t index_entry_last = -1;  // number of kept index rows - 1
 
-    // Colours r + 256 * g + 65536 * b of table parametri.
-    double colour_curtain_hover = 0;      // tendina_attiva
-    double colour_curtain = 0;            // tendina_disattiva
-    double colour_index_hover = 0;        // indice_attivo
-    double colour_index = 0;              // indice_disattivo
-    double colour_not_seen = 0;           // novisto
-    double colour_caption_visited = 0;    // testo_visto
-    double colour_index_text = 0;         // testo_indice
-    double colour_caption_unvisited = 0;  // icona_novista
-    double colour_region_unvisited = 0;   // regione_novista
-    double colour_region_visited = 0;     // regione_vista
-    double colour_card_title = 0;         // tit_scheda
-    double colour_link_visited = 0;       // ipervisto
-    double colour_link_unvisited = 0;     // ipernovisto
+    // Colours of table parametri, as screen colours.
+    platform::Color colour_curtain_hover = 0; // tendina_attiva
+    platform::Color colour_curtain = 0;     // tendina_disattiva
+    platform::Color colour_index_hover = 0; // indice_attivo
+    platform::Color colour_index = 0;       // indice_disattivo
+    platform::Color colour_not_seen = 0;    // novisto
+    platform::Color colour_caption_visited = 0; // testo_visto
+    platform::Color colour_index_text = 0;  // testo_indice
+    platform::Color colour_caption_unvisited = 0; // icona_novista
+    platform::Color colour_region_unvisited = 0; // regione_novista
+    platform::Color colour_region_visited = 0; // regione_vista
+    platform::Color colour_card_title = 0;  // tit_scheda
+    platform::Color colour_link_visited = 0; // ipervisto
+    platform::Color colour_link_unvisited = 0; // ipernovisto
 
     // Background music: track numbers by playlist position (1..playlist_length).
     std::array<int16_t, 13> playlist{};

@@ -15,19 +15,12 @@ namespace {
 
 bool valid_pane(int n) { return n >= 0 && n <= 3; }
 
-// A colour parameter (r + 256 g + 65536 b, held as a double) as a colour.
-platform::Color colour_of(double v) {
-    double c = platform::round_half_even(v);
-    if (!(c >= 0)) c = 0;
-    return static_cast<platform::Color>(std::min(c, double(0xFFFFFF)));
-}
-
 // Colours the links of a loaded pane by the visited state of their cards. Each
 // pass selects the next link (the first one on the first pass); the walk ends
 // after the last link of the document.
 void colour_links(Guide& g, platform::RichText& pane) {
-    const platform::Color visited = colour_of(g.colour_link_visited);
-    const platform::Color unvisited = colour_of(g.colour_link_unvisited);
+    const platform::Color visited = g.colour_link_visited;
+    const platform::Color unvisited = g.colour_link_unvisited;
     const bool on_index = g.screen_kind == kind::indice;
     // Each pass moves past one link, so there are never more passes than links.
     const size_t most = pane.document().links().size() + 1;
