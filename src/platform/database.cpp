@@ -210,7 +210,7 @@ bool RecordSet::Open() {
 
 int RecordSet::over_budget(void* self) {
     auto* rs = static_cast<RecordSet*>(self);
-    return ++rs->steps_ > kMaxQuerySteps / kProgressStep ? 1 : 0;
+    return ++rs->steps_ > rs->max_query_steps / kProgressStep ? 1 : 0;
 }
 
 std::string database_uri(const std::string& path) {

@@ -108,7 +108,8 @@ public:
     // steps SQLite runs for it (a few seconds); a query past either fails.
     static constexpr size_t kMaxResultBytes = 256u * 1024 * 1024;
     static constexpr int kMaxValueBytes = 16 * 1024 * 1024;
-    static constexpr int64_t kMaxQuerySteps = 500'000'000;
+    static constexpr int64_t kMaxQuerySteps = 100'000'000;
+    int64_t max_query_steps = kMaxQuerySteps;
 
 private:
     static constexpr int kProgressStep = 10000;

@@ -117,7 +117,8 @@ Bytes cur(int32_t width, int32_t height) {
     put32(b, uint32_t(height * 2));
     put16(b, 1);
     put16(b, 32);
-    b.resize(b.size() + 24, 0);
+    b.resize(b.size() + 24, 0);  // the rest of the info header
+    b.resize(b.size() + 16 + 8, 0xFF);  // 2 x 2 pixels and the mask, when the size is 2 x 2
     return b;
 }
 
@@ -254,6 +255,7 @@ TEST(HostileDatabase, EndlessViewStopsAtTheQueryBudget) {
                                 false));
     platform::RecordSet rs;
     rs.DatabaseName = path;
+    rs.max_query_steps = 5'000'000;  // the test's own budget, to stay quick
     ASSERT_TRUE(rs.Open()) << rs.error();
     EXPECT_FALSE(rs.query("select count(*) from endless"));
     EXPECT_TRUE(rs.Eof());
