@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string path = fuzz::input_file(data, size);
-    auto g = fuzz::fresh_guide();
+    // The reader sets the same forty settings on every run: one guide serves them all.
+    static auto g = fuzz::fresh_guide();
     read_ini_settings_from(*g, path);
     return 0;
 }
