@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -11,17 +12,95 @@
 
 namespace platform {
 
-bool read_wav(const std::string& path, int out_rate, WavInfo& info, PcmBuffer* out, std::string& error) {
-    info = WavInfo{};
-    if (path.empty()) {
-        error = "no file";
+namespace {
+
+// What a sound file may claim. A header beyond these is refused before
+// anything is allocated from it.
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 384000;
+constexpr int kMaxChannels = 8;
+constexpr int kMaxBits = 64;
+// Decoded samples (at the file's rate, and again at the mixer's), about 25
+// minutes of 16-bit stereo at 44.1 kHz each.
+constexpr double kMaxDecodedBytes = 256.0 * 1024 * 1024;
+
+uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+// Walks the RIFF chunks of a .wav and checks what its "fmt " and "data"
+// chunks claim against the bounds above and against the bytes the file
+// really holds. Leaves the stream where it found it.
+bool wav_header_sane(SDL_RWops* rw, int out_rate, std::string& error) {
+    error = "unreadable sound";
+    Sint64 start = SDL_RWtell(rw);
+    Sint64 size = SDL_RWsize(rw);
+    if (start < 0 || size < 0) return false;
+    Sint64 end = size;
+    unsigned char h[12];
+    bool ok = false;
+    bool have_fmt = false;
+    uint16_t tag = 0, channels = 0, block_align = 0, bits = 0;
+    uint32_t rate = 0;
+    if (SDL_RWread(rw, h, 1, 12) == 12 && std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVE", 4) == 0) {
+        Sint64 pos = start + 12;
+        // A file holds at most a few dozen chunks; a long run of tiny ones is damage.
+        for (int n = 0; n < 4096 && pos + 8 <= end; ++n) {
+            unsigned char c[8];
+            if (SDL_RWseek(rw, pos, RW_SEEK_SET) < 0 || SDL_RWread(rw, c, 1, 8) != 8) break;
+            uint32_t len = le32(c + 4);
+            Sint64 body = pos + 8;
+            if (std::memcmp(c, "fmt ", 4) == 0) {
+                unsigned char f[26] = {};
+                if (len < 16 || Sint64(len) > end - body) break;
+                size_t want = std::min<size_t>(len, sizeof f);
+                if (SDL_RWread(rw, f, 1, want) != want) break;
+                tag = le16(f);
+                channels = le16(f + 2);
+                rate = le32(f + 4);
+                block_align = le16(f + 12);
+                bits = le16(f + 14);
+                if (tag == 0xFFFE && len >= 26) tag = le16(f + 24);  // the extensible form names its kind inside
+                have_fmt = true;
+            } else if (std::memcmp(c, "data", 4) == 0) {
+                if (!have_fmt) break;
+                if (channels < 1 || channels > kMaxChannels || rate < uint32_t(kMinRate) || rate > uint32_t(kMaxRate) ||
+                    bits > kMaxBits || block_align == 0) {
+                    error = "sound format out of range";
+                    break;
+                }
+                if (Sint64(len) > end - body) {
+                    error = "sound data runs past the end of the file";
+                    break;
+                }
+                // Frames the data can decode to: ADPCM packs about two samples
+                // in a byte; every other kind has whole blocks of frames.
+                double frames = (tag == 2 || tag == 0x11) ? (double(len) + block_align) * 2.0 / channels
+                                                          : double(len) / block_align;
+                double source_bytes = frames * channels * 4;
+                double out_bytes = out_rate > 0 ? frames * out_rate / rate * 2 * 2 : 0;
+                if (source_bytes > kMaxDecodedBytes || out_bytes > kMaxDecodedBytes) {
+                    error = "sound too long";
+                    break;
+                }
+                ok = true;
+                break;
+            }
+            pos = body + Sint64(len) + (len & 1);
+        }
+    }
+    SDL_RWseek(rw, start, RW_SEEK_SET);
+    return ok;
+}
+
+bool read_wav_rw(SDL_RWops* rw, int out_rate, WavInfo& info, PcmBuffer* out, std::string& error) {
+    if (!wav_header_sane(rw, out ? out_rate : 0, error)) {
+        SDL_RWclose(rw);
         return false;
     }
-    std::string file = resolve_path(path);
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &len)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &len)) {
         error = SDL_GetError();
         return false;
     }
@@ -65,6 +144,33 @@ bool read_wav(const std::string& path, int out_rate, WavInfo& info, PcmBuffer* o
     }
     SDL_FreeWAV(data);
     return ok;
+}
+
+}  // namespace
+
+bool read_wav(const std::string& path, int out_rate, WavInfo& info, PcmBuffer* out, std::string& error) {
+    info = WavInfo{};
+    if (path.empty()) {
+        error = "no file";
+        return false;
+    }
+    std::string file = resolve_path(path);
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) {
+        error = SDL_GetError();
+        return false;
+    }
+    return read_wav_rw(rw, out_rate, info, out, error);
+}
+
+bool read_wav_bytes(const void* bytes, size_t size, int out_rate, WavInfo& info, PcmBuffer* out, std::string& error) {
+    info = WavInfo{};
+    SDL_RWops* rw = size <= size_t(INT32_MAX) ? SDL_RWFromConstMem(bytes, int(size)) : nullptr;
+    if (!rw) {
+        error = "no sound";
+        return false;
+    }
+    return read_wav_rw(rw, out_rate, info, out, error);
 }
 
 AudioMixer::AudioMixer() = default;

@@ -28,8 +28,13 @@ struct WavInfo {
 // Reads a .wav file (PCM 8/16/32-bit, float, the ADPCM kinds, A-law and
 // mu-law) and, when `out` is given, converts it to 16-bit samples at
 // `out_rate` Hz with one or two channels (more channels are mixed down to
-// two). False with a message when the file is missing, corrupt or empty.
+// two). False with a message when the file is missing, corrupt or empty, and
+// when its header claims more than a sound may be (1..8 channels, 1 to 384 kHz,
+// data that the file really holds, about 25 minutes once decoded): such a
+// file is refused before anything is allocated from it.
 bool read_wav(const std::string& path, int out_rate, WavInfo& info, PcmBuffer* out, std::string& error);
+// The same from bytes in memory.
+bool read_wav_bytes(const void* bytes, size_t size, int out_rate, WavInfo& info, PcmBuffer* out, std::string& error);
 
 // The program's own mixer: a few voices summed into one stereo float stream.
 // One voice plays a whole decoded buffer from a given frame (the sound

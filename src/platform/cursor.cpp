@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/paths.h"
+#include "platform/picture.h"
 #include "platform/runtime.h"
 
 namespace platform {
@@ -38,7 +39,11 @@ Cursor load_cursor(const std::string& path) {
     int hx = 0, hy = 0;
     std::string real = resolve_path(path);
     if (!read_cursor_hot_spot(real, hx, hy)) return nullptr;
-    SDL_Surface* s = IMG_Load(real.c_str());
+    // Every image the file holds is checked before SDL_image decodes one.
+    SDL_RWops* rw = SDL_RWFromFile(real.c_str(), "rb");
+    if (!rw) return nullptr;
+    SDL_Surface* s = cursor_sizes_allowed(rw) ? IMG_LoadCUR_RW(rw) : nullptr;
+    SDL_RWclose(rw);
     if (!s) return nullptr;
     auto c = std::make_shared<CursorData>();
     c->width = s->w, c->height = s->h;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "platform/paths.h"
@@ -188,15 +189,49 @@ bool RecordSet::Open() {
         error_ = "database file not found: " + DatabaseName;
         return false;
     }
+    // Immutable: SQLite takes no lock and makes no journal, -wal or -shm file
+    // beside the database, whatever journal mode it was saved in.
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(database_uri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         error_ = db ? sqlite3_errmsg(db) : "cannot open the database";
         sqlite3_close(db);
         return false;
     }
+    // What a hostile file can make a query cost: no value over 16 MB, views
+    // that run no function with side effects, and the query budget below.
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_progress_handler(db, kProgressStep, &RecordSet::over_budget, this);
     db_ = db;
     return true;
+}
+
+int RecordSet::over_budget(void* self) {
+    auto* rs = static_cast<RecordSet*>(self);
+    return ++rs->steps_ > rs->max_query_steps / kProgressStep ? 1 : 0;
+}
+
+std::string database_uri(const std::string& path) {
+    std::string abs = path;
+    if (abs.empty() || abs[0] != '/') {
+        std::error_code ec;
+        std::filesystem::path p = std::filesystem::absolute(path, ec);
+        if (!ec) abs = p.string();
+    }
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (unsigned char c : abs) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out + "?immutable=1";
 }
 
 void RecordSet::Close() {
@@ -224,6 +259,7 @@ bool RecordSet::Refresh() {
         return false;
     }
     std::string sql = translate_query(RecordSource);
+    steps_ = 0;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
         error_ = sqlite3_errmsg(db_);
@@ -254,7 +290,12 @@ bool RecordSet::Refresh() {
         if (table && origin) names_[i] = std::string(table) + "." + origin;
     }
     int rc;
+    size_t bytes = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (bytes > kMaxResultBytes) {
+            rc = SQLITE_TOOBIG;
+            break;
+        }
         std::vector<Value> row;
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
@@ -271,15 +312,17 @@ bool RecordSet::Refresh() {
                 default: {
                     const unsigned char* t = sqlite3_column_text(st, i);
                     int len = sqlite3_column_bytes(st, i);
+                    bytes += size_t(len);
                     row.push_back(Value::text(t ? std::string(reinterpret_cast<const char*>(t), len) : ""));
                 }
             }
         }
+        bytes += sizeof(Value) * size_t(n) + sizeof row;
         rows_.push_back(std::move(row));
     }
     bool ok = rc == SQLITE_DONE;
     if (!ok) {
-        error_ = sqlite3_errmsg(db_);
+        error_ = rc == SQLITE_TOOBIG ? "the result is too large" : sqlite3_errmsg(db_);
         rows_.clear();
     }
     sqlite3_finalize(st);

@@ -104,10 +104,20 @@ public:
     bool has_field(const std::string& name) const;
     const std::vector<std::string>& field_names() const { return names_; }
 
+    // What one query may take: its rows held (fields and texts) and the
+    // steps SQLite runs for it (a few seconds); a query past either fails.
+    static constexpr size_t kMaxResultBytes = 256u * 1024 * 1024;
+    static constexpr int kMaxValueBytes = 16 * 1024 * 1024;
+    static constexpr int64_t kMaxQuerySteps = 100'000'000;
+    int64_t max_query_steps = kMaxQuerySteps;
+
 private:
+    static constexpr int kProgressStep = 10000;
+    static int over_budget(void* self);
     int column_of(const std::string& name) const;
 
     sqlite3* db_ = nullptr;
+    int64_t steps_ = 0;
     std::string error_;
     std::vector<std::string> names_;
     std::vector<std::vector<Value>> rows_;
@@ -120,5 +130,9 @@ private:
 // a bare table name becomes "select * from <name>", and INNER JOIN is run as a
 // join that keeps the natural order of the left table.
 std::string translate_query(const std::string& source);
+
+// The SQLite URI that opens a database file read-only and immutable: the path
+// made absolute, every byte but letters, digits and "/-._~" percent-escaped.
+std::string database_uri(const std::string& path);
 
 }  // namespace platform

@@ -1,9 +1,9 @@
 #include "platform/hot_spot_map.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
+#include "platform/bounded_read.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -115,11 +115,9 @@ HotSpotMap parse_hot_spot_map(const std::string& text) {
 }
 
 HotSpotMap load_hot_spot_map(const std::string& path) {
-    std::ifstream f(resolve_path(path), std::ios::binary);
-    if (!f) return {};
-    std::ostringstream text;
-    text << f.rdbuf();
-    return parse_hot_spot_map(text.str());
+    std::string text;
+    if (!read_bounded_file(resolve_path(path), text)) return {};
+    return parse_hot_spot_map(text);
 }
 
 std::string format_hot_spot_map(const HotSpotMap& map) {

@@ -56,15 +56,133 @@ cairo_surface_t* to_cairo(SDL_Surface* src) {
 }
 }  // namespace
 
-Picture load_picture(const std::string& path, int* error) {
-    if (error) *error = kLoadOk;
-    std::string real = resolve_path(path);
-    if (path.empty() || !file_readable(real)) {
-        if (error) *error = kLoadNotFound;
+namespace {
+
+uint32_t be32(const unsigned char* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+int32_t le32s(const unsigned char* p) { return int32_t(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24)); }
+
+bool read_at(SDL_RWops* rw, Sint64 at, unsigned char* buf, size_t n) {
+    return SDL_RWseek(rw, at, RW_SEEK_SET) == at && SDL_RWread(rw, buf, 1, n) == n;
+}
+
+// The size a PNG claims, from its IHDR.
+bool png_size(SDL_RWops* rw, Sint64 at, int64_t& w, int64_t& h) {
+    unsigned char b[24];
+    if (!read_at(rw, at, b, sizeof b) || std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0)
+        return false;
+    w = be32(b + 16);
+    h = be32(b + 20);
+    return true;
+}
+
+// The size a JPEG claims, from its first start-of-frame segment.
+bool jpeg_size(SDL_RWops* rw, int64_t& w, int64_t& h) {
+    unsigned char b[9];
+    if (!read_at(rw, 0, b, 2) || b[0] != 0xFF || b[1] != 0xD8) return false;
+    Sint64 pos = 2;
+    for (int n = 0; n < 100000; ++n) {
+        if (!read_at(rw, pos, b, 2)) return false;
+        if (b[0] != 0xFF) return false;
+        unsigned char m = b[1];
+        if (m == 0xFF) {  // fill byte
+            ++pos;
+            continue;
+        }
+        if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {  // markers without a length
+            pos += 2;
+            continue;
+        }
+        if (m == 0xD9 || m == 0xDA) return false;  // end of image or scan before any frame
+        if (!read_at(rw, pos + 2, b, 7)) return false;
+        int len = (b[0] << 8) | b[1];
+        if (len < 2) return false;
+        if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+            h = (b[3] << 8) | b[4];
+            w = (b[5] << 8) | b[6];
+            return true;
+        }
+        pos += 2 + len;
+    }
+    return false;
+}
+
+// The size a BMP claims, from its info header.
+bool bmp_size(SDL_RWops* rw, int64_t& w, int64_t& h) {
+    unsigned char b[26];
+    if (!read_at(rw, 0, b, sizeof b) || b[0] != 'B' || b[1] != 'M') return false;
+    int32_t header = le32s(b + 14);
+    if (header == 12) {  // the old core header: 16-bit sizes
+        w = b[18] | (b[19] << 8);
+        h = b[20] | (b[21] << 8);
+    } else {
+        w = le32s(b + 18);
+        h = le32s(b + 22);
+    }
+    if (h < 0) h = -h;  // top-down rows
+    return true;
+}
+
+}  // namespace
+
+bool picture_size_allowed(int64_t width, int64_t height) {
+    return width >= 0 && height >= 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+           width * height <= kMaxPicturePixels;
+}
+
+bool cursor_sizes_allowed(SDL_RWops* rw) {
+    // A .cur/.ico: a 6-byte header, 16-byte entries; each entry points at a
+    // BMP info header (its height counts the mask too) or a whole PNG.
+    Sint64 start = SDL_RWtell(rw);
+    unsigned char h[6];
+    bool ok = read_at(rw, start, h, sizeof h) && h[0] == 0 && h[1] == 0 && (h[2] == 1 || h[2] == 2) && h[3] == 0;
+    int count = h[4] | (h[5] << 8);
+    for (int i = 0; ok && i < count; ++i) {
+        unsigned char e[16];
+        if (!read_at(rw, start + 6 + 16 * i, e, sizeof e)) {
+            ok = false;
+            break;
+        }
+        Sint64 at = start + uint32_t(le32s(e + 12));
+        int64_t w = 0, hh = 0;
+        unsigned char b[12];
+        if (png_size(rw, at, w, hh)) {
+            ok = picture_size_allowed(w, hh);
+        } else if (read_at(rw, at, b, sizeof b)) {
+            w = le32s(b + 4);
+            hh = le32s(b + 8);
+            ok = picture_size_allowed(w < 0 ? -w : w, (hh < 0 ? -hh : hh) / 2);
+        } else {
+            ok = false;
+        }
+    }
+    SDL_RWseek(rw, start, RW_SEEK_SET);
+    return ok;
+}
+
+namespace {
+
+// Decodes a BMP, JPEG or PNG (told by its first bytes, whatever its name)
+// after checking the size its header claims. Closes rw.
+Picture decode(SDL_RWops* rw, int* error) {
+    int64_t w = -1, h = -1;
+    SDL_Surface* (*loader)(SDL_RWops*) = nullptr;
+    if (bmp_size(rw, w, h))
+        loader = IMG_LoadBMP_RW;
+    else if (png_size(rw, 0, w, h))
+        loader = IMG_LoadPNG_RW;
+    else if (jpeg_size(rw, w, h))
+        loader = IMG_LoadJPG_RW;
+    if (!loader || !picture_size_allowed(w, h)) {
+        SDL_RWclose(rw);
+        // A picture too large to hold is treated as a missing one.
+        if (error) *error = loader ? kLoadNotFound : kLoadBadFormat;
         return nullptr;
     }
-    SDL_Surface* s = IMG_Load(real.c_str());
-    if (!s) {
+    SDL_RWseek(rw, 0, RW_SEEK_SET);
+    SDL_Surface* s = loader(rw);
+    SDL_RWclose(rw);
+    if (!s || !picture_size_allowed(s->w, s->h)) {
+        if (s) SDL_FreeSurface(s);
         if (error) *error = kLoadBadFormat;
         return nullptr;
     }
@@ -74,8 +192,31 @@ Picture load_picture(const std::string& path, int* error) {
         if (error) *error = kLoadBadFormat;
         return nullptr;
     }
-    auto pic = std::make_shared<PictureData>(cs);
-    pic->source = path;
+    return std::make_shared<PictureData>(cs);
+}
+
+}  // namespace
+
+Picture decode_picture(const void* bytes, size_t size, int* error) {
+    if (error) *error = kLoadOk;
+    SDL_RWops* rw = size <= size_t(INT32_MAX) ? SDL_RWFromConstMem(bytes, int(size)) : nullptr;
+    if (!rw) {
+        if (error) *error = kLoadBadFormat;
+        return nullptr;
+    }
+    return decode(rw, error);
+}
+
+Picture load_picture(const std::string& path, int* error) {
+    if (error) *error = kLoadOk;
+    std::string real = resolve_path(path);
+    SDL_RWops* rw = path.empty() || !file_readable(real) ? nullptr : SDL_RWFromFile(real.c_str(), "rb");
+    if (!rw) {
+        if (error) *error = kLoadNotFound;
+        return nullptr;
+    }
+    Picture pic = decode(rw, error);
+    if (pic) pic->source = path;
     return pic;
 }
 

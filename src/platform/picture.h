@@ -1,8 +1,13 @@
 #pragma once
 #include <cairo.h>
 
+#include <cstddef>
+#include <cstdint>
+
 #include <memory>
 #include <string>
+
+struct SDL_RWops;
 
 namespace platform {
 
@@ -22,9 +27,23 @@ using Picture = std::shared_ptr<PictureData>;
 // Error codes of a failed load (LoadError of the picture controls).
 enum LoadErrorCode : int { kLoadOk = 0, kLoadNotFound = 53, kLoadBadFormat = 481 };
 
-// Loads .bmp, .jpg, .png (anything SDL_image decodes). The path is resolved
-// with the case-insensitive resolver. Returns null and sets *error on failure.
+// The largest picture a title may hold: 16,384 pixels a side, 64 megapixels.
+constexpr int64_t kMaxPictureSide = 16384;
+constexpr int64_t kMaxPicturePixels = 64LL * 1024 * 1024;
+bool picture_size_allowed(int64_t width, int64_t height);
+
+// Loads a .bmp, .jpg or .png (told by its content, whatever its name). The
+// path is resolved with the case-insensitive resolver. Returns null and sets
+// *error on failure: kLoadNotFound for a missing file and for one whose header
+// claims a size beyond the bounds above (refused before decoding),
+// kLoadBadFormat for any other kind of file or a corrupt one.
 Picture load_picture(const std::string& path, int* error = nullptr);
+// The same from bytes in memory.
+Picture decode_picture(const void* bytes, size_t size, int* error = nullptr);
+
+// True when every image of a .cur/.ico read from `rw` (at its current
+// position, left there) has a header within the bounds above.
+bool cursor_sizes_allowed(SDL_RWops* rw);
 
 // A picture of the given size, transparent.
 Picture make_picture(int width, int height);

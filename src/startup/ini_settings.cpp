@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "guide/guide.h"
+#include "platform/bounded_read.h"
 #include "platform/database.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
@@ -105,8 +105,9 @@ std::string lookup(std::istream& in, const std::string& section, const std::stri
 }  // namespace
 
 std::string read_profile_string(const std::string& path, const std::string& section, const std::string& key) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
+    std::string content;
+    if (!platform::read_bounded_file(path, content, kMaxIniBytes)) return "";
+    std::istringstream in(content);
     return lookup(in, section, key);
 }
 
@@ -170,14 +171,7 @@ int16_t to_int16(const std::string& text) {
 void read_ini_settings_from(Guide& g, const std::string& path) {
     // The file is read once per call; each key is then looked up in it.
     std::string content;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            std::ostringstream ss;
-            ss << in.rdbuf();
-            content = ss.str();
-        }
-    }
+    platform::read_bounded_file(path, content, ini::kMaxIniBytes);  // a file too large reads as a missing one
     auto text = [&](const char* key) {
         std::istringstream in(content);
         return ini::lookup(in, "parameters", key);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -7,6 +8,9 @@ struct Guide;
 // The title's INI file: "miravo.ini" in the current directory, section
 // "parameters", forty keys. The program only reads it.
 namespace ini {
+
+// An INI file larger than this (1 MB) reads as a missing one.
+constexpr size_t kMaxIniBytes = 1024 * 1024;
 
 // The value of one key, as the profile reader gives it: section and key names
 // match without regard to case, the value comes without the blanks around it

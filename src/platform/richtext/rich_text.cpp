@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/bounded_read.h"
 #include "platform/paths.h"
 #include "platform/runtime.h"
 
@@ -14,12 +15,7 @@ using richtext::Document;
 using richtext::Style;
 
 namespace {
-bool read_file(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
+bool read_file(const std::string& path, std::string& out) { return read_bounded_file(path, out); }
 
 double px(int32_t twips) { return twips / double(kTwipsPerPixel); }
 }  // namespace

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Soak run: builds the Release guide, makes the demo title, runs the guide
+# under Xvfb and sends random pointer moves, clicks and keys with xdotool for
+# MINUTES (default 10). Every few seconds it samples the guide's resident
+# memory and CPU time, and whether the screen still changes. Reports crashes
+# (a death by signal or a failing exit status), a window that vanished or a
+# screen that stopped answering, and memory over time. A guide closed through
+# its own exit command is started again and counted.
+#   scripts/soak.sh [MINUTES]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+MINUTES="${1:-10}"
+SAMPLE_EVERY=5     # seconds between samples
+QUIET_LIMIT=30     # seconds of an unchanged screen under input that count as no answer
+
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DGUIDA_TESTS=OFF >/dev/null
+cmake --build build -j "${GUIDA_JOBS:-4}" >/dev/null
+
+root="$(pwd)"
+work="$(mktemp -d)"
+xvfb_pid=""
+guide_pid=""
+cleanup() {
+  [ -n "$guide_pid" ] && kill "$guide_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+build/make-demo-title "$work/title" >/dev/null
+# Xvfb keeps its frame buffer in a file: hashing it is the screenshot.
+mkdir -p "$work/fb"
+exec 5>"$work/display"
+Xvfb -displayfd 5 -screen 0 1024x768x24 -fbdir "$work/fb" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
+export SDL_AUDIODRIVER=dummy
+frame="$work/fb/Xvfb_screen0"
+
+starts=0
+crashes=0
+normal_exits=0
+start_guide() {
+  (cd "$work/title" && exec "$root/build/guida") >>"$work/guide.log" 2>&1 &
+  guide_pid=$!
+  starts=$((starts + 1))
+  sleep 2
+}
+
+# Random input over the 1024 x 768 screen.
+KEYS=(Left Right Up Down Return space Tab Escape Page_Up Page_Down Home End a m x 1 2 F1 BackSpace)
+poke() {
+  local n=$((RANDOM % 10))
+  if [ $n -lt 4 ]; then
+    xdotool mousemove $((RANDOM % 1024)) $((RANDOM % 768)) 2>/dev/null || true
+  elif [ $n -lt 8 ]; then
+    xdotool mousemove $((RANDOM % 1024)) $((RANDOM % 768)) click 1 2>/dev/null || true
+  else
+    xdotool key "${KEYS[$((RANDOM % ${#KEYS[@]}))]}" 2>/dev/null || true
+  fi
+}
+
+start_guide
+ticks=$(getconf CLK_TCK)
+end=$(( $(date +%s) + MINUTES * 60 ))
+next_sample=0
+last_change=$(date +%s)
+last_hash=""
+frames_seen=0
+declare -A distinct=()
+no_answer=0
+rss_series=()
+echo "time_s  rss_kb  cpu_%  distinct_screens"
+t0=$(date +%s)
+prev_cpu=0
+prev_t=$t0
+while [ "$(date +%s)" -lt "$end" ]; do
+  if ! kill -0 "$guide_pid" 2>/dev/null; then
+    set +e; wait "$guide_pid"; rc=$?; set -e
+    if [ $rc -eq 0 ]; then
+      normal_exits=$((normal_exits + 1))
+    else
+      crashes=$((crashes + 1))
+      echo "CRASH: the guide ended with status $rc (a signal is 128+N); its last lines:"
+      tail -5 "$work/guide.log"
+    fi
+    start_guide
+    prev_cpu=0
+    rss_series=()  # memory is followed in one run of the guide
+    last_change=$(date +%s)
+    continue
+  fi
+  poke
+  sleep 0.05
+  now=$(date +%s)
+  if [ "$now" -ge "$next_sample" ]; then
+    next_sample=$((now + SAMPLE_EVERY))
+    hash=$(md5sum <"$frame" | cut -c1-32)
+    distinct[$hash]=1
+    if [ "$hash" != "$last_hash" ]; then last_change=$now; last_hash=$hash; fi
+    if [ $((now - last_change)) -ge $QUIET_LIMIT ]; then
+      no_answer=$((no_answer + 1))
+      echo "NO ANSWER: the screen has not changed for $((now - last_change)) s under input"
+      last_change=$now
+    fi
+    if ! xdotool search --pid "$guide_pid" >/dev/null 2>&1; then
+      no_answer=$((no_answer + 1))
+      echo "NO WINDOW: the guide (pid $guide_pid) is alive without a window"
+    fi
+    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$guide_pid/status" 2>/dev/null || echo 0)
+    read -r utime stime < <(awk '{print $14, $15}' "/proc/$guide_pid/stat" 2>/dev/null || echo "0 0")
+    cpu=$((utime + stime))
+    dt=$((now - prev_t)); [ $dt -le 0 ] && dt=1
+    pct=$(( (cpu - prev_cpu) * 100 / ticks / dt ))
+    prev_cpu=$cpu; prev_t=$now
+    rss_series+=("$((now - t0)):$rss")
+    printf '%6d  %6d  %5d  %d\n' $((now - t0)) "$rss" "$pct" "${#distinct[@]}"
+  fi
+done
+
+# Memory after the first tour of the screens (the first third of the run, at
+# least 20 s) against the highest reached later in the same run of the guide.
+n=${#rss_series[@]}
+settle=$(( n / 3 )); [ $settle -lt 4 ] && settle=$(( n > 4 ? 4 : n - 1 ))
+[ $settle -lt 0 ] && settle=0
+base=0
+[ $n -gt 0 ] && base=${rss_series[$settle]#*:}
+peak=$base
+for s in "${rss_series[@]:$settle:$n}"; do v=${s#*:}; [ "$v" -gt "$peak" ] && peak=$v; done
+growth=$(( peak - base ))
+echo "starts: $starts  normal exits: $normal_exits  crashes: $crashes  no answer: $no_answer  distinct screens: ${#distinct[@]}"
+echo "resident memory after the first tour: ${base} kB; highest after it: ${peak} kB (+${growth} kB)"
+if [ $crashes -gt 0 ] || [ $no_answer -gt 0 ]; then
+  echo "soak: FAILED"
+  exit 1
+fi
+echo "soak: passed"

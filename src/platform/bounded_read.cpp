@@ -1,0 +1,26 @@
+#include "platform/bounded_read.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace platform {
+
+bool read_bounded_file(const std::string& path, std::string& out, size_t max_bytes) {
+    out.clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    struct stat st {};
+    bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= max_bytes;
+    if (ok) {
+        // The size is checked again while reading: the file may grow meanwhile.
+        out.resize(size_t(st.st_size));
+        size_t got = std::fread(out.data(), 1, out.size(), f);
+        ok = got == out.size() && std::fgetc(f) == EOF && !std::ferror(f);
+        if (!ok) out.clear();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+}  // namespace platform
