@@ -95,7 +95,7 @@ TEST(Printer, PrintsTitleCopyrightAndTextToAPdfFile) {
     EXPECT_NE(text.find("2024 Editore"), std::string::npos);
     EXPECT_NE(text.find("Roma"), std::string::npos);
     EXPECT_NE(text.find("numero 0 con"), std::string::npos);
-    EXPECT_NE(text.find("numero 299"), std::string::npos);
+    EXPECT_NE(text.find("299 con parole."), std::string::npos) << text.substr(text.size() > 400 ? text.size() - 400 : 0);
     EXPECT_LT(text.find("Guida di prova"), text.find("2024 Editore"));
     EXPECT_LT(text.find("2024 Editore"), text.find("Roma"));
     fs::remove_all(dir);
