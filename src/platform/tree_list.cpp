@@ -77,6 +77,7 @@ void TreeList::ensure() const {
         }
         stack.push_back(r);
     }
+    if (valid(top_)) top_ = shown_[shown_index_[top_]];
     shown_y_.assign(shown_.size() + 1, 0);
     for (size_t i = 0; i < shown_.size(); ++i) shown_y_[i + 1] = shown_y_[i] + row_height(shown_[i]);
     dirty_ = false;
@@ -146,14 +147,9 @@ bool TreeList::Expanded(int32_t row) const { return valid(row) && rows_[row].exp
 void TreeList::set_Expanded(int32_t row, bool on) {
     if (!valid(row) || rows_[row].expanded == on) return;
     rows_[row].expanded = on;
+    // The top row stays in view: when it goes into a collapsed branch, its
+    // shown ancestor takes its place (when the rows are next looked at).
     changed_structure();
-    // The top row stays in view: when it went into a collapsed branch, its
-    // shown ancestor takes its place; then the end limit applies.
-    if (valid(top_)) {
-        ensure();
-        top_ = shown_[shown_index_[top_]];
-        set_top_pos(shown_index_[top_]);
-    }
 }
 int32_t TreeList::ChildCount(int32_t row) const {
     if (!valid(row)) return 0;

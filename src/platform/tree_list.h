@@ -182,7 +182,7 @@ private:
 
     std::vector<Row> rows_;
     std::vector<platform::Picture> pictures_;
-    int32_t top_ = 0;  // whole-tree number of the top row
+    mutable int32_t top_ = 0;  // whole-tree number of the top row (a shown one once ensure() ran)
     bool in_vscroll_ = false;
 
     // Derived, rebuilt lazily after a change of rows, levels or expansion.
