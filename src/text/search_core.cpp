@@ -16,6 +16,24 @@ constexpr size_t kFirstWindow = 64 * 1024;
 
 bool is_lead(unsigned char b) { return (b & 0xC0) != 0x80; }
 
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
 // The text as the pane holds it: decoded, CR LF and lone CR as LF.
 std::u32string pane_text(std::string_view bytes) {
     std::u32string chars = platform::richtext::decode_utf8(bytes);
@@ -57,12 +75,12 @@ SearchCorpus::SearchCorpus(std::string_view bytes) {
         records_.push_back(std::move(r));
         i = j + 1;
     }
-    std::u32string low = platform::richtext::to_lower(text);
     lowered_.reserve(bytes.size() + 16);
     checkpoints_.reserve(static_cast<size_t>(length_ / kStep) + 1);
     for (int32_t i = 0; i < length_; ++i) {
         if (i % kStep == 0) checkpoints_.push_back(lowered_.size());
-        lowered_ += platform::richtext::encode_utf8(std::u32string_view(&low[i], 1));
+        const char32_t c = text[i];
+        append_utf8(lowered_, c < 0x80 ? (c >= U'A' && c <= U'Z' ? c + 32 : c) : platform::richtext::to_lower(c));
     }
     if (length_ % kStep == 0) checkpoints_.push_back(lowered_.size());
     marker_bytes_.reserve(records_.size());
