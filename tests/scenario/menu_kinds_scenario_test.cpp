@@ -227,22 +227,22 @@ TEST(MenuKindsScenario, ZoomRollMenuScrollsAndOpensAnItemOfItsWidePicture) {
     const double ax = right.form_x_px() + 3, ay = right.form_y_px() + 7;
     w.s.rt().pointer_move(ax, ay);
     w.s.rt().pointer_down(ax, ay);
-    w.s.advance(0.2);
+    w.s.advance(0.4);
     w.s.rt().pointer_up(ax, ay);
     w.s.advance(0.1);
     EXPECT_LT(g.main.zoom.Left, 0);
     EXPECT_TRUE(g.main.scrollup[0].Visible);
     // Items keep answering where they now stand: the picture's own pixels.
     const int shift = -g.main.zoom.Left / g.twips_per_pixel_x;
-    const demo::DemoPoint far = places().zoom_items[4];
+    const demo::DemoPoint far = places().zoom_items[3];
     ASSERT_GT(far.x - shift, 0);
     ASSERT_LT(far.x - shift, 640);
     w.hover({far.x - shift, 105 + far.y});
-    EXPECT_EQ(g.hovered_target, 202);
+    EXPECT_EQ(g.hovered_target, 201);
     EXPECT_EQ(g.main.roll_zoom.Left, g.main.zoom.Left + (far.x - 90) * g.twips_per_pixel_x);
     w.click({far.x - shift, 105 + far.y});
     EXPECT_EQ(g.screen_kind, "scheda_testoimg");
-    EXPECT_EQ(g.current_code, 202);
+    EXPECT_EQ(g.current_code, 201);
     // After the close the arrows are the text arrows again.
     EXPECT_EQ(g.main.scrollup[0].ShapeKind, 10);
     EXPECT_EQ(g.main.scrollup[0].Width, 14 * g.twips_per_pixel_x);
@@ -273,35 +273,65 @@ TEST(MenuKindsScenario, IconMenuNamesItsIconsUnderThemAndOpensOne) {
     EXPECT_EQ(g.current_code, 201);
 }
 
+// The fly-in runs inside the build, whose waits let the loop run: what
+// happens meanwhile is seen from events scheduled on the loop.
+struct DuringFlyIn {
+    int intro = -1, ready = -1;
+    bool icon_shown = false;
+    std::string background;
+    int32_t left1 = 0, left2 = 0;
+};
+
 TEST(MenuKindsScenario, IconsFlyInOnTheFastSwitchPacedByTheClock) {
     Walk w(demo_with_fast_on());
-    altri_item(w.s, 3);
     Guide& g = w.g();
-    ASSERT_EQ(g.screen_kind, "menu_icone");
-    // The fly-in has started over the background without icons.
-    EXPECT_EQ(g.menu_intro_running, 1);
-    EXPECT_EQ(file_of(g.background_path), "sapori_ico.bmp");
-    EXPECT_EQ(g.input_ready, 1);
-    w.hover({320, 400});
-    EXPECT_EQ(g.cursor_kind, 1);  // the hand everywhere during the fly-in
+    ASSERT_EQ(g.fast_mode, 1);
+    DuringFlyIn seen;
+    platform::EventLoop& loop = w.s.rt().loop();
+    loop.schedule_in(0.7, [&] {
+        seen.intro = g.menu_intro_running;
+        seen.ready = g.input_ready;
+        seen.icon_shown = g.main.icona[0].Visible;
+        seen.background = file_of(g.background_path);
+        seen.left1 = g.main.icona[0].Left;
+        w.s.move(320, 400);
+    });
+    loop.schedule_in(0.8, [&] { seen.left2 = g.main.icona[0].Left; });
+    w.s.click(480, 148 + 50 * 3);
     w.s.advance(10.0);
+    EXPECT_EQ(seen.intro, 1);
+    EXPECT_EQ(seen.ready, 1);  // clicks are taken while the icons fly
+    EXPECT_TRUE(seen.icon_shown);
+    EXPECT_EQ(seen.background, "sapori_ico.bmp");
+    // Paced by the clock: about 0.1 s of frames of 4 steps of 3 pixels.
+    const int moved = (seen.left2 - seen.left1) / g.twips_per_pixel_x;
+    EXPECT_GE(moved, 48);
+    EXPECT_LE(moved, 84);
+    EXPECT_EQ(g.cursor_kind, 1);  // the hand everywhere during the fly-in
+    ASSERT_EQ(g.screen_kind, "menu_icone");
     EXPECT_EQ(g.menu_intro_running, 0);
     EXPECT_EQ(file_of(g.background_path), "sapori_sfd.bmp");
     EXPECT_FALSE(g.main.icona[0].Visible);
     EXPECT_EQ(g.Data1.row_count(), 4u);
     w.hover(places().icons[1]);
     EXPECT_EQ(g.hovered_target, 203);
+    w.s.screenshot("menu_kinds_menu_icone_after_fly_in");
 }
 
 TEST(MenuKindsScenario, AClickDuringTheFlyInEndsIt) {
     Walk w(demo_with_fast_on());
-    w.s.click(480, 148 + 50 * 3);
     Guide& g = w.g();
-    w.s.advance(0.6);
-    ASSERT_EQ(g.menu_intro_running, 1);
-    ASSERT_TRUE(g.main.icona[0].Visible);
-    w.s.click(320, 400);
-    w.s.advance(1.0);
+    DuringFlyIn seen;
+    w.s.rt().loop().schedule_in(0.7, [&] {
+        seen.intro = g.menu_intro_running;
+        seen.icon_shown = g.main.icona[0].Visible;
+        w.s.click(320, 400);
+    });
+    w.s.click(480, 148 + 50 * 3);
+    w.s.advance(3.0);
+    ASSERT_EQ(seen.intro, 1);
+    ASSERT_TRUE(seen.icon_shown);
+    EXPECT_EQ(g.screen_kind, "menu_icone");
     EXPECT_EQ(g.menu_intro_running, 0);
     EXPECT_EQ(g.input_ready, 1);
     EXPECT_FALSE(g.main.icona[0].Visible);
@@ -313,13 +343,16 @@ TEST(MenuKindsScenario, AClickDuringTheFlyInEndsIt) {
 
 TEST(MenuKindsScenario, AScreenOpenedDuringTheFlyInIsNotTouchedByIt) {
     Walk w(demo_with_fast_on());
-    w.s.click(480, 148 + 50 * 3);
     Guide& g = w.g();
-    w.s.advance(0.6);
-    ASSERT_EQ(g.menu_intro_running, 1);
+    DuringFlyIn seen;
     // The main-menu command during the fly-in.
-    w.s.click((265 + 350) / 2, 466);
+    w.s.rt().loop().schedule_in(0.7, [&] {
+        seen.intro = g.menu_intro_running;
+        w.s.click((265 + 350) / 2, 466);
+    });
+    w.s.click(480, 148 + 50 * 3);
     w.s.advance(10.0);
+    ASSERT_EQ(seen.intro, 1);
     EXPECT_EQ(g.screen_kind, "mainmenu");
     EXPECT_EQ(file_of(g.background_path), "men_sfd.bmp");
     EXPECT_EQ(g.skip_next_build, 0);
