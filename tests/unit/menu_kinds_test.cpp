@@ -23,7 +23,9 @@ TEST(FlyIn, StartPositionIsAWholeNumberOfStepsLeftOfThePlace) {
     for (const Case c : {Case{75, 75}, Case{76, 76}, Case{77, 77}, Case{78, 75}, Case{300, 75}, Case{301, 76},
                          Case{302, 77}, Case{460, 76}, Case{50, 77}, Case{0, 75}, Case{-2, 76}}) {
         EXPECT_EQ(fly_in_start_x(c.x), c.start) << "x " << c.x;
-        if (c.x >= 75) EXPECT_EQ((c.x - fly_in_start_x(c.x)) % 3, 0) << "x " << c.x;
+        if (c.x >= 75) {
+            EXPECT_EQ((c.x - fly_in_start_x(c.x)) % 3, 0) << "x " << c.x;
+        }
     }
 }
 

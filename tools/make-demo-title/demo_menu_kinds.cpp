@@ -470,7 +470,9 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
                 cairo_fill(cr);
             }
             text(cr, "Il mondo", 40, 0, 20, 640, 60, kCream, false);
-            text(cr, "Fai clic per tornare indietro", 16, 0, 420, 640, 30, kCream, false);
+            text(cr, "Fai clic per tornare indietro", 16, 0, 410, 640, 30, kCream, false);
+            // The command labels of the screen before stay: their bar too.
+            command_bar_strip(cr);
         }, error);
     }
     return ok;
