@@ -1,5 +1,6 @@
 #include "menus/icon_menu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -38,7 +39,8 @@ std::string max_y_query(int32_t code, bool flying_only) {
 // of the loop's clock. Returns false when the fly-in was cut short meanwhile
 // (a click hid the icon) or another screen took over.
 bool slide_icon(Guide& g, platform::ImageBox& icon, int16_t x, uint64_t generation) {
-    const int32_t target = g.stage_left + int32_t(x) * g.twips_per_pixel_x;
+    // An icon placed beyond the stage slides only to the stage's edge: the fly-in stays short.
+    const int32_t target = g.stage_left + int32_t(std::min<int16_t>(x, 640)) * g.twips_per_pixel_x;
     const int32_t step = 3 * g.twips_per_pixel_x;
     while (icon.Left < target) {
         for (int k = 0; k < kFlyInStepsPerFrame && icon.Left < target; ++k) icon.Left += step;
