@@ -148,7 +148,7 @@ const std::vector<Stop> kStops = {
     {"29_menu_icone", "menu_icone", [](Tour& t) { t.menu_item(3), t.menu_item(3), t.hover(252, 232); }},
     {"30_icon_map", "menu_icone", [](Tour& t) { t.menu_item(3), t.menu_item(4), t.hover(215, 160); }},
     {"31_menu_zoomroll", "menu_zoomroll", [](Tour& t) { t.menu_item(3), t.menu_item(0), t.click(402, 89); }},
-    {"32_mondo", "mondo", [](Tour& t) { t.menu_item(3), t.menu_item(0), t.click(551, 89); }},
+    {"32_mondo", "mondo", [](Tour& t) { t.menu_item(3), t.menu_item(0), t.click(536, 89); }},
     {"24_exit_question", "mainmenu",
      [](Tour& t) {
          t.in_message_box([&t] {

@@ -37,7 +37,7 @@ struct Item {
 const Item kNorollItems[] = {{101, 24, 76, 140, 26, "Roma"},
                              {102, 178, 76, 140, 26, "Firenze"},
                              {950, 332, 76, 140, 26, "Coste"},
-                             {55555, 486, 76, 130, 26, "Il mondo"}};
+                             {55555, 486, 76, 100, 26, "Il mondo"}};
 // 912: icons with their caption boxes to the right.
 const Item kGabbiaIcons[] = {{201, 60, 120, 64, 64, "Napoli"}, {202, 60, 220, 64, 64, "Amalfi"}, {203, 60, 320, 64, 64, "Sicilia"}};
 // 920: own items on the left; the parent's column (900) stands on the right.
