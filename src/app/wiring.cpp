@@ -8,6 +8,7 @@
 #include "media/music_choice.h"
 #include "menus/curtain.h"
 #include "menus/hover.h"
+#include "menus/hover_kinds.h"
 #include "menus/map.h"
 #include "menus/roll_clicks.h"
 #include "pictures/card_pictures.h"
@@ -33,6 +34,15 @@ void wire_forms(Guide& g) {
     g.main.fx_roll2.Click = [&g] { main_form::fx_roll2_Click(g); };
     g.main.fx_roll2.MouseMove = [&g](int b, int s, float x, float y) { main_form::fx_roll2_MouseMove(g, b, s, x, y); };
     g.main.fx_roll3.Click = [&g] { main_form::fx_roll3_Click(g); };
+    // The zoom window: the wide picture, its lit item and the window around them.
+    g.main.zoom.MouseMove = [&g](int b, int s, float x, float y) { main_form::zoom_MouseMove(g, b, s, x, y); };
+    g.main.zoom.Click = [&g] { main_form::zoom_Click(g); };
+    g.main.roll_zoom.MouseMove = [&g](int b, int s, float x, float y) { main_form::roll_zoom_MouseMove(g, b, s, x, y); };
+    g.main.roll_zoom.Click = [&g] { main_form::roll_zoom_Click(g); };
+    g.main.finestrazoom.MouseMove = [&g](int b, int s, float x, float y) {
+        main_form::finestrazoom_MouseMove(g, b, s, x, y);
+    };
+    g.main.finestrazoom.Click = [&g] { main_form::finestrazoom_Click(g); };
     g.main.didascalia.Click = [&g] { main_form::didascalia_Click(g); };
     g.main.didascalia.MouseMove = [&g](int b, int s, float x, float y) {
         main_form::didascalia_MouseMove(g, b, s, x, y);

@@ -49,10 +49,12 @@ std::optional<OpenPlan> plan_open(const Guide& g, int32_t index) {
         if (!holds(row.keys, screen.tipo)) continue;
         OpenPlan plan;
         plan.row = &row;
-        if (!row.lead_in.empty() && g.intro_played != 1) {
+        // A lead-in whose kind is not built is passed over as if skipped: the final screen opens.
+        if (!row.lead_in.empty() && g.intro_played != 1 && can_open_kind(g, row.lead_in)) {
             plan.kind = row.lead_in;
             plan.lead_in = true;
         } else {
+            plan.lead_in_passed_over = !row.lead_in.empty() && g.intro_played != 1;
             plan.kind = row.final_kind;
             if (!row.final_kind_win31.empty() && g.win_mode == 31) plan.kind = row.final_kind_win31;
             if (!row.final_kind_unvisited.empty() && screen.visited == 0) plan.kind = row.final_kind_unvisited;
@@ -67,6 +69,8 @@ bool open_screen_by_index(Guide& g, int32_t index) {
     std::optional<OpenPlan> plan = plan_open(g, index);
     if (!plan) return false;
     apply_steps(g, plan->row->steps, !plan->lead_in);
+    // As after a skipped lead-in: an icon menu opens without its fly-in.
+    if (plan->lead_in_passed_over) g.intro_played = 1;
     return open_kind(g, plan->kind);
 }
 

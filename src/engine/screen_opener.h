@@ -25,6 +25,7 @@ struct OpenPlan {
     const OpenerRow* row = nullptr;
     std::string kind;
     bool lead_in = false;
+    bool lead_in_passed_over = false;  // the row has a lead-in whose kind is not built
 };
 std::optional<OpenPlan> plan_open(const Guide& g, int32_t index);
 

@@ -57,6 +57,19 @@ void click_help_page(Guide& g) {
 
 }  // namespace
 
+bool open_remembered_target(Guide& g, bool push) {
+    if (g.hovered_target == 55555) {
+        if (!can_open_kind(g, kind::mondo)) return false;
+        open_world_map(g);
+        return true;
+    }
+    if (g.hovered_target == -100) {
+        toggle_narration(g);
+        return true;
+    }
+    return open_hovered_target(g, push);
+}
+
 void skip_icon_menu_intro(Guide& g) {
     g.input_ready = 0;
     // The builder walks its rows only while input is ready: at the last row it stops at its next step.
@@ -137,8 +150,8 @@ void Form_Click(Guide& g) {
         } else {
             open_hovered_target(g, kind != kind::scheda_video);
         }
-    } else if (kind == kind::menunoroll_menuroll) {
-        open_hovered_target(g);
+    } else if (is({kind::menunoroll_menuroll, kind::menu_zoomroll})) {
+        open_remembered_target(g);
     } else if (kind == kind::slide_velk) {
         g.main.timer_slide.set_Enabled(false);
         open_kind(g, kind::sigla_cd_video);
@@ -147,12 +160,7 @@ void Form_Click(Guide& g) {
         g.build_pending = 0;
         open_after_lead_in(g);
     } else if (is({kind::mainmenu, kind::menu, kind::menunoroll, kind::scheda_menu_img, kind::videoaudio_icone, kind::slidemezzo_menunoroll})) {
-        if (g.hovered_target == 55555)
-            open_world_map(g);
-        else if (g.hovered_target == -100)
-            toggle_narration(g);
-        else
-            open_hovered_target(g);
+        open_remembered_target(g);
     } else if (kind == kind::slide_img_icone) {
         open_hovered_target(g);
     } else if (kind == kind::slide_noaudio) {

@@ -11,6 +11,13 @@ namespace main_form {
 void Form_Click(Guide& g);
 }  // namespace main_form
 
+// Opens what the hover remembered: the world map for 55555 (after a push),
+// the narration switch for -100, otherwise the screen of hovered_target
+// (push unless told otherwise). Shared by the window's click and the clicks
+// on the roll-overs, the background and the zoom window. Returns true when it
+// acted.
+bool open_remembered_target(Guide& g, bool push = true);
+
 // Ends the step-by-step intro of an icon menu at once and shows the finished
 // menu picture; the build that the picture would start is skipped, the
 // running builder finishes the screen.

@@ -8,6 +8,7 @@
 #include "engine/cursors.h"
 #include "engine/screen_opener.h"
 #include "media/music_choice.h"
+#include "menus/hover_kinds.h"
 #include "menus/hover_menus.h"
 #include "platform/database.h"
 
@@ -169,7 +170,7 @@ const std::vector<HoverRoute>& hover_routes() {
         {{kind::scheda_testi_multipli, kind::scheda_lista}, {}, nullptr},
         {{kind::sigla_cd_video, kind::sigla_video}, {}, nullptr},
         {{kind::quibavi}, {}, nullptr},
-        {{kind::mondo}, {}, nullptr},
+        {{kind::mondo}, {}, hover_world_map},
         {{kind::help}, {}, nullptr},
         {{kind::panorama}, {}, nullptr},
         {{kind::indice}, {}, nullptr},
@@ -180,17 +181,17 @@ const std::vector<HoverRoute>& hover_routes() {
          nullptr},
         {{kind::scheda_testoimg}, {}, nullptr},
         {{kind::slide_velk, kind::slide_noaudio, kind::slide_audio}, {}, nullptr},
-        {{kind::menu_icone, kind::scheda_testoicone}, {}, nullptr},
+        {{kind::menu_icone, kind::scheda_testoicone}, {}, hover_icons},
         {{kind::scheda_video}, {}, nullptr},
         {{kind::mainmenu}, {}, hover_menu_items},
         // Menus beside a text, which light their own item.
-        {{kind::menu}, {layout::menu1_testo, layout::menudoppio_testo}, nullptr},
+        {{kind::menu}, {layout::menu1_testo, layout::menudoppio_testo}, hover_menu_with_text},
         {{kind::menu}, {}, hover_menu_items},
-        {{kind::menunoroll_menuroll}, {}, nullptr},
-        {{kind::menu_zoomroll}, {}, nullptr},
+        {{kind::menunoroll_menuroll}, {}, hover_menuroll},
+        {{kind::menu_zoomroll}, {}, hover_menuroll},
         {{kind::menunoroll, kind::slide_img_icone, kind::scheda_menu_img, kind::videoaudio_icone, kind::slidemezzo_menunoroll},
          {},
-         nullptr},
+         hover_noroll},
     };
     return routes;
 }

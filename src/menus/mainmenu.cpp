@@ -7,7 +7,11 @@
 #include "engine/toolbar.h"
 #include "media/music.h"
 #include "menus/hot_spots.h"
+#include "menus/icon_menu.h"
 #include "menus/map.h"
+#include "menus/noroll_menus.h"
+#include "menus/world_button.h"
+#include "menus/zoomroll_menu.h"
 #include "menus/menu.h"
 #include "text/text_pane.h"
 
@@ -64,4 +68,11 @@ void register_menu_kinds(Guide& g) {
     register_screen_kind(g, kind::mainmenu, {open_mainmenu, build_mainmenu, close_menu});
     register_screen_kind(g, kind::menu, {open_menu, build_menu, close_menu});
     register_screen_kind(g, kind::mappa, {open_mappa, build_mappa, close_mappa});
+    register_screen_kind(g, kind::menunoroll, {open_menunoroll, build_menunoroll, close_menunoroll});
+    register_screen_kind(g, kind::menunoroll_menuroll,
+                         {open_menunoroll_menuroll, build_menunoroll_menuroll, close_menunoroll_menuroll});
+    register_screen_kind(g, kind::menu_icone, {open_menu_icone, build_menu_icone, close_menu_icone});
+    register_screen_kind(g, kind::menu_zoomroll, {open_menu_zoomroll, build_menu_zoomroll, close_menu_zoomroll});
+    // The world map is opened and finished by one routine.
+    register_screen_kind(g, kind::mondo, {open_mondo, {}, {}});
 }

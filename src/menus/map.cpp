@@ -11,6 +11,7 @@
 #include "engine/sound.h"
 #include "menus/hot_spots.h"
 #include "menus/hover.h"
+#include "menus/hover_kinds.h"
 
 namespace {
 
@@ -173,6 +174,8 @@ void sfondo_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y)
         cursor_rule_hand(g);
     } else if (kind == kind::mappa) {
         map_hover(g);
+    } else if (kind == kind::menu_icone) {
+        hover_icon_map(g);
     }
 }
 

@@ -245,12 +245,14 @@ void build_menu(Guide& g) {
     g.intro_played = 0;
 }
 
-void start_menu_animation(Guide& g) {
+void start_menu_animation(Guide& g) { start_menu_animation(g, row_at(g, g.current_row).prefisso); }
+
+void start_menu_animation(Guide& g, const std::string& prefisso) {
     const uint64_t generation = g.screen_generation;
     auto& sprite = g.main.fx_roll2;
     sprite.DrawMode = 0;
     sprite.AutoSize = false;
-    sprite.set_FileName(media_path(g, "animazio\\" + row_at(g, g.current_row).prefisso + ".bmp"));
+    sprite.set_FileName(media_path(g, "animazio\\" + prefisso + ".bmp"));
     g.rt.loop().do_events();
     if (generation != g.screen_generation) return;
     g.Data2.query("select * from animazione order by ordine");

@@ -46,9 +46,10 @@ void build_menu(Guide& g);
 
 // Starts the sprite animation of the row on show: fx_roll2 gets
 // "animazio\" & prefisso & ".bmp", Data2 the rows of table animazione, the
-// first frame is shown and timer_slide ticks every 200 ms. Also used by the
-// menus without roll-over pictures.
+// first frame is shown and timer_slide ticks every 200 ms. The menus without
+// roll-over pictures give the parent's prefisso.
 void start_menu_animation(Guide& g);
+void start_menu_animation(Guide& g, const std::string& prefisso);
 
 // Shows the frame of the current row of Data2 in fx_roll2: its window in the
 // sprite picture (x_roll, y_roll, l x a) at (x_inter, y_inter) on the stage.

@@ -91,12 +91,12 @@ void sfondo_Click(Guide& g) {
     const std::string kind = g.screen_kind;
 
     if (kind == kind::mappa) {
-        open_hovered_target(g);
+        open_remembered_target(g);
     } else if (kind == kind::menu_icone) {
         if (g.menu_intro_running == 1)
             skip_icon_menu_intro(g);
         else
-            open_hovered_target(g);
+            open_remembered_target(g);
     } else if (kind == kind::slide_velk) {
         g.main.timer_slide.set_Enabled(false);
         open_kind(g, kind::sigla_cd_video);
@@ -129,7 +129,7 @@ void fx_roll1_Click(Guide& g) {
     if (is_one_of(kind, {kind::panorama, kind::scheda_video})) {
         open_hovered_ancestor(g);
     } else if (kind == kind::menu_icone) {
-        open_hovered_target(g);
+        open_remembered_target(g);
     } else if (kind == kind::slidemezzo_menunoroll) {
         g.main.timer_slide.set_Enabled(false);
         back_step(g);
@@ -147,8 +147,9 @@ void fx_roll1_Click(Guide& g) {
             auto show = g.show_full_picture_routine;
             show(g);
         }
-    } else if (is_one_of(kind, {kind::mappa, kind::mainmenu, kind::menu, kind::menu_zoomroll})) {
-        open_hovered_target(g);
+    } else if (is_one_of(kind, {kind::mappa, kind::mainmenu, kind::menu, kind::menu_zoomroll, kind::menunoroll_menuroll})) {
+        // The lit item takes the click meant for the item under it, the world map and the narration spot included.
+        open_remembered_target(g);
     }
 }
 
@@ -156,7 +157,7 @@ void fx_roll1_MouseMove(Guide& g, int button, int shift, float x, float y) {
     if (g.input_ready != 1) return;
     const std::string kind = g.screen_kind;
 
-    if (is_one_of(kind, {kind::mainmenu, kind::menu})) {
+    if (is_one_of(kind, {kind::mainmenu, kind::menu, kind::menunoroll_menuroll, kind::menu_zoomroll})) {
         // The lit item behaves as if the roll-over were not there.
         platform::ImageBox& roll = g.main.fx_roll1;
         Form_MouseMove(g, button, shift, float(double(roll.Left) + x), float(double(roll.Top) + y));
@@ -189,7 +190,7 @@ void fx_roll2_Click(Guide& g) {
     const std::string kind = g.screen_kind;
 
     if (kind == kind::videoaudio_icone) {
-        open_hovered_target(g);
+        open_remembered_target(g);
     } else if (kind == kind::indice) {
         if (!can_open_kind(g, kind::album)) return;
         push_history(g);
@@ -247,7 +248,7 @@ void fx_roll3_Click(Guide& /*g*/) {}
 // The caption answers whatever input_ready holds.
 void didascalia_Click(Guide& g) {
     if (g.screen_kind == kind::menu) {
-        open_hovered_target(g);
+        open_remembered_target(g);
     } else if (g.screen_kind == kind::scheda_testoimg) {
         // The card's own address, whatever the caption shows now; a card without one opens nothing.
         const std::string address = card_internet_address(g);

@@ -73,4 +73,11 @@ struct MenusState {
     // 1 after a menu with a zoom strip is built: the hover engine takes the
     // strip as not yet moved by its arrows; the arrows set it to 0.
     int16_t zoom_not_scrolled = 0;
+
+    // Place of the hover caption on the icon menus and the icon-text card, twips of the screen.
+    int32_t caption_top = 0;
+    int32_t caption_left = 0;
+
+    // salto of the item whose window fx_roll1 shows on a menu beside a text.
+    int32_t hovered_roll_code = 0;
 };

@@ -1,5 +1,48 @@
 #include "menus/world_button.h"
 
+#include "engine/background.h"
+#include "engine/screen_table.h"
+#include "engine/sound.h"
 #include "guide/guide.h"
+
+std::string world_map_picture(const Guide& g) {
+    if (g.current_code == 0) return media_path(g, "mondo\\main_m.jpg");
+    return media_path(g, "mondo\\" + row_at(g, g.current_row).prefisso + "_m.jpg");
+}
+
+void open_mondo(Guide& g) {
+    g.input_ready = 0;
+    close_current_screen(g);
+    g.screen_kind = kind::mondo;
+    const uint64_t generation = g.screen_generation;
+    platform::ImageBox& sfondo = g.main.sfondo;
+    sfondo.TransitionArmed = true;
+    g.build_pending = 1;
+    g.background_changed = 1;
+    sfondo.Visible = false;
+    sfondo.Left = g.stage_left;
+    sfondo.Top = g.stage_top;
+    sfondo.TransitionEffect = 22;
+    sfondo.TransitionDelay = 5;
+    sfondo.TransitionGrain = 5;
+    // A missing picture leaves the stage black and still answering: a click goes back.
+    const bool loaded = sfondo.set_FileName(world_map_picture(g));
+    g.background_path.clear();
+    if (loaded) {
+        sfondo.Visible = true;
+    } else {
+        g.build_pending = 0;
+        g.main.Cls();
+        g.rt.invalidate();
+    }
+    if (g.fast_mode == 0) {
+        g.rt.loop().do_events();
+        if (generation != g.screen_generation) return;
+    }
+    play_background_music(g);
+    if (generation != g.screen_generation) return;
+    g.intro_played = 0;
+    g.input_ready = 1;
+}
 
 void show_mondo_button(Guide& g) { g.rt.loop().do_events(); }

@@ -140,6 +140,15 @@ const std::vector<Stop> kStops = {
     {"21_help_page_1", "help", [](Tour& t) { t.command("aiuto"); }},
     {"22_help_page_2", "help", [](Tour& t) { t.command("aiuto"), t.click(623, 49); }},
     {"23_help_page_3", "help", [](Tour& t) { t.command("aiuto"), t.click(623, 49), t.click(623, 49); }},
+    // "Altri menu", the fourth chapter: a menu of each further kind.
+    {"25_menunoroll", "menunoroll", [](Tour& t) { t.menu_item(3), t.menu_item(0), t.hover(94, 89); }},
+    {"26_menunoroll_didagabbia", "menunoroll", [](Tour& t) { t.menu_item(3), t.menu_item(1), t.hover(92, 352); }},
+    {"27_menunoroll_menuroll", "menunoroll_menuroll", [](Tour& t) { t.menu_item(3), t.menu_item(2), t.hover(150, 168); }},
+    {"28_menudoppio_testo", "menu", [](Tour& t) { t.menu_item(3), t.menu_item(2), t.click(150, 288); }},
+    {"29_menu_icone", "menu_icone", [](Tour& t) { t.menu_item(3), t.menu_item(3), t.hover(252, 232); }},
+    {"30_icon_map", "menu_icone", [](Tour& t) { t.menu_item(3), t.menu_item(4), t.hover(215, 160); }},
+    {"31_menu_zoomroll", "menu_zoomroll", [](Tour& t) { t.menu_item(3), t.menu_item(0), t.click(402, 89); }},
+    {"32_mondo", "mondo", [](Tour& t) { t.menu_item(3), t.menu_item(0), t.click(536, 89); }},
     {"24_exit_question", "mainmenu",
      [](Tour& t) {
          t.in_message_box([&t] {

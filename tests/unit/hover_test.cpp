@@ -1,4 +1,5 @@
 #include "menus/hover.h"
+#include "menus/hover_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -252,9 +253,9 @@ TEST(HoverFrame, DispatchFollowsTheKindAndTheLayoutKey) {
     g.screen_table[0].tipo = "menu1+testo";  // the main menu ignores the row
     EXPECT_EQ(find_hover_branch(g), &hover_menu_items);
     g.screen_kind = "menu";
-    EXPECT_EQ(find_hover_branch(g), nullptr);
+    EXPECT_EQ(find_hover_branch(g), &hover_menu_with_text);
     g.screen_table[0].tipo = "menudoppio+testo";
-    EXPECT_EQ(find_hover_branch(g), nullptr);
+    EXPECT_EQ(find_hover_branch(g), &hover_menu_with_text);
 
     // A kind without a branch: the move ends after the frame.
     g.screen_kind = "mappa";

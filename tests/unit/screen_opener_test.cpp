@@ -201,21 +201,26 @@ TEST_F(ScreenOpener, EachLayoutKeyIsHeldByOneRowAndTheRoutingFollowsItsLeadIn) {
 }
 
 TEST_F(ScreenOpener, AKindNotRegisteredOpensNothingAndChangesNothing) {
-    // Only the final kinds of row 51 exist: its lead-in is missing.
+    // Only the final kind of "slide+testo+img" exists: its lead-in is passed over as if skipped.
     recording_kind("scheda_testoimg");
     row(4, 40, "slide+testo+img");
     row(5, 50, "testo+img+approfondimento");
+    row(6, 60, "lista");  // its kind is not registered
     g.screen_kind = "menu";
     g.picture_index = 9;
     g.intro_played = 0;
-    EXPECT_FALSE(open_screen_by_index(g, 4));
+    EXPECT_FALSE(open_screen_by_index(g, 6));
     EXPECT_EQ(g.picture_index, 9);
     EXPECT_TRUE(calls.empty());
     // Indexes outside the table open nothing either.
     EXPECT_FALSE(open_screen_by_index(g, -1));
     EXPECT_FALSE(open_screen_by_index(g, 601));
     EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(open_screen_by_index(g, 4));
+    EXPECT_EQ(calls, std::vector<std::string>{"open:scheda_testoimg"});
+    EXPECT_EQ(g.picture_index, 1);
     // The row's own kind opens once registered.
+    calls.clear();
     EXPECT_TRUE(open_screen_by_index(g, 5));
     EXPECT_EQ(calls, std::vector<std::string>{"open:scheda_testoimg"});
     EXPECT_EQ(g.picture_index, 1);

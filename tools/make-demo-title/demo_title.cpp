@@ -13,6 +13,7 @@
 #include "demo_database.h"
 #include "demo_index.h"
 #include "demo_ini.h"
+#include "demo_menu_kinds.h"
 #include "demo_menus.h"
 #include "demo_pictures.h"
 #include "demo_texts.h"
@@ -50,7 +51,8 @@ bool write_database(const std::string& path, const std::string& media, std::stri
         return false;
     }
     bool ok = write_demo_menus(db, error) && write_demo_pictures(db, media, error) &&
-              write_demo_card_pictures(db, media, error) && write_music_choice_pictures(media, error);
+              write_demo_card_pictures(db, media, error) && write_music_choice_pictures(media, error) &&
+              write_demo_menu_kinds(db, media, error);
     sqlite3_close(db);
     return ok;
 }

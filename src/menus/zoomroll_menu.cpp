@@ -1,0 +1,130 @@
+#include "menus/zoomroll_menu.h"
+
+#include <cmath>
+
+#include "engine/background.h"
+#include "engine/screen_opener.h"
+#include "engine/screen_table.h"
+#include "engine/sound.h"
+#include "guide/guide.h"
+#include "menus/noroll_menus.h"
+#include "menus/roll_window.h"
+
+namespace {
+
+const ScreenRow& own_row(const Guide& g) { return row_at(g, g.current_row); }
+
+platform::Color colour_of(double v) {
+    const double r = platform::round_half_even(v);
+    return r >= 0 && r <= 0xFFFFFF ? static_cast<platform::Color>(r) : 0;
+}
+
+}  // namespace
+
+void open_menu_zoomroll(Guide& g) {
+    g.input_ready = 0;
+    close_current_screen(g);
+    g.screen_kind = kind::menu_zoomroll;
+    show_background(g, media_path(g, "sfondi\\" + own_row(g).prefisso + "_sfd.bmp"), 6, 5, 5, 0, 0);
+}
+
+void build_menu_zoomroll(Guide& g) {
+    const uint64_t generation = g.screen_generation;
+    auto still_on_show = [&] { return generation == g.screen_generation; };
+    forms::MainForm& m = g.main;
+    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
+    g.hovered_target = -1;
+    play_background_music(g);
+    if (!still_on_show()) return;
+
+    const int32_t parent = own_row(g).padre;
+    g.hovered_target = parent;
+    g.target_row = find_screen_row(g, parent);
+
+    m.fx_roll1.DrawMode = 0;
+    m.fx_roll1.AutoSize = false;
+    if (valid_row(g.target_row))
+        m.fx_roll1.set_FileName(media_path(g, "sfondi\\" + row_at(g, g.target_row).prefisso + "_rol.bmp"));
+    g.rt.loop().do_events();
+    if (!still_on_show()) return;
+    m.roll_zoom.DrawMode = 0;
+    m.roll_zoom.AutoSize = false;
+    m.roll_zoom.set_FileName(media_path(g, "sfondi\\" + own_row(g).prefisso + "_rol.bmp"));
+    g.rt.loop().do_events();
+    if (!still_on_show()) return;
+
+    // The parent's entry for this screen, lit; a parent menu without one shows no highlight.
+    g.Data1.query(menuroll_items_query(g.current_code, parent, true));
+    g.Data1.FindFirst("salto=" + platform::sql_num(g.current_code));
+    m.fx_roll1.Visible = false;
+    g.idle_roll = RollWindow{};
+    if (!g.Data1.NoMatch() && !g.Data1.Eof()) {
+        if (auto w = roll_window_of(g, g.Data1, "x_menu", "y_menu")) {
+            apply_roll_window(m.fx_roll1, *w);
+            g.idle_roll = *w;
+        }
+        g.rt.loop().do_events();
+        if (!still_on_show()) return;
+    }
+    g.Data1.query(menuroll_items_query(g.current_code, parent, false));
+
+    place_on_stage(g, m.finestrazoom, 0, 105, 640, 375);
+    m.zoom.AutoSize = true;
+    m.zoom.DrawMode = 1;
+    m.zoom.set_FileName(media_path(g, "sfondi\\" + own_row(g).prefisso + "_zom.bmp"));
+    m.zoom.Top = 0;
+    m.zoom.Visible = true;
+
+    platform::ArrowShape& left = m.scrollup[0];
+    platform::ArrowShape& right = m.scrolldown[0];
+    for (platform::ArrowShape* a : {&left, &right}) {
+        a->Width = 8 * g.twips_per_pixel_x;
+        a->Height = 14 * g.twips_per_pixel_y;
+    }
+    left.ShapeKind = 11;
+    right.ShapeKind = 9;
+    place_on_stage(g, left, 595, 80, 8, 14);
+    place_on_stage(g, right, 610, 80, 8, 14);
+    show_zoomroll_arrows(g);
+
+    m.finestrazoom.Visible = true;
+    g.intro_played = 0;
+    g.input_ready = 1;
+}
+
+void show_zoomroll_arrows(Guide& g) {
+    forms::MainForm& m = g.main;
+    const double tpp = g.twips_per_pixel_y ? g.twips_per_pixel_y : 15;
+    m.scrollup[0].Visible = m.zoom.Left < 0;
+    m.scrolldown[0].Visible = (m.finestrazoom.Width - double(m.zoom.Left)) / tpp < m.zoom.PictureWidth();
+}
+
+void close_menu_zoomroll(Guide& g) {
+    forms::MainForm& m = g.main;
+    m.didascalia.Visible = false;
+    const platform::Color colour = colour_of(g.colour_card_title);
+    for (int i : {0}) {
+        platform::ArrowShape& up = m.scrollup[i];
+        platform::ArrowShape& down = m.scrolldown[i];
+        for (platform::ArrowShape* a : {&up, &down}) {
+            a->Width = 14 * g.twips_per_pixel_x;
+            a->Height = 8 * g.twips_per_pixel_y;
+            a->Visible = false;
+            a->FillColor = colour;
+            a->LineColor = colour;
+        }
+        up.ShapeKind = 10;
+        down.ShapeKind = 12;
+    }
+    m.timer_scroll_testo.set_Enabled(false);
+    m.finestrazoom.Visible = false;
+    m.zoom.Visible = false;
+    m.zoom.set_Picture(nullptr);
+    for (platform::ImageBox* r : {&m.fx_roll1, &m.roll_zoom}) {
+        r->Visible = false;
+        r->DrawMode = 1;
+        r->SourceX = 0;
+        r->SourceY = 0;
+        r->set_Picture(nullptr);
+    }
+}

@@ -1,0 +1,395 @@
+// The menu kinds beyond the plain menus, walked in the demo title with the
+// pointer as a user would: each lights and names its items, opens one, and
+// saves a screenshot of itself.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "demo_menu_kinds.h"
+#include "harness/scenario.h"
+
+namespace {
+
+std::string file_of(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
+
+// The main menu's items stand in a column from y 128, 50 apart; "Altri menu" is the fourth.
+constexpr int kAltriMenu = 3;
+void main_item(harness::Scenario& s, int i) {
+    s.click(480, 148 + 50 * i);
+    s.advance(1.5);
+}
+// "Altri menu" lists 910, 912, 920, 930, 940 in its column.
+void altri_item(harness::Scenario& s, int i) { main_item(s, i); }
+
+struct Walk {
+    harness::Scenario s;
+    explicit Walk(const std::string& dir = harness::demo_title_dir()) : s(dir) {
+        s.start();
+        s.advance(2.0);
+        EXPECT_EQ(g().screen_kind, "mainmenu");
+        main_item(s, kAltriMenu);
+        EXPECT_EQ(g().current_code, 900);
+    }
+    Guide& g() { return s.g(); }
+    void hover(demo::DemoPoint p) {
+        s.move(p.x, p.y);
+        s.advance(0.1);
+    }
+    void click(demo::DemoPoint p, double settle = 1.5) {
+        s.click(p.x, p.y);
+        s.advance(settle);
+    }
+};
+
+const demo::DemoMenuKindPlaces& places() { return demo::demo_menu_kind_places(); }
+
+// A copy of the demo whose INI switch fast is on: icon menus let their icons fly in.
+std::string demo_with_fast_on() {
+    const std::string dir = harness::copy_of_demo_title();
+    std::ifstream in(dir + "/miravo.ini");
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::ofstream out(dir + "/miravo.ini", std::ios::trunc);
+    out << std::regex_replace(text.str(), std::regex("fast *= *0"), "fast=1");
+    return dir;
+}
+
+TEST(MenuKindsScenario, NoRollMenuNamesItsItemsAndOpensOne) {
+    Walk w;
+    altri_item(w.s, 0);
+    Guide& g = w.g();
+    ASSERT_EQ(g.screen_kind, "menunoroll");
+    EXPECT_EQ(g.current_code, 910);
+    w.hover(places().noroll_items[0]);
+    EXPECT_EQ(g.hovered_target, 101);
+    EXPECT_EQ(g.cursor_kind, 1);
+    EXPECT_TRUE(g.main.didascalia.Visible);
+    EXPECT_EQ(g.main.didascalia.Caption, "Roma");
+    w.s.screenshot("menu_kinds_menunoroll");
+    w.hover({320, 300});
+    EXPECT_FALSE(g.main.didascalia.Visible);
+    EXPECT_EQ(g.hovered_target, -1);
+    EXPECT_EQ(g.cursor_kind, 0);
+    w.click(places().noroll_items[1]);
+    EXPECT_EQ(g.screen_kind, "scheda_testoimg");
+    EXPECT_EQ(g.current_code, 102);
+}
+
+TEST(MenuKindsScenario, WorldMapOpensFromAMenuAndAClickGoesBack) {
+    Walk w;
+    altri_item(w.s, 0);
+    Guide& g = w.g();
+    w.hover(places().noroll_items[3]);
+    EXPECT_EQ(g.hovered_target, 55555);
+    EXPECT_FALSE(g.main.didascalia.Visible);  // the world map has no screen row to name
+    w.click(places().noroll_items[3]);
+    ASSERT_EQ(g.screen_kind, "mondo");
+    EXPECT_EQ(g.current_code, 910);  // the map keeps naming the screen it came from
+    EXPECT_EQ(g.input_ready, 1);
+    EXPECT_TRUE(g.background_path.empty());  // the next screen reloads its background
+    w.hover({300, 300});
+    EXPECT_EQ(g.cursor_kind, 1);
+    w.s.screenshot("menu_kinds_mondo");
+    w.click({300, 300});
+    EXPECT_EQ(g.screen_kind, "menunoroll");
+    EXPECT_EQ(g.current_code, 910);
+    EXPECT_EQ(file_of(g.background_path), "borghi_sfd.bmp");
+}
+
+TEST(MenuKindsScenario, WorldMapWithoutItsPictureLeavesTheStageAnsweringAndGoesBack) {
+    const std::string dir = harness::copy_of_demo_title();
+    std::remove((dir + "/media/mondo/borghi_m.jpg").c_str());
+    Walk w(dir);
+    altri_item(w.s, 0);
+    Guide& g = w.g();
+    w.hover(places().noroll_items[3]);
+    w.click(places().noroll_items[3]);
+    ASSERT_EQ(g.screen_kind, "mondo");
+    EXPECT_EQ(g.input_ready, 1);
+    EXPECT_FALSE(g.main.sfondo.Visible);
+    w.click({300, 300});
+    EXPECT_EQ(g.screen_kind, "menunoroll");
+}
+
+TEST(MenuKindsScenario, CaptionBoxesOfAnIconNoRollMenu) {
+    Walk w;
+    altri_item(w.s, 1);
+    Guide& g = w.g();
+    ASSERT_EQ(g.screen_kind, "menunoroll");  // its slide-show lead-in is passed over until slide shows are built
+    EXPECT_EQ(g.current_code, 912);
+    w.hover(places().gabbia_icons[2]);
+    EXPECT_EQ(g.hovered_target, 203);
+    ASSERT_TRUE(g.main.didascalia.Visible);
+    EXPECT_EQ(g.main.didascalia.Caption, "Sicilia");
+    EXPECT_EQ(g.main.didascalia.Height, 40 * g.twips_per_pixel_y);  // a_dida 25 raised to 40
+    EXPECT_TRUE(g.main.didascalia.WordWrap);
+    w.s.screenshot("menu_kinds_menunoroll_didagabbia");
+    w.click(places().gabbia_icons[0]);
+    EXPECT_EQ(g.current_code, 201);
+    // Back on a caption layout of one line: the close put wrap and size mode back.
+    EXPECT_FALSE(g.main.didascalia.WordWrap);
+    EXPECT_TRUE(g.main.didascalia.AutoSize);
+}
+
+TEST(MenuKindsScenario, MenuInsideItsParentLightsParentItemsAndNamesItsOwn) {
+    Walk w;
+    altri_item(w.s, 2);
+    Guide& g = w.g();
+    ASSERT_EQ(g.screen_kind, "menunoroll_menuroll");
+    EXPECT_EQ(g.current_code, 920);
+    EXPECT_EQ(g.hovered_target, 900);  // the parent's code, left by the build
+    // The parent's entry for this screen is lit and is the idle window.
+    ASSERT_TRUE(g.main.fx_roll1.Visible);
+    EXPECT_EQ(g.main.fx_roll1.Top, g.idle_roll.top);
+    EXPECT_EQ(g.idle_roll.top, g.stage_top + (128 + 2 * 50) * g.twips_per_pixel_y);
+    EXPECT_EQ(file_of(g.main.fx_roll2.FileName()), "altri.bmp");  // the parent's sprite
+    EXPECT_TRUE(g.main.fx_roll2.Visible);
+    // An own item: its title in the region colours, where the build put the caption.
+    w.hover(places().menuroll_own[0]);
+    EXPECT_EQ(g.hovered_target, 101);
+    ASSERT_TRUE(g.main.didascalia.Visible);
+    EXPECT_EQ(g.main.didascalia.Caption, "Roma");
+    EXPECT_EQ(g.main.didascalia.Left, g.stage_left + 380 * g.twips_per_pixel_x);
+    // A parent's item: its window from the parent's sheet.
+    w.hover({480, 148});
+    EXPECT_EQ(g.hovered_target, 910);
+    EXPECT_EQ(g.main.fx_roll1.Top, g.stage_top + 128 * g.twips_per_pixel_y);
+    w.s.screenshot("menu_kinds_menunoroll_menuroll");
+    // Leaving every item puts the own entry back.
+    w.hover({320, 420});
+    EXPECT_EQ(g.main.fx_roll1.Top, g.idle_roll.top);
+    EXPECT_EQ(g.hovered_target, -1);
+    // The lit parent's item takes the click.
+    w.hover({480, 148});
+    w.click({480, 148});
+    EXPECT_EQ(g.screen_kind, "menunoroll");
+    EXPECT_EQ(g.current_code, 910);
+    EXPECT_FALSE(g.main.fx_roll2.Visible);  // the sprite left with its screen
+}
+
+TEST(MenuKindsScenario, MenuBesideATextLightsTheParentsItemsAndOpensThem) {
+    Walk w;
+    altri_item(w.s, 2);
+    w.click(places().menuroll_own[2]);
+    Guide& g = w.g();
+    ASSERT_EQ(g.screen_kind, "menu");
+    EXPECT_EQ(g.current_code, 960);
+    EXPECT_TRUE(g.main.testo[0].Visible);
+    w.hover(places().menuroll_own[0]);
+    EXPECT_EQ(g.hovered_target, 101);
+    EXPECT_TRUE(g.main.fx_roll1.Visible);
+    w.s.screenshot("menu_kinds_menudoppio_testo");
+    w.hover({150, 400});
+    EXPECT_EQ(g.hovered_target, -10);
+    EXPECT_EQ(g.hovered_roll_code, 960);  // the own item lit again
+    w.click({150, 400});
+    EXPECT_EQ(g.current_code, 960);  // an empty place opens nothing
+    w.hover(places().menuroll_own[1]);
+    w.click(places().menuroll_own[1]);
+    EXPECT_EQ(g.screen_kind, "scheda_testoimg");
+    EXPECT_EQ(g.current_code, 103);
+}
+
+TEST(MenuKindsScenario, ZoomRollMenuScrollsAndOpensAnItemOfItsWidePicture) {
+    Walk w;
+    altri_item(w.s, 0);
+    w.hover(places().noroll_items[2]);
+    w.click(places().noroll_items[2]);
+    Guide& g = w.g();
+    ASSERT_EQ(g.screen_kind, "menu_zoomroll");
+    EXPECT_EQ(g.current_code, 950);
+    EXPECT_TRUE(g.main.finestrazoom.Visible);
+    EXPECT_EQ(g.main.zoom.PictureWidth(), places().zoom_picture_width);
+    // From another kind the picture starts at 0: only the right arrow.
+    EXPECT_FALSE(g.main.scrollup[0].Visible);
+    EXPECT_TRUE(g.main.scrolldown[0].Visible);
+    EXPECT_TRUE(g.main.fx_roll1.Visible);  // the parent's entry "Coste"
+    EXPECT_EQ(g.main.fx_roll1.Left, g.stage_left + 332 * g.twips_per_pixel_x);
+
+    const demo::DemoPoint item = places().zoom_items[1];
+    w.hover({item.x, 105 + item.y});
+    EXPECT_EQ(g.hovered_target, 102);
+    EXPECT_TRUE(g.main.roll_zoom.Visible);
+    EXPECT_EQ(g.main.didascalia.Caption, "Firenze");
+    EXPECT_EQ(g.main.didascalia.Top, g.stage_top + 75 * g.twips_per_pixel_y);
+    // The lit window lies over the item and passes the pointer on: it stays lit.
+    w.hover({item.x + 5, 105 + item.y + 5});
+    EXPECT_TRUE(g.main.roll_zoom.Visible);
+    EXPECT_EQ(g.hovered_target, 102);
+    w.s.screenshot("menu_kinds_menu_zoomroll");
+
+    // Holding the right arrow moves the picture; the left arrow appears.
+    platform::ArrowShape& right = g.main.scrolldown[0];
+    const double ax = right.form_x_px() + 3, ay = right.form_y_px() + 7;
+    w.s.rt().pointer_move(ax, ay);
+    w.s.rt().pointer_down(ax, ay);
+    w.s.advance(0.4);
+    w.s.rt().pointer_up(ax, ay);
+    w.s.advance(0.1);
+    EXPECT_LT(g.main.zoom.Left, 0);
+    EXPECT_TRUE(g.main.scrollup[0].Visible);
+    // Items keep answering where they now stand: the picture's own pixels.
+    const int shift = -g.main.zoom.Left / g.twips_per_pixel_x;
+    const demo::DemoPoint far = places().zoom_items[3];
+    ASSERT_GT(far.x - shift, 0);
+    ASSERT_LT(far.x - shift, 640);
+    w.hover({far.x - shift, 105 + far.y});
+    EXPECT_EQ(g.hovered_target, 201);
+    EXPECT_EQ(g.main.roll_zoom.Left, g.main.zoom.Left + (far.x - 90) * g.twips_per_pixel_x);
+    w.click({far.x - shift, 105 + far.y});
+    EXPECT_EQ(g.screen_kind, "scheda_testoimg");
+    EXPECT_EQ(g.current_code, 201);
+    // After the close the arrows are the text arrows again.
+    EXPECT_EQ(g.main.scrollup[0].ShapeKind, 10);
+    EXPECT_EQ(g.main.scrollup[0].Width, 14 * g.twips_per_pixel_x);
+}
+
+TEST(MenuKindsScenario, IconMenuNamesItsIconsUnderThemAndOpensOne) {
+    Walk w;
+    altri_item(w.s, 3);
+    Guide& g = w.g();
+    ASSERT_EQ(g.screen_kind, "menu_icone");
+    EXPECT_EQ(g.menu_intro_running, 0);
+    EXPECT_EQ(file_of(g.background_path), "sapori_sfd.bmp");  // fast off: no fly-in
+    EXPECT_EQ(g.caption_top, g.stage_top + (200 + 42) * g.twips_per_pixel_y);
+    w.hover(places().icons[3]);  // ordine 1, the leftmost
+    EXPECT_EQ(g.hovered_target, 101);
+    EXPECT_EQ(g.hovered_icon_order, 1);
+    ASSERT_TRUE(g.main.didascalia.Visible);
+    EXPECT_EQ(g.main.didascalia.Caption, "Roma");
+    EXPECT_EQ(g.main.didascalia.Top, g.caption_top);
+    EXPECT_EQ(g.main.didascalia.Left, g.stage_left + 100 * g.twips_per_pixel_x);
+    w.s.screenshot("menu_kinds_menu_icone");
+    w.click(places().icons[0]);  // the world map
+    EXPECT_EQ(g.screen_kind, "mondo");
+    w.click({300, 300});
+    ASSERT_EQ(g.screen_kind, "menu_icone");  // back: no fly-in
+    w.hover(places().icons[2]);
+    w.click(places().icons[2]);
+    EXPECT_EQ(g.current_code, 201);
+}
+
+// The fly-in runs inside the build, whose waits let the loop run: what
+// happens meanwhile is seen from events scheduled on the loop.
+struct DuringFlyIn {
+    int intro = -1, ready = -1;
+    bool icon_shown = false;
+    std::string background;
+    int32_t left1 = 0, left2 = 0;
+};
+
+TEST(MenuKindsScenario, IconsFlyInOnTheFastSwitchPacedByTheClock) {
+    Walk w(demo_with_fast_on());
+    Guide& g = w.g();
+    ASSERT_EQ(g.fast_mode, 1);
+    DuringFlyIn seen;
+    platform::EventLoop& loop = w.s.rt().loop();
+    loop.schedule_in(0.7, [&] {
+        seen.intro = g.menu_intro_running;
+        seen.ready = g.input_ready;
+        seen.icon_shown = g.main.icona[0].Visible;
+        seen.background = file_of(g.background_path);
+        seen.left1 = g.main.icona[0].Left;
+        w.s.move(320, 400);
+    });
+    loop.schedule_in(0.8, [&] { seen.left2 = g.main.icona[0].Left; });
+    w.s.click(480, 148 + 50 * 3);
+    w.s.advance(10.0);
+    EXPECT_EQ(seen.intro, 1);
+    EXPECT_EQ(seen.ready, 1);  // clicks are taken while the icons fly
+    EXPECT_TRUE(seen.icon_shown);
+    EXPECT_EQ(seen.background, "sapori_ico.bmp");
+    // Paced by the clock: about 0.1 s of frames of 4 steps of 3 pixels.
+    const int moved = (seen.left2 - seen.left1) / g.twips_per_pixel_x;
+    EXPECT_GE(moved, 48);
+    EXPECT_LE(moved, 84);
+    EXPECT_EQ(g.cursor_kind, 1);  // the hand everywhere during the fly-in
+    ASSERT_EQ(g.screen_kind, "menu_icone");
+    EXPECT_EQ(g.menu_intro_running, 0);
+    EXPECT_EQ(file_of(g.background_path), "sapori_sfd.bmp");
+    EXPECT_FALSE(g.main.icona[0].Visible);
+    EXPECT_EQ(g.Data1.row_count(), 4u);
+    w.hover(places().icons[1]);
+    EXPECT_EQ(g.hovered_target, 203);
+    w.s.screenshot("menu_kinds_menu_icone_after_fly_in");
+}
+
+TEST(MenuKindsScenario, AClickDuringTheFlyInEndsIt) {
+    Walk w(demo_with_fast_on());
+    Guide& g = w.g();
+    DuringFlyIn seen;
+    w.s.rt().loop().schedule_in(0.7, [&] {
+        seen.intro = g.menu_intro_running;
+        seen.icon_shown = g.main.icona[0].Visible;
+        w.s.click(320, 400);
+    });
+    w.s.click(480, 148 + 50 * 3);
+    w.s.advance(3.0);
+    ASSERT_EQ(seen.intro, 1);
+    ASSERT_TRUE(seen.icon_shown);
+    EXPECT_EQ(g.screen_kind, "menu_icone");
+    EXPECT_EQ(g.menu_intro_running, 0);
+    EXPECT_EQ(g.input_ready, 1);
+    EXPECT_FALSE(g.main.icona[0].Visible);
+    EXPECT_EQ(file_of(g.background_path), "sapori_sfd.bmp");
+    EXPECT_EQ(g.Data1.row_count(), 4u);  // the final query
+    w.hover(places().icons[3]);
+    EXPECT_EQ(g.hovered_target, 101);
+}
+
+TEST(MenuKindsScenario, AScreenOpenedDuringTheFlyInIsNotTouchedByIt) {
+    Walk w(demo_with_fast_on());
+    Guide& g = w.g();
+    DuringFlyIn seen;
+    // The main-menu command during the fly-in.
+    w.s.rt().loop().schedule_in(0.7, [&] {
+        seen.intro = g.menu_intro_running;
+        w.s.click((265 + 350) / 2, 466);
+    });
+    w.s.click(480, 148 + 50 * 3);
+    w.s.advance(10.0);
+    ASSERT_EQ(seen.intro, 1);
+    EXPECT_EQ(g.screen_kind, "mainmenu");
+    EXPECT_EQ(file_of(g.background_path), "men_sfd.bmp");
+    EXPECT_EQ(g.skip_next_build, 0);
+    EXPECT_EQ(g.menu_intro_running, 0);
+    EXPECT_FALSE(g.main.icona[0].Visible);
+    EXPECT_EQ(g.input_ready, 1);
+    w.s.move(480, 148);
+    w.s.advance(0.1);
+    EXPECT_EQ(g.hovered_target, 100);
+}
+
+TEST(MenuKindsScenario, IconMapLightsRegionsAndIconsAndOpensThem) {
+    Walk w;
+    altri_item(w.s, 4);
+    Guide& g = w.g();
+    ASSERT_EQ(g.screen_kind, "menu_icone");  // its lead-in video is passed over until videos are built
+    EXPECT_EQ(g.current_code, 940);
+    EXPECT_TRUE(g.main.sfondo.Visible);  // the background keeps its hot-spot map
+    EXPECT_EQ(file_of(g.main.fx_roll1.FileName()), "isole_rol1.bmp");
+    w.hover(places().icon_map_regions[0]);
+    EXPECT_EQ(g.hovered_target, 201);
+    EXPECT_EQ(g.hovered_hotspot_id, 1);
+    EXPECT_TRUE(g.main.fx_roll1.Visible);
+    EXPECT_EQ(g.main.didascalia.Caption, "Napoli");
+    w.hover(places().icon_map_icons[1]);
+    EXPECT_EQ(g.hovered_target, 203);
+    EXPECT_EQ(g.hovered_hotspot_id, 2);  // the icon lit its region
+    EXPECT_EQ(g.cursor_kind, 1);
+    w.s.screenshot("menu_kinds_icon_map");
+    w.hover({600, 420});
+    EXPECT_EQ(g.hovered_target, -1);
+    EXPECT_FALSE(g.main.fx_roll1.Visible);
+    w.hover(places().icon_map_icons[1]);
+    w.click(places().icon_map_icons[1]);
+    EXPECT_EQ(g.screen_kind, "scheda_testoimg");
+    EXPECT_EQ(g.current_code, 203);
+    EXPECT_TRUE(g.main.sfondo.HotSpotFile().empty());
+}
+
+}  // namespace

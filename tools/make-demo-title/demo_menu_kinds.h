@@ -1,0 +1,41 @@
+#pragma once
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "demo_database.h"
+
+namespace demo {
+
+// The screens of the menu kinds beyond the plain menus: a top-level "Altri
+// menu" (code 900) leading to a no-roll menu with captions (910) whose top row
+// holds the zoom-roll menu (950) and the world map, a no-roll menu of icons
+// with caption boxes (912), a menu inside its parent's menu with a sprite
+// (920) holding a menu beside a text (960), an icon menu with its fly-in (930)
+// and an icon map (940).
+const std::vector<DemoScreen>& demo_menu_kind_screens();
+
+// Where the items of these menus stand, for the tests (stage pixels of the
+// centre of an item, or of a spot of the wide picture inside the zoom window).
+struct DemoPoint {
+    int x, y;
+};
+struct DemoMenuKindPlaces {
+    DemoPoint noroll_items[4];     // 910: Roma, Firenze, Coste (zoom-roll), the world map
+    DemoPoint gabbia_icons[3];     // 912
+    DemoPoint menuroll_own[3];     // 920: own items, the last opens 960
+    DemoPoint icons[4];            // 930: highest ordine first; the last opens the world map
+    DemoPoint icon_map_icons[2];   // 940: the icons (Napoli, Sicilia)
+    DemoPoint icon_map_regions[2]; // 940: a point inside each region
+    DemoPoint zoom_items[6];       // 950: items on the wide picture, pixels of the picture
+    int zoom_picture_width;        // 950: the wide picture's width
+};
+const DemoMenuKindPlaces& demo_menu_kind_places();
+
+// Writes the rows (menu, menu_icone, posizioni_didascalie, regioni,
+// animazione) and the pictures of these screens. Runs after the generic
+// menus and pictures, whose rows and files for these codes it replaces.
+bool write_demo_menu_kinds(sqlite3* db, const std::string& media_dir, std::string& error);
+
+}  // namespace demo
