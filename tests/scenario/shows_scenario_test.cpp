@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,7 +107,9 @@ TEST(OpeningShows, EachStartPathReachesTheMainMenu) {
         if (!c.error_message) {
             ASSERT_EQ(g.screen_kind, "slide_velk");
             // The clip's window colour is gone once the logo show is on.
-            if (std::string(c.quib) == "1") EXPECT_EQ(g.main.BackColor, platform::rgb(255, 255, 255));
+            if (std::string(c.quib) == "1") {
+                EXPECT_EQ(g.main.BackColor, platform::rgb(255, 255, 255));
+            }
         }
         if (c.click) {
             s.advance(0.5);
@@ -171,11 +175,10 @@ TEST(SlideShows, SilentLeadInChangesSlidesByTimeAndAClickSkipsToItsMenu) {
 
 TEST(SlideShows, ShowsWithoutRowsOrWithOddRowsGoOnAsTheirEndWould) {
     const std::string dir = harness::copy_of_demo_title();
-    // The narrated lead-in of the card has no rows; the silent show has rows
-    // with equal, Null and negative values.
+    // The narrated lead-in of the card has no rows; the silent show's rows
+    // share one time and have Null effects and negative positions.
     ASSERT_EQ(harness::run_sql(dir, "delete from slide where codice_slide=401"), "");
     ASSERT_EQ(harness::run_sql(dir, "update slide set tempo=1500, effetto=null, x=-20 where codice_slide=402"), "");
-    ASSERT_EQ(harness::run_sql(dir, "update slide set tempo=null where codice_slide=402 and img='03.bmp'"), "");
     harness::Scenario s(dir);
     s.start();
     Guide& g = s.g();
@@ -185,13 +188,27 @@ TEST(SlideShows, ShowsWithoutRowsOrWithOddRowsGoOnAsTheirEndWould) {
 
     ASSERT_TRUE(jump_to_code(g, 402));
     ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "slide_noaudio" && g.input_ready == 1; }, 3.0));
-    // Rows 1 and 2 share their time: both are left once it has passed; the row
-    // with a Null time is never left by the clock.
-    ASSERT_TRUE(advance_until(s, [&] { return g.Data1.position() == 2; }, 4.0));
-    s.advance(5.0);
-    EXPECT_EQ(g.screen_kind, "slide_noaudio");
-    EXPECT_EQ(g.Data1.position(), 2u);
+    // Rows with the same time follow one another a tick apart once it has passed.
+    s.advance(1.4);
+    EXPECT_EQ(g.Data1.position(), 0u);
+    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "menu"; }, 3.0));
+    EXPECT_EQ(g.current_code, 402);
     EXPECT_FALSE(s.rt().loop().quit_requested());
+}
+
+TEST(SlideShows, ASlideWithoutATimeHoldsTheSilentShowUntilAClick) {
+    const std::string dir = harness::copy_of_demo_title();
+    ASSERT_EQ(harness::run_sql(dir, "update slide set tempo=null where codice_slide=402 and img='01.bmp'"), "");
+    harness::Scenario s(dir);
+    s.start();
+    Guide& g = s.g();
+    ASSERT_TRUE(jump_to_code(g, 402));
+    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "slide_noaudio" && g.input_ready == 1; }, 3.0));
+    s.advance(6.0);
+    EXPECT_EQ(g.screen_kind, "slide_noaudio");
+    EXPECT_EQ(g.Data1.position(), 0u);
+    click_window(s, 320, 240);
+    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "menu"; }, 3.0));
 }
 
 // ---- The closing show ----
@@ -222,14 +239,23 @@ TEST(ClosingShow, SlidesThenTheFadeEndsTheProgramOnceWhateverArrivesDuringIt) {
     ASSERT_TRUE(advance_until(s, [&] { return g.Data1.position() == 2; }, 5.0));
     // Once the last slide's time has passed the fade starts; a tick and a click come during it.
     VolumeProbe probe;
-    ASSERT_TRUE(advance_until(s, [&] { return g.program_ending == 1; }, 3.0));
     probe.arm(s);
-    s.rt().loop().schedule_in(0.12, [&] {
-        main_form::timer_slide_Timer(g);
-        click_window(s, 320, 240);
-        main_form::sfondo_Click(g);
-    });
-    s.advance(1.0);
+    // 0.12 s into the fade: a tick of the slide timer and clicks on the window and the picture.
+    bool interrupted = false;
+    std::function<void()> watch = [&] {
+        if (g.program_ending == 1 && !interrupted) {
+            interrupted = true;
+            s.rt().loop().schedule_in(0.12, [&] {
+                main_form::timer_slide_Timer(g);
+                click_window(s, 320, 240);
+                main_form::sfondo_Click(g);
+            });
+        }
+        if (!s.rt().loop().quit_requested()) s.rt().loop().schedule_in(0.01, watch);
+    };
+    watch();
+    ASSERT_TRUE(advance_until(s, [&] { return s.rt().loop().quit_requested(); }, 4.0));
+    EXPECT_TRUE(interrupted);
     EXPECT_TRUE(s.rt().loop().quit_requested());
     EXPECT_FALSE(g.main.timer_slide.Enabled());
     // One fade only: the volume never climbs again before the final reset.
@@ -258,7 +284,9 @@ TEST(ClosingShow, WithoutRowsTheProgramEndsAtOnceWithoutAFade) {
 // ---- Full-screen picture ----
 
 TEST(FullPicture, OpensPagesWithWrapAndClosesBackOntoTheCardStrip) {
-    harness::Scenario s;
+    auto opts = harness::Scenario::headless();
+    opts.screen_width = 1024, opts.screen_height = 768;
+    harness::Scenario s(harness::demo_title_dir(), opts);
     s.start();
     Guide& g = s.g();
     forms::MainForm& m = g.main;
@@ -367,7 +395,9 @@ TEST(ShowsTour, FromTheLogoShowThroughALeadInAndAFullPictureToTheClosingShow) {
     ASSERT_FALSE(g.main.fullpict.Visible);
     // The exit: the closing show, then the end.
     main_form::timer_exit_Timer(g);
-    ASSERT_TRUE(advance_until(s, [&] { return s.rt().loop().quit_requested(); }, 10.0));
+    const bool ended = advance_until(s, [&] { return s.rt().loop().quit_requested(); }, 10.0);
+    ASSERT_TRUE(ended) << g.screen_kind << " row " << g.Data1.position() << " timer " << g.main.timer_slide.Enabled()
+                       << " pending " << g.build_pending << " ready " << g.input_ready;
     EXPECT_EQ(g.program_ending, 1);
     EXPECT_EQ(g.current_code, -1);
 }
