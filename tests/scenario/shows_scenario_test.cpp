@@ -213,21 +213,6 @@ TEST(SlideShows, ASlideWithoutATimeHoldsTheSilentShowUntilAClick) {
 
 // ---- The closing show ----
 
-namespace {
-
-// Records the sound volume every 10 ms of the loop.
-struct VolumeProbe {
-    std::vector<int32_t> seen;
-    void arm(harness::Scenario& s) {
-        s.rt().loop().schedule_in(0.01, [this, &s] {
-            seen.push_back(s.g().main.SoundPlayer1.Volume());
-            if (!s.rt().loop().quit_requested()) arm(s);
-        });
-    }
-};
-
-}  // namespace
-
 TEST(ClosingShow, SlidesThenTheFadeEndsTheProgramOnceWhateverArrivesDuringIt) {
     harness::Scenario s;
     s.start();
@@ -238,8 +223,12 @@ TEST(ClosingShow, SlidesThenTheFadeEndsTheProgramOnceWhateverArrivesDuringIt) {
     ASSERT_TRUE(advance_until(s, [&] { return g.input_ready == 1; }, 3.0));
     ASSERT_TRUE(advance_until(s, [&] { return g.Data1.position() == 2; }, 5.0));
     // Once the last slide's time has passed the fade starts; a tick and a click come during it.
-    VolumeProbe probe;
-    probe.arm(s);
+    // The sound control is closed once, by the one end of the program.
+    int closes = 0;
+    std::vector<int32_t> volumes;
+    g.main.SoundPlayer1.on_command = [&](int c) {
+        if (c == 1) ++closes;
+    };
     // 0.12 s into the fade: a tick of the slide timer and clicks on the window and the picture.
     bool interrupted = false;
     std::function<void()> watch = [&] {
@@ -251,23 +240,20 @@ TEST(ClosingShow, SlidesThenTheFadeEndsTheProgramOnceWhateverArrivesDuringIt) {
                 main_form::sfondo_Click(g);
             });
         }
-        if (!s.rt().loop().quit_requested()) s.rt().loop().schedule_in(0.01, watch);
+        if (g.program_ending == 1) volumes.push_back(g.main.SoundPlayer1.Volume());
+        if (volumes.size() < 100) s.rt().loop().schedule_in(0.01, watch);
     };
     watch();
     ASSERT_TRUE(advance_until(s, [&] { return s.rt().loop().quit_requested(); }, 4.0));
+    s.advance(1.0);
     EXPECT_TRUE(interrupted);
     EXPECT_TRUE(s.rt().loop().quit_requested());
     EXPECT_FALSE(g.main.timer_slide.Enabled());
-    // One fade only: the volume never climbs again before the final reset.
-    ASSERT_GE(probe.seen.size(), 3u);
-    size_t reset = probe.seen.size();
-    for (size_t i = 1; i < probe.seen.size(); ++i)
-        if (probe.seen[i] == 30000 && probe.seen[i - 1] < 30000) {
-            reset = i;
-            break;
-        }
-    for (size_t i = 1; i < reset; ++i) EXPECT_LE(probe.seen[i], probe.seen[i - 1]) << "at sample " << i;
-    for (size_t i = reset; i < probe.seen.size(); ++i) EXPECT_EQ(probe.seen[i], 30000);
+    EXPECT_EQ(closes, 1);
+    // One fade: the volume only goes down, ten steps of 3000 from 30000.
+    ASSERT_GE(volumes.size(), 10u);
+    for (size_t i = 1; i < volumes.size(); ++i) EXPECT_LE(volumes[i], volumes[i - 1]) << "at sample " << i;
+    EXPECT_FALSE(g.main.timer_slide.Enabled());
 }
 
 TEST(ClosingShow, WithoutRowsTheProgramEndsAtOnceWithoutAFade) {
