@@ -115,7 +115,12 @@ void open_full_screen_show(Guide& g, const char* kind, bool labels_first) {
 void open_slide_audio(Guide& g) { open_full_screen_show(g, kind::slide_audio, false); }
 void open_slide_noaudio(Guide& g) { open_full_screen_show(g, kind::slide_noaudio, true); }
 
+// The build belongs to the first slide only: a later slide that comes in while
+// a change of sound has the timer off must not restart the show.
+bool later_slide(const Guide& g) { return g.Data1.position() != 0; }
+
 void build_slide_audio(Guide& g) {
+    if (later_slide(g)) return;
     const uint64_t generation = g.screen_generation;
     mark_visited(g);
     play_sound(g, narration(g, g.Data1));
@@ -126,6 +131,7 @@ void build_slide_audio(Guide& g) {
 }
 
 void build_slide_noaudio(Guide& g) {
+    if (later_slide(g)) return;
     const uint64_t generation = g.screen_generation;
     mark_visited(g);
     play_background_music(g);
