@@ -3,6 +3,8 @@
 #include "engine/toolbar.h"
 #include "media/music_choice.h"
 #include "menus/mainmenu.h"
+#include "pictures/full_picture.h"
+#include "pictures/slide_shows.h"
 #include "text/text_card.h"
 
 WiredGuide::WiredGuide(platform::Runtime& runtime) : Guide(runtime) {
@@ -15,4 +17,6 @@ void register_screen_kinds(Guide& g) {
     register_help_kind(g);
     register_text_card_kinds(g);
     register_music_choice_kind(g);
+    register_slide_show_kinds(g);
+    register_full_picture(g);
 }

@@ -12,6 +12,8 @@
 #include "menus/map.h"
 #include "menus/roll_clicks.h"
 #include "pictures/card_pictures.h"
+#include "pictures/full_picture.h"
+#include "pictures/slide_shows.h"
 #include "startup/startup.h"
 #include "text/text_links.h"
 #include "text/text_scroll.h"
@@ -22,9 +24,24 @@ void wire_forms(Guide& g) {
     g.main.KeyDown = [&g](int key, int shift) { main_form::Form_KeyDown(g, key, shift); };
     g.main.KeyUp = [&g](int key, int shift) { main_form::Form_KeyUp(g, key, shift); };
     g.main.timer_exit.on_Timer = [&g] { main_form::timer_exit_Timer(g); };
+    g.main.timer_slide.on_Timer = [&g] { main_form::timer_slide_Timer(g); };
     g.main.Click = [&g] { main_form::Form_Click(g); };
     g.main.MouseMove = [&g](int b, int s, float x, float y) { main_form::Form_MouseMove(g, b, s, x, y); };
     g.main.fullpict.MouseMove = [&g](int b, int s, float x, float y) { main_form::fullpict_MouseMove(g, b, s, x, y); };
+    // The full-screen picture: the picture closes the view, the arrows page it.
+    g.main.imgfull.Click = [&g] { main_form::imgfull_Click(g); };
+    g.main.scrollnext_full.Click = [&g] { main_form::scrollnext_full_Click(g); };
+    g.main.scrollprev_full.Click = [&g] { main_form::scrollprev_full_Click(g); };
+    g.main.imgfull.MouseMove = [&g](int b, int s, float x, float y) { main_form::imgfull_MouseMove(g, b, s, x, y); };
+    g.main.scrollnext_full.MouseMove = [&g](int b, int s, float x, float y) {
+        main_form::scrollnext_full_MouseMove(g, b, s, x, y);
+    };
+    g.main.scrollprev_full.MouseMove = [&g](int b, int s, float x, float y) {
+        main_form::scrollprev_full_MouseMove(g, b, s, x, y);
+    };
+    g.main.dida_immagine_full.MouseMove = [&g](int b, int s, float x, float y) {
+        main_form::dida_immagine_full_MouseMove(g, b, s, x, y);
+    };
 
     // The background picture, the roll-over pictures and the caption over the stage.
     g.main.sfondo.Click = [&g] { main_form::sfondo_Click(g); };

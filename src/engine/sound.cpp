@@ -44,6 +44,10 @@ void play_sound(Guide& g, const std::string& path) {
     // A handler that runs during one of our waits and changes the sound takes
     // the control over; we then stop touching it.
     const uint64_t generation = ++g.sound_generation;
+    // A silent show runs over the music: the next track must not stop its
+    // timer for good (the show, and the closing show's end, would stand still).
+    const bool silent_show_running = g.main.timer_slide.Enabled() && g.screen_kind == kind::slide_noaudio;
+    const uint64_t screen = g.screen_generation;
     g.main.timer_slide.set_Enabled(false);
 
     const std::string background = background_track(g);
@@ -76,10 +80,12 @@ void play_sound(Guide& g, const std::string& path) {
             }
         }
         sp.set_Volume(g.music_volume);
+        if (silent_show_running && g.screen_generation == screen) g.main.timer_slide.set_Enabled(true);
     } else {
         sp.set_Command(3);
         sp.set_Command(7);
         if (path != background && is_slide_show_kind(g.screen_kind)) g.main.timer_slide.set_Enabled(true);
+        if (silent_show_running && g.screen_generation == screen) g.main.timer_slide.set_Enabled(true);
     }
     g.playlist_state = 0;
 }

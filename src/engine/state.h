@@ -91,6 +91,7 @@ struct EngineState {
     // ---- Command labels, help pages, message box ----
     int16_t help_page = 1;         // help page on show, 1-based
     int16_t message_box_kind = 0;  // 5 the exit question, 2 nothing found, other values the search came round
+    int16_t program_ending = 0;    // 1 once the program has begun to end: nothing steps or ends it again
 
     // ---- Routines of the screen kinds, registered by the subsystems that own them ----
     std::map<std::string, ScreenKindRoutines> screen_kinds;

@@ -86,6 +86,12 @@ void skip_icon_menu_intro(Guide& g) {
 }
 
 void end_closing_show(Guide& g) {
+    // The program ends once: a tick or a click during the fade finds it ending.
+    if (g.program_ending == 1) return;
+    g.program_ending = 1;
+    g.input_ready = 0;
+    g.main.timer_slide.set_Enabled(false);
+    g.build_pending = 0;
     platform::SoundPlayer& sound = g.main.SoundPlayer1;
     platform::EventLoop& loop = g.rt.loop();
     std::optional<double> noted;
@@ -154,7 +160,8 @@ void Form_Click(Guide& g) {
         open_remembered_target(g);
     } else if (kind == kind::slide_velk) {
         g.main.timer_slide.set_Enabled(false);
-        open_kind(g, kind::sigla_cd_video);
+        // The opening video, or the main menu while there is none.
+        if (!open_kind(g, kind::sigla_cd_video)) open_kind(g, kind::mainmenu);
     } else if (kind == kind::slide_audio) {
         g.main.timer_slide.set_Enabled(false);
         g.build_pending = 0;

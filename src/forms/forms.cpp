@@ -6,7 +6,7 @@ namespace forms {
 
 MainForm::MainForm() : platform::Form("main") {
     BackColor = platform::rgb(0, 0, 0);
-    for (ImageBox* c : {&sfondo, &fx_roll1, &fx_roll2, &fx_roll3, &finestrazoom, &imgfull}) add_child(c);
+    for (ImageBox* c : {&sfondo, &fx_roll1, &fx_roll2, &fx_roll3, &finestrazoom}) add_child(c);
     add_child(&mondo);
     icona_app[0].ZOrder(0);  // over the background
     finestrazoom.add_child(&zoom);
@@ -37,8 +37,7 @@ MainForm::MainForm() : platform::Form("main") {
         marks->for_each([](int, ArrowShape& a) { a.ShapeKind = 4; });  // pointing right
     Shape1.Visible = Shape2.Visible = Shape3.Visible = Shape4.Visible = true;
     Line1.Visible = line1_shape1.Visible = true;
-    for (ArrowShape* a : {&scrollnext, &scrollprevious, &scrollnext_full, &scrollprev_full, &next_scheda, &previous_scheda})
-        add_child(a);
+    for (ArrowShape* a : {&scrollnext, &scrollprevious, &next_scheda, &previous_scheda}) add_child(a);
     scrollnext.ShapeKind = scrollnext_full.ShapeKind = next_scheda.ShapeKind = 9;
     scrollprevious.ShapeKind = scrollprev_full.ShapeKind = previous_scheda.ShapeKind = 11;
     for (int i = 0; i < 4; ++i) {
@@ -61,6 +60,13 @@ MainForm::MainForm() : platform::Form("main") {
         add_child(c);
     Line2.BorderColor = platform::rgb(255, 255, 255);
     for (platform::TreeList* l : {&lista_testo, &listaindice, &lista_album}) add_child(l);
+    // The full-screen picture panel, in front of everything else.
+    add_child(&fullpict);
+    fullpict.BackOpaque = true;
+    for (platform::Control* c : std::initializer_list<platform::Control*>{&imgfull, &dida_immagine_full,
+                                                                          &scrollprev_full, &scrollnext_full})
+        fullpict.add_child(c);
+    dida_immagine_full.Alignment = 2;
 }
 
 NotFoundForm::NotFoundForm() : platform::Form("notfound") { BackColor = platform::rgb(255, 255, 255); }

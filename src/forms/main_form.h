@@ -120,10 +120,13 @@ public:
     // The sound control: background music, narrations and the logo sound.
     platform::SoundPlayer SoundPlayer1{"SoundPlayer1"};
 
-    // Placeholders until their subsystems complete them: the slide timer, the
-    // full-screen picture panel and the video control.
+    // The slide timer: slide shows, the logo show and the menus' sprites.
     Timer timer_slide{"timer_slide"};
-    ImageBox fullpict{"fullpict"};
+    // Full-screen picture: the panel over the stage; it holds imgfull, the
+    // caption dida_immagine_full and the arrows scrollprev_full and scrollnext_full.
+    platform::Control fullpict{"fullpict"};
+    Label dida_immagine_full{"dida_immagine_full"};
+    // Placeholder until its subsystem completes it: the video control.
     platform::Control video{"video"};
 };
 

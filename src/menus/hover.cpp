@@ -160,6 +160,23 @@ const std::string& current_layout_key(const Guide& g) {
     return g.screen_table[g.current_row].tipo;
 }
 
+// ---- Help pages ----
+
+// The hand over the page arrows that can turn and over the close mark, the
+// default cursor anywhere else on the page (the zones of the help page's click).
+void hover_help(Guide& g) {
+    auto inside = [&](int x1, int x2, int y1, int y2) {
+        return x1 <= g.pointer_x && g.pointer_x <= x2 && y1 <= g.pointer_y && g.pointer_y <= y2;
+    };
+    const bool next = inside(619, 627, 43, 56) && g.help_page < g.help_page_count;
+    const bool previous = inside(569, 577, 43, 56) && g.help_page > 1;
+    const bool close = inside(591, 606, 31, 37);
+    if (next || previous || close)
+        cursor_rule_hand(g);
+    else
+        cursor_rule_default(g);
+}
+
 // ---- Dispatch ----
 
 const std::vector<HoverRoute>& hover_routes() {
@@ -171,7 +188,7 @@ const std::vector<HoverRoute>& hover_routes() {
         {{kind::sigla_cd_video, kind::sigla_video}, {}, nullptr},
         {{kind::quibavi}, {}, nullptr},
         {{kind::mondo}, {}, hover_world_map},
-        {{kind::help}, {}, nullptr},
+        {{kind::help}, {}, hover_help},
         {{kind::panorama}, {}, nullptr},
         {{kind::indice}, {}, nullptr},
         {{kind::album}, {}, nullptr},

@@ -99,7 +99,8 @@ void sfondo_Click(Guide& g) {
             open_remembered_target(g);
     } else if (kind == kind::slide_velk) {
         g.main.timer_slide.set_Enabled(false);
-        open_kind(g, kind::sigla_cd_video);
+        // The opening video, or the main menu while there is none.
+        if (!open_kind(g, kind::sigla_cd_video)) open_kind(g, kind::mainmenu);
     } else if (kind == kind::slide_audio) {
         g.main.timer_slide.set_Enabled(false);
         g.build_pending = 0;

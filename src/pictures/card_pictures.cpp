@@ -18,7 +18,7 @@ constexpr int kLastSlot = 100;
 constexpr double kPictureCentreX = 201;
 constexpr int16_t kPictureTop = 167;
 // The transition with which the arrows bring in another picture.
-constexpr int kArrowTransition = 35;
+constexpr int kArrowTransition = 35, kArrowTransitionDelay = 5, kArrowTransitionGrain = 8;
 // How far one click moves the zoom strip of a menu, and its step, in pixels.
 constexpr int kZoomShift = 75, kZoomStep = 5;
 constexpr int kZoomWindowWidth = 375;
@@ -96,6 +96,9 @@ void leaf_pictures(Guide& g, int direction) {
 
     auto& m = g.main;
     m.fx_roll1.TransitionEffect = kArrowTransition;
+    // The look of effect 35: a dissolve of half a second (a delay of 0 would show the picture at once).
+    m.fx_roll1.TransitionDelay = kArrowTransitionDelay;
+    m.fx_roll1.TransitionGrain = kArrowTransitionGrain;
     m.fx_roll1.TransitionArmed = true;
     m.fx_roll1.Visible = false;
     g.rt.loop().do_events();

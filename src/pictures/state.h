@@ -1,8 +1,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+struct Guide;
 
 // Shared variables owned by this subsystem; they are members of Guide.
 struct PicturesState {
@@ -14,4 +17,17 @@ struct PicturesState {
     std::array<std::string, 101> picture_paths{};     // the medium-size picture of the strip
     std::array<std::string, 101> picture_names{};     // the picture's stem (img)
     std::array<std::string, 101> picture_captions{};  // its caption, "" for none
+
+    // ---- Full-screen picture ----
+    uint64_t full_picture_serial = 0;  // bumped by every open and close of the view
+
+    // ---- Slide shows ----
+    double slide_show_start = 0;   // clock reading when a silent show's first slide was built
+    int16_t logo_show_step = 1;    // 1..4: the logo picture on show
+
+    // The video control's part in the publisher's clip, set by the video
+    // subsystem: play a clip (false when it cannot be played) and stop it.
+    // Without them the clip cannot play and the logo show follows at once.
+    std::function<bool(Guide&, const std::string&)> play_clip_routine;
+    std::function<void(Guide&)> stop_clip_routine;
 };

@@ -163,14 +163,17 @@ void Form_KeyUp(Guide& g, int, int) {
 void timer_exit_Timer(Guide& g) {
     g.main.timer_exit.set_Enabled(false);
     g.current_code = -1;
-    // The closing show is not built yet: the program ends as when it has no slides.
-    end_program(g);
+    // The closing show (a silent show of the slides of code -1) ends the program.
+    if (!open_kind(g, kind::slide_noaudio)) end_program(g);
 }
 
 }  // namespace main_form
 
 void start_intro_chain(Guide& g) {
-    // The publisher's clip, the logo show and the opening video come first
-    // once they exist; each step passes over to the next one that does.
+    // The publisher's clip (INI quib 1) or the logo show, then the opening
+    // video; each step passes over to the next one that exists.
+    if (g.publisher_clip_enabled == 1 && open_kind(g, kind::quibavi)) return;
+    if (open_kind(g, kind::slide_velk)) return;
+    if (open_kind(g, kind::sigla_cd_video)) return;
     open_kind(g, kind::mainmenu);
 }

@@ -26,7 +26,8 @@ export ASAN_OPTIONS=detect_leaks=0
 (cd "$work/title" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
 pid=$!
 
-sleep 4
+# The logo show (about nine seconds) comes before the main menu.
+sleep 12
 kill -0 "$pid" || { echo "guida ended early"; cat "$work/guida.log"; exit 1; }
 # A real window covering the whole screen.
 wid=$(xdotool search --sync --onlyvisible --name "" 2>/dev/null | head -n 1 || true)

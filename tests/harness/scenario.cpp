@@ -9,6 +9,8 @@
 
 #include "demo_title.h"
 #include "startup/startup.h"
+#include "engine/screen_names.h"
+#include "engine/window_click.h"
 
 namespace fs = std::filesystem;
 
@@ -76,7 +78,20 @@ Scenario::~Scenario() {
     }
 }
 
-void Scenario::start() { check256_form::Form_Load(*g_); }
+void Scenario::start_with_opening_shows() { check256_form::Form_Load(*g_); }
+
+void Scenario::start() {
+    start_with_opening_shows();
+    // The clip or the logo show takes a click once it accepts input.
+    for (int i = 0; i < 100 && (g_->screen_kind == kind::quibavi || g_->screen_kind == kind::slide_velk); ++i) {
+        if (g_->input_ready == 1) {
+            g_->pointer_x = 320, g_->pointer_y = 240;
+            main_form::Form_Click(*g_);
+        } else {
+            rt_->loop().wait_seconds(0.05);
+        }
+    }
+}
 
 void Scenario::move(int x, int y) {
     rt_->pointer_move(x + g_->stage_left / double(g_->twips_per_pixel_x ? g_->twips_per_pixel_x : 15),

@@ -32,8 +32,12 @@ public:
         return o;
     }
 
-    // Runs the start-up form's load, as the program does.
+    // Runs the start-up form's load, as the program does, then skips the
+    // opening shows (the publisher's clip, the logo show) with a click on the
+    // window as a user would, so that the test begins on the main menu.
     void start();
+    // Runs the start-up form's load only: the opening shows play.
+    void start_with_opening_shows();
 
     // Pointer on the stage (pixels of the 640 x 480 design area).
     void move(int x, int y);

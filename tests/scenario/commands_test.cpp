@@ -205,7 +205,7 @@ TEST_F(Commands, StayingLeavesEverythingAsItWasAndTheZonesAreInclusive) {
     EXPECT_EQ(g().screen_kind, "mainmenu");
 }
 
-TEST_F(Commands, LeavingBlocksInputAndTheExitTimerEndsTheProgramOneSecondLater) {
+TEST_F(Commands, LeavingBlocksInputAndTheExitTimerStartsTheClosingShowOneSecondLater) {
     answer_box([&] {
         s.screenshot("exit_question");
         click_box(174, 99);  // the leave zone's far corner
@@ -225,7 +225,13 @@ TEST_F(Commands, LeavingBlocksInputAndTheExitTimerEndsTheProgramOneSecondLater) 
     EXPECT_FALSE(s.rt().loop().quit_requested());
     s.advance(0.3);
     EXPECT_EQ(g().current_code, -1);
-    EXPECT_TRUE(s.rt().loop().quit_requested());
+    EXPECT_EQ(g().screen_kind, "slide_noaudio");
+    EXPECT_FALSE(s.rt().loop().quit_requested());
+    // After its slides (4.5 s from its first slide's build) and the fade, the program ends.
+    s.advance(8.0);
+    EXPECT_TRUE(s.rt().loop().quit_requested())
+        << g().screen_kind << " timer " << g().main.timer_slide.Enabled() << " row " << g().Data1.position()
+        << " pending " << g().build_pending << " ready " << g().input_ready;
 }
 
 TEST_F(Commands, TheSearchMessagesHaveOneCloseButtonAndAPictureEach) {

@@ -115,7 +115,7 @@ TEST(StartupScenario, WithoutAnIniFileStartUpGoesOnQuietly) {
     EXPECT_EQ(s.g().screen_table[0].tipo, "");
 }
 
-TEST(StartupScenario, ExitTimerTicksOnceAndEndsWithoutAClosingShow) {
+TEST(StartupScenario, ExitTimerTicksOnceAndStartsTheClosingShow) {
     harness::Scenario s;
     s.start();
     s.advance(1.0);
@@ -127,7 +127,8 @@ TEST(StartupScenario, ExitTimerTicksOnceAndEndsWithoutAClosingShow) {
     s.advance(0.2);
     EXPECT_EQ(g.current_code, -1);
     EXPECT_FALSE(g.main.timer_exit.Enabled());
-    EXPECT_TRUE(s.rt().loop().quit_requested());
+    EXPECT_EQ(g.screen_kind, "slide_noaudio");
+    EXPECT_FALSE(s.rt().loop().quit_requested());
 }
 
 TEST(StartupScenario, AKeyNeverLeavesTextPaneZeroScrolledAwayFromItsBar) {

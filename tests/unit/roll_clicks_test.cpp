@@ -108,6 +108,7 @@ TEST_F(RollClicks, AnAncestorJumpKeepsTheScreenLeftAndResetsTheOpeningState) {
 }
 
 TEST_F(RollClicks, ACardsPictureOpensFullSizeOnlyWhenTheViewExists) {
+    g.show_full_picture_routine = nullptr;
     on_screen("scheda_testoimg", 20, 10);
     main_form::fx_roll1_Click(g);  // no full-screen view: nothing pushed, input stays ready
     EXPECT_EQ(g.history_count, 0);

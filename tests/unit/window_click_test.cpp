@@ -162,6 +162,7 @@ TEST_F(WindowClick, TheWorldMapAndTheOpeningVideoAndTheLeadInsGoOn) {
 
 TEST_F(WindowClick, AnIconCardOpensThePictureUnderThePointerFullSize) {
     int16_t shown = 0;
+    g.show_full_picture_routine = nullptr;  // first without the full-screen view
     on_screen("scheda_testoicone", 20);
     g.hovered_icon_order = 0;
     click();

@@ -209,12 +209,16 @@ bool write_demo_audio(const std::string& media_root_dir, std::string& error) {
         std::string path = (root / "audio" / (std::to_string(n) + ".wav")).string();
         if (!write_wav(path, synth_track(n, kDemoAudioRate), kDemoAudioRate, error)) return false;
     }
-    // The logo jingle: a rising arpeggio of about four seconds.
+    // The logo jingle: three rising arpeggios over nine seconds, as long as the
+    // logo show's four pictures (2.5, 5 and 7.5 s).
     {
-        std::vector<double> mix(size_t(4.2 * kDemoAudioRate), 0.0);
+        std::vector<double> mix(size_t(9.5 * kDemoAudioRate), 0.0);
         const int notes[] = {-9, -5, -2, 3, 7, 10, 15};
-        for (int i = 0; i < 7; ++i) add_note(mix, kDemoAudioRate, i * 0.35, 1.6, note_hz(notes[i]), 0.35, i % 2);
-        add_note(mix, kDemoAudioRate, 2.6, 1.6, note_hz(-21), 0.4, false);
+        for (int rep = 0; rep < 3; ++rep) {
+            for (int i = 0; i < 7; ++i)
+                add_note(mix, kDemoAudioRate, rep * 2.6 + i * 0.35, 1.6, note_hz(notes[i] + 2 * rep), 0.35, i % 2);
+            add_note(mix, kDemoAudioRate, rep * 2.6 + 2.6, 1.6, note_hz(-21 + 2 * rep), 0.4, false);
+        }
         if (!write_wav((root / "slide" / "velk" / "velk.wav").string(), to_pcm(mix), kDemoAudioRate, error))
             return false;
     }

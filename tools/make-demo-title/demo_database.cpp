@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "demo_menu_kinds.h"
+#include "demo_shows.h"
 #include "startup/schema.h"
 
 namespace demo {
@@ -122,7 +123,7 @@ bool exec(sqlite3* db, const char* sql, std::string& error) {
 
 const std::vector<DemoScreen>& demo_screens() {
     static const std::vector<DemoScreen> all = [] {
-        std::vector<DemoScreen> v = kScreens;
+        std::vector<DemoScreen> v = with_show_screens(kScreens);  // the shows' rows appended
         v.insert(v.end(), demo_menu_kind_screens().begin(), demo_menu_kind_screens().end());
         return v;
     }();

@@ -16,6 +16,7 @@
 #include "demo_menu_kinds.h"
 #include "demo_menus.h"
 #include "demo_pictures.h"
+#include "demo_shows.h"
 #include "demo_texts.h"
 
 namespace demo {
@@ -50,7 +51,7 @@ bool write_database(const std::string& path, const std::string& media, std::stri
         sqlite3_close(db);
         return false;
     }
-    bool ok = write_demo_menus(db, error) && write_demo_pictures(db, media, error) &&
+    bool ok = write_demo_menus(db, error) && write_demo_shows(db, media, error) && write_demo_pictures(db, media, error) &&
               write_demo_card_pictures(db, media, error) && write_music_choice_pictures(media, error) &&
               write_demo_menu_kinds(db, media, error);
     sqlite3_close(db);

@@ -1,0 +1,436 @@
+#include "pictures/slide_shows.h"
+
+#include <optional>
+#include <string>
+
+#include "engine/background.h"
+#include "engine/history.h"
+#include "engine/screen_kinds.h"
+#include "engine/screen_names.h"
+#include "engine/screen_opener.h"
+#include "engine/screen_table.h"
+#include "engine/sound.h"
+#include "engine/toolbar.h"
+#include "engine/window_click.h"
+#include "guide/guide.h"
+#include "menus/hot_spots.h"
+#include "menus/menu.h"
+#include "platform/color.h"
+#include "platform/database.h"
+#include "platform/paths.h"
+#include "platform/picture.h"
+
+namespace {
+
+constexpr int kTickMs = 200;
+// The slide window of the window shows, stage pixels.
+constexpr int16_t kWindowLeft = 65, kWindowTop = 167;
+// The logo show: the sound positions (ms) at which pictures 2, 3 and 4 come.
+constexpr double kLogoThresholds[] = {2500, 5000, 7500};
+
+// A number as the queries write it: a blank before a value that is not negative.
+std::string query_number(int32_t n) { return n >= 0 ? " " + std::to_string(n) : std::to_string(n); }
+
+bool query_show(Guide& g, platform::RecordSet& rs) {
+    rs.query("select * from slide where codice_slide=" + query_number(g.current_code) + " order by tempo");
+    return !rs.Eof();
+}
+
+std::string slide_picture(Guide& g, const platform::RecordSet& rs) {
+    return media_path(g, "slide\\" + rs.Fields("nome_slide").str() + "\\" + rs.Fields("img").str());
+}
+
+// The narration: the first slide's folder and the screen row's prefisso.
+std::string narration(Guide& g, const platform::RecordSet& rs) {
+    return media_path(g, "slide\\" + rs.Fields("nome_slide").str() + "\\" + row_at(g, g.current_row).prefisso + ".wav");
+}
+
+std::string logo_file(Guide& g, const char* name) { return media_path(g, std::string("slide\\velk\\") + name); }
+
+void start_timer(Guide& g) {
+    g.main.timer_slide.set_Interval(kTickMs);
+    g.main.timer_slide.set_Enabled(true);
+}
+void stop_timer(Guide& g) { g.main.timer_slide.set_Enabled(false); }
+
+void mark_visited(Guide& g) {
+    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
+}
+
+const std::string& layout_of_current(const Guide& g) { return row_at(g, g.current_row).tipo; }
+
+// Back to where the show came from; with nothing to go back to, the main menu.
+void back_or_main_menu(Guide& g) {
+    if (g.history_count > 0 && back_step(g)) return;
+    open_kind(g, kind::mainmenu);
+}
+
+// What follows the show on show when its rows run out (or a show without rows).
+void end_of_rows(Guide& g) {
+    stop_timer(g);
+    const std::string kind = g.screen_kind;
+    if (kind == kind::slide_audio) {
+        if (layout_of_current(g) == layout::slide && g.history_count < 1) {
+            open_kind(g, kind::mainmenu);
+            return;
+        }
+        open_after_lead_in(g);
+    } else if (kind == kind::slide_img_icone) {
+        g.picture_index = 1;
+        open_kind(g, kind::scheda_menu_img);
+    } else if (kind == kind::slidemezzo_menunoroll) {
+        back_or_main_menu(g);
+    } else if (kind == kind::slide_noaudio) {
+        if (g.current_code == -1)
+            end_closing_show(g);
+        else
+            open_after_lead_in(g);
+    }
+}
+
+// ---- Full-screen shows ----
+
+void open_full_screen_show(Guide& g, const char* kind, bool labels_first) {
+    g.input_ready = 0;
+    close_current_screen(g);
+    if (labels_first) set_toolbar_labels(g, 0);
+    g.screen_kind = kind;
+    if (!labels_first) set_toolbar_labels(g, 0);
+    if (!query_show(g, g.Data1)) {
+        if (g.current_code == -1) {
+            // A closing show without slides: the program ends at once.
+            g.program_ending = 1;
+            g.main.SoundPlayer1.set_Command(11);
+            g.main.SoundPlayer1.set_Command(1);
+            g.rt.quit();
+            return;
+        }
+        // Nothing to show: on to what the show leads to.
+        end_of_rows(g);
+        return;
+    }
+    show_background(g, slide_picture(g, g.Data1), 22, 5, 5, 0, 0);
+}
+
+void open_slide_audio(Guide& g) { open_full_screen_show(g, kind::slide_audio, false); }
+void open_slide_noaudio(Guide& g) { open_full_screen_show(g, kind::slide_noaudio, true); }
+
+// The build belongs to the first slide only: a later slide that comes in while
+// a change of sound has the timer off must not restart the show.
+bool later_slide(const Guide& g) { return g.Data1.position() != 0; }
+
+void build_slide_audio(Guide& g) {
+    if (later_slide(g)) return;
+    const uint64_t generation = g.screen_generation;
+    mark_visited(g);
+    play_sound(g, narration(g, g.Data1));
+    if (generation != g.screen_generation) return;
+    start_timer(g);
+    g.intro_played = 0;
+    g.input_ready = 1;
+}
+
+void build_slide_noaudio(Guide& g) {
+    if (later_slide(g)) return;
+    const uint64_t generation = g.screen_generation;
+    mark_visited(g);
+    play_background_music(g);
+    if (generation != g.screen_generation) return;
+    g.slide_show_start = g.rt.loop().now();
+    start_timer(g);
+    g.intro_played = 0;
+    g.input_ready = 1;
+}
+
+void close_slide_timer(Guide& g) { stop_timer(g); }
+
+// ---- Window shows ----
+
+const ScreenRow& parent_of_current(Guide& g) {
+    g.target_row = find_screen_row(g, row_at(g, g.current_row).padre);
+    return row_at(g, g.target_row);
+}
+
+void open_window_show(Guide& g, const char* kind) {
+    g.input_ready = 0;
+    close_current_screen(g);
+    g.screen_kind = kind;
+    const ScreenRow& parent = parent_of_current(g);
+    show_background(g, media_path(g, "sfondi\\" + parent.prefisso + "_sfd.bmp"), 6, 5, 5, 0, 0);
+}
+
+void open_slide_img_icone(Guide& g) { open_window_show(g, kind::slide_img_icone); }
+void open_slidemezzo_menunoroll(Guide& g) { open_window_show(g, kind::slidemezzo_menunoroll); }
+
+void place_stage(Guide& g, platform::Control& c, int16_t x, int16_t y) {
+    c.Left = int32_t(x) * g.twips_per_pixel_x + g.stage_left;
+    c.Top = int32_t(y) * g.twips_per_pixel_y + g.stage_top;
+}
+
+// Loads the current row of Data2 into the slide window with its transition.
+void load_window_slide(Guide& g) {
+    platform::ImageBox& w = g.main.fx_roll1;
+    const platform::RecordSet& d = g.Data2;
+    w.TransitionEffect = d.Fields("effetto").int16();
+    w.TransitionDelay = d.Fields("ritardo").int16();
+    w.TransitionGrain = d.Fields("grain").int16();
+    w.TransitionArmed = w.TransitionEffect != 0;
+    w.DrawMode = 1;
+    w.AutoSize = true;
+    w.set_FileName(slide_picture(g, d));  // a picture that cannot be loaded leaves the window empty
+    place_stage(g, w, kWindowLeft, kWindowTop);
+}
+
+// The item of this show on its parent menu's roll-over sheet, lit.
+// Returns false (no highlight) when the parent menu has no row for it.
+bool highlight_item(Guide& g, uint64_t generation) {
+    const ScreenRow& parent = parent_of_current(g);
+    const int32_t parent_code = parent.codice;
+    platform::ImageBox& roll = g.main.fx_roll2;
+    roll.DrawMode = 0;
+    roll.AutoSize = false;
+    roll.set_FileName(media_path(g, "sfondi\\" + parent.prefisso + "_rol.bmp"));
+    g.rt.loop().do_events();
+    if (generation != g.screen_generation) return false;
+    g.Data1.query("select * from menu where codice_menu=" + query_number(parent_code));
+    g.Data1.FindFirst("salto=" + query_number(g.current_code));
+    if (g.Data1.NoMatch() || g.Data1.Eof()) return true;
+    const platform::RecordSet& d = g.Data1;
+    roll.SourceX = d.Fields("x_roll").int16();
+    roll.SourceY = d.Fields("y_roll").int16();
+    roll.Width = d.Fields("l_roll").int16() * g.twips_per_pixel_x;
+    roll.Height = d.Fields("a_roll").int16() * g.twips_per_pixel_y;
+    place_stage(g, roll, d.Fields("x_menu").int16(), d.Fields("y_menu").int16());
+    roll.Visible = true;
+    g.idle_roll = {static_cast<int16_t>(roll.SourceX), static_cast<int16_t>(roll.SourceY), roll.Left, roll.Top,
+                   roll.Width, roll.Height};
+    return true;
+}
+
+void build_window_show(Guide& g, bool highlight) {
+    const uint64_t generation = g.screen_generation;
+    load_hot_spot_table(g);
+    mark_visited(g);
+    if (highlight) {
+        if (!highlight_item(g, generation)) return;
+    } else {
+        const ScreenRow& parent = parent_of_current(g);
+        g.Data1.query("select * from menu where codice_menu=" + query_number(parent.codice));
+        g.Data1.FindFirst("salto=" + query_number(g.current_code));
+    }
+    if (!query_show(g, g.Data2)) {
+        // Nothing to show: on to what the show leads to.
+        end_of_rows(g);
+        return;
+    }
+    platform::ImageBox& w = g.main.fx_roll1;
+    w.Visible = false;
+    w.set_FileName("");
+    w.Width = g.twips_per_pixel_x;
+    load_window_slide(g);
+    g.rt.loop().do_events();
+    if (generation != g.screen_generation) return;
+    w.Visible = true;
+    play_sound(g, narration(g, g.Data2));
+    if (generation != g.screen_generation) return;
+    start_timer(g);
+    g.intro_played = 0;
+    g.input_ready = 1;
+}
+
+void build_slide_img_icone(Guide& g) { build_window_show(g, true); }
+void build_slidemezzo_menunoroll(Guide& g) { build_window_show(g, false); }
+
+void empty_slide_window(Guide& g) {
+    platform::ImageBox& w = g.main.fx_roll1;
+    w.TransitionEffect = 0;
+    w.TransitionArmed = false;
+    w.Visible = false;
+    w.set_FileName("");
+}
+
+void close_slide_img_icone(Guide& g) {
+    platform::ImageBox& roll = g.main.fx_roll2;
+    roll.Visible = false;
+    roll.DrawMode = 1;
+    roll.SourceX = roll.SourceY = 0;
+    roll.set_FileName("");
+    empty_slide_window(g);
+    stop_timer(g);
+}
+
+void close_slidemezzo_menunoroll(Guide& g) {
+    empty_slide_window(g);
+    stop_timer(g);
+}
+
+// ---- The steps of the tick ----
+
+bool passed(const platform::Value& tempo, double ms) {
+    std::optional<double> t = tempo.number();
+    return t && ms > *t;
+}
+
+void narration_step(Guide& g, platform::RecordSet& rs, bool window) {
+    if (g.build_pending == 1) return;
+    const platform::SoundPlayer& sp = g.main.SoundPlayer1;
+    const double position = sp.Position(), length = sp.Length();
+    if (!(passed(rs.Fields("tempo"), position) || position >= length - 200)) return;
+    rs.MoveNext();
+    if (rs.Eof()) {
+        end_of_rows(g);
+        return;
+    }
+    if (window) {
+        load_window_slide(g);
+        g.main.fx_roll1.Visible = true;
+    } else {
+        show_background(g, slide_picture(g, rs), rs.Fields("effetto").int16(), rs.Fields("ritardo").int16(),
+                        rs.Fields("grain").int16(), rs.Fields("x").int16(), rs.Fields("y").int16());
+    }
+}
+
+void clock_step(Guide& g) {
+    if (g.build_pending == 1) return;
+    platform::RecordSet& rs = g.Data1;
+    const double elapsed = (g.rt.loop().now() - g.slide_show_start) * 1000.0;
+    if (!passed(rs.Fields("tempo"), elapsed)) return;
+    rs.MoveNext();
+    if (rs.Eof()) {
+        end_of_rows(g);
+        return;
+    }
+    show_background(g, slide_picture(g, rs), rs.Fields("effetto").int16(), rs.Fields("ritardo").int16(),
+                    rs.Fields("grain").int16(), rs.Fields("x").int16(), rs.Fields("y").int16());
+}
+
+void logo_step(Guide& g) {
+    if (g.build_pending == 1 || g.logo_show_step < 1 || g.logo_show_step > 3) return;
+    const double position = g.main.SoundPlayer1.Position();
+    if (position <= kLogoThresholds[g.logo_show_step - 1]) return;
+    static const char* const kPictures[] = {"02.bmp", "03.bmp", "04.bmp"};
+    platform::ImageBox& sfondo = g.main.sfondo;
+    // A picture that cannot be loaded leaves the one before on show.
+    const std::string path = logo_file(g, kPictures[g.logo_show_step - 1]);
+    if (platform::load_picture(platform::resolve_path(path))) sfondo.set_FileName(path);
+    sfondo.Visible = true;
+    ++g.logo_show_step;
+}
+
+void sprite_step(Guide& g) {
+    platform::RecordSet& d = g.Data2;
+    if (d.row_count() == 0 || !d.has_field("nome_animazione")) return;
+    const std::string name = d.Fields("nome_animazione").str();
+    d.MoveNext();
+    if (d.Eof()) d.MoveFirst();
+    if (d.Fields("nome_animazione").str() != name) g.main.fx_roll2.Visible = false;
+    show_animation_frame(g);
+    g.main.fx_roll2.Visible = true;
+}
+
+// ---- Opening shows ----
+
+void open_sigla_or_menu(Guide& g) {
+    if (!open_kind(g, kind::sigla_cd_video)) open_kind(g, kind::mainmenu);
+}
+
+// Plays a clip on the video control; false when it cannot be played.
+bool play_clip(Guide& g, const std::string& path) {
+    return g.play_clip_routine && g.play_clip_routine(g, path);
+}
+
+}  // namespace
+
+void open_quibavi(Guide& g) {
+    g.screen_kind = kind::quibavi;
+    g.main.BackColor = platform::rgb(0, 0, 0);
+    g.rt.invalidate();
+    g.rt.loop().do_events();
+    if (g.screen_kind != kind::quibavi) return;
+    place_stage(g, g.main.video, 160, 120);
+    if (!play_clip(g, media_path(g, "video\\quib.avi")) && !play_clip(g, media_path(g, "video\\sigla.avi"))) {
+        // Neither clip plays: the logo show follows at once.
+        open_slide_velk(g);
+        return;
+    }
+    g.main.video.Visible = true;
+    g.input_ready = 1;
+}
+
+void close_quibavi(Guide& g) {
+    g.main.BackColor = platform::rgb(255, 255, 255);
+    if (g.stop_clip_routine) g.stop_clip_routine(g);
+    g.main.video.Visible = false;
+    g.rt.invalidate();
+}
+
+void open_slide_velk(Guide& g) {
+    g.input_ready = 0;
+    if (g.screen_kind == kind::quibavi) close_quibavi(g);
+    ++g.screen_generation;
+    g.screen_kind = kind::slide_velk;
+    g.logo_show_step = 1;
+    const uint64_t generation = g.screen_generation;
+    play_sound(g, logo_file(g, "velk.wav"));
+    if (generation != g.screen_generation || g.screen_kind != kind::slide_velk) return;
+    platform::ImageBox& sfondo = g.main.sfondo;
+    place_stage(g, sfondo, 0, 0);
+    sfondo.TransitionEffect = 22;
+    sfondo.TransitionDelay = 5;
+    sfondo.TransitionGrain = 10;
+    sfondo.TransitionArmed = true;
+    if (!sfondo.set_FileName(logo_file(g, "01.bmp"))) {
+        g.rt.message_box("Errore: " + query_number(sfondo.LoadError), g.title_text);
+        // The show cannot go on without its first picture: the opening video follows.
+        if (generation != g.screen_generation || g.screen_kind != kind::slide_velk) return;
+        stop_timer(g);
+        open_sigla_or_menu(g);
+        return;
+    }
+    sfondo.Visible = true;
+    g.rt.invalidate();
+    start_timer(g);
+    g.input_ready = 1;
+}
+
+void start_opening_shows(Guide& g) {
+    if (g.publisher_clip_enabled == 1)
+        open_quibavi(g);
+    else
+        open_slide_velk(g);
+}
+
+void start_closing_show(Guide& g) {
+    g.current_code = -1;
+    open_slide_noaudio(g);
+}
+
+void register_slide_show_kinds(Guide& g) {
+    register_screen_kind(g, kind::slide_audio, {open_slide_audio, build_slide_audio, close_slide_timer});
+    register_screen_kind(g, kind::slide_noaudio, {open_slide_noaudio, build_slide_noaudio, close_slide_timer});
+    register_screen_kind(g, kind::slide_img_icone, {open_slide_img_icone, build_slide_img_icone, close_slide_img_icone});
+    register_screen_kind(g, kind::slidemezzo_menunoroll,
+                         {open_slidemezzo_menunoroll, build_slidemezzo_menunoroll, close_slidemezzo_menunoroll});
+    register_screen_kind(g, kind::quibavi, {open_quibavi, {}, {}});
+    register_screen_kind(g, kind::slide_velk, {open_slide_velk, {}, {}});
+}
+
+namespace main_form {
+
+void timer_slide_Timer(Guide& g) {
+    if (g.program_ending) return;
+    const std::string kind = g.screen_kind;
+    if (kind == kind::menu || kind == kind::menunoroll_menuroll) {
+        sprite_step(g);
+    } else if (kind == kind::slide_noaudio) {
+        clock_step(g);
+    } else if (kind == kind::slide_velk) {
+        logo_step(g);
+    } else if (kind == kind::slide_img_icone || kind == kind::slidemezzo_menunoroll) {
+        narration_step(g, g.Data2, true);
+    } else if (kind == kind::slide_audio) {
+        narration_step(g, g.Data1, false);
+    }
+}
+
+}  // namespace main_form

@@ -1,0 +1,29 @@
+#pragma once
+
+struct Guide;
+
+// The slide shows: the narrated full-screen lead-ins ("slide_audio"), the
+// silent full-screen shows and the closing show ("slide_noaudio"), the window
+// shows over a parent menu ("slide_img_icone", "slidemezzo_menunoroll"), and
+// the opening shows: the publisher's clip ("quibavi") and the logo show
+// ("slide_velk"). One timer, timer_slide, steps all of them and the menus'
+// sprite animations.
+
+// Registers the kinds above.
+void register_slide_show_kinds(Guide& g);
+
+// The opening chain: the publisher's clip when the INI switch quib is 1,
+// otherwise the logo show.
+void start_opening_shows(Guide& g);
+void open_quibavi(Guide& g);
+void close_quibavi(Guide& g);
+void open_slide_velk(Guide& g);
+
+// The closing show: current_code -1 as a silent show; without rows the
+// program ends at once.
+void start_closing_show(Guide& g);
+
+namespace main_form {
+// One step of the show on show (every 200 ms while the timer runs).
+void timer_slide_Timer(Guide& g);
+}  // namespace main_form
