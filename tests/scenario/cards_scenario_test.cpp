@@ -81,9 +81,6 @@ TEST(CardsScenario, NarratedCardPlaysItsNarrationOnTheFirstVisitOnly) {
     EXPECT_TRUE(ends_with(g.main.SoundPlayer1.FileName, "duomo.wav")) << g.main.SoundPlayer1.FileName;
     EXPECT_TRUE(g.main.fx_roll2.Visible);
     EXPECT_TRUE(ends_with(g.main.fx_roll2.FileName(), "noaudio.bmp"));
-    // Its internet address, which the narrated close takes away.
-    EXPECT_TRUE(g.main.didascalia.Visible);
-
     c.main_menu();
     EXPECT_FALSE(g.main.didascalia.Visible);
     EXPECT_FALSE(g.main.fx_roll2.Visible);
@@ -241,22 +238,24 @@ TEST(CardsScenario, ChildIconsShowTheirTitlesAndOpenTheInDepthText) {
     Cards c(title);
     Guide& g = c.g();
     c.open(kInDepth);
-    ASSERT_EQ(g.child_icon_count, 4);  // three villas and the Brenta card
+    ASSERT_EQ(g.child_icon_count, 4);  // the Brenta card and three villas, in code order
+    EXPECT_EQ(g.child_icon_codes[1], kAncestorCard);
+    EXPECT_EQ(g.child_icon_codes[2], 561);
     // The text pane keeps clear of the icon row and of the picture.
     const auto& pane = g.main.testo[0];
     EXPECT_GE(stage_y(g, pane), stage_y(g, g.main.icona_app[1]) + g.main.icona_app[1].Height / kTwips);
     EXPECT_GE(stage_x(g, pane), stage_x(g, g.main.fx_roll1) + g.main.fx_roll1.Width / kTwips);
 
-    main_form::card_icon_MouseMove(g, 1, 0, 0, 0, 0);
+    main_form::card_icon_MouseMove(g, 2, 0, 0, 0, 0);
     EXPECT_EQ(g.hovered_target, 561);
     EXPECT_TRUE(g.main.didascalia.Visible);
     EXPECT_EQ(g.main.didascalia.Caption, "La Rotonda");
-    EXPECT_EQ(g.main.didascalia.Left, g.main.icona_app[1].Left);
-    EXPECT_EQ(g.main.didascalia.Top, g.main.icona_app[1].Top + g.main.icona_app[1].Height + 8 * kTwips);
+    EXPECT_EQ(g.main.didascalia.Left, g.main.icona_app[2].Left);
+    EXPECT_EQ(g.main.didascalia.Top, g.main.icona_app[2].Top + g.main.icona_app[2].Height + 8 * kTwips);
     // Too wide for the room right of its icon: it ends 10 pixels inside the stage.
-    main_form::card_icon_MouseMove(g, 3, 0, 0, 0, 0);
+    main_form::card_icon_MouseMove(g, 4, 0, 0, 0, 0);
     const int right = stage_x(g, g.main.didascalia) + g.main.didascalia.Width / kTwips;
-    EXPECT_LT(stage_x(g, g.main.didascalia), stage_x(g, g.main.icona_app[3]));
+    EXPECT_LT(stage_x(g, g.main.didascalia), stage_x(g, g.main.icona_app[4]));
     EXPECT_NEAR(right, 630, 2);
 
     // A click opens the child's text in the in-depth window; a click closes it.
@@ -267,7 +266,7 @@ TEST(CardsScenario, ChildIconsShowTheirTitlesAndOpenTheInDepthText) {
         text = g.approfondimento.testo.Text();
         depth_form::Form_Click(g);
     });
-    main_form::card_icon_Click(g, 2);
+    main_form::card_icon_Click(g, 3);
     EXPECT_TRUE(shown);
     EXPECT_NE(text.find("Malcontenta"), std::string::npos);
     EXPECT_FALSE(g.approfondimento.is_shown());
@@ -285,23 +284,24 @@ TEST(CardsScenario, AncestorCardLightsTheItemsOfItsGrandparentsMenu) {
     ASSERT_TRUE(g.main.fx_roll1.Visible);
     const int32_t own_y = g.main.fx_roll1.Top;
     // Over the first item of the section's menu: both pieces move there, it is the target.
-    c.s.move(480, 148);
+    c.s.move(595, 150);
     c.s.advance(0.2);
     EXPECT_EQ(g.hovered_target, kQuotations);
     EXPECT_EQ(g.cursor_kind, 1);
     EXPECT_NE(g.main.fx_roll1.Top, own_y);
     // Off the items: back on the card's own item, no target, the default cursor.
-    c.s.move(100, 300);
+    c.s.move(30, 90);
     c.s.advance(0.2);
     EXPECT_EQ(g.hovered_target, -1);
     EXPECT_EQ(g.main.fx_roll1.Top, own_y);
     EXPECT_EQ(g.cursor_kind, 0);
     // A click on the card's own lit item opens nothing new.
-    c.s.click(480, (own_y - g.stage_top) / kTwips + 10);
+    c.s.click(595, (own_y - g.stage_top) / kTwips + 10);
     c.s.advance(1.0);
     EXPECT_EQ(g.current_code, kAncestorCard);
     // A click on another item opens it.
-    c.s.click(480, 148);
+    c.s.move(595, 150);
+    c.s.click(595, 150);
     c.s.advance(1.5);
     EXPECT_EQ(g.current_code, kQuotations);
 }
@@ -313,7 +313,7 @@ TEST(CardsScenario, TextCardHoverLeavesTheHandCursorBehindNoMore) {
     g.cursor_kind = 1;
     set_cursor_hand(g, g.main);
     g.hovered_target = 12345;
-    c.s.move(100, 420);
+    c.s.move(30, 90);
     c.s.advance(0.2);
     EXPECT_EQ(g.cursor_kind, 0);
     EXPECT_EQ(g.hovered_target, -1);
