@@ -295,10 +295,13 @@ TEST(CardsScenario, AncestorCardLightsTheItemsOfItsGrandparentsMenu) {
     EXPECT_EQ(g.hovered_target, -1);
     EXPECT_EQ(g.main.fx_roll1.Top, own_y);
     EXPECT_EQ(g.cursor_kind, 0);
-    // A click on the card's own lit item opens nothing new.
-    c.s.click(595, (own_y - g.stage_top) / kTwips + 10);
+    // A click on the lit pieces while they stand for the card itself opens nothing new.
+    g.hovered_target = kAncestorCard;
+    main_form::fx_roll1_Click(g);
+    main_form::fx_roll2_Click(g);
     c.s.advance(1.0);
     EXPECT_EQ(g.current_code, kAncestorCard);
+    EXPECT_EQ(g.screen_kind, "scheda_testoimg");  // the second piece is no narration button here
     // A click on another item opens it.
     c.s.move(595, 150);
     c.s.click(595, 150);
