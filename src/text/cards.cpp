@@ -364,6 +364,16 @@ void build_scheda_testi_multipli(Guide& g) {
                        g.Data1.Fields("a").int16());
         load_multi_text_pane(g, card_text(g, *k), n);
         pane.Visible = true;
+        // Every pane's scroll bar takes the look of the card text's.
+        auto& m = g.main;
+        for (auto* arrows : {&m.scrollup, &m.scrolldown}) {
+            (*arrows)[n].Width = (*arrows)[0].Width;
+            (*arrows)[n].Height = (*arrows)[0].Height;
+            (*arrows)[n].FillColor = (*arrows)[0].FillColor;
+            (*arrows)[n].LineColor = (*arrows)[0].LineColor;
+        }
+        m.ascensore[n].Width = m.ascensore[0].Width;
+        m.ascensore[n].BackColor = m.ascensore[0].BackColor;
         setup_multi_text_scrollbar(g, n);
     }
     g.input_ready = 1;
