@@ -15,6 +15,7 @@
 #include "pictures/full_picture.h"
 #include "pictures/slide_shows.h"
 #include "startup/startup.h"
+#include "text/card_icons.h"
 #include "text/text_links.h"
 #include "text/text_scroll.h"
 
@@ -162,17 +163,24 @@ void wire_forms(Guide& g) {
         l.Click = [&g, index] { labelmusica_Click(g, index); };
         l.MouseMove = [&g, index](int b, int s, float x, float y) { labelmusica_MouseMove(g, index, b, s, x, y); };
     });
-    {
-        platform::ImageBox& knob = g.main.icona_app[0];
-        auto on_music_choice = [&g] { return g.screen_kind == kind::scelta_musica; };
-        knob.MouseDown = [&g, on_music_choice](int b, int s, float x, float y) {
-            if (on_music_choice()) music_knob_MouseDown(g, b, s, x, y);
+    // The card icons icona_app: one dispatch by screen kind. On the music-choice
+    // screen every element works the volume knob icona_app(0); on the text
+    // cards the icons are the strip, child-card, video and narration icons.
+    g.main.icona_app.wire([&g](int i, platform::ImageBox& icon) {
+        icon.Click = [&g, i] {
+            if (g.screen_kind != kind::scelta_musica) card_icon_Click(g, i);
         };
-        knob.MouseMove = [&g, on_music_choice](int b, int s, float x, float y) {
-            if (on_music_choice()) music_knob_MouseMove(g, b, s, x, y);
+        icon.MouseDown = [&g](int b, int s, float x, float y) {
+            if (g.screen_kind == kind::scelta_musica) music_knob_MouseDown(g, b, s, x, y);
         };
-        knob.MouseUp = [&g, on_music_choice](int b, int s, float x, float y) {
-            if (on_music_choice()) music_knob_MouseUp(g, b, s, x, y);
+        icon.MouseMove = [&g, i](int b, int s, float x, float y) {
+            if (g.screen_kind == kind::scelta_musica)
+                music_knob_MouseMove(g, b, s, x, y);
+            else
+                card_icon_MouseMove(g, i, b, s, x, y);
         };
-    }
+        icon.MouseUp = [&g](int b, int s, float x, float y) {
+            if (g.screen_kind == kind::scelta_musica) music_knob_MouseUp(g, b, s, x, y);
+        };
+    });
 }

@@ -3,6 +3,7 @@
 #include "engine/screen_names.h"
 #include "engine/state.h"
 #include "forms/check256_form.h"
+#include "forms/depth_form.h"
 #include "forms/main_form.h"
 #include "forms/notfound_form.h"
 #include "media/state.h"
@@ -30,5 +31,6 @@ struct Guide : StartupState, EngineState, CursorState, MenusState, TextState, Pi
     forms::MainForm main;
     forms::Check256Form check256;
     forms::NotFoundForm notfound;
+    forms::DepthForm approfondimento;
 };
 

@@ -54,7 +54,9 @@ int16_t knob_x_for_volume(int32_t volume) {
 }
 
 int32_t volume_for_knob_x(int16_t x) {
-    return static_cast<int32_t>(std::lround(double(x - kBarLeft) * 60000.0 / 260.0 + 5000.0));
+    // The nearest whole number (a half to the even one), inside the sound control's range.
+    const double v = platform::round_half_even(double(x - kBarLeft) * 60000.0 / 260.0 + 5000.0);
+    return static_cast<int32_t>(std::clamp(v, 0.0, double(platform::SoundPlayer::kMaxVolume)));
 }
 
 void open_scelta_musica(Guide& g) {

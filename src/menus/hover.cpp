@@ -9,6 +9,7 @@
 #include "engine/screen_opener.h"
 #include "media/music_choice.h"
 #include "menus/hover_kinds.h"
+#include "menus/hover_cards.h"
 #include "menus/hover_menus.h"
 #include "platform/database.h"
 
@@ -79,6 +80,18 @@ void show_roll_window(Guide& g, const platform::RecordSet& rs, platform::ImageBo
     show_roll_window(g, rs, control, rs.Fields(f.x_menu).int16(), rs.Fields(f.y_menu).int16(), piece);
 }
 
+namespace {
+
+// Both pieces of a menu row have their window, size and place.
+bool has_roll_windows(const platform::RecordSet& rs) {
+    for (const char* f : {"x_roll", "y_roll", "l_roll", "a_roll", "x_menu", "y_menu", "x2_roll", "y2_roll", "l2_roll",
+                          "a2_roll", "x2_menu", "y2_menu"})
+        if (!rs.Fields(f).try_int16()) return false;
+    return true;
+}
+
+}  // namespace
+
 bool show_ancestor_roll(Guide& g, bool parent_test, AncestorRedraw redraw) {
     platform::RecordSet& rs = g.Data2;
     if (find_row_at(rs, g.pointer_x, g.pointer_y)) {
@@ -87,6 +100,13 @@ bool show_ancestor_roll(Guide& g, bool parent_test, AncestorRedraw redraw) {
         if (parent_test && g.current_row >= 0 && g.current_row < kScreenRows &&
             g.hovered_target == g.screen_table[g.current_row].padre) {
             g.main.fx_roll3.Visible = true;
+            return true;
+        }
+        if (!has_roll_windows(rs)) {
+            // An item whose pieces cannot be cut: nothing lit, and no target.
+            g.main.fx_roll1.Visible = false;
+            g.main.fx_roll2.Visible = false;
+            g.hovered_target = -1;
             return true;
         }
         show_roll_window(g, rs, g.main.fx_roll1, RollPiece::kFirst);
@@ -103,10 +123,16 @@ bool show_ancestor_roll(Guide& g, bool parent_test, AncestorRedraw redraw) {
         };
         bool redraw_now = differs(g.main.fx_roll2, "y2_roll") ||
                           (redraw == AncestorRedraw::kBothPieces && differs(g.main.fx_roll1, "y_roll"));
-        if (redraw_now) {
+        if (redraw_now && has_roll_windows(rs)) {
             show_roll_window(g, rs, g.main.fx_roll1, RollPiece::kFirst);
             show_roll_window(g, rs, g.main.fx_roll2, RollPiece::kSecond);
+        } else if (redraw_now) {
+            g.main.fx_roll1.Visible = false;  // no own item to go back to: nothing lit
+            g.main.fx_roll2.Visible = false;
         }
+    } else {
+        g.main.fx_roll1.Visible = false;
+        g.main.fx_roll2.Visible = false;
     }
     g.hovered_target = -1;
     return false;
@@ -182,9 +208,9 @@ void hover_help(Guide& g) {
 const std::vector<HoverRoute>& hover_routes() {
     // A null branch: that kind's hover is not built yet, or the kind has none.
     static const std::vector<HoverRoute> routes = {
-        {{kind::scheda_testo_iconeimg}, {}, nullptr},
+        {{kind::scheda_testo_iconeimg}, {}, hover_icon_strip_card},
         {{kind::scelta_musica}, {}, hover_scelta_musica},
-        {{kind::scheda_testi_multipli, kind::scheda_lista}, {}, nullptr},
+        {{kind::scheda_testi_multipli, kind::scheda_lista}, {}, hover_card_default},
         {{kind::sigla_cd_video, kind::sigla_video}, {}, nullptr},
         {{kind::quibavi}, {}, nullptr},
         {{kind::mondo}, {}, hover_world_map},
@@ -195,8 +221,8 @@ const std::vector<HoverRoute>& hover_routes() {
         {{kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg, kind::scheda_videotestoimg, kind::scheda_videoaudiotestoimg,
           kind::scheda_audiotestoimg},
          {},
-         nullptr},
-        {{kind::scheda_testoimg}, {}, nullptr},
+         hover_card_default},
+        {{kind::scheda_testoimg}, {}, hover_text_card},
         {{kind::slide_velk, kind::slide_noaudio, kind::slide_audio}, {}, nullptr},
         {{kind::menu_icone, kind::scheda_testoicone}, {}, hover_icons},
         {{kind::scheda_video}, {}, nullptr},

@@ -140,7 +140,8 @@ void fx_roll1_Click(Guide& g) {
         open_kind(g, kind::scheda_menu_img);
     } else if (is_picture_card_kind(kind)) {
         if (shows_ancestor_menu(g)) {
-            open_hovered_ancestor(g);
+            // The card's own lit item leads nowhere new.
+            if (g.hovered_target != g.current_code) open_hovered_ancestor(g);
         } else if (g.show_full_picture_routine) {
             // Without the full-screen view nothing is pushed, so input is not left blocked.
             g.input_ready = 0;
@@ -160,6 +161,10 @@ void fx_roll1_MouseMove(Guide& g, int button, int shift, float x, float y) {
 
     if (is_one_of(kind, {kind::mainmenu, kind::menu, kind::menunoroll_menuroll, kind::menu_zoomroll})) {
         // The lit item behaves as if the roll-over were not there.
+        platform::ImageBox& roll = g.main.fx_roll1;
+        Form_MouseMove(g, button, shift, float(double(roll.Left) + x), float(double(roll.Top) + y));
+    } else if (kind == kind::scheda_testoimg && shows_ancestor_menu(g)) {
+        // The lit items of the ancestor's menu answer as the window does.
         platform::ImageBox& roll = g.main.fx_roll1;
         Form_MouseMove(g, button, shift, float(double(roll.Left) + x), float(double(roll.Top) + y));
     } else if (is_picture_card_kind(kind)) {
@@ -203,7 +208,10 @@ void fx_roll2_Click(Guide& g) {
         push_history(g);
         g.current_code = 0;
         open_kind(g, kind::indice);
-    } else if (kind == kind::scheda_testoimg) {
+    } else if (kind == kind::scheda_testoimg && shows_ancestor_menu(g)) {
+        // The second piece of the lit item: as a click on the first.
+        if (g.hovered_target != g.current_code) open_hovered_ancestor(g);
+    } else if (kind == kind::scheda_testoimg && current_layout_key(g) == layout::testo_img_audio) {
         g.input_ready = 0;
         play_sound(g, media_path(g, "audio\\" + current_prefisso(g) + ".wav"));
         g.screen_kind = kind::scheda_audiotestoimg;
@@ -237,8 +245,13 @@ void fx_roll2_Click(Guide& g) {
     }
 }
 
-void fx_roll2_MouseMove(Guide& g, int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {
+void fx_roll2_MouseMove(Guide& g, int button, int shift, float x, float y) {
     if (g.input_ready != 1) return;
+    if (g.screen_kind == kind::scheda_testoimg && shows_ancestor_menu(g)) {
+        platform::ImageBox& roll = g.main.fx_roll2;
+        Form_MouseMove(g, button, shift, float(double(roll.Left) + x), float(double(roll.Top) + y));
+        return;
+    }
     if (is_one_of(g.screen_kind,
                   {kind::indice, kind::album, kind::scheda_doppiotestoimg, kind::scheda_audiotestoimg, kind::scheda_testoimg}))
         cursor_rule_hand(g);

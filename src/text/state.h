@@ -23,6 +23,10 @@ struct TextState {
     int16_t child_icon_count = 0;
     std::array<int32_t, 9> child_icon_codes{};  // elements 1..8: the code of the card behind each icon
 
+    // ---- Icon strip of the card with icons and list: icona_app(1..picture_count) ----
+    std::array<int32_t, 21> strip_icon_codes{};  // elements 1..20: the card each strip picture belongs to
+    int16_t strip_icon_count = 0;                // icons the strip has created
+
     // ---- Links and scrolling of the text panes ----
     std::array<int32_t, 4> text_link_value{};  // link value last reported under each pane's caret
     int16_t text_scroll_direction = 0;         // timer_scroll_testo: 1 from a down arrow, 2 from an up arrow

@@ -14,6 +14,7 @@
 #include "menus/hot_spots.h"
 #include "menus/world_button.h"
 #include "pictures/card_pictures.h"
+#include "text/cards.h"
 #include "text/text_list.h"
 #include "text/text_pane.h"
 
@@ -188,6 +189,16 @@ void build_ordinary_card(Guide& g) {
     g.rt.loop().do_events();
     if (!still_on_show()) return;
 
+    // 7. The narration button, before the text is placed so that the pane keeps clear of it.
+    if (layout.narration_button) {
+        auto& button = g.main.fx_roll2;
+        button.DrawMode = 1;
+        button.AutoSize = true;
+        button.set_FileName(media_path(g, "utility\\audio.bmp"));
+        place_at(g, button, 375, 110);
+        button.Visible = true;
+    }
+
     // 6. The text, unless it stays from the video card before.
     if (g.keep_mode != 1) {
         place_card_navigation(g);
@@ -199,15 +210,6 @@ void build_ordinary_card(Guide& g) {
         setup_text_scrollbar(g);
         g.rt.loop().do_events();
         if (!still_on_show()) return;
-    }
-
-    // 7. The narration button.
-    if (layout.narration_button) {
-        auto& button = g.main.fx_roll2;
-        button.AutoSize = true;
-        button.set_FileName(media_path(g, "utility\\audio.bmp"));
-        place_at(g, button, 375, 110);
-        button.Visible = true;
     }
 
     // 8-10.
@@ -287,8 +289,7 @@ void close_scheda_testoimg(Guide& g) {
     m.icona_app[0].set_FileName("");
     m.icona_app[0].Visible = false;
 
-    for (int n = 1; n <= g.child_icon_count; ++n) m.icona_app.unload(n);
-    g.child_icon_count = 0;
+    remove_card_icons(g);
 
     if (g.keep_mode != 2) {
         m.scrolldown[1].Visible = false;
@@ -324,11 +325,39 @@ void close_scheda_testoimg(Guide& g) {
 
 void open_scheda_testoimgcitazioni(Guide& g) { open_on_parent(g, kind::scheda_testoimgcitazioni, "_sch.bmp"); }
 void open_scheda_audiotestoimg(Guide& g) { open_on_parent(g, kind::scheda_audiotestoimg, "_sch.bmp"); }
-void open_scheda_doppiotestoimg(Guide& g) { open_on_parent(g, kind::scheda_doppiotestoimg, "_sch.bmp"); }
+void open_scheda_doppiotestoimg(Guide& g) {
+    // The text asked for (3 from a link of kind 3 or from back) outlives the
+    // close of a double-text card on show, which sets text_version back to 1.
+    const int16_t version = g.text_version;
+    g.input_ready = 0;
+    close_current_screen(g);
+    g.text_version = version;
+    int32_t row = parent_row(g, g.current_row);
+    if (row >= 0)
+        g.target_row = row;
+    else
+        row = g.current_row;
+    g.screen_kind = kind::scheda_doppiotestoimg;
+    show_background(g, sfondi(g, row_at(g, row).prefisso, "_sch.bmp"), 6, 5, 5, 0, 0);
+}
 void open_scheda_lista(Guide& g) { open_card(g, kind::scheda_lista, g.current_row, "_lst.bmp"); }
 void open_scheda_menu_img(Guide& g) { open_on_parent(g, kind::scheda_menu_img, "_sfd.bmp"); }
 void open_scheda_testoicone(Guide& g) { open_card(g, kind::scheda_testoicone, g.current_row, "_sch.bmp"); }
 
 void register_text_card_kinds(Guide& g) {
     register_screen_kind(g, kind::scheda_testoimg, {open_scheda_testoimg, build_scheda_testoimg, close_scheda_testoimg});
+    register_screen_kind(g, kind::scheda_testoimgcitazioni,
+                         {open_scheda_testoimgcitazioni, build_scheda_testoimgcitazioni, close_scheda_testoimg});
+    register_screen_kind(g, kind::scheda_audiotestoimg,
+                         {open_scheda_audiotestoimg, build_scheda_audiotestoimg, close_scheda_audiotestoimg});
+    register_screen_kind(g, kind::scheda_doppiotestoimg,
+                         {open_scheda_doppiotestoimg, build_scheda_doppiotestoimg, close_scheda_doppiotestoimg});
+    register_screen_kind(g, kind::scheda_lista, {open_scheda_lista, build_scheda_lista, close_scheda_lista});
+    register_screen_kind(g, kind::scheda_menu_img, {open_scheda_menu_img, build_scheda_menu_img, close_scheda_menu_img});
+    register_screen_kind(g, kind::scheda_testoicone,
+                         {open_scheda_testoicone, build_scheda_testoicone, close_scheda_testoicone});
+    register_screen_kind(g, kind::scheda_testi_multipli,
+                         {open_scheda_testi_multipli, build_scheda_testi_multipli, close_scheda_testi_multipli});
+    register_screen_kind(g, kind::scheda_testo_iconeimg,
+                         {open_scheda_testo_iconeimg, build_scheda_testo_iconeimg, close_scheda_testo_iconeimg});
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <vector>
 
 #include "engine/screen_table.h"
 #include "guide/guide.h"
@@ -10,6 +11,7 @@
 #include "engine/screen_opener.h"
 #include "platform/database.h"
 #include "platform/paths.h"
+#include "platform/picture.h"
 
 namespace {
 
@@ -192,11 +194,61 @@ void clear_text_pane(Guide& g) { clear_pane(g, 0); }
 
 void clear_multi_text_pane(Guide& g, int16_t n) { clear_pane(g, n); }
 
+namespace {
+
+// Stage pixels of a control's edges.
+struct Edges {
+    int left, top, right, bottom;
+};
+Edges edges_of(const Guide& g, const platform::Control& c) {
+    const int tx = g.twips_per_pixel_x > 0 ? g.twips_per_pixel_x : 15;
+    const int ty = g.twips_per_pixel_y > 0 ? g.twips_per_pixel_y : 15;
+    const int left = (c.Left - g.stage_left) / tx, top = (c.Top - g.stage_top) / ty;
+    return {left, top, left + c.Width / tx, top + c.Height / ty};
+}
+
+// The widest of the card's pictures (the one on show included), in pixels.
+int widest_card_picture(const Guide& g) {
+    int widest = g.main.fx_roll1.PictureWidth();
+    const int n = std::min<int>(g.picture_count, 100);
+    for (int i = 1; i <= n; ++i) {
+        if (g.picture_paths[i].empty()) continue;
+        if (platform::Picture p = platform::load_picture(g.picture_paths[i])) widest = std::max(widest, p->width);
+    }
+    return widest;
+}
+
+constexpr int kGap = 8;         // between the text and a picture or button beside it
+constexpr int kMinWidth = 120;  // narrower than this, the pane keeps its place
+constexpr int kPictureCentreX = 201;
+
+}  // namespace
+
 void place_card_text_pane(Guide& g) {
     std::string key;
     if (g.current_row >= 0 && g.current_row < kScreenRows) key = g.screen_table[g.current_row].tipo;
-    if (key == layout::testo || key == layout::testo_img_lista || key == layout::testo_lista)
-        place_on_stage(g, g.main.testo[0], 220, 103, 400, 240);
-    else
-        place_on_stage(g, g.main.testo[0], 180, 103, 440, 240);
+    const bool narrow = key == layout::testo || key == layout::testo_img_lista || key == layout::testo_lista;
+    int left = narrow ? 220 : 180, top = 103;
+    const int right = left + (narrow ? 400 : 440), bottom = top + 240;
+
+    // The text starts right of the card's picture (centred on x 201), never over it.
+    const platform::ImageBox& picture = g.main.fx_roll1;
+    if (picture.Visible && picture.DrawMode == 1 && picture.PictureWidth() > 0) {
+        const int picture_right = kPictureCentreX + (widest_card_picture(g) + 1) / 2;
+        if (right - (picture_right + kGap) >= kMinWidth) left = std::max(left, picture_right + kGap);
+    }
+    // ... and below a button or an icon row that stands over its upper part.
+    std::vector<const platform::ImageBox*> above;
+    if (g.main.fx_roll2.Visible) above.push_back(&g.main.fx_roll2);
+    g.main.icona_app.for_each([&](int, platform::ImageBox& icon) {
+        if (icon.Visible) above.push_back(&icon);
+    });
+    for (const platform::ImageBox* c : above) {
+        const Edges e = edges_of(g, *c);
+        if (e.right <= left || e.left >= right || e.bottom <= top || e.top >= (top + bottom) / 2) continue;
+        // Child-card icons show their title under them: room for it too.
+        const int below = e.bottom + kGap + (c->Index >= 1 ? 16 : 0);
+        if (bottom - below >= 80) top = std::max(top, below);
+    }
+    place_on_stage(g, g.main.testo[0], int16_t(left), int16_t(top), int16_t(right - left), int16_t(bottom - top));
 }

@@ -18,9 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "demo_cards.h"
 #include "demo_pictures.h"
 #include "engine/screen_kinds.h"
 #include "harness/scenario.h"
+#include "text/text_links.h"
 
 namespace fs = std::filesystem;
 
@@ -74,6 +76,13 @@ public:
     }
     // The items of a menu stand in a column from y 128, 50 pixels apart.
     void menu_item(int i) { click(480, 148 + 50 * i); }
+    // The seven items of the section "Schede" stand 44 pixels apart.
+    void section_item(int i) { click(600, 148 + 44 * i); }
+    // A link of the text on show, as a click on it follows it.
+    void link(int32_t value) {
+        follow_text_link(g(), value);
+        s.advance(1.5);
+    }
     // Runs `answer` from inside the next modal loop (the message box).
     void in_message_box(std::function<void()> answer) {
         s.rt().loop().schedule_in(0.3, [this, answer = std::move(answer)] {
@@ -149,6 +158,29 @@ const std::vector<Stop> kStops = {
     {"30_icon_map", "menu_icone", [](Tour& t) { t.menu_item(3), t.menu_item(4), t.hover(215, 160); }},
     {"31_menu_zoomroll", "menu_zoomroll", [](Tour& t) { t.menu_item(3), t.menu_item(0), t.click(402, 89); }},
     {"32_mondo", "mondo", [](Tour& t) { t.menu_item(3), t.menu_item(0), t.click(536, 89); }},
+    {"39_card_quotations", "scheda_testoimgcitazioni", [](Tour& t) { t.menu_item(3), t.section_item(0); }},
+    {"40_card_narrated", "scheda_audiotestoimg", [](Tour& t) { t.menu_item(3), t.section_item(1); }},
+    {"41_card_list", "scheda_lista", [](Tour& t) { t.menu_item(3), t.section_item(2); }},
+    {"39_card_four_texts", "scheda_testi_multipli", [](Tour& t) { t.menu_item(3), t.section_item(3); }},
+    {"40_card_icon_strip", "scheda_testo_iconeimg",
+     [](Tour& t) {
+         t.menu_item(3), t.section_item(4);
+         const platform::Control& icon = t.m().icona_app[2];
+         t.hover(int(t.x_of(icon)) + 10, int(t.y_of(icon)) + 10);
+     }},
+    {"41_card_child_icons", "scheda_testoimg",
+     [](Tour& t) {
+         t.menu_item(3), t.section_item(5);
+         const platform::Control& icon = t.m().icona_app[2];
+         t.hover(int(t.x_of(icon)) + 10, int(t.y_of(icon)) + 10);
+     }},
+    // The cards behind a slide lead-in, reached by the links of the quotations card.
+    {"39_card_double_text", "scheda_doppiotestoimg",
+     [](Tour& t) { t.menu_item(3), t.section_item(0), t.link(demo::cards::kDouble * 10 + 3); }},
+    {"40_card_menu_picture", "scheda_menu_img",
+     [](Tour& t) { t.menu_item(3), t.section_item(0), t.link(demo::cards::kMenuPicture * 10 + 1); }},
+    {"41_card_icon_text", "scheda_testoicone",
+     [](Tour& t) { t.menu_item(3), t.section_item(0), t.link(demo::cards::kIconText * 10 + 1); }},
     {"24_exit_question", "mainmenu",
      [](Tour& t) {
          t.in_message_box([&t] {
@@ -210,10 +242,6 @@ bool is_command_label(const platform::Control* c) { return c->Name.rfind("lbl_",
 bool allowed_overlap(const platform::Control* a, const platform::Control* b) {
     if (is_command_label(a)) return true;
     if (a->Name == "tendina" && b->Name.rfind("tenda", 0) == 0) return true;
-    // The card picture is centred on x 201 from y 167 and the wide text pane
-    // starts at x 180: any picture wider than 42 pixels reaches under the text.
-    // Left open until the engine keeps the two apart.
-    if (a->Name == "fx_roll1" && b->Name == "testo" && b->Index == 0) return true;
     return false;
 }
 

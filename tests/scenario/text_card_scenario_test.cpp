@@ -73,7 +73,13 @@ TEST(TextCardScenario, RomeOpensAsATextCardAndTheMainMenuClosesIt) {
     platform::RichText& pane = g.main.testo[0];
     ASSERT_TRUE(pane.Visible);
     EXPECT_NE(pane.Text().find("Colosseo"), std::string::npos);
-    EXPECT_EQ(box_of(pane), (Box{180, 103, 440, 240}));
+    // The pane keeps its right edge and starts right of the card's picture (centred on x 201).
+    const Box at = box_of(pane);
+    EXPECT_EQ(at.y, 103);
+    EXPECT_EQ(at.h, 240);
+    EXPECT_EQ(at.x + at.w, 620);
+    const Box picture = box_of(g.main.fx_roll1);
+    EXPECT_GE(at.x, picture.x + picture.w + 8);
     // All eight command labels respond on a card.
     for (const platform::Control* label : {&g.main.lbl_copia, &g.main.lbl_stampa, &g.main.lbl_indice})
         EXPECT_TRUE(label->Visible);

@@ -7,6 +7,7 @@
 
 #include "demo_audio.h"
 #include "demo_card_pictures.h"
+#include "demo_cards.h"
 #include "demo_music_pictures.h"
 #include "demo_panorama.h"
 #include "demo_cursors.h"
@@ -51,9 +52,10 @@ bool write_database(const std::string& path, const std::string& media, std::stri
         sqlite3_close(db);
         return false;
     }
-    bool ok = write_demo_menus(db, error) && write_demo_shows(db, media, error) && write_demo_pictures(db, media, error) &&
-              write_demo_card_pictures(db, media, error) && write_music_choice_pictures(media, error) &&
-              write_demo_menu_kinds(db, media, error);
+    bool ok = write_demo_card_rows(db, error) && write_demo_menus(db, error) && write_demo_shows(db, media, error) &&
+              write_demo_pictures(db, media, error) && write_demo_card_pictures(db, media, error) &&
+              write_music_choice_pictures(media, error) && write_demo_menu_kinds(db, media, error) &&
+              write_demo_card_media(db, media, error);
     sqlite3_close(db);
     return ok;
 }

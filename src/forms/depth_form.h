@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/form.h"
+#include "platform/richtext/rich_text.h"
+
+namespace forms {
+
+// The in-depth text of a child card: a small modal window with one rich-text
+// view; a click anywhere on it closes it.
+class DepthForm : public platform::Form {
+public:
+    DepthForm();
+
+    platform::RichText testo{"testo"};
+};
+
+}  // namespace forms

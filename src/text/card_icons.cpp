@@ -1,0 +1,168 @@
+#include "text/card_icons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "engine/cursors.h"
+#include "engine/history.h"
+#include "engine/screen_kinds.h"
+#include "engine/screen_opener.h"
+#include "engine/screen_table.h"
+#include "engine/sound.h"
+#include "guide/guide.h"
+#include "platform/database.h"
+#include "platform/labels.h"
+#include "platform/paths.h"
+
+namespace {
+
+// The in-depth window's place and size on the stage, pixels.
+constexpr int kDepthX = 110, kDepthY = 70, kDepthW = 420, kDepthH = 330, kDepthMargin = 14;
+
+platform::Color colour_of(double v) {
+    const double c = platform::round_half_even(v);
+    if (!(c >= 0)) return 0;
+    return static_cast<platform::Color>(std::min(c, double(0xFFFFFF)));
+}
+
+bool valid_child(const Guide& g, int index) { return index >= 1 && index <= std::min<int>(g.child_icon_count, 8); }
+
+void hand(Guide& g) {
+    if (g.cursor_kind != 1) set_cursor_hand(g, g.main);
+}
+
+void strip_icon_move(Guide& g, int index) {
+    if (g.cursor_kind != 2) set_cursor_lens(g, g.main);
+    if (index < 1 || index > g.picture_count || index > 100) return;
+    auto& caption = g.main.didaimg;
+    const std::string& text = g.picture_captions[index];
+    if (caption.Visible && caption.Caption == text) return;  // no flicker over the same icon
+    caption.Visible = false;
+    caption.set_Caption("");
+    g.rt.loop().do_events();
+    caption.set_Caption(text);
+    caption.Visible = true;
+}
+
+void child_icon_move(Guide& g, int index) {
+    hand(g);
+    const ScreenRow& card = row_at(g, g.current_row);
+    if (card.tipo == layout::videoaudioicona_testo_img) return;
+    if (!valid_child(g, index)) {  // the narration icon: no child card behind it
+        g.hovered_target = 0;
+        return;
+    }
+    const int32_t code = g.child_icon_codes[index];
+    g.target_row = find_screen_row(g, card.padre);
+    if (g.target_row >= 0 && row_at(g, g.target_row).tipo == layout::testo_img_approfondimento) {
+        g.hovered_target = code;
+        return;
+    }
+    if (g.hovered_target == code) return;  // the caption stands
+    g.hovered_target = code;
+    g.target_row = find_screen_row(g, code);
+    const ScreenRow& child = row_at(g, g.target_row);
+
+    auto& caption = g.main.didascalia;
+    caption.ForeColor = colour_of(child.visited != 0 ? g.colour_caption_visited : g.colour_caption_unvisited);
+    double w_px = 0, h_px = 0;
+    platform::measure_text(child.testo, caption.FontName, caption.FontSize, caption.FontBold, false, 0, w_px, h_px);
+    const auto& icon = g.main.icona_app[index];
+    const int32_t w = int32_t(std::ceil(w_px)) * g.twips_per_pixel_x;
+    const int32_t stage_right = g.stage_left + 640 * g.twips_per_pixel_x;
+    caption.Left = icon.Left + w > stage_right ? stage_right - w - 10 * g.twips_per_pixel_x : icon.Left;
+    caption.Top = icon.Top + icon.Height + 8 * g.twips_per_pixel_y;
+    caption.set_Caption(child.testo);
+    caption.Visible = true;
+}
+
+void child_icon_click(Guide& g, int index) {
+    const ScreenRow& card = row_at(g, g.current_row);
+    if (card.tipo == layout::videoaudioicona_testo_img) {
+        // The card again as a video card, keeping its text; nothing is pushed.
+        g.keep_mode = 1;
+        open_kind(g, kind::scheda_videoaudiotestoimg);
+        g.keep_mode = 0;
+        return;
+    }
+    if (card.tipo == layout::testo_img_audioicona) {
+        play_sound(g, media_path(g, "audio\\" + card.prefisso + ".wav"));
+        return;
+    }
+    if (!valid_child(g, index)) return;
+    g.hovered_target = g.child_icon_codes[index];
+    g.target_row = find_screen_row(g, g.hovered_target);
+    if (valid_row(g.target_row)) g.screen_table[g.target_row].visited = 1;
+    g.card_saved_text = media_path(g, "text\\" + std::to_string(int64_t(g.child_icon_codes[index]) * 10 + 1) + ".atx");
+    if (g.cursor_kind != 0) set_cursor_default(g, g.main);
+    show_depth_text(g, g.card_saved_text);
+}
+
+}  // namespace
+
+void show_depth_text(Guide& g, const std::string& path) {
+    {
+        std::ifstream probe(platform::resolve_path(path), std::ios::binary);
+        if (path.empty() || !probe) {
+            g.rt.message_box("testo: " + path + " mancante", g.title_text);
+            return;
+        }
+    }
+    forms::DepthForm& f = g.approfondimento;
+    f.Caption = g.title_text;
+    const int tx = g.twips_per_pixel_x, ty = g.twips_per_pixel_y;
+    f.Move(g.stage_left + kDepthX * tx, g.stage_top + kDepthY * ty, kDepthW * tx, kDepthH * ty);
+    platform::RichText& t = f.testo;
+    t.Left = kDepthMargin * tx;
+    t.Top = kDepthMargin * ty;
+    t.Width = (kDepthW - 2 * kDepthMargin) * tx;
+    t.Height = (kDepthH - 2 * kDepthMargin) * ty;
+    t.NewDocument();
+    t.FileName = path;
+    t.FileFormat = platform::RichText::kFormatAtx;
+    t.LoadFile();
+    t.set_SelStart(0);
+    t.set_SelLength(t.TextLength());
+    t.set_SelFontName("arial");
+    t.set_SelFontSize(10.0 * g.font_scale);
+    t.set_SelStart(0);
+    t.Visible = true;
+    t.Click = [&g] { depth_form::Form_Click(g); };
+    f.Click = [&g] { depth_form::Form_Click(g); };
+    f.ShowModal();
+}
+
+namespace depth_form {
+
+void Form_Click(Guide& g) { g.approfondimento.Hide(); }
+
+}  // namespace depth_form
+
+namespace main_form {
+
+void card_icon_Click(Guide& g, int index) {
+    if (g.input_ready != 1) return;
+    if (g.screen_kind == kind::scheda_testo_iconeimg) {
+        if (index < 1 || index > g.picture_count) return;
+        // Without the full-screen view nothing is pushed, so input is not left blocked.
+        if (!g.show_full_picture_routine) return;
+        g.input_ready = 0;
+        push_history(g);
+        g.picture_index = int16_t(index);
+        auto show = g.show_full_picture_routine;
+        show(g);
+    } else if (g.screen_kind == kind::scheda_testoimg) {
+        child_icon_click(g, index);
+    }
+}
+
+void card_icon_MouseMove(Guide& g, int index, int, int, float, float) {
+    if (g.input_ready != 1) return;
+    if (g.screen_kind == kind::scheda_testo_iconeimg)
+        strip_icon_move(g, index);
+    else if (g.screen_kind == kind::scheda_testoimg)
+        child_icon_move(g, index);
+}
+
+}  // namespace main_form

@@ -1,0 +1,430 @@
+#include "demo_cards.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "demo_audio.h"
+#include "demo_database.h"
+#include "demo_pictures.h"
+#include "platform/picture.h"
+
+namespace demo {
+
+namespace {
+
+using namespace cards;
+
+struct CardRow {
+    int codice;
+    const char* prefisso;
+    const char* testo;
+    int padre;
+    const char* tipo;
+    int ord;
+};
+
+// The section's screens. The menu "Schede" lists its first seven children.
+const std::vector<CardRow> kRows = {
+    {kSection, "schede", "Schede", 0, "menurighe", 4},
+    {kQuotations, "voci", "Voci di Napoli", kSection, "testo+img+citazioni", 1},
+    {kNarrated, "duomo", "Il Duomo raccontato", kSection, "testo+img+audio", 2},
+    {kList, "musei", "Elenco dei musei", kSection, "lista", 3},
+    {kFourTexts, "sguardi", "Quattro sguardi", kSection, "testomultiplo", 4},
+    {kStripGroup, "mercati", "Mercati di Toscana", kSection, "testo+icone+lista", 5},
+    {kInDepth, "ville", "Ville venete", kSection, "testo+img+approfondimento", 6},
+    {kMenuPicture, "piazze", "Piazze d'Italia", kSection, "slide+img+icone", 7},
+    {kDouble, "canova", "Canova", kSection, "slide+testodoppio+img", 8},
+    {kDoubleOther, "tiziano", "Tiziano", kSection, "slide+testodoppio+img", 9},
+    {kIconText, "palio", "Il Palio di Siena", kSection, "slide+testo+icone", 10},
+    {531, "uffizi", "Gli Uffizi", kList, "testo+img+lista", 1},
+    {532, "brera", "Pinacoteca di Brera", kList, "testo+img+lista", 2},
+    {533, "egizio", "Museo Egizio", kList, "testo+img+lista", 3},
+    {551, "sanlorenzo", "San Lorenzo", kStripGroup, "testo+icone+lista", 1},
+    {552, "lucca", "Lucca", kStripGroup, "testo+icone+lista", 2},
+    {553, "arezzo", "Arezzo", kStripGroup, "testo+icone+lista", 3},
+    {561, "rotonda", "La Rotonda", kInDepth, "testo+img", 1},
+    {562, "malcontenta", "La Malcontenta", kInDepth, "testo+img", 2},
+    {563, "maser", "Villa Barbaro", kInDepth, "testo+img", 3},
+    {kAncestorCard, "brenta", "La Riviera del Brenta", kInDepth, "testo+menupadre", 4},
+};
+
+struct Text {
+    int64_t number;
+    std::vector<std::string> paragraphs;
+};
+
+std::string para(const std::string& s) { return "<p>" + s + "</p>\n"; }
+
+std::vector<Text> texts() {
+    const std::string filler =
+        "Chi viaggia con calma scopre in ogni luogo una storia diversa: le botteghe, le chiese minori, le "
+        "trattorie dove si parla ancora il dialetto. Conviene partire presto al mattino, quando le strade sono "
+        "vuote e la luce è più bella.";
+    std::vector<Text> t = {
+        {kQuotations * 10 + 1,
+         {"<b>Voci di Napoli</b>",
+          "Napoli si ascolta prima di vederla. Un verso famoso la saluta così: <a href=\"#" +
+              std::to_string(kQuotationLink) + "\">ascolta la citazione</a> (un secondo clic riporta la musica).",
+          "Altre schede della sezione: <a href=\"#" + std::to_string(kMenuPicture * 10 + 1) +
+              "\">Piazze d'Italia</a>, <a href=\"#" + std::to_string(kIconText * 10 + 1) +
+              "\">Il Palio di Siena</a>, e il secondo testo di <a href=\"#" + std::to_string(kDouble * 10 + 3) +
+              "\">Canova</a>.",
+          filler, filler}},
+        {kNarrated * 10 + 1,
+         {"<b>Il Duomo raccontato</b>",
+          "Alla prima visita una voce racconta il Duomo di Milano; il pulsante accanto al testo la ferma e "
+          "riporta la musica.",
+          filler, filler}},
+        {kDouble * 10 + 1,
+         {"<b>Canova</b>", "Antonio Canova nacque a Possagno nel 1757. Il pulsante accanto al testo mostra il "
+                           "secondo testo, letto da una voce.",
+          "Si legge anche il secondo testo di <a href=\"#" + std::to_string(kDoubleOther * 10 + 3) +
+              "\">Tiziano</a>.",
+          filler}},
+        {kDouble * 10 + 3, {"<b>Canova, seconda voce</b>", "Amore e Psiche, Paolina Borghese, le Grazie: il marmo "
+                                                           "di Canova sembra respirare.",
+                            filler}},
+        {kDoubleOther * 10 + 1, {"<b>Tiziano</b>", "Tiziano Vecellio, da Pieve di Cadore a Venezia.", filler}},
+        {kDoubleOther * 10 + 3,
+         {"<b>Tiziano, seconda voce</b>", "L'Assunta dei Frari: il rosso di Tiziano accende la chiesa.", filler}},
+        {kIconText * 10 + 1,
+         {"<b>Il Palio di Siena</b>",
+          "Due volte l'anno, il 2 luglio e il 16 agosto, dieci contrade corrono in piazza del Campo. Le icone "
+          "sotto il testo aprono le fotografie della festa.",
+          filler}},
+        {kMenuPicture * 10 + 1, {"<b>Piazze d'Italia</b>", "Le piazze più belle d'Italia."}},
+        {kStripGroup * 10 + 1,
+         {"<b>Mercati di Toscana</b>",
+          "I mercati raccontano la Toscana: le icone in basso sono le fotografie di questa scheda e delle sue "
+          "sorelle nell'elenco, quelle della scheda aperta a colori.",
+          filler}},
+        {kInDepth * 10 + 1,
+         {"<b>Ville venete</b>",
+          "Lungo il Brenta e sui colli, le ville di Palladio. Le icone in alto aprono gli approfondimenti; "
+          "la <a href=\"#" + std::to_string(kAncestorCard * 10 + 1) + "\">Riviera del Brenta</a> si vede nel "
+          "menu delle schede.",
+          filler}},
+        {kAncestorCard * 10 + 1,
+         {"<b>La Riviera del Brenta</b>",
+          "Da Padova a Venezia il burchiello risale il Brenta tra ville e giardini. Nel menu accanto la voce che "
+          "porta qui resta illuminata.",
+          filler}},
+        {kList * 10 + 1, {"<b>Elenco dei musei</b>", "I musei della sezione."}},
+        {kFourTexts * 10 + 1, {"<b>Mattino</b>", "Il mercato apre all'alba. " + filler}},
+        {kFourTexts * 10 + 2, {"<b>Mezzogiorno</b>", "All'ora di pranzo le piazze si svuotano. " + filler}},
+        {kFourTexts * 10 + 3, {"<b>Pomeriggio</b>", "Nel pomeriggio i musei. " + filler}},
+        {kFourTexts * 10 + 4, {"<b>Sera</b>", "La sera, la passeggiata. " + filler + " " + filler}},
+    };
+    const std::vector<std::pair<int, const char*>> plain = {
+        {531, "Gli Uffizi"}, {532, "Brera"},   {533, "Il Museo Egizio"}, {551, "San Lorenzo"},
+        {552, "Lucca"},      {553, "Arezzo"},  {561, "La Rotonda"},      {562, "La Malcontenta"},
+        {563, "Villa Barbaro"}};
+    for (const auto& [code, title] : plain)
+        t.push_back({int64_t(code) * 10 + 1, {std::string("<b>") + title + "</b>", filler, filler}});
+    return t;
+}
+
+// ---- Pictures ----
+
+struct Rgb {
+    double r, g, b;
+};
+
+cairo_surface_t* picture(int w, int h, Rgb c, const std::string& label, double dim = 1.0) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(p, 0, c.r * dim, c.g * dim, c.b * dim);
+    cairo_pattern_add_color_stop_rgb(p, 1, c.r * 0.5 * dim, c.g * 0.5 * dim, c.b * 0.5 * dim);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.85 * dim);
+    cairo_arc(cr, w * 0.75, h * 0.3, h * 0.12, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_select_font_face(cr, "Serif", CAIRO_FONT_SLANT_ITALIC, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, std::max(9.0, h / 7.0));
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
+    cairo_move_to(cr, w * 0.06, h * 0.9);
+    cairo_show_text(cr, label.c_str());
+    cairo_set_source_rgb(cr, 0.55, 0.45, 0.25);
+    cairo_set_line_width(cr, 2);
+    cairo_rectangle(cr, 1, 1, w - 2, h - 2);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    return s;
+}
+
+bool save_both(cairo_surface_t* s, const std::string& bmp, const std::string& jpg, std::string& error) {
+    bool ok = (bmp.empty() || save_bmp(s, bmp, error)) && (jpg.empty() || save_jpg(s, jpg, error));
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+struct CardPic {
+    int card;
+    std::string img;
+    int posizione;
+    std::string caption;
+    Rgb colour;
+};
+
+std::vector<CardPic> card_pictures() {
+    std::vector<CardPic> v;
+    const Rgb palette[] = {{0.80, 0.45, 0.30}, {0.30, 0.50, 0.75}, {0.35, 0.60, 0.35},
+                           {0.70, 0.55, 0.20}, {0.55, 0.35, 0.60}, {0.25, 0.55, 0.60}};
+    int k = 0;
+    auto add = [&](int card, const std::string& stem, int n, const std::string& title) {
+        for (int i = 1; i <= n; ++i, ++k)
+            v.push_back({card, stem + std::to_string(i), i, title + " " + std::to_string(i), palette[k % 6]});
+    };
+    add(kQuotations, "voci", 2, "Napoli");
+    add(kNarrated, "duomo", 2, "Duomo");
+    add(kInDepth, "ville", 1, "Ville");
+    add(kMenuPicture, "piazze", 2, "Piazza");
+    add(kDouble, "canova", 1, "Canova");
+    add(kDoubleOther, "tiziano", 1, "Tiziano");
+    for (int c : kListChildren) add(c, "museo" + std::to_string(c), 1, "Museo");
+    for (int c : kInDepthChildren) add(c, "villa" + std::to_string(c), 1, "Villa");
+    return v;
+}
+
+// The icon strip: the group's four pictures and three for each of its children.
+std::vector<CardPic> strip_pictures() {
+    std::vector<CardPic> v;
+    const Rgb palette[] = {{0.75, 0.50, 0.25}, {0.35, 0.55, 0.30}, {0.30, 0.45, 0.70}, {0.65, 0.35, 0.35}};
+    int card_no = 0;
+    for (int card : {kStripGroup, kStripChildren[0], kStripChildren[1], kStripChildren[2]}) {
+        const int n = card == kStripGroup ? 4 : 3;
+        for (int i = 1; i <= n; ++i)
+            v.push_back({card, "merc" + std::to_string(card) + "_" + std::to_string(i), i,
+                         "Mercato " + std::to_string(card) + ", foto " + std::to_string(i), palette[card_no]});
+        ++card_no;
+    }
+    return v;
+}
+
+// The icon-text card's icons: (x, y) on the stage and the picture they open.
+struct IconSpot {
+    int x, y, ordine;
+};
+const std::vector<IconSpot> kIconSpots = {{200, 360, 1}, {260, 360, 2}, {320, 360, 3}};
+constexpr int kIconSize = 44;
+
+bool exec(sqlite3* db, const std::string& sql, std::string& error) {
+    char* msg = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
+        error = sql + ": " + (msg ? msg : "error");
+        sqlite3_free(msg);
+        return false;
+    }
+    return true;
+}
+
+Cell t(const std::string& s) { return Cell(s); }
+Cell n(int64_t v) { return Cell(v); }
+
+// A background picture loaded from the title (a .bmp the generator made).
+cairo_surface_t* load_copy(const std::string& path) {
+    platform::Picture p = platform::load_picture(path);
+    if (!p) return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, p->width, p->height);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_surface(cr, p->surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return s;
+}
+
+bool utility_button(const std::string& path, const char* symbol, Rgb c, std::string& error) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 30, 30);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 16);
+    cairo_move_to(cr, 8, 21);
+    cairo_show_text(cr, symbol);
+    cairo_destroy(cr);
+    bool ok = save_bmp(s, path, error);
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+}  // namespace
+
+bool write_demo_card_rows(sqlite3* db, std::string& error) {
+    std::vector<Row> rows;
+    for (const CardRow& r : kRows)
+        rows.push_back({n(r.codice), t(r.prefisso), t(r.testo), n(r.padre), t(r.tipo), n(1), n(r.ord)});
+    return insert_rows(db, "struttura", {"codice", "prefisso", "testo", "padre", "tipo", "scorrimento", "ord_indice"},
+                       rows, error);
+}
+
+bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& error) {
+    namespace fs = std::filesystem;
+    const std::string sfondi = media + "/sfondi/";
+
+    // Card pictures: the strip picture ("medie\" .bmp) and the full view.
+    std::vector<Row> pictures;
+    for (const CardPic& p : card_pictures()) {
+        pictures.push_back({n(p.card), t(p.img), n(p.posizione), t(p.caption), n(0)});
+        if (!save_both(picture(180, 135, p.colour, p.caption), media + "/medie/" + p.img + ".bmp", "", error) ||
+            !save_both(picture(560, 420, p.colour, p.caption), "", media + "/full/" + p.img + "n.jpg", error))
+            return false;
+    }
+    // The icon strip: medium .jpg, the icon in colour and dimmed, the full view.
+    for (const CardPic& p : strip_pictures()) {
+        pictures.push_back({n(p.card), t(p.img), n(p.posizione), t(p.caption), n(0)});
+        if (!save_both(picture(180, 135, p.colour, p.caption), "", media + "/medie/" + p.img + ".jpg", error) ||
+            !save_both(picture(56, 42, p.colour, std::to_string(p.posizione)), "",
+                       media + "/ico_alb/" + p.img + "n.jpg", error) ||
+            !save_both(picture(56, 42, p.colour, std::to_string(p.posizione), 0.4), "",
+                       media + "/ico_dis/" + p.img + "n.jpg", error) ||
+            !save_both(picture(560, 420, p.colour, p.caption), "", media + "/full/" + p.img + "n.jpg", error))
+            return false;
+    }
+    // The icon-text card's pictures (opened full screen by its icons).
+    for (const IconSpot& s : kIconSpots) {
+        const std::string img = "palio" + std::to_string(s.ordine);
+        const std::string caption = "Il Palio, foto " + std::to_string(s.ordine);
+        pictures.push_back({n(kIconText), t(img), n(s.ordine), t(caption), n(0)});
+        if (!save_both(picture(560, 420, {0.70, 0.30, 0.20}, caption), "", media + "/full/" + img + "n.jpg", error))
+            return false;
+    }
+    if (!insert_rows(db, "immagini_schede", {"codice_scheda", "img", "posizione", "didascalia", "album"}, pictures,
+                     error))
+        return false;
+
+    std::vector<Row> icons;
+    for (const IconSpot& s : kIconSpots)
+        icons.push_back({n(kIconText), n(kIconText), n(s.x), n(s.y), n(kIconSize), n(kIconSize), n(s.ordine)});
+    // Four panes with room right of each for its scroll bar, and between the rows for their arrows.
+    std::vector<Row> multi = {{n(kFourTexts), n(1), n(30), n(100), n(200), n(120)},
+                              {n(kFourTexts), n(2), n(340), n(100), n(200), n(120)},
+                              {n(kFourTexts), n(3), n(30), n(280), n(200), n(110)},
+                              {n(kFourTexts), n(4), n(340), n(280), n(200), n(110)}};
+    std::vector<Row> address = {{n(kNarrated), t("www.duomomilano.it")}};
+    if (!insert_rows(db, "menu_icone", {"codice_menu", "salto", "x", "y", "l", "a", "ordine"}, icons, error) ||
+        !insert_rows(db, "testi_multipli", {"codice", "indice_testo", "x", "y", "l", "a"}, multi, error) ||
+        !insert_rows(db, "internet", {"codice_menu", "indirizzo"}, address, error))
+        return false;
+
+    // The section's menu is also the ancestor menu of the Brenta card: its
+    // second pieces come from a second sheet, and the card has its own entry,
+    // lit where its parent's item stands.
+    if (!exec(db,
+              "UPDATE menu SET x2_roll = x_roll, y2_roll = y_roll, l2_roll = l_roll, a2_roll = a_roll, "
+              "x2_menu = x_menu, y2_menu = y_menu WHERE codice_menu = " + std::to_string(kSection),
+              error) ||
+        !exec(db,
+              "INSERT INTO menu (codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, "
+              "y_menu, x2_roll, y2_roll, l2_roll, a2_roll, x2_menu, y2_menu) SELECT codice_menu, " +
+                  std::to_string(kAncestorCard) +
+                  ", x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, y_menu, x2_roll, y2_roll, "
+                  "l2_roll, a2_roll, x2_menu, y2_menu FROM menu WHERE codice_menu = " +
+                  std::to_string(kSection) + " AND salto = " + std::to_string(kInDepth),
+              error))
+        return false;
+
+    // Backgrounds of the section: the ancestor menu's page and sheets as .jpg,
+    // the list card's and the cards' own pages from the section's card page.
+    struct Copy {
+        std::string from, to;
+    };
+    const std::vector<Copy> copies = {{"schede_sfd.bmp", "schede_sfd.jpg"},
+                                      {"schede_rol.bmp", "schede_rol1.jpg"},
+                                      {"schede_rol.bmp", "schede_rol2.jpg"},
+                                      {"schede_sch.bmp", "musei_lst.bmp"}};
+    for (const Copy& c : copies) {
+        cairo_surface_t* s = load_copy(sfondi + c.from);
+        if (!s) {
+            error = "cannot read " + sfondi + c.from;
+            return false;
+        }
+        const bool jpg = c.to.size() > 4 && c.to.compare(c.to.size() - 4, 4, ".jpg") == 0;
+        if (!save_both(s, jpg ? "" : sfondi + c.to, jpg ? sfondi + c.to : "", error)) return false;
+    }
+    // The four-text card: a light pane under each text.
+    if (cairo_surface_t* s = load_copy(sfondi + "schede_sch.bmp")) {
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgb(cr, 0.93, 0.89, 0.80);
+        cairo_rectangle(cr, 20, 92, 600, 346);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1.0, 0.98, 0.93);
+        for (const Row& r : multi)
+            cairo_rectangle(cr, double(std::get<int64_t>(r[2])) - 4, double(std::get<int64_t>(r[3])) - 4,
+                            double(std::get<int64_t>(r[4])) + 26, double(std::get<int64_t>(r[5])) + 8);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        if (!save_both(s, sfondi + "sguardi_sch.bmp", "", error)) return false;
+    }
+    // The icon-text card: its page with the three icons drawn under the text.
+    if (cairo_surface_t* s = load_copy(sfondi + "schede_sch.bmp")) {
+        cairo_t* cr = cairo_create(s);
+        for (const IconSpot& i : kIconSpots) {
+            cairo_surface_t* icon = picture(kIconSize, kIconSize, {0.70, 0.30, 0.20}, std::to_string(i.ordine));
+            cairo_set_source_surface(cr, icon, i.x, i.y);
+            cairo_paint(cr);
+            cairo_surface_destroy(icon);
+        }
+        cairo_destroy(cr);
+        if (!save_both(s, sfondi + "palio_sch.bmp", "", error)) return false;
+    }
+
+    // Buttons and icons of the cards.
+    const std::string utility = media + "/utility/";
+    if (!utility_button(utility + "audio.bmp", "\u266a", {0.55, 0.25, 0.15}, error) ||
+        !utility_button(utility + "noaudio.bmp", "\u25a0", {0.30, 0.30, 0.30}, error) ||
+        !utility_button(utility + "video.bmp", "\u25b6", {0.20, 0.35, 0.55}, error))
+        return false;
+    {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 30, 60);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgb(cr, 0.55, 0.25, 0.15);
+        cairo_rectangle(cr, 0, 0, 30, 30);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0.20, 0.35, 0.55);
+        cairo_rectangle(cr, 0, 30, 30, 30);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, 16);
+        cairo_move_to(cr, 10, 21);
+        cairo_show_text(cr, "2");
+        cairo_move_to(cr, 10, 51);
+        cairo_show_text(cr, "1");
+        cairo_destroy(cr);
+        if (!save_both(s, utility + "bio_cit.bmp", "", error)) return false;
+    }
+    if (!save_both(picture(40, 40, {0.35, 0.50, 0.30}, "+"), media + "/ico_menu/ville_ico.bmp", "", error))
+        return false;
+
+    // Texts.
+    const fs::path text_dir = fs::path(media) / "text";
+    for (const Text& tx : texts()) {
+        std::string atx;
+        for (const std::string& p : tx.paragraphs) atx += para(p);
+        std::ofstream out(text_dir / (std::to_string(tx.number) + ".atx"), std::ios::binary | std::ios::trunc);
+        out << atx;
+        if (!out) {
+            error = "cannot write text " + std::to_string(tx.number);
+            return false;
+        }
+    }
+
+    // Sounds: the quotation and the narrations of the double-text cards (the
+    // narrated card's own comes with the title's other narrations).
+    const std::string audio = media + "/audio/";
+    return write_wav(audio + std::to_string(kQuotationLink) + ".wav", synth_tone(660, 1.5, kDemoAudioRate, 0.3),
+                     kDemoAudioRate, error) &&
+           write_narration(audio + "canova.wav", "Canova, seconda voce.", error) &&
+           write_narration(audio + "tiziano.wav", "Tiziano, seconda voce.", error);
+}
+
+}  // namespace demo

@@ -1,0 +1,34 @@
+#pragma once
+#include <sqlite3.h>
+
+#include <string>
+
+namespace demo {
+
+// The section "Schede" of the demo guide: one card of each card kind and
+// layout family (quotations, narrated, double text, list, menu picture, icon
+// text, four texts, icon strip group, in-depth card with child icons, a card
+// lit in its grandparent's menu).
+
+// Codes of its screens, for tests.
+namespace cards {
+constexpr int kSection = 500;
+constexpr int kQuotations = 501, kNarrated = 502, kList = 503, kFourTexts = 504, kStripGroup = 505,
+              kInDepth = 506, kMenuPicture = 507, kDouble = 508, kDoubleOther = 509, kIconText = 510,
+              kAncestorCard = 511;
+constexpr int kListChildren[] = {531, 532, 533};
+constexpr int kStripChildren[] = {551, 552, 553};
+constexpr int kInDepthChildren[] = {561, 562, 563};
+// The value of the quotation link in the quotations card's text: "audio\90001.wav".
+constexpr int kQuotationLink = 90001;
+}  // namespace cards
+
+// Rows of struttura (before the menus and backgrounds are made from them).
+bool write_demo_card_rows(sqlite3* db, std::string& error);
+
+// Everything else, once the menus and backgrounds exist: the card tables
+// (pictures, icons, multi texts, addresses, the ancestor menu's second
+// pieces), the pictures, texts and sounds of the section, under media_dir.
+bool write_demo_card_media(sqlite3* db, const std::string& media_dir, std::string& error);
+
+}  // namespace demo
