@@ -39,7 +39,7 @@ public:
     ControlArray<ImageBox> icona_app{"icona_app", this, 1};
     // World button of the cards and its timer.
     ImageBox mondo{"mondo"};
-    Timer timer_mondo{"timer_mondo"};
+    Timer timer_mondo{this, "timer_mondo"};
 
     // Curtain menu: the bar and its four panels.
     ImageBox tendina{"tendina"};
@@ -105,18 +105,18 @@ public:
     std::string FontName = "MS Sans Serif";
     bool FontBold = true;
 
-    Timer timer_exit{"timer_exit"};
+    Timer timer_exit{this, "timer_exit"};
     // Repeat timers of the scroll arrows: the text panes (and the zoom-roll
     // picture), and the lists.
-    Timer timer_scroll_testo{"timer_scroll_testo"};
-    Timer timer_scroll_lista{"timer_scroll_lista"};
+    Timer timer_scroll_testo{this, "timer_scroll_testo"};
+    Timer timer_scroll_lista{this, "timer_scroll_lista"};
 
     // The sound control: background music, narrations and the logo sound.
-    platform::SoundPlayer SoundPlayer1{"SoundPlayer1"};
+    platform::SoundPlayer SoundPlayer1{this, "SoundPlayer1"};
 
     // Placeholders until their subsystems complete them: the slide timer, the
     // full-screen picture panel and the video control.
-    Timer timer_slide{"timer_slide"};
+    Timer timer_slide{this, "timer_slide"};
     ImageBox fullpict{"fullpict"};
     platform::Control video{"video"};
 };
