@@ -8,7 +8,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libcups2-dev
   fonts-liberation2 espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool openbox poppler-utils xclip ccache
+  xvfb xauth xdotool openbox imagemagick x11-utils poppler-utils xclip ccache
   clang libclang-rt-14-dev
 )
 missing=()

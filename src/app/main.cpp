@@ -2,44 +2,35 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "app/wired_guide.h"
 #include "platform/runtime.h"
+#include "platform/signal_watch.h"
 #include "startup/startup.h"
-
-namespace {
-volatile std::sig_atomic_t g_frame_wanted = 0;
-void on_usr1(int) { g_frame_wanted = 1; }
-
-// With GUIDA_SCREENSHOT set, SIGUSR1 writes the current frame to that PNG file.
-void watch_for_frame_requests(platform::Runtime& rt) {
-    const char* path = std::getenv("GUIDA_SCREENSHOT");
-    if (!path || !*path) return;
-    std::signal(SIGUSR1, on_usr1);
-    struct Tick {
-        static void run(platform::Runtime& rt, std::string p) {
-            if (g_frame_wanted) {
-                g_frame_wanted = 0;
-                rt.save_screenshot(p);
-            }
-            rt.loop().schedule_in(0.25, [&rt, p] { run(rt, p); });
-        }
-    };
-    Tick::run(rt, path);
-}
-}  // namespace
 
 int main() {
     try {
+        // Before any thread starts: SIGUSR1 then reaches only its watcher.
+        platform::SignalWatch frame_requests(SIGUSR1);
         platform::Runtime rt;
-        WiredGuide g(rt);
-        watch_for_frame_requests(rt);
-        check256_form::Form_Load(g);
+        auto g = std::make_unique<WiredGuide>(rt);
+        // With GUIDA_SCREENSHOT set, SIGUSR1 writes the current frame to that PNG file.
+        if (const char* path = std::getenv("GUIDA_SCREENSHOT"); path && *path)
+            frame_requests.start(rt.loop(), [&rt, p = std::string(path)] { rt.save_screenshot(p); });
+        check256_form::Form_Load(*g);
         rt.loop().run_until([] { return false; });
+        // In order: the signal thread, the guide (its sounds and players stop),
+        // then the sound device and its thread.
+        frame_requests.stop();
+        g.reset();
+        rt.shut_down_for_exit();
+        std::fflush(nullptr);
+        // The process ends here: the display server removes the window at once.
+        std::_Exit(0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "guida: %s\n", e.what());
         return 1;
     }
-    return 0;
 }

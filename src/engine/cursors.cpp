@@ -12,7 +12,7 @@ void set_custom_cursor(Guide& g, platform::Form& window, int16_t kind, const cha
         // The file always goes into the main window's cursor picture. A file
         // that cannot be read leaves no picture: the pointer then shows the
         // default arrow, and the kind is kept so that moves do not retry.
-        g.main.MouseIcon = platform::load_cursor(media_path(g, std::string("utility\\") + file));
+        g.main.MouseIcon = g.rt.load_cursor(media_path(g, std::string("utility\\") + file));
         g.loaded_cursor_kind = kind;
     }
     window.MousePointer = platform::kPointerCustom;

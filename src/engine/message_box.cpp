@@ -61,7 +61,7 @@ void Form_Load(Guide& g) {
     // Centred on the screen, not on the stage.
     f.Move((g.rt.screen_width_twips() - w) / 2, (g.rt.screen_height_twips() - h) / 2, w, h);
     // The window's own pointer picture, shown over its buttons: a hand.
-    if (!f.MouseIcon) f.MouseIcon = platform::load_cursor(media_path(g, "utility\\indica.cur"));
+    if (!f.MouseIcon) f.MouseIcon = g.rt.load_cursor(media_path(g, "utility\\indica.cur"));
     f.MousePointer = platform::kPointerDefault;
     // A missing picture leaves a bare white window; its zones still answer.
     f.set_Picture(platform::load_picture(media_path(g, std::string("utility\\") + picture_of(g.message_box_kind))));

@@ -40,7 +40,7 @@ public:
     ControlArray<ImageBox> icona_app{"icona_app", this, 1};
     // World button of the cards and its timer.
     ImageBox mondo{"mondo"};
-    Timer timer_mondo{"timer_mondo"};
+    Timer timer_mondo{this, "timer_mondo"};
 
     // Curtain menu: the bar and its four panels.
     ImageBox tendina{"tendina"};
@@ -111,17 +111,17 @@ public:
     std::string FontName = "MS Sans Serif";
     bool FontBold = true;
 
-    Timer timer_exit{"timer_exit"};
+    Timer timer_exit{this, "timer_exit"};
     // Repeat timers of the scroll arrows: the text panes (and the zoom-roll
     // picture), and the lists.
-    Timer timer_scroll_testo{"timer_scroll_testo"};
-    Timer timer_scroll_lista{"timer_scroll_lista"};
+    Timer timer_scroll_testo{this, "timer_scroll_testo"};
+    Timer timer_scroll_lista{this, "timer_scroll_lista"};
 
     // The sound control: background music, narrations and the logo sound.
-    platform::SoundPlayer SoundPlayer1{"SoundPlayer1"};
+    platform::SoundPlayer SoundPlayer1{this, "SoundPlayer1"};
 
     // The slide timer: slide shows, the logo show and the menus' sprites.
-    Timer timer_slide{"timer_slide"};
+    Timer timer_slide{this, "timer_slide"};
     // Full-screen picture: the panel over the stage; it holds imgfull, the
     // caption dida_immagine_full and the arrows scrollprev_full and scrollnext_full.
     platform::Control fullpict{"fullpict"};

@@ -67,10 +67,6 @@ struct MenusState {
     // ordine of the icon under the pointer on icon menus and icon cards; -1 none.
     int16_t hovered_icon_order = -1;
 
-    // Where the hover caption stands on the icon menus and the icon-text card (twips of the screen).
-    int16_t caption_top = 0;
-    int32_t caption_left = 0;
-
     // hid of the map region whose roll-over is shown; -1 none.
     int16_t hovered_hotspot_id = -1;
 

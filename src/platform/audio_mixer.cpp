@@ -179,14 +179,21 @@ AudioMixer::~AudioMixer() {
     if (device_) SDL_CloseAudioDevice(device_);
 }
 
+namespace {
+AudioMixer* g_shared = nullptr;
+}
+
 AudioMixer& AudioMixer::shared() {
-    // Never destroyed: the audio thread may outlive static destruction order.
-    static AudioMixer* mixer = [] {
-        auto* m = new AudioMixer();
-        m->open_device();
-        return m;
-    }();
-    return *mixer;
+    // Never destroyed: close_shared() stops its device at the end of a run.
+    if (!g_shared) {
+        g_shared = new AudioMixer();
+        g_shared->open_device();
+    }
+    return *g_shared;
+}
+
+void AudioMixer::close_shared() {
+    if (g_shared) g_shared->close_device();
 }
 
 bool AudioMixer::open_device() {
@@ -214,6 +221,12 @@ bool AudioMixer::open_device() {
     device_ = id;
     SDL_PauseAudioDevice(id, 0);
     return true;
+}
+
+void AudioMixer::close_device() {
+    if (!device_) return;
+    SDL_CloseAudioDevice(device_);  // returns when the audio thread has stopped
+    device_ = 0;
 }
 
 void AudioMixer::device_callback(void* self, uint8_t* stream, int len) {

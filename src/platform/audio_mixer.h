@@ -57,8 +57,12 @@ public:
     // device is opened on the first call; when that fails the mixer still
     // takes voices but nothing is heard.
     static AudioMixer& shared();
+    // Stops the shared mixer's device, when it was opened (end of the program).
+    static void close_shared();
 
     bool open_device();
+    // Stops the device and its thread; the mixer keeps its voices, unheard.
+    void close_device();
     bool device_open() const { return device_ != 0; }
     int rate() const { return kRate; }
 

@@ -1,5 +1,7 @@
 #include "platform/clipboard.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -94,7 +96,10 @@ bool SystemClipboard::SetPicture(const Picture& pic) {
 
 Clipboard& clipboard() {
     if (!g_clipboard) {
-        if (Runtime::has_current() && Runtime::current().options().headless)
+        // Headless runs (SDL's offscreen or dummy video) keep the clipboard to themselves.
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        const std::string d = driver ? driver : "";
+        if (d == "offscreen" || d == "dummy")
             g_clipboard = std::make_unique<RecordingClipboard>();
         else
             g_clipboard = std::make_unique<SystemClipboard>();

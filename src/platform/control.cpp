@@ -10,9 +10,13 @@ namespace platform {
 Control::Control(std::string name, int index) : Name(std::move(name)), Index(index) {}
 
 Control::~Control() {
-    if (Runtime::has_current()) Runtime::current().forget(this);
-    for (Control* c : children_) c->container_ = nullptr;
     if (container_) container_->remove_child(this);
+    for (Control* c : children_) c->container_ = nullptr;
+}
+
+Runtime* Control::runtime() const {
+    Form* f = form();
+    return f ? f->runtime() : nullptr;
 }
 
 void Control::add_child(Control* child) {
@@ -22,6 +26,7 @@ void Control::add_child(Control* child) {
 }
 
 void Control::remove_child(Control* child) {
+    if (Runtime* rt = runtime()) rt->forget(child);
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) children_.erase(it);
     if (child->container_ == this) child->container_ = nullptr;
@@ -84,10 +89,15 @@ void Control::copy_design_from(const Control& o) {
 
 // ---- Timer ----
 
-Timer::Timer(std::string name) : Name(std::move(name)) {}
+Timer::Timer(Control* owner, std::string name) : Name(std::move(name)), owner_(owner) {}
 
 Timer::~Timer() {
-    if (pending_ && Runtime::has_current()) Runtime::current().loop().cancel(pending_);
+    if (pending_ && armed_on_ && armed_on_ == loop()) armed_on_->cancel(pending_);
+}
+
+EventLoop* Timer::loop() const {
+    Runtime* rt = owner_ ? owner_->runtime() : nullptr;
+    return rt ? &rt->loop() : nullptr;
 }
 
 void Timer::set_Interval(int ms) {
@@ -101,19 +111,24 @@ void Timer::set_Enabled(bool on) {
 }
 
 void Timer::arm() {
-    if (!Runtime::has_current()) return;
-    EventLoop& loop = Runtime::current().loop();
-    if (pending_) loop.cancel(pending_);
+    EventLoop* l = loop();
+    if (pending_ && armed_on_ && armed_on_ == l) armed_on_->cancel(pending_);
     pending_ = 0;
-    if (enabled_ && interval_ > 0) pending_ = loop.schedule_in(interval_ / 1000.0, [this] { fire(); });
+    armed_on_ = nullptr;
+    if (!l || !enabled_ || interval_ <= 0) return;
+    pending_ = l->schedule_in(interval_ / 1000.0, [this] { fire(); });
+    armed_on_ = l;
 }
 
 void Timer::fire() {
     pending_ = 0;
-    if (!enabled_ || interval_ <= 0) return;
+    armed_on_ = nullptr;
+    EventLoop* l = loop();
+    if (!l || !enabled_ || interval_ <= 0) return;
     // The next tick counts from this one; a tick that comes while the
     // handler still runs (it let events run) is dropped.
-    pending_ = Runtime::current().loop().schedule_in(interval_ / 1000.0, [this] { fire(); });
+    pending_ = l->schedule_in(interval_ / 1000.0, [this] { fire(); });
+    armed_on_ = l;
     if (running_ || !on_Timer) return;
     running_ = true;
     on_Timer();

@@ -14,6 +14,7 @@
 namespace platform {
 
 class Form;
+class Runtime;
 
 // Mouse buttons as the handlers receive them.
 enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
@@ -52,6 +53,8 @@ public:
     // Brings the control to the front (0) or sends it to the back (1) among its siblings.
     void ZOrder(int position = 0);
     Form* form() const;
+    // The runtime of the control's form; none while it is on no attached form.
+    Runtime* runtime() const;
 
     void Move(int32_t left, int32_t top) { Left = left, Top = top; }
     void Move(int32_t left, int32_t top, int32_t width, int32_t height) {
@@ -94,10 +97,12 @@ protected:
     friend class Form;
 };
 
-// A timer of a form: fires Timer every Interval ms while Enabled.
+// A timer of a form: fires Timer every Interval ms while Enabled. It runs
+// on the loop of its owner's runtime; without one it stays silent until
+// it is enabled again on an attached form.
 class Timer {
 public:
-    explicit Timer(std::string name);
+    Timer(Control* owner, std::string name);
     ~Timer();
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
@@ -113,6 +118,9 @@ public:
 private:
     void arm();
     void fire();
+    EventLoop* loop() const;
+    Control* owner_;
+    EventLoop* armed_on_ = nullptr;  // the loop holding pending_
     int interval_ = 0;
     bool enabled_ = false;
     bool running_ = false;  // its handler is running: no re-entry
@@ -143,7 +151,7 @@ public:
     void unload(int i) {
         auto it = elements_.find(i);
         if (it == elements_.end()) return;
-        if (it->second->container()) it->second->container()->remove_child(it->second.get());
+        // The element leaves its container (and the runtime forgets it) as it goes.
         elements_.erase(it);
     }
     int ubound() const { return elements_.empty() ? -1 : elements_.rbegin()->first; }

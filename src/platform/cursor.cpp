@@ -35,7 +35,6 @@ bool read_cursor_hot_spot(const std::string& path, int& hot_x, int& hot_y) {
 
 Cursor load_cursor(const std::string& path) {
     ++g_loads;
-    if (Runtime::has_current()) Runtime::current().cursor_files_loaded.push_back(path);
     int hx = 0, hy = 0;
     std::string real = resolve_path(path);
     if (!read_cursor_hot_spot(real, hx, hy)) return nullptr;

@@ -7,8 +7,23 @@ namespace platform {
 Form::Form(std::string name) : Control(std::move(name)) { BackOpaque = true; }
 
 Form::~Form() {
-    if (Runtime::has_current()) Runtime::current().hide_form(this);
+    detach();
     if (canvas_) cairo_surface_destroy(canvas_);
+}
+
+void Form::attach(Runtime& rt) {
+    if (runtime_ == &rt) return;
+    detach();
+    runtime_ = &rt;
+    rt.attached(this);
+    if (shown_) rt.show_form(this);
+}
+
+void Form::detach() {
+    if (!runtime_) return;
+    Runtime* rt = runtime_;
+    runtime_ = nullptr;
+    rt->detached(this);
 }
 
 void Form::ensure_canvas() {
@@ -51,19 +66,19 @@ void Form::Cls() {
 void Form::Show() {
     Visible = true;
     shown_ = true;
-    if (Runtime::has_current()) Runtime::current().show_form(this);
+    if (runtime_) runtime_->show_form(this);
 }
 
 void Form::Hide() {
     Visible = false;
     shown_ = false;
-    if (Runtime::has_current()) Runtime::current().hide_form(this);
+    if (runtime_) runtime_->hide_form(this);
 }
 
 void Form::ShowModal() {
     Show();
-    if (!Runtime::has_current()) return;
-    Runtime::current().loop().run_until([this] { return !shown_; });
+    if (!runtime_) return;
+    runtime_->loop().run_until([this] { return !shown_; });
 }
 
 void Form::paint(cairo_t* cr) {

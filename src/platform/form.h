@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class Runtime;
+
 // Mouse pointers of a form.
 enum MousePointerKind : int { kPointerDefault = 0, kPointerCustom = 99 };
 
@@ -29,10 +31,17 @@ public:
     // Clears the form's own surface to its background colour.
     void Cls();
 
-    // Shows the form (registers it with the runtime, on top of the others).
+    // The runtime the form runs on; its controls reach it through the form.
+    // A form that is not attached shows nothing and runs no timers.
+    void attach(Runtime& rt);
+    void detach();
+    Runtime* runtime() const { return runtime_; }
+
+    // Shows the form (on top of the others, on its runtime).
     void Show();
     void Hide();
-    // Shows the form and runs events until it is hidden again.
+    // Shows the form and runs events until it is hidden again or the program
+    // is ending.
     void ShowModal();
     bool is_shown() const { return shown_; }
 
@@ -46,6 +55,7 @@ private:
     void ensure_canvas();
     cairo_surface_t* canvas_ = nullptr;
     bool shown_ = false;
+    Runtime* runtime_ = nullptr;
 };
 
 }  // namespace platform

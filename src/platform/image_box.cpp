@@ -112,7 +112,8 @@ struct ImageBox::Impl {
 
     // The loop of the running transition while it still exists.
     EventLoop* live_loop() const {
-        if (!loop || !Runtime::has_current() || &Runtime::current().loop() != loop) return nullptr;
+        Runtime* rt = self.runtime();
+        if (!loop || !rt || &rt->loop() != loop) return nullptr;
         return loop;
     }
 
@@ -121,7 +122,8 @@ struct ImageBox::Impl {
         if (frame)
             if (EventLoop* l = live_loop()) l->cancel(frame);
         frame = 0;
-        if (state == kPending && Runtime::has_current()) Runtime::current().unwatch_shown(&self);
+        if (state == kPending)
+            if (Runtime* rt = self.runtime()) rt->unwatch_shown(&self);
         state = kIdle;
         from.reset();
     }
@@ -135,9 +137,10 @@ struct ImageBox::Impl {
     // The picture on show appears now; `was` is what the control showed before.
     void appear(Picture was) {
         state = kIdle;
-        if (Runtime::has_current()) Runtime::current().invalidate();
-        if (!self.TransitionArmed || !self.picture_ || !Runtime::has_current()) return;
-        loop = &Runtime::current().loop();
+        Runtime* rt = self.runtime();
+        if (rt) rt->invalidate();
+        if (!self.TransitionArmed || !self.picture_ || !rt) return;
+        loop = &rt->loop();
         state = kRunning;
         from = self.TransitionEffect != 0 ? std::move(was) : nullptr;
         family = transition_family(self.TransitionEffect);
@@ -155,7 +158,7 @@ struct ImageBox::Impl {
 
     void tick() {
         frame = 0;
-        if (Runtime::has_current()) Runtime::current().invalidate();
+        if (Runtime* rt = self.runtime()) rt->invalidate();
         if (loop->now() < start + seconds) {
             schedule_frame();
             return;
@@ -173,7 +176,7 @@ ImageBox::ImageBox(std::string name, int index) : Control(std::move(name), index
 
 ImageBox::~ImageBox() {
     impl_->stop();
-    if (Runtime::has_current()) Runtime::current().unwatch_shown(this);
+    if (Runtime* rt = runtime()) rt->unwatch_shown(this);
     delete impl_;
 }
 
@@ -202,7 +205,7 @@ void ImageBox::set_Picture(const Picture& pic) {
     impl_->stop();
     picture_ = pic;
     file_name_ = pic ? pic->source : std::string();
-    if (Runtime::has_current()) Runtime::current().invalidate();
+    if (Runtime* rt = runtime()) rt->invalidate();
     if (!pic) return;
     if (AutoSize) {
         Width = pic->width * kTwipsPerPixel;
@@ -212,13 +215,13 @@ void ImageBox::set_Picture(const Picture& pic) {
         impl_->appear(std::move(was));
     } else {
         impl_->state = Impl::kPending;
-        if (Runtime::has_current()) Runtime::current().watch_shown(this);
+        if (Runtime* rt = runtime()) rt->watch_shown(this);
     }
 }
 
 void ImageBox::on_shown() {
     if (impl_->state != Impl::kPending || !shown()) return;
-    if (Runtime::has_current()) Runtime::current().unwatch_shown(this);
+    if (Runtime* rt = runtime()) rt->unwatch_shown(this);
     impl_->appear(nullptr);
 }
 

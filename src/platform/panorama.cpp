@@ -143,6 +143,9 @@ struct Viewer {
         h = box ? int(std::lround(box->Height / double(kTwipsPerPixel))) : 0;
     }
 
+    // The runtime of the box's form; none while the box is on no shown form.
+    Runtime* runtime() const { return box ? box->runtime() : nullptr; }
+
     PanoramaView clamped(PanoramaView v) const {
         int w, h;
         box_size(w, h);
@@ -153,8 +156,8 @@ struct Viewer {
     // bounds are applied for the box's present shape.
     void advance() {
         if (!pano) return;
-        if (Runtime::has_current()) {
-            const EventLoop& loop = Runtime::current().loop();
+        if (Runtime* rt = runtime()) {
+            const EventLoop& loop = rt->loop();
             double now = loop.now();
             if (clock == &loop) {
                 double dt = std::max(0.0, now - t_ref);
@@ -170,13 +173,14 @@ struct Viewer {
     }
 
     void redraw() const {
-        if (Runtime::has_current()) Runtime::current().invalidate();
+        if (Runtime* rt = runtime()) rt->invalidate();
     }
 
     void start_ticks() {
-        if (ticking || !moving() || !Runtime::has_current()) return;
+        Runtime* rt = runtime();
+        if (ticking || !moving() || !rt) return;
         ticking = true;
-        schedule_tick(&Runtime::current().loop(), ++tick_generation);
+        schedule_tick(&rt->loop(), ++tick_generation);
     }
 
     void stop_ticks() {
@@ -189,7 +193,8 @@ struct Viewer {
             if (generation != tick_generation) return;
             advance();
             redraw();
-            if (moving() && Runtime::has_current() && &Runtime::current().loop() == loop)
+            Runtime* rt = runtime();
+            if (moving() && rt && &rt->loop() == loop)
                 schedule_tick(loop, generation);
             else
                 ticking = false;

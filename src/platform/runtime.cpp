@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
 
+#include "platform/audio_mixer.h"
 #include "platform/control.h"
 #include "platform/form.h"
 
@@ -20,7 +22,6 @@ extern char** environ;
 namespace platform {
 
 namespace {
-Runtime* g_current = nullptr;
 
 void parse_screen_env(int& w, int& h) {
     const char* s = std::getenv("GUIDA_SCREEN");
@@ -36,8 +37,12 @@ enum { kMove, kDown, kUp };
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless) {
-    previous_ = g_current;
-    g_current = this;
+    if (opts_.desktop) {
+        desktop_ = opts_.desktop;
+    } else {
+        own_desktop_ = std::make_unique<SystemDesktop>(*this);
+        desktop_ = own_desktop_.get();
+    }
     width_ = 640, height_ = 480;
     if (opts_.screen_width > 0 && opts_.screen_height > 0) {
         width_ = opts_.screen_width;
@@ -57,17 +62,7 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless) {
     frame_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
 
     if (!opts_.headless) {
-        Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (!opts_.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_Window* win = SDL_CreateWindow("guida", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_, flags);
-        if (!win) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-        SDL_Renderer* ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
-        if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
-        if (!ren) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        SDL_RenderSetLogicalSize(ren, width_, height_);
-        SDL_Texture* tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
-        window_ = win, renderer_ = ren, texture_ = tex;
+        open_window();
         wake_event_ = SDL_RegisterEvents(1);
         loop_.wake = [ev = wake_event_] {
             SDL_Event e{};
@@ -88,21 +83,152 @@ Runtime::~Runtime() {
     loop_.input_pump = nullptr;
     loop_.wake = nullptr;
     loop_.after_events = nullptr;
+    close_window();
+    if (!opts_.headless) {
+        // The sound device's thread stops before the video system goes.
+        AudioMixer::close_shared();
+        SDL_Quit();
+    }
+    // Forms that outlive their runtime are left without one.
+    for (Form* f : std::vector<Form*>(attached_)) f->detach();
+    if (frame_) cairo_surface_destroy(frame_);
+}
+
+void Runtime::shut_down_for_exit() {
+    loop_.input_pump = nullptr;
+    loop_.wake = nullptr;
+    loop_.after_events = nullptr;
+    AudioMixer::close_shared();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void Runtime::close_window() {
     if (texture_) SDL_DestroyTexture(static_cast<SDL_Texture*>(texture_));
     if (renderer_) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(renderer_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-    if (frame_) cairo_surface_destroy(frame_);
-    g_current = previous_;
+    texture_ = renderer_ = window_ = nullptr;
 }
 
-Runtime& Runtime::current() {
-    if (!g_current) throw std::logic_error("no runtime");
-    return *g_current;
+namespace {
+// The name of the GL implementation behind the current context, or empty.
+std::string gl_renderer_name() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get) return {};
+    const unsigned char* s = get(0x1F01);  // GL_RENDERER
+    return s ? reinterpret_cast<const char*>(s) : std::string();
 }
-bool Runtime::has_current() { return g_current != nullptr; }
+
+int render_driver_index(const char* name) {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0) return i;
+    }
+    return -1;
+}
+}  // namespace
+
+bool is_software_gl(const std::string& gl_renderer) {
+    std::string r = gl_renderer;
+    for (char& c : r) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "software rasterizer", "swrast", "swr "})
+        if (r.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+void Runtime::open_window() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Full screen covers the display from its corner at the display's size, so
+    // that without a window manager (which would make it full screen) the
+    // window still covers everything.
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = width_, h = height_;
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!opts_.windowed) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
+            x = bounds.x, y = bounds.y, w = bounds.w, h = bounds.h;
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    }
+    // The window is made once, ready for OpenGL unless the user chose a renderer
+    // (SDL_RENDER_DRIVER): OpenGL is kept only where a real GPU runs it.
+    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    bool try_gl = !(forced && *forced) && render_driver_index("opengl") >= 0;
+    SDL_Window* win = SDL_CreateWindow("guida", x, y, w, h, flags | (try_gl ? SDL_WINDOW_OPENGL : 0));
+    if (!win && try_gl) {
+        try_gl = false;
+        win = SDL_CreateWindow("guida", x, y, w, h, flags);
+    }
+    if (!win) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    window_ = win;
+
+    SDL_Renderer* ren = nullptr;
+    if (forced && *forced) {
+        ren = SDL_CreateRenderer(win, -1, 0);
+    } else if (try_gl) {
+        ren = SDL_CreateRenderer(win, render_driver_index("opengl"), SDL_RENDERER_ACCELERATED);
+        if (ren) {
+            renderer_name_ = gl_renderer_name();
+            if (is_software_gl(renderer_name_)) {
+                SDL_DestroyRenderer(ren);
+                ren = nullptr;
+            }
+        }
+    }
+    if (!ren) {
+        // Straight into the window's own buffer (no GL texture in between).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!ren) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    renderer_ = ren;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(ren, &info) == 0) renderer_kind_ = info.name;
+    texture_ = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    read_drawable_size();
+}
+
+void Runtime::read_drawable_size() {
+    auto* win = static_cast<SDL_Window*>(window_);
+    auto* ren = static_cast<SDL_Renderer*>(renderer_);
+    if (!win || !ren) return;
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(ren, &ow, &oh);
+    SDL_GetWindowSize(win, &ww, &wh);
+    if (ow <= 0 || oh <= 0) ow = ww, oh = wh;
+    output_w_ = ow, output_h_ = oh;
+    // Window points to drawable pixels (more than 1 on a high-density display).
+    points_to_px_x_ = ww > 0 ? double(ow) / ww : 1.0;
+    points_to_px_y_ = wh > 0 ? double(oh) / wh : 1.0;
+    // The frame keeps its aspect, centred, black around it.
+    double scale = std::min(double(ow) / width_, double(oh) / height_);
+    if (scale <= 0) scale = 1.0;
+    int dw = int(std::lround(width_ * scale)), dh = int(std::lround(height_ * scale));
+    frame_rect_[0] = (ow - dw) / 2, frame_rect_[1] = (oh - dh) / 2, frame_rect_[2] = dw, frame_rect_[3] = dh;
+    dirty_ = true;
+}
+
+void Runtime::window_to_screen(double wx, double wy, double& sx, double& sy) const {
+    if (!window_ || frame_rect_[2] <= 0 || frame_rect_[3] <= 0) {
+        sx = wx, sy = wy;
+        return;
+    }
+    double px = wx * points_to_px_x_, py = wy * points_to_px_y_;
+    sx = (px - frame_rect_[0]) * width_ / frame_rect_[2];
+    sy = (py - frame_rect_[1]) * height_ / frame_rect_[3];
+}
 
 int Runtime::twips_per_pixel_x() const { return kTwipsPerPixel; }
 int Runtime::twips_per_pixel_y() const { return kTwipsPerPixel; }
+
+void Runtime::attached(Form* f) {
+    if (std::find(attached_.begin(), attached_.end(), f) == attached_.end()) attached_.push_back(f);
+}
+
+void Runtime::detached(Form* f) {
+    hide_form(f);
+    forget(f);
+    attached_.erase(std::remove(attached_.begin(), attached_.end(), f), attached_.end());
+}
 
 void Runtime::show_form(Form* f) {
     hide_form(f);
@@ -126,6 +252,7 @@ void Runtime::forget(const Control* c) {
     unwatch_shown(c);
     auto it = std::find(forms_.begin(), forms_.end(), c);
     if (it != forms_.end()) forms_.erase(it);
+    for (const Control* k : c->children()) forget(k);
 }
 
 void Runtime::watch_shown(Control* c) {
@@ -290,7 +417,8 @@ void Runtime::present() {
     SDL_UpdateTexture(tex, nullptr, cairo_image_surface_get_data(frame_), cairo_image_surface_get_stride(frame_));
     SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
     SDL_RenderClear(ren);
-    SDL_RenderCopy(ren, tex, nullptr, nullptr);
+    SDL_Rect dst{frame_rect_[0], frame_rect_[1], frame_rect_[2], frame_rect_[3]};
+    SDL_RenderCopy(ren, tex, nullptr, &dst);
     SDL_RenderPresent(ren);
 }
 
@@ -304,18 +432,23 @@ bool Runtime::pump(double timeout) {
             case SDL_QUIT:
                 loop_.request_quit();
                 break;
-            case SDL_MOUSEMOTION:
-                pointer_move(e.motion.x, e.motion.y);
+            case SDL_MOUSEMOTION: {
+                double x, y;
+                window_to_screen(e.motion.x, e.motion.y, x, y);
+                pointer_move(x, y);
                 break;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 int b = e.button.button == SDL_BUTTON_LEFT    ? kLeftButton
                         : e.button.button == SDL_BUTTON_RIGHT ? kRightButton
                                                               : kMiddleButton;
+                double x, y;
+                window_to_screen(e.button.x, e.button.y, x, y);
                 if (e.type == SDL_MOUSEBUTTONDOWN)
-                    pointer_down(e.button.x, e.button.y, b);
+                    pointer_down(x, y, b);
                 else
-                    pointer_up(e.button.x, e.button.y, b);
+                    pointer_up(x, y, b);
                 break;
             }
             case SDL_KEYDOWN:
@@ -325,6 +458,8 @@ bool Runtime::pump(double timeout) {
                 key_up(e.key.keysym.sym);
                 break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    read_drawable_size();
                 dirty_ = true;
                 break;
             default:
@@ -333,17 +468,6 @@ bool Runtime::pump(double timeout) {
         got = SDL_PollEvent(&e);
     }
     return did;
-}
-
-void Runtime::message_box(const std::string& text, const std::string& title) {
-    messages_shown.push_back(text);
-    if (message_box_hook) {
-        message_box_hook(text, title);
-        return;
-    }
-    if (opts_.headless) return;
-    SDL_ShowSimpleMessageBox(0, title.c_str(), text.c_str(), static_cast<SDL_Window*>(window_));
-    dirty_ = true;
 }
 
 bool is_openable_address(const std::string& address) {
@@ -358,11 +482,13 @@ bool is_openable_address(const std::string& address) {
 }
 
 void Runtime::open_address(const std::string& address) {
-    // Only web and mail addresses reach the desktop's opener, as one argument
-    // of its own: never through a shell, never a file or a program.
-    if (!is_openable_address(address)) return;
-    addresses_opened.push_back(address);
-    if (opts_.headless) return;
+    // Only web and mail addresses reach the desktop, never a file or a program.
+    if (is_openable_address(address)) desktop_->open_address(address);
+}
+
+void SystemDesktop::open_address(const std::string& address) {
+    if (rt_.options().headless) return;
+    // One argument of its own: never through a shell.
     std::string arg = address;
     char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
     pid_t pid = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cursor.h"
+#include "platform/desktop_services.h"
 #include "platform/event_loop.h"
 
 namespace platform {
@@ -24,22 +25,27 @@ struct RuntimeOptions {
     // Colour depth that the display reports (tests set 8 to see a 256-colour display).
     int bits_per_pixel = 32;
     int planes = 1;
+    // Messages, addresses and pointer pictures go here (tests record them);
+    // none: the program's own SystemDesktop.
+    DesktopServices* desktop = nullptr;
 };
 
-// The platform of one run: the window, the logical screen and its metrics,
-// the event loop, the forms on show, pointer dispatch, cursors, message boxes.
 // True for an http, https or mailto address without control characters.
 bool is_openable_address(const std::string& address);
 
+// True when a GL renderer name is a software rasteriser (llvmpipe, softpipe...).
+bool is_software_gl(const std::string& gl_renderer);
+
+// The platform of one run: the window, the logical screen and its metrics,
+// the event loop, the forms on show, pointer dispatch, cursors, and the
+// desktop services. Forms are attached to it; their controls reach it
+// through their form.
 class Runtime {
 public:
     explicit Runtime(RuntimeOptions opts = {});
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
-
-    static Runtime& current();
-    static bool has_current();
 
     EventLoop& loop() { return loop_; }
     const RuntimeOptions& options() const { return opts_; }
@@ -54,6 +60,9 @@ public:
     int bits_per_pixel() const { return opts_.bits_per_pixel; }
     int planes() const { return opts_.planes; }
 
+    // Forms attached to this runtime (Form::attach calls these).
+    void attached(Form* f);
+    void detached(Form* f);
     // Forms on show, bottom to top.
     void show_form(Form* f);
     void hide_form(Form* f);
@@ -82,24 +91,21 @@ public:
     // Marks the frame as needing a redraw at the next quiet moment.
     void invalidate() { dirty_ = true; }
 
-    // A modal message box with one OK button. Headless runs record it and
-    // return at once; the hook (tests) runs instead when set.
-    void message_box(const std::string& text, const std::string& title);
-    std::function<void(const std::string& text, const std::string& title)> message_box_hook;
-    std::vector<std::string> messages_shown;
-
-    // Hands an http, https or mailto address to the desktop (xdg-open), which
-    // opens it with the program it chooses; any other address is refused.
-    // Headless runs only record what would be opened. The result is not reported.
+    // A modal message box with one OK button, through the desktop services.
+    void message_box(const std::string& text, const std::string& title) { desktop_->show_message(text, title); }
+    // Hands an http, https or mailto address to the desktop, which opens it with
+    // the program it chooses; any other address is refused. Not reported.
     void open_address(const std::string& address);
-    std::vector<std::string> addresses_opened;
+    // Loads a .cur pointer picture through the desktop services.
+    Cursor load_cursor(const std::string& path) { return desktop_->load_cursor(path); }
+    DesktopServices& desktop() { return *desktop_; }
 
     // Cursors: applies the cursor of the form under the pointer.
     void update_cursor();
-    std::vector<std::string> cursor_files_loaded;
     const CursorData* cursor_shown() const { return cursor_shown_; }
 
-    // A control is going away: drop every reference to it.
+    // A control is going away or leaves its form: drop every reference to it
+    // and to the controls it holds.
     void forget(const Control* c);
 
     // Calls c->on_shown() once, before a later pass of the event loop, when c
@@ -112,7 +118,25 @@ public:
     // Ends the program (the run loop returns).
     void quit() { loop_.request_quit(); }
 
+    // The window goes at once (the rest of the shutdown follows unseen).
+    void close_window();
+    // End of the program, after the guide has gone: stops the sound device and
+    // its thread. The window is left to the end of the process, which removes
+    // it at once, where SDL's own teardown waits on the window manager.
+    void shut_down_for_exit();
+    // The SDL renderer in use ("opengl", "software", ...) and, when OpenGL was
+    // tried, the name of the GL implementation. Empty when headless.
+    const std::string& renderer_kind() const { return renderer_kind_; }
+    const std::string& gl_renderer() const { return renderer_name_; }
+    // The window's drawable size in pixels, as read back from the window.
+    int output_width() const { return output_w_; }
+    int output_height() const { return output_h_; }
+
 private:
+    void open_window();
+    void read_drawable_size();
+    // Window coordinates of a pointer event to pixels of the logical screen.
+    void window_to_screen(double wx, double wy, double& sx, double& sy) const;
     bool pump(double timeout);
     void present();
     Form* form_at(double x, double y) const;
@@ -126,6 +150,7 @@ private:
     void* texture_ = nullptr;   // SDL_Texture*
     cairo_surface_t* frame_ = nullptr;
     std::vector<Form*> forms_;
+    std::vector<Form*> attached_;
     double px_ = -1, py_ = -1;
     Control* captured_ = nullptr;  // control that took MouseDown, until MouseUp
     int buttons_ = 0;
@@ -133,7 +158,12 @@ private:
     const CursorData* cursor_shown_ = nullptr;
     std::vector<Control*> shown_watch_;
     uint32_t wake_event_ = 0;
-    Runtime* previous_ = nullptr;
+    std::string renderer_kind_, renderer_name_;
+    int output_w_ = 0, output_h_ = 0;
+    double points_to_px_x_ = 1.0, points_to_px_y_ = 1.0;
+    int frame_rect_[4] = {0, 0, 0, 0};  // where the frame goes in the drawable: x, y, w, h
+    std::unique_ptr<DesktopServices> own_desktop_;
+    DesktopServices* desktop_ = nullptr;
 };
 
 }  // namespace platform

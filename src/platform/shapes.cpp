@@ -100,7 +100,7 @@ void ArrowShape::paint(cairo_t* cr) {
 
 void ArrowShape::on_pointer_button(bool down, int, double, double) {
     Pressed = down;
-    if (Runtime::has_current()) Runtime::current().invalidate();
+    if (Runtime* rt = runtime()) rt->invalidate();
 }
 
 void ArrowShape::copy_design_from(const ArrowShape& o) {

@@ -7,14 +7,18 @@
 
 namespace platform {
 
-SoundPlayer::SoundPlayer(std::string name) : Name(std::move(name)), self_(std::make_shared<SoundPlayer*>(this)) {}
+SoundPlayer::SoundPlayer(Control* owner, std::string name)
+    : Name(std::move(name)), owner_(owner), self_(std::make_shared<SoundPlayer*>(this)) {}
 
 SoundPlayer::~SoundPlayer() {
     if (EventLoop* l = loop(); l && end_id_) l->cancel(end_id_);
     if (mixer_ && voice_) mixer_->remove_voice(voice_);
 }
 
-EventLoop* SoundPlayer::loop() const { return Runtime::has_current() ? &Runtime::current().loop() : nullptr; }
+EventLoop* SoundPlayer::loop() const {
+    Runtime* rt = owner_ ? owner_->runtime() : nullptr;
+    return rt ? &rt->loop() : nullptr;
+}
 
 double SoundPlayer::now() const {
     EventLoop* l = loop();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/audio_mixer.h"
+#include "platform/control.h"
 #include "platform/event_loop.h"
 
 namespace platform {
@@ -40,7 +41,8 @@ public:
     static constexpr int32_t kNormalVolume = 30000;
     static constexpr int32_t kMaxVolume = 65535;
 
-    explicit SoundPlayer(std::string name);
+    // Runs on the loop of its owner's runtime (the form that holds it).
+    SoundPlayer(Control* owner, std::string name);
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
@@ -102,6 +104,7 @@ private:
     std::shared_ptr<const PcmBuffer> pcm_;
 
     // Lets posted notifications find out that the control is gone.
+    Control* owner_;
     std::shared_ptr<SoundPlayer*> self_;
 };
 

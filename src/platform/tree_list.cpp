@@ -41,7 +41,7 @@ void TreeList::changed_structure() {
 }
 
 void TreeList::Refresh() {
-    if (Runtime::has_current()) Runtime::current().invalidate();
+    if (Runtime* rt = runtime()) rt->invalidate();
 }
 
 void TreeList::ensure() const {

@@ -1,49 +1,182 @@
 #!/usr/bin/env bash
-# End to end: the real program under Xvfb on a fresh demo title. Starts
-# guida, waits for the main menu, moves and clicks with xdotool, and checks
-# the screenshots are not blank.
+# End to end: the real program under Xvfb on a fresh demo title, once on a
+# bare X server and once under a window manager (openbox). Each run finds the
+# guide's own window (by its process and title), checks that it covers the
+# display, compares a screenshot of the display with the frame the program
+# writes, and times the end of the program: the exit question answered yes
+# (bare server) and a close from the window manager (Alt+F4 under openbox).
+#
+# Usage: run_e2e.sh GUIDA MAKE_DEMO_TITLE
+# E2E_SHOTS: folder for the screenshots (default /tmp/guida-e2e).
+# E2E_CLOSE_LIMIT_MS: milliseconds allowed from a close to the end of the process.
 set -euo pipefail
-GUIDA="$1"
-MAKE_DEMO="$2"
+GUIDA=$(realpath "$1")
+MAKE_DEMO=$(realpath "$2")
 work=$(mktemp -d)
-trap 'kill "${pid:-0}" 2>/dev/null || true; kill "${xvfb:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+pid=""
+xvfb=""
+wm=""
+cleanup() {
+    for p in $pid $wm $xvfb; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
-"$MAKE_DEMO" "$work/title"
-
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-
-export SDL_AUDIODRIVER=dummy
+"$MAKE_DEMO" "$work/title" >/dev/null
+title=$(grep -i '^titolo' "$work/title/miravo.ini" | head -n 1 | cut -d= -f2- | tr -d '\r')
 out="${E2E_SHOTS:-/tmp/guida-e2e}"
 mkdir -p "$out"
-shot="$out/frame.png"
-rm -f "$shot"
-export GUIDA_SCREENSHOT="$shot"
+close_limit_ms="${E2E_CLOSE_LIMIT_MS:-300}"
+export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0
-(cd "$work/title" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
-pid=$!
 
-# The logo show (about nine seconds) comes before the main menu.
-sleep 12
-kill -0 "$pid" || { echo "guida ended early"; cat "$work/guida.log"; exit 1; }
-# A real window covering the whole screen.
-wid=$(xdotool search --sync --onlyvisible --name "" 2>/dev/null | head -n 1 || true)
-test -n "$wid" || { echo "no window on the display"; cat "$work/guida.log"; exit 1; }
-geom=$(xdotool getwindowgeometry "$wid" | grep Geometry | awk '{print $2}')
-echo "window geometry: $geom"
-test "$geom" = "1024x768" || { echo "the window does not fill the screen"; exit 1; }
+fail() {
+    echo "FAIL ($mode): $*"
+    [ -f "$work/guida.log" ] && cat "$work/guida.log"
+    exit 1
+}
 
-# The program writes its current frame when it receives SIGUSR1.
-xdotool mousemove 512 384
-sleep 0.5
-kill -USR1 "$pid"
+now() { date +%s.%N; }
+elapsed() { echo "$2 - $1" | bc; }
+
+# Sets t to the milliseconds from $2 (date +%s%N) until the guide (a child of
+# this shell) has ended, or to "never" when it still runs after $1 seconds.
+time_to_exit() {
+    local t1 watchdog
+    rm -f "$work/timed-out"
+    ( sleep "$1"; kill -0 "$pid" 2>/dev/null && touch "$work/timed-out" && kill -9 "$pid" ) 2>/dev/null &
+    watchdog=$!
+    wait "$pid" 2>/dev/null || true
+    t1=$(date +%s%N)
+    kill "$watchdog" 2>/dev/null || true
+    if [ -e "$work/timed-out" ]; then t=never; else t=$(( (t1 - $2) / 1000000 )); fi
+}
+
+start_x() {  # width height
+    display=":$((90 + RANDOM % 400))"
+    Xvfb "$display" -screen 0 "${1}x${2}x24" -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    export DISPLAY="$display"
+    for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+stop_x() {
+    for p in $pid $wm $xvfb; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    pid="" wm="" xvfb=""
+}
+
+start_guide() {
+    shot="$out/frame-$mode.png"
+    rm -f "$shot"
+    export GUIDA_SCREENSHOT="$shot"
+    (cd "$work/title" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
+    pid=$!
+    # The guide's own window: visible, of this process, with the title's caption.
+    wid=""
+    for _ in $(seq 100); do
+        for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true); do
+            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] && wid=$w && break
+        done
+        [ -n "$wid" ] && break
+        kill -0 "$pid" 2>/dev/null || fail "guida ended early"
+        sleep 0.1
+    done
+    [ -n "$wid" ] || fail "no window of the guide titled '$title'"
+    # The logo show opens the guide; a click passes over it to the main menu.
+    sleep 2
+    kill -0 "$pid" 2>/dev/null || fail "guida ended during the logo show"
+    xdotool mousemove --sync $((W / 2)) $((H / 2)) click 1
+    sleep 2
+}
+
+# The window covers the display exactly.
+check_geometry() {  # width height
+    local info x y w h
+    info=$(xwininfo -id "$wid")
+    x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    w=$(awk '/Width:/ {print $2}' <<<"$info")
+    h=$(awk '/Height:/ {print $2}' <<<"$info")
+    echo "$mode: window $wid at $x,$y size ${w}x$h on a ${1}x$2 display"
+    [ "$x,$y,$w,$h" = "0,0,$1,$2" ] || fail "the window does not cover the display"
+}
+
+# The display shows the program's frame scaled to fit, aspect kept, centred.
+check_display_shows_frame() {  # width height
+    local before size rmse
+    # The main menu is on show once the frame stops changing.
+    before=""
+    for _ in $(seq 30); do
+        rm -f "$shot"
+        kill -USR1 "$pid"
+        for _ in $(seq 50); do [ -s "$shot" ] && break; sleep 0.05; done
+        [ -s "$shot" ] || fail "no frame written on SIGUSR1"
+        sum=$(md5sum <"$shot")
+        [ "$sum" = "$before" ] && break
+        before=$sum
+        sleep 0.5
+    done
+    size=$(stat -c %s "$shot")
+    [ "$size" -gt 20000 ] || fail "the frame looks empty ($size bytes)"
+    import -window root "$out/display-$mode.png"
+    convert "$shot" -filter Triangle -resize "${1}x$2" -background black -gravity center \
+        -extent "${1}x$2" "$work/expected.png"
+    rmse=$(compare -metric RMSE "$work/expected.png" "$out/display-$mode.png" null: 2>&1 |
+        sed -E 's/.*\(([0-9.e-]+)\).*/\1/' || true)
+    echo "$mode: display against frame, RMSE $rmse"
+    awk -v r="$rmse" 'BEGIN { exit !(r + 0 < 0.06) }' || fail "the display does not show the frame (RMSE $rmse)"
+}
+
+# Screen pixels of a point of the 640 x 480 frame on a display.
+to_display() {  # fx fy width height
+    awk -v fx="$1" -v fy="$2" -v w="$3" -v h="$4" 'BEGIN {
+        s = w / 640; if (h / 480 < s) s = h / 480
+        printf "%d %d\n", (w - 640 * s) / 2 + fx * s, (h - 480 * s) / 2 + fy * s }'
+}
+
+# ---- Bare X server: no window manager ----
+mode=bare
+W=1024 H=768
+start_x $W $H
+start_guide
+check_geometry $W $H
+check_display_shows_frame $W $H
+# The exit question, answered yes: the program ends one second later.
+read -r ex ey < <(to_display 606 466 $W $H)
+xdotool mousemove "$ex" "$ey" sleep 0.3 click 1
 sleep 1
-kill -0 "$pid" || { echo "guida ended after a pointer move"; cat "$work/guida.log"; exit 1; }
-test -s "$shot" || { echo "no frame written"; cat "$work/guida.log"; exit 1; }
-# The frame is a picture, not a black screen: a PNG of a black frame is tiny.
-size=$(stat -c %s "$shot")
-test "$size" -gt 20000 || { echo "the frame looks empty ($size bytes)"; exit 1; }
-echo "end-to-end: frame at $shot"
+kill -0 "$pid" || fail "guida ended on the exit label"
+# The leave button of the box (432 x 119, centred on the screen): x 106..174, y 81..99.
+read -r lx ly < <(to_display $(( (640 - 432) / 2 + 140 )) $(( (480 - 119) / 2 + 90 )) $W $H)
+xdotool mousemove "$lx" "$ly" sleep 0.3
+xdotool click 1
+time_to_exit 30 "$(date +%s%N)"
+echo "$mode: exit question answered yes, program ended after $t ms"
+[ "$t" != never ] || fail "the program did not end after the exit question"
+# One second of the exit timer, then the closing show and its fade.
+[ "$t" -ge 950 ] && [ "$t" -lt 30000 ] || fail "the exit took $t ms"
+pid=""
+stop_x
+
+# ---- Under a window manager ----
+mode=openbox
+W=1280 H=720
+start_x $W $H
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+start_guide
+sleep 1
+check_geometry $W $H
+check_display_shows_frame $W $H
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+xdotool key alt+F4
+# From the close (the key has reached the display server) to the end of the process.
+time_to_exit 5 "$(date +%s%N)"
+echo "$mode: Alt+F4, program ended after $t ms"
+[ "$t" != never ] || fail "the program did not end on Alt+F4"
+[ "$t" -lt "$close_limit_ms" ] || fail "the program took $t ms to end (limit $close_limit_ms ms)"
+pid=""
+stop_x
+echo "end-to-end: screenshots in $out"

@@ -62,6 +62,7 @@ std::string run_sql(const std::string& title_dir, const std::string& sql) {
 Scenario::Scenario(const std::string& title_dir, platform::RuntimeOptions opts) : title_dir_(title_dir) {
     old_cwd_ = fs::current_path().string();
     fs::current_path(title_dir_);
+    if (!opts.desktop) opts.desktop = &desktop_;
     rt_ = std::make_unique<platform::Runtime>(opts);
     g_ = std::make_unique<WiredGuide>(*rt_);
 }

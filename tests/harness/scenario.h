@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/wired_guide.h"
+#include "harness/recording_desktop.h"
 #include "platform/runtime.h"
 
 namespace harness {
@@ -48,11 +49,14 @@ public:
     std::string screenshot(const std::string& name);
 
     platform::Runtime& rt() { return *rt_; }
+    // What the guide asked of the desktop (unless opts named other services).
+    RecordingDesktop& desktop() { return desktop_; }
     Guide& g() { return *g_; }
 
 private:
     std::string old_cwd_;
     std::string title_dir_;
+    RecordingDesktop desktop_;
     std::unique_ptr<platform::Runtime> rt_;
     std::unique_ptr<WiredGuide> g_;
 };

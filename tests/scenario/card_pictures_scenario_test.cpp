@@ -41,7 +41,7 @@ void click_arrow(harness::Scenario& s, const platform::ArrowShape& arrow) {
 TEST(CardPicturesScenario, RomeLeavesThroughItsPicturesAndNaplesHasNone) {
     harness::Scenario s;
     std::vector<std::string> messages;
-    s.rt().message_box_hook = [&](const std::string& text, const std::string&) { messages.push_back(text); };
+    s.desktop().message_box_hook = [&](const std::string& text, const std::string&) { messages.push_back(text); };
     s.start();
     s.advance(1.0);
     Guide& g = s.g();
@@ -121,7 +121,7 @@ TEST(CardPicturesScenario, AMissingPictureIsReportedOnceAndAlbumRowsAreLeftOut) 
             "VALUES (102, 'uffizi', 3, 'Gli Uffizi', 1)");
     harness::Scenario s(title);
     std::vector<std::string> messages;
-    s.rt().message_box_hook = [&](const std::string& text, const std::string&) { messages.push_back(text); };
+    s.desktop().message_box_hook = [&](const std::string& text, const std::string&) { messages.push_back(text); };
     s.start();
     s.advance(1.0);
     Guide& g = s.g();

@@ -35,6 +35,7 @@ public:
         s.advance(2.0);
     }
     Guide& g() { return s.g(); }
+    harness::RecordingDesktop& desktop() { return s.desktop(); }
     // Opens a card as a click on a hot spot does (its lead-in skipped).
     void open(int code) {
         ASSERT_TRUE(jump_to_code(g(), code, {.skip_lead_in = true})) << code;
@@ -223,7 +224,7 @@ TEST(CardsScenario, MoreThanTwentyStripPicturesKeepTheFirstTwenty) {
     Cards c(title);
     Guide& g = c.g();
     // Each missing icon picture is reported; the test answers every message box.
-    g.rt.message_box_hook = [](const std::string&, const std::string&) {};
+    c.desktop().message_box_hook = [](const std::string&, const std::string&) {};
     c.open(kStripGroup);
     EXPECT_EQ(g.picture_count, 20);
     EXPECT_TRUE(g.main.icona_app.exists(20));

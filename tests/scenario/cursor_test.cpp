@@ -8,7 +8,7 @@
 
 namespace {
 int loads_of(const harness::Scenario& s, const std::string& file) {
-    const auto& v = const_cast<harness::Scenario&>(s).rt().cursor_files_loaded;
+    const auto& v = const_cast<harness::Scenario&>(s).desktop().cursor_files_loaded;
     return static_cast<int>(std::count_if(v.begin(), v.end(), [&](const std::string& p) {
         return p.size() >= file.size() && p.compare(p.size() - file.size(), file.size(), file) == 0 &&
                (p.size() == file.size() || p[p.size() - file.size() - 1] == '\\');
@@ -20,7 +20,7 @@ TEST(CursorScenario, AFileIsLoadedOnlyWhenTheKindChanges) {
     harness::Scenario s;
     s.start();
     Guide& g = s.g();
-    s.rt().cursor_files_loaded.clear();
+    s.desktop().cursor_files_loaded.clear();
     g.loaded_cursor_kind = 0;
 
     set_cursor_hand(g, g.main);

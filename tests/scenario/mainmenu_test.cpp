@@ -81,8 +81,8 @@ TEST(MainMenuScenario, AMissingMainMenuBackgroundLeavesABlackStageThatStillAnswe
     s.start();
     s.advance(0.5);
     Guide& g = s.g();
-    ASSERT_EQ(s.rt().messages_shown.size(), 1u);
-    EXPECT_NE(s.rt().messages_shown[0].find("men_sfd.bmp mancante"), std::string::npos);
+    ASSERT_EQ(s.desktop().messages_shown.size(), 1u);
+    EXPECT_NE(s.desktop().messages_shown[0].find("men_sfd.bmp mancante"), std::string::npos);
     EXPECT_EQ(g.input_ready, 1);
     EXPECT_FALSE(s.rt().loop().quit_requested());
 }

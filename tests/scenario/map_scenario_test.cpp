@@ -101,7 +101,7 @@ TEST(MapScenario, TheMapOpensWithItsHotSpotMapAndRegions) {
     int rows = 0;
     for (g.Data1.MoveFirst(); !g.Data1.Eof(); g.Data1.MoveNext()) ++rows;
     EXPECT_EQ(rows, 3);
-    EXPECT_TRUE(s.rt().messages_shown.empty());
+    EXPECT_TRUE(s.desktop().messages_shown.empty());
 }
 
 TEST(MapScenario, ARegionLightsUnderThePointerAndItsClickOpensItsTarget) {
@@ -172,7 +172,7 @@ TEST(MapScenario, ARegionLightsUnderThePointerAndItsClickOpensItsTarget) {
     s.move(x, y);
     EXPECT_TRUE(g.main.fx_roll1.Visible);
     EXPECT_EQ(g.hovered_target, region->salto);
-    EXPECT_TRUE(s.rt().messages_shown.empty());
+    EXPECT_TRUE(s.desktop().messages_shown.empty());
 }
 
 TEST(MapScenario, TheSingleSheetLayoutShowsNoNameWindow) {

@@ -27,7 +27,7 @@ TEST(MenuScenario, AChapterOfTheMainMenuOpensAsItsMenuAndBackReturns) {
     ASSERT_GE(g.current_row, 0);
     EXPECT_EQ(g.screen_table[g.current_row].codice, 100);
     EXPECT_EQ(file_of(g.background_path), "citta_sfd.bmp");
-    EXPECT_TRUE(s.rt().messages_shown.empty());
+    EXPECT_TRUE(s.desktop().messages_shown.empty());
     // The chapter's cards are its items; the roll-over sheet waits hidden for the pointer.
     std::vector<int32_t> items;
     for (g.Data1.MoveFirst(); !g.Data1.Eof(); g.Data1.MoveNext()) items.push_back(g.Data1.Fields("salto").int32());
@@ -63,5 +63,5 @@ TEST(MenuScenario, BothChaptersOpenFromTheirMenuRows) {
     EXPECT_EQ(file_of(g.main.fx_roll1.FileName()), "sud_rol.bmp");
     EXPECT_EQ(g.Data1.Fields("salto").int32(), 201);
     EXPECT_EQ(g.input_ready, 1);
-    EXPECT_TRUE(s.rt().messages_shown.empty());
+    EXPECT_TRUE(s.desktop().messages_shown.empty());
 }

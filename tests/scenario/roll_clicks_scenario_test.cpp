@@ -44,7 +44,7 @@ TEST(RollClicksScenario, TheLitRollOverTakesTheClickAndOpensTheItemsTarget) {
     EXPECT_EQ(g.screen_kind, "menu");
     EXPECT_EQ(g.history_count, 1);
     EXPECT_EQ(g.history[0].kind, "mainmenu");
-    EXPECT_TRUE(s.rt().messages_shown.empty());
+    EXPECT_TRUE(s.desktop().messages_shown.empty());
 }
 
 TEST(RollClicksScenario, AMoveOffTheItemHandedBackByTheRollOverIsAMiss) {

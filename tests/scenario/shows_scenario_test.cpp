@@ -118,8 +118,8 @@ TEST(OpeningShows, EachStartPathReachesTheMainMenu) {
         ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "mainmenu" && g.input_ready == 1; }, 12.0));
         EXPECT_FALSE(g.main.timer_slide.Enabled());
         if (c.error_message) {
-            ASSERT_EQ(s.rt().messages_shown.size(), 1u);
-            EXPECT_EQ(s.rt().messages_shown[0].rfind("Errore: ", 0), 0u);
+            ASSERT_EQ(s.desktop().messages_shown.size(), 1u);
+            EXPECT_EQ(s.desktop().messages_shown[0].rfind("Errore: ", 0), 0u);
         }
         EXPECT_FALSE(s.rt().loop().quit_requested());
     }
@@ -325,11 +325,11 @@ TEST(FullPicture, MissingLargePictureIsReportedAndTheViewStillCloses) {
     Guide& g = s.g();
     ASSERT_TRUE(jump_to_code(g, 101));
     ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "scheda_testoimg" && g.input_ready == 1; }, 5.0));
-    const size_t messages = s.rt().messages_shown.size();
+    const size_t messages = s.desktop().messages_shown.size();
     main_form::fx_roll1_Click(g);
-    ASSERT_EQ(s.rt().messages_shown.size(), messages + 1);
-    EXPECT_NE(s.rt().messages_shown.back().find(" mancante"), std::string::npos);
-    EXPECT_EQ(s.rt().messages_shown.back().rfind("immagine: ", 0), 0u);
+    ASSERT_EQ(s.desktop().messages_shown.size(), messages + 1);
+    EXPECT_NE(s.desktop().messages_shown.back().find(" mancante"), std::string::npos);
+    EXPECT_EQ(s.desktop().messages_shown.back().rfind("immagine: ", 0), 0u);
     EXPECT_EQ(g.main.scrollnext_full.Top, 438 * g.twips_per_pixel_y);  // a 640-pixel screen
     // The empty picture still covers the view, so a click on it closes it.
     s.click(320, 200);

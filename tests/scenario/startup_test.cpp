@@ -30,7 +30,7 @@ TEST(StartupScenario, ReachesTheMainMenuWithItsBackgroundMusicAndHotSpots) {
     EXPECT_GE(g.hot_spot_count, 1);
     EXPECT_EQ(g.main.fx_roll1.DrawMode, 0);
     EXPECT_GT(g.main.fx_roll1.PictureWidth(), 0);
-    EXPECT_TRUE(g.rt.messages_shown.empty());
+    EXPECT_TRUE(s.desktop().messages_shown.empty());
     s.screenshot("startup-mainmenu");
 }
 
@@ -60,13 +60,13 @@ TEST(StartupScenario, DisplayOf256ColoursIsRefusedWithTheTwoMessages) {
         s.start();
         Guide& g = s.g();
         if (c.refused) {
-            ASSERT_EQ(s.rt().messages_shown.size(), 1u);
-            EXPECT_EQ(s.rt().messages_shown[0], g.colour_warning_line1 + "\n" + g.colour_warning_line2);
+            ASSERT_EQ(s.desktop().messages_shown.size(), 1u);
+            EXPECT_EQ(s.desktop().messages_shown[0], g.colour_warning_line1 + "\n" + g.colour_warning_line2);
             EXPECT_FALSE(g.colour_warning_line1.empty());
             EXPECT_TRUE(s.rt().loop().quit_requested());
             EXPECT_EQ(g.screen_kind, "");
         } else {
-            EXPECT_TRUE(s.rt().messages_shown.empty()) << c.bits;
+            EXPECT_TRUE(s.desktop().messages_shown.empty()) << c.bits;
             EXPECT_EQ(g.screen_kind, "mainmenu") << c.bits;
         }
     }
@@ -79,8 +79,8 @@ TEST(StartupScenario, MissingMediaShowOneMessageThenEndOrGoOn) {
         fs::remove(dir + "/media/utility/indica.cur");
         harness::Scenario s(dir);
         s.start();
-        ASSERT_EQ(s.rt().messages_shown.size(), 1u);
-        EXPECT_EQ(s.rt().messages_shown[0], s.g().media_missing_message);
+        ASSERT_EQ(s.desktop().messages_shown.size(), 1u);
+        EXPECT_EQ(s.desktop().messages_shown[0], s.g().media_missing_message);
         EXPECT_TRUE(s.rt().loop().quit_requested());
         EXPECT_EQ(s.g().screen_kind, "");
     }
@@ -89,12 +89,12 @@ TEST(StartupScenario, MissingMediaShowOneMessageThenEndOrGoOn) {
         std::string dir = harness::copy_of_demo_title();
         fs::rename(dir + "/media/utility/indica.cur", dir + "/indica.cur.away");
         harness::Scenario s(dir);
-        s.rt().message_box_hook = [&](const std::string&, const std::string&) {
+        s.desktop().message_box_hook = [&](const std::string&, const std::string&) {
             fs::rename(dir + "/indica.cur.away", dir + "/media/utility/indica.cur");
         };
         s.start();
         s.advance(2.0);
-        EXPECT_EQ(s.rt().messages_shown.size(), 1u);
+        EXPECT_EQ(s.desktop().messages_shown.size(), 1u);
         EXPECT_FALSE(s.rt().loop().quit_requested());
         EXPECT_EQ(s.g().screen_kind, "mainmenu");
     }

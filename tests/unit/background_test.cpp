@@ -67,7 +67,7 @@ TEST_F(Background, AMissingPictureIsTriedAsBmp) {
     settle();
     EXPECT_EQ(g.background_path, path);
     EXPECT_EQ(screen_at(5, 5), 0x00AA00u);
-    EXPECT_TRUE(rt.messages_shown.empty());
+    EXPECT_TRUE(desktop.messages_shown.empty());
     EXPECT_EQ(count("build:menu:0"), 1);
 }
 
@@ -81,7 +81,7 @@ TEST_F(Background, AnExistingPictureNamedTheTitlesWayKeepsItsPath) {
     show_background(g, path, 22, 5, 5, 0, 0);
     EXPECT_EQ(path, g.media_root + "UTILITY\\Help2.jpg");
     settle();
-    EXPECT_TRUE(rt.messages_shown.empty());
+    EXPECT_TRUE(desktop.messages_shown.empty());
     EXPECT_EQ(g.background_path, path);
     EXPECT_EQ(screen_at(5, 5), 0xAA00AAu);
 }
@@ -92,8 +92,8 @@ TEST_F(Background, NoPictureAtAllShowsTheBmpPathAsMissing) {
     g.title_text = "Guida";
     open_kind(g, "menunoroll");
     settle();
-    ASSERT_EQ(rt.messages_shown.size(), 1u);
-    EXPECT_EQ(rt.messages_shown[0], g.media_root + "sfondi\\nulla_sfd.bmp mancante");
+    ASSERT_EQ(desktop.messages_shown.size(), 1u);
+    EXPECT_EQ(desktop.messages_shown[0], g.media_root + "sfondi\\nulla_sfd.bmp mancante");
     EXPECT_EQ(count("build:menunoroll:0"), 0);
 }
 
@@ -133,7 +133,7 @@ TEST_F(Background, ALaterSlideOfARunningShowDoesNotBuildAgain) {
     fake_kind("mainmenu");
     show_background(g, g.media_root + "03.bmp", 22, 5, 5, 0, 0);
     settle();
-    EXPECT_EQ(rt.messages_shown, std::vector<std::string>{g.media_root + "03.bmp mancante"});
+    EXPECT_EQ(desktop.messages_shown, std::vector<std::string>{g.media_root + "03.bmp mancante"});
     EXPECT_EQ(g.screen_kind, "slide_audio");
     EXPECT_EQ(count("open:mainmenu"), 0);
     g.main.timer_slide.set_Enabled(false);
@@ -219,7 +219,7 @@ TEST_F(Background, TheOpeningVideoFallsBackSilently) {
     // Neither picture: built all the same, over the black window.
     open_kind(g, "sigla_cd_video");
     settle();
-    EXPECT_TRUE(rt.messages_shown.empty());
+    EXPECT_TRUE(desktop.messages_shown.empty());
     EXPECT_EQ(count("build:sigla_cd_video:0"), 1);
     // With the stand-in picture.
     g.background_path.clear();
@@ -228,7 +228,7 @@ TEST_F(Background, TheOpeningVideoFallsBackSilently) {
     cairo_surface_destroy(s);
     open_kind(g, "sigla_cd_video");
     settle();
-    EXPECT_TRUE(rt.messages_shown.empty());
+    EXPECT_TRUE(desktop.messages_shown.empty());
     EXPECT_EQ(count("build:sigla_cd_video:0"), 2);
     EXPECT_EQ(g.background_path, backgrounds["sigla_cd_video"]);
     EXPECT_EQ(screen_at(3, 3), 0x112233u);
@@ -251,7 +251,7 @@ TEST_F(Background, AMissingBackgroundFallsBackToTheMainMenu) {
 
     EXPECT_TRUE(jump_to_code(g, 20));
     settle();
-    EXPECT_EQ(rt.messages_shown, std::vector<std::string>{g.media_root + "mancante_sch.bmp mancante"});
+    EXPECT_EQ(desktop.messages_shown, std::vector<std::string>{g.media_root + "mancante_sch.bmp mancante"});
     EXPECT_EQ(calls, (std::vector<std::string>{"open:scheda_testoimg", "close:menu", "open:mainmenu",
                                                "close:scheda_testoimg", "build:mainmenu:20"}));
     EXPECT_EQ(g.screen_kind, "mainmenu");
@@ -270,7 +270,7 @@ TEST_F(Background, WithoutTheMainMenuPictureAnEmptyStageTakesInput) {
 
     open_kind(g, "scheda_testoimg");
     settle();
-    EXPECT_EQ(rt.messages_shown,
+    EXPECT_EQ(desktop.messages_shown,
               (std::vector<std::string>{g.media_root + "a_sch.bmp mancante", g.media_root + "men_sfd.bmp mancante"}));
     EXPECT_EQ(g.input_ready, 1);
     EXPECT_EQ(g.build_pending, 0);
@@ -279,11 +279,11 @@ TEST_F(Background, WithoutTheMainMenuPictureAnEmptyStageTakesInput) {
     EXPECT_EQ(count("build:mainmenu:0") + count("build:scheda_testoimg:0"), 0);
 
     // The main menu itself without its picture: one message, the same empty stage.
-    rt.messages_shown.clear();
+    desktop.messages_shown.clear();
     g.input_ready = 0;
     open_kind(g, "mainmenu");
     settle();
-    EXPECT_EQ(rt.messages_shown.size(), 1u);
+    EXPECT_EQ(desktop.messages_shown.size(), 1u);
     EXPECT_EQ(g.input_ready, 1);
 }
 

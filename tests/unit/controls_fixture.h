@@ -66,10 +66,11 @@ inline std::string read_bytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-// A full-screen black form, shown.
+// A full-screen black form, shown on a runtime.
 struct ShownForm {
     platform::Form form{"main"};
-    ShownForm() {
+    explicit ShownForm(platform::Runtime& rt) {
+        form.attach(rt);
         form.Width = 640 * platform::kTwipsPerPixel;
         form.Height = 480 * platform::kTwipsPerPixel;
         form.BackColor = platform::rgb(0, 0, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/wired_guide.h"
+#include "harness/recording_desktop.h"
 #include "engine/background.h"
 #include "engine/screen_kinds.h"
 #include "unit/controls_fixture.h"
@@ -18,7 +19,8 @@ namespace engine_test {
 
 class EngineFixture : public ::testing::Test {
 protected:
-    platform::Runtime rt{{.headless = true}};
+    harness::RecordingDesktop desktop;
+    platform::Runtime rt{{.headless = true, .desktop = &desktop}};
     WiredGuide g{rt};
     std::filesystem::path dir;
     std::vector<std::string> calls;

@@ -324,7 +324,7 @@ TEST(HostileTitle, RunsFromAReadOnlyFolderWithoutChangingIt) {
         s.advance(2.0);
         EXPECT_EQ(s.g().screen_kind, "mainmenu");
         EXPECT_EQ(s.g().current_code, 0);
-        EXPECT_TRUE(s.rt().messages_shown.empty());
+        EXPECT_TRUE(s.desktop().messages_shown.empty());
         for (int y = 60; y < 460; y += 50) {
             s.click(320, y);
             s.advance(0.5);

@@ -18,7 +18,7 @@ constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite 
 class ImageBoxTest : public ::testing::Test {
 protected:
     platform::Runtime rt{{.headless = true}};
-    ShownForm main;
+    ShownForm main{rt};
     ImageBox box{"sfondo"};
     std::filesystem::path dir = scratch_dir("image-box");
     int notified = 0;

@@ -23,7 +23,7 @@ TEST(LabelFonts, WindowsNamesMapToLiberationFonts) {
 class LabelTest : public ::testing::Test {
 protected:
     platform::Runtime rt{{.headless = true}};
-    ShownForm main;
+    ShownForm main{rt};
     CaptionLabel label{"didascalia"};
     LabelTest() {
         main.form.add_child(&label);

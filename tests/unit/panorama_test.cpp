@@ -323,7 +323,7 @@ TEST_F(PanoramaFileTest, ValuesAndRegionsAsRead) {
 class PanoramaViewerTest : public ::testing::Test {
 protected:
     Runtime rt{{.headless = true}};
-    ShownForm main;
+    ShownForm main{rt};
     PanoramaBox box{"panorama"};
     std::filesystem::path dir = scratch_dir("panorama-viewer");
 

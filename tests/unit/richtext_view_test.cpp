@@ -309,6 +309,7 @@ TEST(RichTextPane, AClickReportsTheLinkBeforeClick) {
     load_atx(pane, dir, "<p><a href=\"#573\">Lucca</a> is a walled town.</p><p>Plain line.</p>");
     pane.Move(100 * T, 50 * T, 300 * T, 200 * T);
     pane.Visible = true;
+    form.attach(rt);
     form.Show();
 
     std::vector<std::string> events;
@@ -369,6 +370,7 @@ TEST(RichTextPane, ScreenshotOfWrappedTextWithColouredLinks) {
     pane.set_SelLength(find_phrase(pane, "Red", -1, -1) + 3 - from);
     pane.set_ScrollTop(0);
     pane.Visible = true;
+    form.attach(rt);
     form.Show();
     ASSERT_TRUE(rt.save_screenshot("/tmp/guida_richtext_pane.png"));
 

@@ -249,10 +249,10 @@ TEST_F(RollClicks, TheCaptionAnswersWhileInputIsBlocked) {
     on_screen("scheda_testoimg", 20);
     g.input_ready = 0;
     main_form::didascalia_Click(g);
-    EXPECT_EQ(rt.addresses_opened, std::vector<std::string>{"http://example.org/card20"});
+    EXPECT_EQ(desktop.addresses_opened, std::vector<std::string>{"http://example.org/card20"});
     on_screen("scheda_testoimg", 10);  // a card without an address
     main_form::didascalia_Click(g);
-    EXPECT_EQ(rt.addresses_opened.size(), 1u);
+    EXPECT_EQ(desktop.addresses_opened.size(), 1u);
 
     on_screen("menu", 10);
     g.input_ready = 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "harness/recording_desktop.h"
 #include "platform/control.h"
 #include "platform/form.h"
 #include "platform/paths.h"
@@ -25,6 +26,7 @@ struct Stage {
     platform::Runtime rt{headless()};
     platform::Form form{"main"};
     Stage() {
+        form.attach(rt);
         form.Width = 640 * 15;
         form.Height = 480 * 15;
         form.Show();
@@ -116,7 +118,9 @@ TEST(Runtime, TheControlThatTookThePressKeepsThePointerUntilRelease) {
 
 TEST(Runtime, TimersTickAtTheirIntervalAndNeverReenterTheirHandler) {
     platform::Runtime rt(headless());
-    platform::Timer t("t");
+    platform::Form form("main");
+    form.attach(rt);
+    platform::Timer t(&form, "t");
     int ticks = 0, nested = 0;
     t.on_Timer = [&] {
         ++ticks;
@@ -188,10 +192,13 @@ TEST(Runtime, OnlyWebAndMailAddressesAreHandedToTheDesktop) {
                  {"http://", false},
                  {"http://a\nb", false},
                  {"", false}};
-    platform::Runtime rt(headless());
+    harness::RecordingDesktop desktop;
+    platform::RuntimeOptions o = headless();
+    o.desktop = &desktop;
+    platform::Runtime rt(o);
     for (const Case& c : cases) {
-        rt.addresses_opened.clear();
+        desktop.addresses_opened.clear();
         rt.open_address(c.address);
-        EXPECT_EQ(rt.addresses_opened.size(), c.opened ? 1u : 0u) << c.address;
+        EXPECT_EQ(desktop.addresses_opened.size(), c.opened ? 1u : 0u) << c.address;
     }
 }

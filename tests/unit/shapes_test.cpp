@@ -9,7 +9,7 @@ namespace {
 class ShapesTest : public ::testing::Test {
 protected:
     platform::Runtime rt{{.headless = true}};
-    ShownForm main;
+    ShownForm main{rt};
     // Pixels of a w x h area at (x, y) as a string of '#' (ink) and '.'.
     std::string picture(int x, int y, int w, int h) {
         cairo_surface_t* f = rt.render();

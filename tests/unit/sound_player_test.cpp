@@ -22,7 +22,8 @@ protected:
     void SetUp() override {
         dir = sound_test::scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         rt = std::make_unique<platform::Runtime>(sound_test::headless());
-        sp = std::make_unique<SoundPlayer>("SoundPlayer1");
+        form.attach(*rt);
+        sp = std::make_unique<SoundPlayer>(&form, "SoundPlayer1");
         // Every notification, with what the control reads when it arrives.
         sp->Notify = [this] { seen.push_back({sp->Position(), sp->Length(), rt->loop().now()}); };
     }
@@ -45,6 +46,7 @@ protected:
     };
     std::filesystem::path dir;
     std::unique_ptr<platform::Runtime> rt;
+    platform::Form form{"main"};
     std::unique_ptr<SoundPlayer> sp;
     std::vector<Seen> seen;
 };

@@ -36,7 +36,7 @@ void fill_tree(TreeList& l) {
 class TreeListTest : public ::testing::Test {
 protected:
     platform::Runtime rt{{.headless = true}};
-    ShownForm main;
+    ShownForm main{rt};
     TreeList list{"listaindice"};
     TreeListTest() {
         main.form.add_child(&list);

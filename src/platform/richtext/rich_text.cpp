@@ -196,7 +196,7 @@ void RichText::set_BatchUpdate(int on) {
 }
 
 void RichText::Refresh() {
-    if (Runtime::has_current()) Runtime::current().invalidate();
+    if (Runtime* rt = runtime()) rt->invalidate();
 }
 
 void RichText::paint(cairo_t* cr) {
