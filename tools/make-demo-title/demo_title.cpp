@@ -14,6 +14,7 @@
 #include "demo_menus.h"
 #include "demo_pictures.h"
 #include "demo_texts.h"
+#include "demo_video.h"
 
 namespace demo {
 
@@ -65,6 +66,7 @@ bool make_demo_title(const std::string& folder, std::string& error) {
     if (!write_demo_cursors(media + "/utility", error)) return false;
     if (!write_demo_audio(media, error)) return false;
     if (!write_demo_texts(media, error)) return false;
+    if (!write_demo_videos(media, error)) return false;
     return true;
 }
 
