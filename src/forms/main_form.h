@@ -6,6 +6,7 @@
 #include "platform/richtext/rich_text.h"
 #include "platform/shapes.h"
 #include "platform/sound_player.h"
+#include "platform/video_player.h"
 
 namespace forms {
 
@@ -114,11 +115,13 @@ public:
     // The sound control: background music, narrations and the logo sound.
     platform::SoundPlayer SoundPlayer1{"SoundPlayer1"};
 
-    // Placeholders until their subsystems complete them: the slide timer, the
-    // full-screen picture panel and the video control.
+    // The video control: every clip of the guide.
+    platform::VideoPlayer video{"video"};
+
+    // Placeholders until their subsystems complete them: the slide timer and
+    // the full-screen picture panel.
     Timer timer_slide{"timer_slide"};
     ImageBox fullpict{"fullpict"};
-    platform::Control video{"video"};
 };
 
 }  // namespace forms
