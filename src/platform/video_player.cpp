@@ -100,12 +100,16 @@ public:
     void seek(int64_t frame);
     // Takes the pictures up to `frame` and the sound [audio_from, audio_until).
     // With `wait`, first waits until both are decoded (or cannot come).
-    void fetch(int64_t frame, int64_t audio_from, int64_t audio_until, bool wait, Fetched& out);
+    // With `take_first`, the first picture queued is taken even when it lies
+    // after `frame` (a seek that could not land before it).
+    void fetch(int64_t frame, int64_t audio_from, int64_t audio_until, bool wait, bool take_first, Fetched& out);
 
 private:
     Decoder() = default;
     void run();
-    void do_seek(int64_t frame);
+    // Stage 0: by time stamp, back_seconds before the frame; 1: by time stamp
+    // to the clip's start; 2: by byte to the file's start (when the format allows).
+    void do_seek(int64_t frame, int stage, double back_seconds);
     void decode_packet(AVCodecContext* ctx, const AVPacket* pkt, bool video);
     void on_video(AVFrame* f);
     void on_audio(AVFrame* f);
@@ -129,6 +133,11 @@ private:
     int64_t skip_before_ = 0;  // pictures before this frame are decoded but dropped (after a seek)
     int64_t last_seen_ = -1;   // last frame number given to a picture since the seek
     int64_t audio_next_ = -1;  // sample that continues the sound, -1 after a seek
+    // A seek by time stamp may land after the key picture that the frame
+    // needs (files without an index): it is tried again from further back.
+    double seek_back_ = 0;     // seconds before the frame that the last seek aimed at
+    int seek_stage_ = 0;
+    bool reseek_ = false;
     uint64_t my_gen_ = 0;
     size_t frame_cap_ = 8;
     int64_t audio_cap_ = int64_t(kAudioQueueSeconds * kAudioRate);
@@ -301,7 +310,8 @@ bool Decoder::resolved(int64_t frame, int64_t audio_until) const {
     return video && audio;
 }
 
-void Decoder::fetch(int64_t frame, int64_t audio_from, int64_t audio_until, bool wait, Fetched& out) {
+void Decoder::fetch(int64_t frame, int64_t audio_from, int64_t audio_until, bool wait, bool take_first,
+                    Fetched& out) {
     std::unique_lock<std::mutex> lock(mutex_);
     double give_up = real_now() + kVirtualWaitLimit;
     for (;;) {
@@ -336,6 +346,12 @@ void Decoder::fetch(int64_t frame, int64_t audio_from, int64_t audio_until, bool
                 took = true;
             }
         }
+        if (!took && take_first && !out.surface && !frames_.empty() && !seek_pending_) {
+            out.surface = std::move(frames_.front().surface);
+            out.index = frames_.front().index;
+            frames_.pop_front();
+            took = true;
+        }
         if (took) wake_decoder_.notify_all();
         if (!wait || resolved(frame, audio_until) || stuck() || real_now() > give_up) break;
         wake_owner_.wait_for(lock, std::chrono::milliseconds(20));
@@ -369,6 +385,10 @@ void Decoder::on_video(AVFrame* f) {
     }
     if (last_seen_ >= 0 && index < last_seen_) index = last_seen_ + 1;  // time stamps going back
     if (index < 0) index = 0;
+    if (last_seen_ < 0 && index > skip_before_ && seek_stage_ < 2) {
+        reseek_ = true;  // landed after the frame: from further back
+        return;
+    }
     last_seen_ = index;
     if (index < skip_before_) return;
     if (f->width <= 0 || f->height <= 0 || f->width > VideoPlayer::kMaxSide || f->height > VideoPlayer::kMaxSide)
@@ -440,15 +460,26 @@ void Decoder::decode_packet(AVCodecContext* ctx, const AVPacket* pkt, bool video
         else
             on_audio(frame_);
         av_frame_unref(frame_);
+        if (reseek_) return;
     }
 }
 
-void Decoder::do_seek(int64_t frame) {
-    int64_t ts = origin_pts_ + int64_t(std::llround(double(frame) / fps / av_q2d(vtb_)));
-    bool ok = av_seek_frame(fmt_, vidx_, ts, AVSEEK_FLAG_BACKWARD) >= 0;
-    // Otherwise from the very start, and read on to the frame.
-    if (!ok && frame > 0) ok = av_seek_frame(fmt_, vidx_, origin_pts_, AVSEEK_FLAG_BACKWARD) >= 0;
-    if (!ok && !(fmt_->iformat->flags & AVFMT_NO_BYTE_SEEK)) av_seek_frame(fmt_, -1, 0, AVSEEK_FLAG_BYTE);
+void Decoder::do_seek(int64_t frame, int stage, double back_seconds) {
+    double at = double(frame) / fps - back_seconds;
+    if (stage == 0 && at <= 0) stage = 1;
+    seek_back_ = back_seconds;
+    seek_stage_ = stage;
+    bool ok = false;
+    if (stage == 0) {
+        int64_t ts = origin_pts_ + int64_t(std::llround(at / av_q2d(vtb_)));
+        ok = av_seek_frame(fmt_, vidx_, ts, AVSEEK_FLAG_BACKWARD) >= 0;
+        if (!ok) seek_stage_ = 1;
+    }
+    if (seek_stage_ == 1) {
+        ok = av_seek_frame(fmt_, vidx_, origin_pts_, AVSEEK_FLAG_BACKWARD) >= 0;
+        if (!ok) seek_stage_ = 2;
+    }
+    if (seek_stage_ == 2 && !(fmt_->iformat->flags & AVFMT_NO_BYTE_SEEK)) av_seek_frame(fmt_, -1, 0, AVSEEK_FLAG_BYTE);
     avcodec_flush_buffers(vdec_);
     if (adec_) {
         avcodec_flush_buffers(adec_);
@@ -458,6 +489,7 @@ void Decoder::do_seek(int64_t frame) {
     skip_before_ = frame;
     last_seen_ = -1;
     audio_next_ = -1;
+    reseek_ = false;
 }
 
 void Decoder::run() {
@@ -473,10 +505,27 @@ void Decoder::run() {
                 my_gen_ = gen_;
                 int64_t target = seek_target_;
                 lock.unlock();
-                do_seek(target);
+                do_seek(target, 0, 0);
                 flushed = false;
                 continue;
             }
+        }
+        if (reseek_) {
+            {
+                // The sound read since the seek belongs to the wrong place.
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (gen_ == my_gen_ && !seek_pending_) {
+                    audio_.clear();
+                    audio_queued_ = 0;
+                    audio_end_ = int64_t(std::llround(double(skip_before_) / fps * kAudioRate));
+                }
+            }
+            if (seek_stage_ == 0)
+                do_seek(skip_before_, 0, seek_back_ > 0 ? seek_back_ * 2 : 0.5);
+            else
+                do_seek(skip_before_, 2, 0);
+            flushed = false;
+            continue;
         }
         int rc = av_read_frame(fmt_, pkt_);
         if (rc == AVERROR(EAGAIN) && ++retries < 100) {
@@ -487,6 +536,9 @@ void Decoder::run() {
         if (rc < 0) {  // the end, or a file that cannot be read further
             decode_packet(vdec_, nullptr, true);
             if (adec_) decode_packet(adec_, nullptr, false);
+            // No picture since the seek (it landed after the last key picture): from further back.
+            if (last_seen_ < 0 && seek_stage_ < 2 && !abort_) reseek_ = true;
+            if (reseek_) continue;
             std::lock_guard<std::mutex> lock(mutex_);
             if (!seek_pending_ && gen_ == my_gen_) {
                 video_eof_ = audio_eof_ = true;
@@ -723,7 +775,7 @@ struct VideoPlayer::Impl {
         if (m && !virt && int64_t(m->frames_queued(voice)) > int64_t(2 * kAudioLeadSeconds * kAudioRate))
             audio_until = audio_fed;  // the device lags behind: let it catch up
         Fetched got;
-        dec->fetch(p, audio_fed, std::max(audio_until, audio_fed), virt, got);
+        dec->fetch(p, audio_fed, std::max(audio_until, audio_fed), virt, fresh, got);
         if (got.surface) {
             shown = std::move(got.surface);
             shown_index = got.index;

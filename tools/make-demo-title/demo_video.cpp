@@ -291,7 +291,13 @@ bool write_demo_clip(const std::string& path, const DemoClipSpec& spec, std::str
         error = "cannot write " + path + ": " + av_message(rc);
         return false;
     }
-    if ((rc = avformat_write_header(w.fmt, nullptr)) < 0) {
+    AVDictionary* options = nullptr;
+    // The program stream's multiplexer paces its packs by this rate: high
+    // enough for the largest key picture.
+    if (mpg) av_dict_set(&options, "muxrate", "20000000", 0);
+    rc = avformat_write_header(w.fmt, &options);
+    av_dict_free(&options);
+    if (rc < 0) {
         error = "cannot write " + path + ": " + av_message(rc);
         return false;
     }
@@ -343,42 +349,72 @@ int read_frame_counter(const unsigned char* pixels, int stride, int width, int h
     return n;
 }
 
-bool write_demo_videos(const std::string& media, std::string& error) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::path(media) / "video";
+namespace {
+
+struct NamedClip {
+    std::string name;
+    DemoClipSpec spec;
+};
+
+const std::vector<NamedClip>& demo_clips() {
+    static const std::vector<NamedClip> clips = [] {
+        std::vector<NamedClip> c;
+        auto add = [&](std::string name, int frames, double hz, double hue) {
+            DemoClipSpec s;
+            s.frames = frames;
+            s.tone_hz = hz;
+            s.hue = hue;
+            c.push_back({std::move(name), s});
+        };
+        add(kDemoPublisherClip, 50, 330.0, 0.05);
+        add(kDemoOpeningClip, 75, 440.0, 0.60);
+        add(kDemoFallbackClip, 50, 550.0, 0.30);
+        double hue = 0.12;
+        for (const char* p : kDemoLeadInPrefixes) add(std::string(p) + ".avi", 50, 392.0, hue += 0.1);
+        for (const char* p : kDemoCardClipPrefixes) add(std::string(p) + ".avi", 75, 494.0, hue += 0.1);
+        DemoClipSpec nilo;
+        nilo.width = 640;
+        nilo.height = 480;
+        nilo.frames = kDemoInteractiveFrames;
+        nilo.chapter_frames = kDemoInteractiveChapterFrames[1];
+        nilo.tone_hz = 262.0;
+        nilo.hue = 0.75;
+        c.push_back({std::string(kDemoInteractivePrefix) + ".mpg", nilo});
+        return c;
+    }();
+    return clips;
+}
+
+bool make_video_folder(const std::string& media, std::filesystem::path& dir, std::string& error) {
+    dir = std::filesystem::path(media) / "video";
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        error = "cannot create " + dir.string() + ": " + ec.message();
+    std::filesystem::create_directories(dir, ec);
+    if (ec) error = "cannot create " + dir.string() + ": " + ec.message();
+    return !ec;
+}
+
+}  // namespace
+
+const DemoClipSpec* demo_clip_spec(const std::string& name) {
+    for (const NamedClip& c : demo_clips())
+        if (c.name == name) return &c.spec;
+    return nullptr;
+}
+
+bool write_demo_video(const std::string& media, const std::string& name, std::string& error) {
+    const DemoClipSpec* spec = demo_clip_spec(name);
+    if (!spec) {
+        error = "no demo clip " + name;
         return false;
     }
-    struct Clip {
-        std::string name;
-        DemoClipSpec spec;
-    };
-    std::vector<Clip> clips;
-    auto add = [&](std::string name, int frames, double hz, double hue) {
-        DemoClipSpec s;
-        s.frames = frames;
-        s.tone_hz = hz;
-        s.hue = hue;
-        clips.push_back({std::move(name), s});
-    };
-    add(kDemoPublisherClip, 50, 330.0, 0.05);
-    add(kDemoOpeningClip, 75, 440.0, 0.60);
-    add(kDemoFallbackClip, 50, 550.0, 0.30);
-    double hue = 0.12;
-    for (const char* p : kDemoLeadInPrefixes) add(std::string(p) + ".avi", 50, 392.0, hue += 0.1);
-    for (const char* p : kDemoCardClipPrefixes) add(std::string(p) + ".avi", 75, 494.0, hue += 0.1);
-    DemoClipSpec nilo;
-    nilo.width = 640;
-    nilo.height = 480;
-    nilo.frames = kDemoInteractiveFrames;
-    nilo.chapter_frames = kDemoInteractiveChapterFrames[1];
-    nilo.tone_hz = 262.0;
-    nilo.hue = 0.75;
-    clips.push_back({std::string(kDemoInteractivePrefix) + ".mpg", nilo});
-    for (const Clip& c : clips)
+    std::filesystem::path dir;
+    return make_video_folder(media, dir, error) && write_demo_clip((dir / name).string(), *spec, error);
+}
+
+bool write_demo_videos(const std::string& media, std::string& error) {
+    std::filesystem::path dir;
+    if (!make_video_folder(media, dir, error)) return false;
+    for (const NamedClip& c : demo_clips())
         if (!write_demo_clip((dir / c.name).string(), c.spec, error)) return false;
     return true;
 }

@@ -53,5 +53,9 @@ int read_frame_counter(const unsigned char* pixels, int stride, int width, int h
 
 // Writes every clip of the demo title into `media`/video. False with a message on failure.
 bool write_demo_videos(const std::string& media, std::string& error);
+// Writes one clip of that set by its file name ("cat.avi", "nilo.mpg", ...).
+bool write_demo_video(const std::string& media, const std::string& name, std::string& error);
+// The description of a clip of the set, null for another name.
+const DemoClipSpec* demo_clip_spec(const std::string& name);
 
 }  // namespace demo
