@@ -35,7 +35,7 @@ void parse_screen_env(int& w, int& h) {
 enum { kMove, kDown, kUp };
 }  // namespace
 
-Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless) {
+Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless && !opts.real_clock) {
     previous_ = g_current;
     g_current = this;
     width_ = 640, height_ = 480;

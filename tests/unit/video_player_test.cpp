@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -454,3 +455,33 @@ TEST_F(VideoPlayerTest, DamagedAndOddClipsPlayWhatTheyCanAndEndOnce) {
 }
 
 }  // namespace
+
+// On the real clock (as the program runs) the clip plays through on its own
+// time, with its sound handed to the program's mixer, and ends once.
+TEST(VideoPlayerRealClock, PlaysThroughAndEndsOnce) {
+    platform::RuntimeOptions o;
+    o.headless = true;
+    o.real_clock = true;
+    platform::Runtime rt(o);
+    ASSERT_FALSE(rt.loop().is_virtual());
+    VideoPlayer v("video");
+    std::vector<int> shown;
+    int ends = 0, others = 0;
+    v.Notify = [&] { (v.Position() == v.Length() ? ends : others)++; };
+    v.set_FileName(demo_clip("intro_b.avi"));
+    v.set_Command(3);
+    ASSERT_EQ(v.Status(), 0);
+    v.set_Command(8);
+    double limit = rt.loop().now() + 10.0;
+    rt.loop().run_until([&] {
+        if (shown.empty() || shown.back() != v.frame_shown()) shown.push_back(v.frame_shown());
+        return ends > 0 || rt.loop().now() > limit;
+    });
+    rt.loop().wait_seconds(0.3);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(others, 1);  // the start
+    EXPECT_EQ(v.Position(), 50);
+    EXPECT_EQ(v.frame_shown(), 49);
+    EXPECT_GT(shown.size(), 10u) << "the pictures moved on";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+}
