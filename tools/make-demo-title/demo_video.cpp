@@ -221,7 +221,12 @@ bool write_demo_clip(const std::string& path, const DemoClipSpec& spec, std::str
         // A nominal rate for the program stream's multiplexer; the quality stays fixed.
         w.venc->bit_rate = 4000000;
         if (w.fmt->oformat->flags & AVFMT_GLOBALHEADER) w.venc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if ((rc = avcodec_open2(w.venc, codec, nullptr)) < 0) {
+        // The pictures move little: no motion search keeps the generator fast.
+        AVDictionary* venc_options = nullptr;
+        av_dict_set(&venc_options, "motion_est", "zero", 0);
+        rc = avcodec_open2(w.venc, codec, &venc_options);
+        av_dict_free(&venc_options);
+        if (rc < 0) {
             error = "cannot open the " + name + " encoder: " + av_message(rc);
             return false;
         }
@@ -371,10 +376,8 @@ const std::vector<NamedClip>& demo_clips() {
         add(kDemoFallbackClip, 50, 550.0, 0.30);
         double hue = 0.12;
         for (const char* p : kDemoLeadInPrefixes) add(std::string(p) + ".avi", 50, 392.0, hue += 0.1);
-        for (const char* p : kDemoCardClipPrefixes) add(std::string(p) + ".avi", 75, 494.0, hue += 0.1);
+        for (const char* p : kDemoCardClipPrefixes) add(std::string(p) + ".avi", 50, 494.0, hue += 0.1);
         DemoClipSpec nilo;
-        nilo.width = 640;
-        nilo.height = 480;
         nilo.frames = kDemoInteractiveFrames;
         nilo.chapter_frames = kDemoInteractiveChapterFrames[1];
         nilo.tone_hz = 262.0;

@@ -16,7 +16,8 @@ inline constexpr const char* kDemoFallbackClip = "cat.avi";    // played when a 
 // Lead-in clips of menus and clips of video cards: "<prefisso>.avi".
 inline constexpr const char* kDemoLeadInPrefixes[] = {"intro_a", "intro_b"};
 inline constexpr const char* kDemoCardClipPrefixes[] = {"clip_a", "clip_b", "clip_c"};
-// The interactive clip ("<prefisso>.mpg", MPEG-1 program stream, 640 x 480):
+// The interactive clip ("<prefisso>.mpg", MPEG-1 program stream, 320 x 240,
+// stretched over the stage by the control):
 // four chapters of 50 frames, the chapter number drawn big.
 inline constexpr const char* kDemoInteractivePrefix = "nilo";
 inline constexpr int kDemoInteractiveChapterFrames[] = {0, 50, 100, 150};
