@@ -754,10 +754,32 @@ struct VideoPlayer::Impl {
         playing = false;
         at_end = true;
         base_sec = double(length) / fps;
+        catch_up(real_now() + 1.0);
         // The voice plays out what it holds. The handler may close or reopen
         // the control: call a copy and touch nothing afterwards.
         std::function<void()> notify = self.Notify;
         if (notify) notify();
+    }
+
+    // A decoder that could not keep up (a busy machine, a real clock) still
+    // brings the last picture on show after the end: taken as it comes, for
+    // at most a second, without holding up the loop.
+    void catch_up(double give_up) {
+        if (!dec || shown_index >= length - 1) return;
+        Fetched got;
+        dec->fetch(length - 1, 0, 0, false, false, got);
+        if (got.surface) {
+            shown = std::move(got.surface);
+            shown_index = got.index;
+            next_needed = got.index + 1;
+            if (Runtime::has_current()) Runtime::current().invalidate();
+        }
+        if (shown_index >= length - 1 || got.video_done || real_now() > give_up || virtual_clock()) return;
+        tick_loop = loop();
+        if (tick_loop) tick_id = tick_loop->schedule_in(0.01, [this, give_up] {
+            tick_id = 0;
+            if (at_end) catch_up(give_up);
+        });
     }
 
     void tick() {

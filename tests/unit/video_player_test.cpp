@@ -477,7 +477,9 @@ TEST(VideoPlayerRealClock, PlaysThroughAndEndsOnce) {
         if (shown.empty() || shown.back() != v.frame_shown()) shown.push_back(v.frame_shown());
         return ends > 0 || rt.loop().now() > limit;
     });
-    rt.loop().wait_seconds(0.3);
+    // The last picture comes on show, even when the machine is too busy to keep up.
+    limit = rt.loop().now() + 3.0;
+    rt.loop().run_until([&] { return v.frame_shown() == 49 || rt.loop().now() > limit; });
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(others, 1);  // the start
     EXPECT_EQ(v.Position(), 50);

@@ -181,7 +181,7 @@ bool write_demo_clip(const std::string& path, const DemoClipSpec& spec, std::str
     }
     // The encoders' and multiplexer's chatter (clipped coefficients, buffer
     // notes) tells nothing that matters for these clips.
-    av_log_set_level(AV_LOG_ERROR);
+    if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
     const bool mpg = path.size() >= 4 && path.compare(path.size() - 4, 4, ".mpg") == 0;
     Writer w;
     int rc = avformat_alloc_output_context2(&w.fmt, nullptr, mpg ? "mpeg" : "avi", path.c_str());
