@@ -6,7 +6,10 @@ namespace forms {
 
 MainForm::MainForm() : platform::Form("main") {
     BackColor = platform::rgb(0, 0, 0);
-    for (ImageBox* c : {&sfondo, &fx_roll1, &fx_roll2, &fx_roll3, &finestrazoom}) add_child(c);
+    add_child(&sfondo);
+    add_child(&video);  // the clip: over the background, under everything else
+    video.Move(7080, 960, 135, 135);
+    for (ImageBox* c : {&fx_roll1, &fx_roll2, &fx_roll3, &finestrazoom}) add_child(c);
     add_child(&mondo);
     icona_app[0].ZOrder(0);  // over the background
     finestrazoom.add_child(&zoom);

@@ -7,6 +7,7 @@
 #include "platform/shapes.h"
 #include "platform/sound_player.h"
 #include "platform/tree_list.h"
+#include "platform/video_player.h"
 
 namespace forms {
 
@@ -126,8 +127,8 @@ public:
     // caption dida_immagine_full and the arrows scrollprev_full and scrollnext_full.
     platform::Control fullpict{"fullpict"};
     Label dida_immagine_full{"dida_immagine_full"};
-    // Placeholder until its subsystem completes it: the video control.
-    platform::Control video{"video"};
+    // The video control: every clip of the guide.
+    platform::VideoPlayer video{"video"};
 };
 
 }  // namespace forms

@@ -36,7 +36,7 @@ void parse_screen_env(int& w, int& h) {
 enum { kMove, kDown, kUp };
 }  // namespace
 
-Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless) {
+Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless && !opts.real_clock) {
     if (opts_.desktop) {
         desktop_ = opts_.desktop;
     } else {

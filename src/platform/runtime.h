@@ -18,6 +18,8 @@ class Form;
 struct RuntimeOptions {
     // Tests: SDL's offscreen video and dummy audio drivers and a virtual clock.
     bool headless = false;
+    // A headless run that keeps the real clock (tests of what runs on it).
+    bool real_clock = false;
     // Logical screen in pixels; 0 takes GUIDA_SCREEN or 640 x 480.
     int screen_width = 0, screen_height = 0;
     // A window instead of full screen (GUIDA_WINDOWED=1 also sets it).

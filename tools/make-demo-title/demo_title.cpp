@@ -19,6 +19,7 @@
 #include "demo_pictures.h"
 #include "demo_shows.h"
 #include "demo_texts.h"
+#include "demo_video.h"
 
 namespace demo {
 
@@ -74,6 +75,7 @@ bool make_demo_title(const std::string& folder, std::string& error) {
     if (!write_demo_texts(media, error)) return false;
     if (!write_demo_panoramas(media, error)) return false;
     if (!write_demo_index(db_path, media, error)) return false;
+    if (!write_demo_videos(media, error)) return false;
     return true;
 }
 

@@ -1,0 +1,86 @@
+// The video control on the demo clips: from the open to the first frame on
+// show, and from a jump to a frame to that frame on show. Headless with the
+// virtual clock, whose frame tick waits for the decoding thread, so each
+// figure is the real work of opening, seeking and decoding. Both should stay
+// within 50 ms.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "demo_video.h"
+#include "platform/runtime.h"
+#include "platform/form.h"
+#include "platform/video_player.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string clip(const std::string& name) {
+    static const std::string media = [] {
+        std::string d = (fs::temp_directory_path() / ("guida-video-bench-" + std::to_string(::getpid()))).string();
+        fs::create_directories(d);
+        return d;
+    }();
+    fs::path p = fs::path(media) / "video" / name;
+    std::string error;
+    if (!fs::exists(p) && !demo::write_demo_video(media, name, error)) throw std::runtime_error(error);
+    return p.string();
+}
+
+platform::RuntimeOptions headless() {
+    platform::RuntimeOptions o;
+    o.headless = true;
+    return o;
+}
+
+// Open (command 3), play (command 8), until frame 0 is on show.
+void BM_OpenToFirstFrame(benchmark::State& state, const char* name) {
+    std::string path = clip(name);
+    platform::Runtime rt(headless());
+    platform::Form form("main");
+    form.attach(rt);
+    platform::VideoPlayer v("video");
+    form.add_child(&v);
+    for (auto _ : state) {
+        v.set_FileName(path);
+        v.set_Command(3);
+        v.set_Command(8);
+        rt.loop().do_events();
+        if (v.frame_shown() != 0) state.SkipWithError("no first frame");
+        state.PauseTiming();
+        v.set_Command(1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(BM_OpenToFirstFrame, avi, "sigla.avi")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenToFirstFrame, mpg, "nilo.mpg")->Unit(benchmark::kMillisecond);
+
+// Pause, SeekFrame, play from it (commands 6, 16), until that frame is on show;
+// the jumps go back and forth over the clip, as chapter jumps do.
+void BM_SeekToFrame(benchmark::State& state, const char* name) {
+    std::string path = clip(name);
+    platform::Runtime rt(headless());
+    platform::Form form("main");
+    form.attach(rt);
+    platform::VideoPlayer v("video");
+    form.add_child(&v);
+    v.set_FileName(path);
+    v.set_Command(3);
+    const int length = v.Length();
+    int i = 0;
+    for (auto _ : state) {
+        int frame = int((i++ * 97 + 31) % length);
+        v.set_Command(6);
+        v.SeekFrame = frame;
+        v.set_Command(16);
+        rt.loop().do_events();
+        if (v.frame_shown() != frame) state.SkipWithError("the frame did not show");
+    }
+}
+BENCHMARK_CAPTURE(BM_SeekToFrame, avi, "sigla.avi")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SeekToFrame, mpg, "nilo.mpg")->Unit(benchmark::kMillisecond);
+
+}  // namespace

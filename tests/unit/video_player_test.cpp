@@ -1,0 +1,498 @@
+// The video control on the demo clips under the virtual clock: bad opens,
+// positions and lengths in frames, the end, seeks to a frame (read back from
+// the counter drawn into every frame), pause and resume, the sound, the size
+// modes, and damaged or odd files.
+#include "platform/form.h"
+#include "platform/video_player.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "make-demo-title/demo_video.h"
+#include "platform/audio_mixer.h"
+#include "platform/runtime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::VideoPlayer;
+
+// Clips of the demo set, written once per test process on first use.
+const fs::path& media_dir() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("guida-video-" + std::to_string(long(::getpid())));
+        fs::remove_all(d);
+        fs::create_directories(d / "video");
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(fs::temp_directory_path() / ("guida-video-" + std::to_string(long(::getpid()))), ec);
+        });
+        return d;
+    }();
+    return dir;
+}
+
+std::string demo_clip(const std::string& name) {
+    fs::path p = media_dir() / "video" / name;
+    if (!fs::exists(p)) {
+        std::string error;
+        EXPECT_TRUE(demo::write_demo_video(media_dir().string(), name, error)) << error;
+    }
+    return p.string();
+}
+
+std::string write_clip(const std::string& name, const demo::DemoClipSpec& spec) {
+    fs::path p = media_dir() / name;
+    std::string error;
+    EXPECT_TRUE(demo::write_demo_clip(p.string(), spec, error)) << error;
+    return p.string();
+}
+
+std::string write_file(const std::string& name, const std::string& bytes) {
+    fs::path p = media_dir() / name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p.string();
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class VideoPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::RuntimeOptions o;
+        o.headless = true;
+        rt = std::make_unique<platform::Runtime>(o);
+        form = std::make_unique<platform::Form>("main");
+        form->attach(*rt);
+        v = std::make_unique<VideoPlayer>("video");
+        form->add_child(v.get());
+        // Every notification, with what the control reads when it arrives.
+        v->Notify = [this] { seen.push_back({v->Position(), v->Length(), rt->loop().now()}); };
+    }
+    void TearDown() override {
+        v.reset();
+        form.reset();
+        rt.reset();
+    }
+    void wait(double s) { rt->loop().wait_seconds(s); }
+    int ends() const {
+        int n = 0;
+        for (auto& s : seen) n += s.position == s.length;
+        return n;
+    }
+    // The frame number drawn into the picture on show, -1 when none.
+    int counter() const {
+        cairo_surface_t* s = v->frame_surface();
+        if (!s) return -1;
+        cairo_surface_flush(s);
+        return demo::read_frame_counter(cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s),
+                                        cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
+    }
+    void open(const std::string& path) {
+        v->set_FileName(path);
+        v->set_Command(3);
+    }
+
+    struct Seen {
+        int32_t position, length;
+        double at;
+    };
+    std::unique_ptr<platform::Runtime> rt;
+    std::unique_ptr<platform::Form> form;
+    platform::AudioMixer mixer;  // no device: a test that hears the clip mixes by itself
+    std::unique_ptr<VideoPlayer> v;
+    std::vector<Seen> seen;
+};
+
+TEST_F(VideoPlayerTest, AFailedOpenReportsStatusAndNeverNotifies) {
+    std::string clip = read_file(demo_clip("cat.avi"));
+    demo::DemoClipSpec sound_only;
+    sound_only.video = false;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"no name", ""},
+        {"missing file", (media_dir() / "nothing.avi").string()},
+        {"a folder", media_dir().string()},
+        {"empty file", write_file("empty.avi", "")},
+        {"text", write_file("text.avi", "this is not a clip at all\n")},
+        {"garbage", write_file("garbage.mpg", std::string(4096, '\x5a'))},
+        {"header only", write_file("header.avi", clip.substr(0, 64))},
+        {"sound only", write_clip("sound.mpg", sound_only)},
+    };
+    for (const auto& [what, path] : cases) {
+        SCOPED_TRACE(what);
+        seen.clear();
+        open(path);
+        EXPECT_GT(v->Status(), 0);
+        EXPECT_FALSE(v->is_open());
+        v->set_Command(8);
+        EXPECT_GT(v->Status(), 0) << "a play command leaves the failure readable";
+        wait(3.0);
+        EXPECT_TRUE(seen.empty()) << "no notification, so no end";
+        EXPECT_EQ(v->Position(), 0);
+        EXPECT_EQ(v->Length(), 0);
+        EXPECT_EQ(v->frame_surface(), nullptr);
+    }
+    // A good clip opens after the failures, and a failure empties the control.
+    open(demo_clip("cat.avi"));
+    EXPECT_EQ(v->Status(), 0);
+    EXPECT_EQ(v->Length(), 50);
+    open((media_dir() / "nothing.avi").string());
+    EXPECT_GT(v->Status(), 0);
+    EXPECT_EQ(v->Length(), 0);
+}
+
+TEST_F(VideoPlayerTest, PositionFollowsTheClockFrameByFrameAndTheEndComesOnce) {
+    for (const std::string name : {"intro_a.avi", "nilo.mpg"}) {
+        SCOPED_TRACE(name);
+        seen.clear();
+        open(demo_clip(name));
+        ASSERT_EQ(v->Status(), 0);
+        const int length = demo::demo_clip_spec(name)->frames;
+        EXPECT_EQ(v->Length(), length);
+        EXPECT_DOUBLE_EQ(v->frame_rate(), 25.0);
+        EXPECT_EQ(v->Position(), 0);
+
+        double t0 = rt->loop().now();
+        v->set_Command(8);
+        EXPECT_TRUE(seen.empty()) << "never raised inside a command";
+        rt->loop().do_events();
+        EXPECT_EQ(v->frame_shown(), 0);
+        EXPECT_EQ(counter(), 0);
+        for (int f : {1, 7, 25, 26, length - 1}) {
+            wait(t0 + f / 25.0 - rt->loop().now());
+            EXPECT_EQ(v->Position(), f);
+            EXPECT_EQ(v->frame_shown(), f);
+            EXPECT_EQ(counter(), f);
+        }
+        ASSERT_EQ(seen.size(), 1u);  // the start
+        EXPECT_NE(seen[0].position, seen[0].length);
+
+        wait(2.0);
+        EXPECT_EQ(ends(), 1);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[1].position, length);
+        EXPECT_EQ(seen[1].length, length);
+        EXPECT_NEAR(seen[1].at, t0 + length / 25.0, 1e-6);
+        EXPECT_FALSE(v->is_playing());
+        EXPECT_EQ(v->Position(), length);
+        EXPECT_EQ(counter(), length - 1) << "the last frame stays on show";
+
+        // Played again from the start: one more end.
+        v->set_Command(8);
+        wait(length / 25.0 + 1.0);
+        EXPECT_EQ(ends(), 2);
+        v->set_Command(1);
+        EXPECT_EQ(v->frame_surface(), nullptr);
+        EXPECT_EQ(v->Length(), 0);
+    }
+}
+
+TEST_F(VideoPlayerTest, PlayFromAFrameShowsThatFrame) {
+    for (const std::string name : {"clip_a.avi", "nilo.mpg"}) {
+        open(demo_clip(name));
+        ASSERT_EQ(v->Status(), 0);
+        // The interactive video's jumps: pause, frame, play from it; in any order.
+        for (int f : {0, 37, 150, 13, 74, 51, 1, 49}) {
+            if (f >= v->Length()) continue;
+            SCOPED_TRACE(name + " frame " + std::to_string(f));
+            v->set_Command(6);
+            v->SeekFrame = f;
+            v->set_Command(16);
+            EXPECT_EQ(v->Position(), f);
+            rt->loop().do_events();
+            EXPECT_EQ(v->frame_shown(), f);
+            EXPECT_EQ(counter(), f);
+            wait(0.2);
+            if (f + 5 >= v->Length()) continue;
+            EXPECT_EQ(v->Position(), f + 5);
+            EXPECT_EQ(counter(), f + 5);
+        }
+        v->SeekFrame = 100000;  // past the end: the last frame
+        v->set_Command(16);
+        rt->loop().do_events();
+        EXPECT_EQ(counter(), v->Length() - 1);
+        seen.clear();
+        wait(0.5);
+        EXPECT_EQ(ends(), 1);
+    }
+}
+
+TEST_F(VideoPlayerTest, PauseKeepsTheFrameAndResumeGoesOnFromIt) {
+    open(demo_clip("sigla.avi"));
+    v->set_Command(8);
+    wait(0.4);
+    v->set_Command(6);
+    EXPECT_EQ(v->Position(), 10);
+    wait(1.0);
+    EXPECT_EQ(v->Position(), 10);
+    EXPECT_EQ(counter(), 10);
+    v->set_Command(7);
+    wait(0.4);
+    EXPECT_EQ(v->Position(), 20);
+    EXPECT_EQ(counter(), 20);
+    // Stop works like a pause: the frame stays on show, resume goes on.
+    v->set_Command(11);
+    wait(1.0);
+    EXPECT_EQ(counter(), 20);
+    EXPECT_EQ(v->Position(), 20);
+    v->set_Command(7);
+    wait(3.0);
+    EXPECT_EQ(ends(), 1);
+    v->set_Command(7);  // nothing at the end
+    wait(1.0);
+    EXPECT_EQ(ends(), 1);
+    // start, pause, resume, stop, resume, end: only the last reads as the end.
+    ASSERT_EQ(seen.size(), 6u);
+    for (size_t i = 0; i + 1 < seen.size(); ++i) EXPECT_NE(seen[i].position, seen[i].length) << i;
+}
+
+TEST_F(VideoPlayerTest, PlaybackGoesOnDuringANestedWait) {
+    open(demo_clip("cat.avi"));
+    int during = -1;
+    v->Notify = [&] {
+        if (during < 0) {
+            rt->loop().wait_seconds(0.8);  // a handler that waits
+            during = counter();
+        }
+    };
+    v->set_Command(8);
+    rt->loop().do_events();
+    EXPECT_EQ(during, 20);
+}
+
+TEST_F(VideoPlayerTest, TheSoundFollowsTheClockAtItsVolume) {
+    v->use_mixer(&mixer);
+    open(demo_clip("cat.avi"));
+    ASSERT_EQ(v->Status(), 0);
+    v->set_Command(8);
+    wait(1.0);
+    // Exactly the sound of the first second has been handed over.
+    std::vector<float> out(size_t(platform::AudioMixer::kRate) * 2);
+    mixer.mix(out.data(), platform::AudioMixer::kRate);
+    int crossings = 0;
+    float peak = 0;
+    for (size_t i = 2; i < out.size(); i += 2) {
+        crossings += (out[i - 2] < 0) != (out[i] < 0);
+        peak = std::max(peak, std::fabs(out[i]));
+    }
+    EXPECT_NEAR(crossings / 2.0, demo::demo_clip_spec("cat.avi")->tone_hz, 15.0);
+    EXPECT_GT(peak, 0.15f);
+    EXPECT_EQ(mixer.frames_queued(1), 0u) << "nothing ahead of the clock";
+
+    v->set_Volume(15000);
+    wait(0.5);
+    std::vector<float> half(size_t(platform::AudioMixer::kRate / 2) * 2);
+    mixer.mix(half.data(), 512);  // the mixer moves to a new level across one block
+    mixer.mix(half.data(), platform::AudioMixer::kRate / 2 - 512);
+    float half_peak = 0;
+    for (float s : half) half_peak = std::max(half_peak, std::fabs(s));
+    EXPECT_NEAR(half_peak, peak / 2, peak * 0.1);
+
+    v->set_Command(6);  // pause: the voice goes quiet
+    wait(0.5);
+    EXPECT_FALSE(mixer.playing(1));
+}
+
+TEST_F(VideoPlayerTest, SizeModeOneTakesTheClipsSizeAndTwoFillsTheControl) {
+    v->Move(0, 0, 15, 15);  // one pixel, as before a clip is placed
+    open(demo_clip("cat.avi"));
+    EXPECT_EQ(v->Width, 320 * 15);
+    EXPECT_EQ(v->Height, 240 * 15);
+    v->set_Command(8);
+    rt->loop().do_events();
+
+    auto render = [&](int w, int h) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgb(cr, 1, 0, 1);
+        cairo_paint(cr);
+        v->paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        return s;
+    };
+    auto magenta = [](cairo_surface_t* s, int x, int y) {
+        uint32_t p;
+        std::memcpy(&p, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4, 4);
+        return (p & 0xFFFFFF) == 0xFF00FF;
+    };
+    cairo_surface_t* one = render(640, 480);
+    EXPECT_FALSE(magenta(one, 319, 239));
+    EXPECT_TRUE(magenta(one, 321, 241)) << "own size only";
+    EXPECT_EQ(counter(), 0);
+    cairo_surface_destroy(one);
+
+    v->set_SizeMode(2);
+    v->Move(0, 0, 640 * 15, 480 * 15);
+    cairo_surface_t* two = render(640, 480);
+    EXPECT_FALSE(magenta(two, 639, 479)) << "stretched over the control";
+    EXPECT_EQ(demo::read_frame_counter(cairo_image_surface_get_data(two), cairo_image_surface_get_stride(two), 640, 480),
+              0);
+    cairo_surface_destroy(two);
+    EXPECT_EQ(v->Width, 640 * 15) << "mode 2 keeps the control's size";
+    v->set_SizeMode(1);
+    EXPECT_EQ(v->Width, 320 * 15);
+}
+
+TEST_F(VideoPlayerTest, SignalAtItsFrameAndDoubleClick) {
+    open(demo_clip("cat.avi"));
+    int signals = 0, doubles = 0;
+    v->Signal = [&] { ++signals; };
+    v->DblClick = [&] { ++doubles; };
+    v->SignalFrame = 10;
+    v->set_Command(8);
+    wait(0.3);
+    EXPECT_EQ(signals, 0);
+    wait(0.2);
+    EXPECT_EQ(signals, 1);
+    wait(2.0);
+    EXPECT_EQ(signals, 1);
+    v->on_pointer_button(true, platform::kLeftButton, 1, 1);
+    wait(0.3);
+    v->on_pointer_button(true, platform::kLeftButton, 1, 1);
+    EXPECT_EQ(doubles, 1);
+    wait(1.0);
+    v->on_pointer_button(true, platform::kLeftButton, 1, 1);
+    EXPECT_EQ(doubles, 1);
+}
+
+TEST_F(VideoPlayerTest, ManyOpensAndClosesWhilePlaying) {
+    // Under AddressSanitizer a leak of the decoder or its thread fails the run.
+    std::string a = demo_clip("cat.avi"), b = demo_clip("nilo.mpg");
+    for (int i = 0; i < 100; ++i) {
+        open(i % 2 ? a : b);
+        ASSERT_EQ(v->Status(), 0);
+        v->set_Command(8);
+        if (i % 3 == 0) rt->loop().do_events();
+        if (i % 2) v->set_Command(1);  // the others are closed by the next open
+    }
+    // The control goes away while a clip plays (as when the window closes).
+    open(b);
+    v->set_Command(8);
+    wait(0.3);
+    v.reset();
+    wait(0.5);
+}
+
+// Clips that are damaged or odd: none may crash or hang; those that open play to one end.
+TEST_F(VideoPlayerTest, DamagedAndOddClipsPlayWhatTheyCanAndEndOnce) {
+    std::string avi = read_file(demo_clip("sigla.avi"));
+    std::string mpg = read_file(demo_clip("nilo.mpg"));
+    std::string corrupt = avi;
+    for (size_t i = corrupt.size() / 3; i < corrupt.size() / 3 + 4000 && i < corrupt.size(); i += 7) corrupt[i] ^= 0x5A;
+    // An .avi that claims a frame rate of 0.
+    std::string rate0 = avi;
+    for (size_t at = rate0.find("strh"); at != std::string::npos; at = rate0.find("strh", at + 4)) {
+        if (rate0.compare(at + 8, 4, "vids") != 0) continue;
+        std::memset(&rate0[at + 8 + 24], 0, 4);  // dwRate
+    }
+    if (size_t at = rate0.find("avih"); at != std::string::npos) std::memset(&rate0[at + 8], 0, 4);  // µs per frame
+    demo::DemoClipSpec tiny;
+    tiny.width = tiny.height = 1;
+    tiny.frames = 10;
+    tiny.video_codec = "rawvideo";
+    demo::DemoClipSpec huge;
+    huge.width = 4000;
+    huge.height = 3000;
+    huge.frames = 3;
+    huge.audio = false;
+    demo::DemoClipSpec variable;  // frames at uneven times
+    variable.frames = 12;
+    variable.pts = {0, 1, 3, 4, 5, 9, 10, 11, 20, 21, 22, 30};
+    demo::DemoClipSpec silent;
+    silent.frames = 20;
+    silent.audio = false;
+
+    struct Case {
+        std::string what, path;
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"truncated avi", write_file("half.avi", avi.substr(0, avi.size() / 2)), true},
+        {"truncated mpg", write_file("half.mpg", mpg.substr(0, mpg.size() / 3)), true},
+        {"corrupt avi", write_file("corrupt.avi", corrupt), true},
+        {"frame rate 0", write_file("rate0.avi", rate0), true},
+        {"1 x 1", write_clip("tiny.avi", tiny), true},
+        {"4000 x 3000", write_clip("huge.mpg", huge), true},
+        {"variable rate", write_clip("variable.mpg", variable), true},
+        {"no sound", write_clip("silent.avi", silent), true},
+    };
+    v->use_mixer(&mixer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        open(c.path);
+        if (!c.opens || v->Status() != 0) {
+            EXPECT_FALSE(c.opens) << "status " << v->Status();
+            continue;
+        }
+        int32_t claimed = v->Length();
+        EXPECT_GT(claimed, 0);
+        v->set_Command(8);
+        for (int i = 0; i < 120 && v->is_playing(); ++i) wait(0.5);
+        EXPECT_FALSE(v->is_playing());
+        EXPECT_EQ(ends(), 1);
+        EXPECT_LE(v->Length(), claimed);
+        EXPECT_EQ(v->Position(), v->Length());
+        // It ends with its last picture on show (a damaged one may repeat
+        // parts of the one before, so its number is read from the control).
+        EXPECT_EQ(v->frame_shown(), v->Length() - 1);
+        if (c.what == "truncated avi") {
+            EXPECT_LT(v->Length(), claimed) << "ends where the pictures end";
+        }
+        // A seek into the damaged clip and a close.
+        v->SeekFrame = v->Length() / 2;
+        v->set_Command(16);
+        wait(0.2);
+        v->set_Command(1);
+    }
+}
+
+}  // namespace
+
+// On the real clock (as the program runs) the clip plays through on its own
+// time, with its sound handed to the program's mixer, and ends once.
+TEST(VideoPlayerRealClock, PlaysThroughAndEndsOnce) {
+    platform::RuntimeOptions o;
+    o.headless = true;
+    o.real_clock = true;
+    platform::Runtime rt(o);
+    ASSERT_FALSE(rt.loop().is_virtual());
+    platform::Form form("main");
+    form.attach(rt);
+    VideoPlayer v("video");
+    form.add_child(&v);
+    std::vector<int> shown;
+    int ends = 0, others = 0;
+    v.Notify = [&] { (v.Position() == v.Length() ? ends : others)++; };
+    v.set_FileName(demo_clip("intro_b.avi"));
+    v.set_Command(3);
+    ASSERT_EQ(v.Status(), 0);
+    v.set_Command(8);
+    double limit = rt.loop().now() + 10.0;
+    rt.loop().run_until([&] {
+        if (shown.empty() || shown.back() != v.frame_shown()) shown.push_back(v.frame_shown());
+        return ends > 0 || rt.loop().now() > limit;
+    });
+    // The last picture comes on show, even when the machine is too busy to keep up.
+    limit = rt.loop().now() + 3.0;
+    rt.loop().run_until([&] { return v.frame_shown() == 49 || rt.loop().now() > limit; });
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(others, 1);  // the start
+    EXPECT_EQ(v.Position(), 50);
+    EXPECT_EQ(v.frame_shown(), 49);
+    EXPECT_GT(shown.size(), 10u) << "the pictures moved on";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+}
