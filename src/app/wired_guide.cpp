@@ -2,6 +2,7 @@
 
 #include "engine/toolbar.h"
 #include "media/music_choice.h"
+#include "media/panorama_screen.h"
 #include "menus/mainmenu.h"
 #include "text/text_card.h"
 
@@ -15,4 +16,5 @@ void register_screen_kinds(Guide& g) {
     register_help_kind(g);
     register_text_card_kinds(g);
     register_music_choice_kind(g);
+    register_panorama_kind(g);
 }

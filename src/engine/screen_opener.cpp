@@ -49,7 +49,8 @@ std::optional<OpenPlan> plan_open(const Guide& g, int32_t index) {
         if (!holds(row.keys, screen.tipo)) continue;
         OpenPlan plan;
         plan.row = &row;
-        if (!row.lead_in.empty() && g.intro_played != 1) {
+        // A lead-in whose kind is not built yet is skipped, as when it has played.
+        if (!row.lead_in.empty() && g.intro_played != 1 && can_open_kind(g, row.lead_in)) {
             plan.kind = row.lead_in;
             plan.lead_in = true;
         } else {

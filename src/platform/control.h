@@ -15,6 +15,16 @@ namespace platform {
 
 class Form;
 
+// Mouse pointers of a form or a control. A control's own pointer other than
+// the default shows while the pointer is over it (or while it holds the
+// pointer after a press); the default lets its form's pointer show.
+enum MousePointerKind : int {
+    kPointerDefault = 0,
+    kPointerSizeNS = 7,    // the north-south sizing arrow
+    kPointerSizeAll = 15,  // the four-way sizing arrow
+    kPointerCustom = 99,   // a form's MouseIcon
+};
+
 // Mouse buttons as the handlers receive them.
 enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 
@@ -38,6 +48,7 @@ public:
     bool Enabled = true;
     Color BackColor = rgb(0, 0, 0);
     bool BackOpaque = false;  // paint BackColor under the content
+    int MousePointer = kPointerDefault;
 
     // Events. A control under the pointer takes the event even without a handler.
     std::function<void()> Click;

@@ -10,9 +10,6 @@
 
 namespace platform {
 
-// Mouse pointers of a form.
-enum MousePointerKind : int { kPointerDefault = 0, kPointerCustom = 99 };
-
 // A top-level window. Its drawing surface keeps what is painted on it
 // (PaintPicture) between frames; its children are the controls.
 class Form : public Control {
@@ -21,7 +18,6 @@ public:
     ~Form() override;
 
     std::string Caption;
-    int MousePointer = kPointerDefault;
     Cursor MouseIcon;  // the custom cursor shown while MousePointer is custom
 
     // Paints a picture onto the form's own surface at (x, y) with size (w, h), twips.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "demo_panorama_screens.h"
 #include "startup/schema.h"
 
 namespace demo {
@@ -119,7 +120,14 @@ bool exec(sqlite3* db, const char* sql, std::string& error) {
 
 }  // namespace
 
-const std::vector<DemoScreen>& demo_screens() { return kScreens; }
+const std::vector<DemoScreen>& demo_screens() {
+    static const std::vector<DemoScreen> all = [] {
+        std::vector<DemoScreen> v = kScreens;
+        v.insert(v.end(), demo_panorama_screens().begin(), demo_panorama_screens().end());
+        return v;
+    }();
+    return all;
+}
 const std::vector<DemoCommand>& demo_commands() { return kCommands; }
 
 bool insert_rows(sqlite3* db, const std::string& table, const std::vector<std::string>& columns,
@@ -173,7 +181,7 @@ bool write_demo_database(const std::string& path, std::string& error) {
     }
 
     std::vector<Row> screens, index, params, tracks;
-    for (const DemoScreen& s : kScreens)
+    for (const DemoScreen& s : demo_screens())
         screens.push_back({num(s.codice), text(s.prefisso), text(s.testo), num(s.padre), text(s.tipo),
                            num(s.scorrimento), num(s.ord_indice)});
     for (const IndexRow& r : kIndex)

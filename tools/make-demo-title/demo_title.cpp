@@ -9,6 +9,7 @@
 #include "demo_card_pictures.h"
 #include "demo_music_pictures.h"
 #include "demo_panorama.h"
+#include "demo_panorama_screens.h"
 #include "demo_cursors.h"
 #include "demo_database.h"
 #include "demo_ini.h"
@@ -67,6 +68,7 @@ bool make_demo_title(const std::string& folder, std::string& error) {
     if (!write_demo_audio(media, error)) return false;
     if (!write_demo_texts(media, error)) return false;
     if (!write_demo_panoramas(media, error)) return false;
+    if (!write_demo_panorama_sheets(media, error)) return false;
     return true;
 }
 
