@@ -22,10 +22,6 @@ namespace {
 
 using platform::PanoramaBox;
 
-bool one_of(const std::string& s, std::initializer_list<const char*> list) {
-    return std::any_of(list.begin(), list.end(), [&](const char* k) { return s == k; });
-}
-
 // The layout keys with an ancestor menu: how many levels up it is and the
 // transition of its background.
 struct AncestorLayout {

@@ -48,7 +48,6 @@ public:
     bool Enabled = true;
     Color BackColor = rgb(0, 0, 0);
     bool BackOpaque = false;  // paint BackColor under the content
-    int MousePointer = kPointerDefault;
 
     // Events. A control under the pointer takes the event even without a handler.
     std::function<void()> Click;
@@ -74,6 +73,10 @@ public:
     // Position of the top-left corner in pixels of the form.
     double form_x_px() const;
     double form_y_px() const;
+
+    // The control's own mouse pointer (MousePointerKind); the default lets
+    // the form's pointer show.
+    virtual int mouse_pointer() const { return kPointerDefault; }
 
     // Lines and frame shapes let the pointer through.
     virtual bool passes_pointer() const { return false; }

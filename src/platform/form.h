@@ -18,6 +18,7 @@ public:
     ~Form() override;
 
     std::string Caption;
+    int MousePointer = kPointerDefault;
     Cursor MouseIcon;  // the custom cursor shown while MousePointer is custom
 
     // Paints a picture onto the form's own surface at (x, y) with size (w, h), twips.
