@@ -2,6 +2,7 @@
 
 #include "engine/toolbar.h"
 #include "media/music_choice.h"
+#include "media/panorama_screen.h"
 #include "menus/mainmenu.h"
 #include "pictures/full_picture.h"
 #include "pictures/slide_shows.h"
@@ -19,4 +20,5 @@ void register_screen_kinds(Guide& g) {
     register_music_choice_kind(g);
     register_slide_show_kinds(g);
     register_full_picture(g);
+    register_panorama_kind(g);
 }

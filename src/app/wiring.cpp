@@ -6,6 +6,7 @@
 #include "engine/window_click.h"
 #include "media/music.h"
 #include "media/music_choice.h"
+#include "media/panorama_screen.h"
 #include "menus/curtain.h"
 #include "menus/hover.h"
 #include "menus/hover_kinds.h"
@@ -139,6 +140,15 @@ void wire_forms(Guide& g) {
         a.MouseUp = [&g, i](int b, int s, float x, float y) { ascensore_MouseUp(g, i, b, s, x, y); };
     });
     g.main.timer_scroll_testo.on_Timer = [&g] { timer_scroll_testo_Timer(g); };
+    // The list timer: the panorama's step on its screen (the lists' steps come with their screens).
+    g.main.timer_scroll_lista.on_Timer = [&g] {
+        if (g.screen_kind == kind::panorama) panorama_timer_step(g);
+    };
+
+    // The panorama box (its Click does nothing: a click is taken on the release).
+    g.main.panorama.MouseDown = [&g](int b, int s, float x, float y) { panorama_MouseDown(g, b, s, x, y); };
+    g.main.panorama.MouseMove = [&g](int b, int s, float x, float y) { panorama_MouseMove(g, b, s, x, y); };
+    g.main.panorama.MouseUp = [&g](int b, int s, float x, float y) { panorama_MouseUp(g, b, s, x, y); };
 
     // The curtain menu: the bar, the panels and their items.
     g.main.tendina.MouseMove = [&g](int, int, float, float) { tendina_MouseMove(g); };

@@ -11,6 +11,8 @@ MainForm::MainForm() : platform::Form("main") {
     video.Move(7080, 960, 135, 135);
     for (ImageBox* c : {&fx_roll1, &fx_roll2, &fx_roll3, &finestrazoom}) add_child(c);
     add_child(&mondo);
+    add_child(&panorama);
+    panorama.AutoSize = false;  // placed by the panorama screen, whatever its still picture
     icona_app[0].ZOrder(0);  // over the background
     finestrazoom.add_child(&zoom);
     finestrazoom.add_child(&roll_zoom);

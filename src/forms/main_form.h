@@ -3,6 +3,7 @@
 #include "platform/form.h"
 #include "platform/image_box.h"
 #include "platform/labels.h"
+#include "platform/panorama.h"
 #include "platform/richtext/rich_text.h"
 #include "platform/shapes.h"
 #include "platform/sound_player.h"
@@ -117,6 +118,9 @@ public:
     // picture), and the lists.
     Timer timer_scroll_testo{this, "timer_scroll_testo"};
     Timer timer_scroll_lista{this, "timer_scroll_lista"};
+
+    // The panorama box: the panorama viewer draws into it.
+    platform::PanoramaBox panorama{"panorama"};
 
     // The sound control: background music, narrations and the logo sound.
     platform::SoundPlayer SoundPlayer1{this, "SoundPlayer1"};

@@ -23,4 +23,15 @@ struct MediaState {
     double panorama_pan = 0, panorama_tilt = 0, panorama_roll = 0, panorama_zoom = 0;
     // 1 after a move over the panorama box; every handled move over the window clears it.
     int16_t pointer_over_panorama = 0;
+
+    // ---- The panorama screen and its mouse control ----
+    int16_t panorama_handle = 0;       // last GX_Crea result; below 0: no panorama open
+    std::string panorama_file;         // the .pan file last opened
+    double panorama_rate = 250.0;      // speed unit of the motion calls; stops pass it too
+    int16_t tilt_min = 0;              // tilt bounds (tilt_max, zoom_min, zoom_max: start-up state)
+    int16_t panorama_drag_mode = 0;    // 2 while the left button is held on the box
+    int16_t panorama_press_x = 0, panorama_press_y = 0;  // box pixel of the last left press
+    int16_t panorama_auto_turn = 0;    // 1 while a panorama turns by itself after opening (never here)
+    // True while the rows of the ancestor menu are in Data2 and its roll-over sheets are loaded.
+    bool panorama_menu_rows = false;
 };

@@ -12,6 +12,7 @@
 #include "menus/hover_cards.h"
 #include "menus/hover_menus.h"
 #include "platform/database.h"
+#include "platform/panorama.h"
 
 // ---- The cursor rule ----
 
@@ -203,6 +204,25 @@ void hover_help(Guide& g) {
         cursor_rule_default(g);
 }
 
+// ---- The panorama screen, outside its box ----
+
+namespace {
+
+// The pointer over the window stops the view; on the layouts with an
+// ancestor menu its items light as on a menu.
+void hover_panorama(Guide& g) {
+    cursor_rule_default(g);
+    g.main.fx_roll3.Visible = false;
+    if (g.panorama_handle >= 0) {
+        platform::GX_SetVisPan(g.panorama_rate, 0, 0);
+        platform::GX_SetVisTilt(g.panorama_rate, 0, 0);
+        if (platform::GX_VisualizzaFrames(0, 0) < 1) g.rt.message_box("Vb: errore in chiusura movimento", g.title_text);
+    }
+    if (g.panorama_menu_rows) show_ancestor_roll(g, true, AncestorRedraw::kBothPieces);
+}
+
+}  // namespace
+
 // ---- Dispatch ----
 
 const std::vector<HoverRoute>& hover_routes() {
@@ -216,6 +236,9 @@ const std::vector<HoverRoute>& hover_routes() {
         {{kind::mondo}, {}, hover_world_map},
         {{kind::help}, {}, hover_help},
         {{kind::panorama}, {}, nullptr},
+        {{kind::mondo}, {}, nullptr},
+        {{kind::help}, {}, nullptr},
+        {{kind::panorama}, {}, hover_panorama},
         {{kind::indice}, {}, nullptr},
         {{kind::album}, {}, nullptr},
         {{kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg, kind::scheda_videotestoimg, kind::scheda_videoaudiotestoimg,

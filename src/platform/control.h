@@ -16,6 +16,16 @@ namespace platform {
 class Form;
 class Runtime;
 
+// Mouse pointers of a form or a control. A control's own pointer other than
+// the default shows while the pointer is over it (or while it holds the
+// pointer after a press); the default lets its form's pointer show.
+enum MousePointerKind : int {
+    kPointerDefault = 0,
+    kPointerSizeNS = 7,    // the north-south sizing arrow
+    kPointerSizeAll = 15,  // the four-way sizing arrow
+    kPointerCustom = 99,   // a form's MouseIcon
+};
+
 // Mouse buttons as the handlers receive them.
 enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 
@@ -66,6 +76,10 @@ public:
     // Position of the top-left corner in pixels of the form.
     double form_x_px() const;
     double form_y_px() const;
+
+    // The control's own mouse pointer (MousePointerKind); the default lets
+    // the form's pointer show.
+    virtual int mouse_pointer() const { return kPointerDefault; }
 
     // Lines and frame shapes let the pointer through.
     virtual bool passes_pointer() const { return false; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "platform/control.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
 #include "platform/runtime.h"
@@ -51,6 +52,31 @@ Cursor load_cursor(const std::string& path) {
     c->source = path;
     c->sdl_cursor = SDL_CreateColorCursor(s, c->hot_x, c->hot_y);
     SDL_FreeSurface(s);
+    return c;
+}
+
+const CursorData* system_cursor(int mouse_pointer) {
+    SDL_SystemCursor id;
+    const char* name;
+    switch (mouse_pointer) {
+        case kPointerSizeNS:
+            id = SDL_SYSTEM_CURSOR_SIZENS, name = "size-ns";
+            break;
+        case kPointerSizeAll:
+            id = SDL_SYSTEM_CURSOR_SIZEALL, name = "size-all";
+            break;
+        default:
+            return nullptr;
+    }
+    // Kept to the end of the process: SDL may be shut down before static
+    // destructors run, so these are never freed.
+    static CursorData* made[2] = {nullptr, nullptr};
+    CursorData*& c = made[mouse_pointer == kPointerSizeNS ? 0 : 1];
+    if (!c) {
+        c = new CursorData;
+        c->source = name;
+        if (SDL_WasInit(SDL_INIT_VIDEO)) c->sdl_cursor = SDL_CreateSystemCursor(id);
+    }
     return c;
 }
 

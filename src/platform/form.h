@@ -12,9 +12,6 @@ namespace platform {
 
 class Runtime;
 
-// Mouse pointers of a form.
-enum MousePointerKind : int { kPointerDefault = 0, kPointerCustom = 99 };
-
 // A top-level window. Its drawing surface keeps what is painted on it
 // (PaintPicture) between frames; its children are the controls.
 class Form : public Control {

@@ -216,6 +216,9 @@ public:
     void paint(cairo_t* cr) override;
     // True while the current panorama is drawn into this box.
     bool holds_panorama() const;
+    // The box's own pointer: kPointerDefault (the form's shows), kPointerSizeAll or kPointerSizeNS.
+    int MousePointer = kPointerDefault;
+    int mouse_pointer() const override { return MousePointer; }
 };
 
 // ---- The library calls -----------------------------------------------------

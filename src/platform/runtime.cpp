@@ -362,6 +362,10 @@ void Runtime::update_cursor() {
     Form* f = forms_.empty() ? nullptr : forms_.back();
     const CursorData* want = nullptr;
     if (f && f->MousePointer == kPointerCustom && f->MouseIcon) want = f->MouseIcon.get();
+    // A control with a pointer of its own shows it over the form's.
+    const Control* under = captured_ ? captured_ : control_at(px_, py_);
+    if (under && under != f && under->mouse_pointer() != kPointerDefault)
+        if (const CursorData* own = system_cursor(under->mouse_pointer())) want = own;
     if (want == cursor_shown_) return;
     cursor_shown_ = want;
     if (opts_.headless) return;

@@ -190,6 +190,8 @@ const std::vector<Stop> kStops = {
          });
          t.command("uscita");
      }},
+    {"25_panorama", "panorama", [](Tour& t) { t.menu_item(3), t.menu_item(0); }},
+    {"26_panorama_turning", "panorama", [](Tour& t) { t.menu_item(3), t.menu_item(0), t.hover(310, 267); }},
 };
 
 // Caption pixels (dark on the light strip) in the command bar between x1 and x2 (stage pixels).

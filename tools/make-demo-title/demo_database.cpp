@@ -6,6 +6,7 @@
 
 #include "demo_menu_kinds.h"
 #include "demo_shows.h"
+#include "demo_panorama_screens.h"
 #include "startup/schema.h"
 
 namespace demo {
@@ -125,6 +126,7 @@ const std::vector<DemoScreen>& demo_screens() {
     static const std::vector<DemoScreen> all = [] {
         std::vector<DemoScreen> v = with_show_screens(kScreens);  // the shows' rows appended
         v.insert(v.end(), demo_menu_kind_screens().begin(), demo_menu_kind_screens().end());
+        v.insert(v.end(), demo_panorama_screens().begin(), demo_panorama_screens().end());
         return v;
     }();
     return all;

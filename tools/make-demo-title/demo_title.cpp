@@ -10,6 +10,7 @@
 #include "demo_cards.h"
 #include "demo_music_pictures.h"
 #include "demo_panorama.h"
+#include "demo_panorama_screens.h"
 #include "demo_cursors.h"
 #include "demo_database.h"
 #include "demo_index.h"
@@ -76,6 +77,7 @@ bool make_demo_title(const std::string& folder, std::string& error) {
     if (!write_demo_panoramas(media, error)) return false;
     if (!write_demo_index(db_path, media, error)) return false;
     if (!write_demo_videos(media, error)) return false;
+    if (!write_demo_panorama_sheets(media, error)) return false;
     return true;
 }
 

@@ -1,0 +1,292 @@
+// The panorama screen on the demo title, driven with the pointer: the view
+// turns towards the pointer, tilt and zoom stop at the screen's bounds, a
+// short click on a hot spot opens its card and back shows the view again.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "demo_panorama.h"
+#include "demo_panorama_screens.h"
+#include "engine/history.h"
+#include "engine/screen_opener.h"
+#include "harness/scenario.h"
+#include "platform/panorama.h"
+
+namespace {
+
+struct View {
+    double pan = 0, tilt = 0, roll = 0, zoom = 0;
+};
+
+class PanoramaScenario : public ::testing::Test {
+protected:
+    std::unique_ptr<harness::Scenario> sp;
+    harness::Scenario& s() { return *sp; }
+    Guide& g() { return sp->g(); }
+    platform::PanoramaBox& box() { return g().main.panorama; }
+
+    void SetUp() override { sp = std::make_unique<harness::Scenario>(); }
+
+    // The box in stage pixels.
+    int bx() { return (box().Left - g().stage_left) / 15; }
+    int by() { return (box().Top - g().stage_top) / 15; }
+    int bw() { return box().Width / 15; }
+    int bh() { return box().Height / 15; }
+    void at_box(int x, int y) { s().move(bx() + x, by() + y); }
+    void centre() { at_box(bw() / 2, bh() / 2); }
+
+    View view() {
+        View v;
+        platform::GX_GetVisDir(v.pan, v.tilt, v.roll, v.zoom);
+        return v;
+    }
+
+    // From the main menu: the item "Panorami", then its item `item`.
+    void open_from_menu(int item) {
+        s().start();
+        s().advance(2.0);
+        ASSERT_EQ(g().screen_kind, "mainmenu");
+        s().click(480, 148 + 50 * 3);
+        s().advance(1.5);
+        ASSERT_EQ(g().screen_kind, "menu");
+        ASSERT_EQ(g().current_code, demo::kPanoramaMenuCode);
+        s().click(480, 148 + 50 * item);
+        s().advance(1.5);
+        ASSERT_EQ(g().screen_kind, "panorama");
+        ASSERT_EQ(g().input_ready, 1);
+    }
+
+    // The box pixel where a picture point is seen now.
+    bool box_point(double px, double py, int& x, int& y) {
+        const platform::PanoramaImage* p = platform::current_panorama();
+        if (!p) return false;
+        View v = view();
+        double fx, fy;
+        if (!p->picture_to_box({v.pan, v.tilt, v.zoom}, bw(), bh(), px, py, fx, fy)) return false;
+        x = int(fx), y = int(fy);
+        return x >= 0 && y >= 0 && x < bw() && y < bh();
+    }
+
+    // The box's middle rows as grey levels, one per box column.
+    std::vector<double> middle_band() {
+        cairo_surface_t* f = s().rt().render();
+        cairo_surface_flush(f);
+        const unsigned char* data = cairo_image_surface_get_data(f);
+        const int stride = cairo_image_surface_get_stride(f);
+        std::vector<double> band(size_t(bw()), 0.0);
+        for (int y = bh() / 2 - 20; y < bh() / 2 + 20; ++y)
+            for (int x = 0; x < bw(); ++x) {
+                uint32_t p = reinterpret_cast<const uint32_t*>(data + (by() + y) * stride)[bx() + x];
+                band[size_t(x)] += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+            }
+        return band;
+    }
+};
+
+// The shift (box pixels) that best maps `before` onto `after`: negative when
+// the picture moved left.
+int best_shift(const std::vector<double>& before, const std::vector<double>& after) {
+    const int n = int(before.size());
+    int best = 0;
+    double best_cost = 1e300;
+    for (int d = -n / 3; d <= n / 3; ++d) {
+        double cost = 0;
+        int count = 0;
+        for (int x = 0; x < n; ++x) {
+            const int x2 = x + d;
+            if (x2 < 0 || x2 >= n) continue;
+            cost += std::fabs(before[size_t(x)] - after[size_t(x2)]);
+            ++count;
+        }
+        if (count > n / 2 && cost / count < best_cost) best_cost = cost / count, best = d;
+    }
+    return best;
+}
+
+double turned(double from, double to) { return std::remainder(to - from, 360.0); }
+
+TEST_F(PanoramaScenario, TurnsRightUnderThePointerAndAHotSpotOpensItsCard) {
+    open_from_menu(0);
+    ASSERT_NE(platform::current_panorama(), nullptr);
+    EXPECT_TRUE(box().Visible);
+    EXPECT_EQ(box().MousePointer, platform::kPointerSizeAll);
+    EXPECT_EQ(g().main.timer_scroll_lista.Interval(), 200);
+    // The ancestor menu's item of this panorama is lit.
+    EXPECT_TRUE(g().main.fx_roll1.Visible);
+    EXPECT_EQ(g().hovered_target, demo::kPanoramaMenuCode);
+
+    centre();
+    s().advance(0.3);
+    const View v0 = view();
+    EXPECT_EQ(v0.zoom, 70);
+    const std::vector<double> before = middle_band();
+
+    // Held right of the centre, the view turns right (the pan falls) and the
+    // picture slides left; a resting pointer keeps it turning (the timer replays it).
+    at_box(bw() * 9 / 10, bh() / 2);
+    s().advance(0.4);
+    const View v1 = view();
+    EXPECT_LT(turned(v0.pan, v1.pan), -5);
+    const int shift = best_shift(before, middle_band());
+    EXPECT_LT(shift, -10);
+    s().advance(0.4);
+    EXPECT_LT(turned(v1.pan, view().pan), -5);
+    s().screenshot("panorama_turned");
+
+    // Back in the centre it stops.
+    centre();
+    s().advance(0.3);
+    const View v2 = view();
+    s().advance(0.5);
+    EXPECT_EQ(view().pan, v2.pan);
+
+    // Face the church and click it.
+    const demo::DemoPanoramaHotSpot& church = demo::piazza_hot_spots().at(0);
+    ASSERT_EQ(church.target, demo::kPiazzaChurchTarget);
+    const platform::PanoramaImage* p = platform::current_panorama();
+    const double cx = church.x + church.width / 2.0, cy = church.y + church.height / 2.0;
+    platform::GX_SetVisDir((p->pan0() - cx) * 360.0 / p->width(), 3.4, 0, 72.6, 1);
+    const View facing = view();
+    int x = 0, y = 0;
+    ASSERT_TRUE(box_point(cx, cy, x, y));
+    at_box(x, y);
+    EXPECT_EQ(g().hovered_target, demo::kPiazzaChurchTarget);
+    EXPECT_EQ(g().cursor_kind, 1);  // the hand
+    EXPECT_EQ(box().MousePointer, platform::kPointerDefault);
+    s().rt().pointer_down(bx() + x, by() + y);
+    EXPECT_EQ(box().MousePointer, platform::kPointerSizeNS);
+    s().rt().pointer_up(bx() + x + 5, by() + y + 5);
+    s().advance(1.5);
+    EXPECT_EQ(g().screen_kind, "scheda_testoimg");
+    EXPECT_EQ(g().current_code, demo::kPiazzaChurchTarget);
+    EXPECT_FALSE(box().Visible);
+    EXPECT_EQ(platform::current_panorama(), nullptr);
+    EXPECT_FALSE(g().main.timer_scroll_lista.Enabled());
+
+    // Back: the same panorama with the view it had, tilt and zoom whole
+    // (the pointer rests over the window, so nothing turns it).
+    s().move(620, 300);
+    ASSERT_TRUE(back_step(g()));
+    s().advance(1.5);
+    ASSERT_EQ(g().screen_kind, "panorama");
+    EXPECT_EQ(g().current_code, demo::kPiazzaCode);
+    const View back = view();
+    EXPECT_NEAR(back.pan, facing.pan, 1e-9);
+    EXPECT_EQ(back.tilt, 3);
+    EXPECT_EQ(back.zoom, 73);
+}
+
+TEST_F(PanoramaScenario, PressAndReleaseRules) {
+    open_from_menu(0);
+    const demo::DemoPanoramaHotSpot& church = demo::piazza_hot_spots().at(0);
+    const platform::PanoramaImage* p = platform::current_panorama();
+    ASSERT_NE(p, nullptr);
+    const double cx = church.x + church.width / 2.0, cy = church.y + church.height / 2.0;
+    centre();
+    platform::GX_SetVisDir((p->pan0() - cx) * 360.0 / p->width(), 0, 0, 70, 1);
+    int x = 0, y = 0;
+    ASSERT_TRUE(box_point(cx, cy, x, y));
+    at_box(x, y);
+    ASSERT_EQ(g().hovered_target, demo::kPiazzaChurchTarget);
+
+    // Released 11 pixels from the press: a drag that ends, nothing opens.
+    s().rt().pointer_down(bx() + x, by() + y);
+    EXPECT_EQ(g().panorama_drag_mode, 2);
+    s().rt().pointer_up(bx() + x + 11, by() + y);
+    s().advance(0.5);
+    EXPECT_EQ(g().screen_kind, "panorama");
+    EXPECT_EQ(g().panorama_drag_mode, 0);
+
+    // A drag downwards widens the view while the button is held, and the
+    // release stops the zoom.
+    centre();
+    const View v0 = view();
+    s().rt().pointer_down(bx() + bw() / 2 + 1, by() + bh() / 2);
+    s().rt().pointer_move(bx() + bw() / 2 + 1, by() + bh() - 5);
+    s().advance(0.3);
+    const View v1 = view();
+    EXPECT_GT(v1.zoom, v0.zoom);
+    EXPECT_NEAR(v1.tilt, v0.tilt, 1e-9);  // dragging zooms instead of tilting
+    s().rt().pointer_up(bx() + bw() / 2 + 1, by() + bh() - 5);
+    const double z = view().zoom;
+    s().advance(0.6);
+    EXPECT_EQ(view().zoom, z);
+    EXPECT_EQ(g().panorama_drag_mode, 0);
+
+    // Exactly 10 pixels away on the hot spot: a click.
+    centre();
+    platform::GX_SetVisDir((p->pan0() - cx) * 360.0 / p->width(), 0, 0, 70, 1);
+    ASSERT_TRUE(box_point(cx, cy, x, y));
+    at_box(x, y);
+    s().rt().pointer_down(bx() + x, by() + y);
+    s().rt().pointer_up(bx() + x + 10, by() + y - 10);
+    s().advance(1.5);
+    EXPECT_EQ(g().screen_kind, "scheda_testoimg");
+}
+
+TEST_F(PanoramaScenario, TiltStopsAtTheScreensBound) {
+    open_from_menu(0);  // code 701: tilt between -20 and 20
+    centre();
+    s().advance(0.3);
+    at_box(bw() / 2, 2);  // above the centre zone, in its column
+    s().advance(3.0);
+    const double tilt = view().tilt;
+    // It rose until the bound stopped it: 20, or less where the picture ends first.
+    EXPECT_GT(tilt, 1);
+    EXPECT_LT(tilt, 30);
+    s().advance(1.0);
+    EXPECT_EQ(view().tilt, tilt);
+    // The pointer over the window outside the box stops the view.
+    at_box(bw() * 9 / 10, bh() / 2);
+    s().advance(0.3);
+    s().move(bx() + bw() + 20, by() + bh() / 2);
+    const double pan = view().pan;
+    s().advance(0.5);
+    EXPECT_EQ(view().pan, pan);
+    EXPECT_EQ(g().pointer_over_panorama, 0);
+}
+
+TEST_F(PanoramaScenario, ThePanoramaWithoutHotSpotsOpensThroughItsLeadIn) {
+    open_from_menu(1);  // "slide+panorama": its lead-in is skipped until it is built
+    EXPECT_EQ(g().current_code, demo::kCollineCode);
+    ASSERT_NE(platform::current_panorama(), nullptr);
+    EXPECT_TRUE(platform::current_panorama()->hot_spots().empty());
+    EXPECT_FALSE(g().main.fx_roll1.Visible);  // no ancestor menu, no pieces
+    // Anywhere in the box: the four-way pointer, no target.
+    at_box(bw() * 3 / 4, bh() / 3);
+    EXPECT_EQ(g().hovered_target, -1);
+    EXPECT_EQ(box().MousePointer, platform::kPointerSizeAll);
+    EXPECT_EQ(s().rt().cursor_shown(), platform::system_cursor(platform::kPointerSizeAll));
+}
+
+TEST(PanoramaScenarioBadFile, AMissingPanoramaLeavesAnEmptyUsableScreen) {
+    const std::string dir = harness::copy_of_demo_title();
+    std::filesystem::remove(std::filesystem::path(dir) / "media" / "video" / (std::string(demo::kPanoramaPiazza) + ".pan"));
+    harness::Scenario s(dir);
+    s.start();
+    s.advance(2.0);
+    s.click(480, 148 + 50 * 3);
+    s.advance(1.5);
+    s.click(480, 148);
+    s.advance(1.5);
+    Guide& g = s.g();
+    EXPECT_EQ(g.screen_kind, "panorama");
+    EXPECT_EQ(g.input_ready, 1);
+    EXPECT_LT(g.panorama_handle, 0);
+    EXPECT_EQ(platform::current_panorama(), nullptr);
+    ASSERT_FALSE(s.rt().messages_shown.empty());
+    EXPECT_NE(s.rt().messages_shown.back().find("piazza.pan mancante"), std::string::npos);
+    // Moves and clicks over the empty box do nothing; back still works.
+    s.move(150, 250);
+    s.click(150, 250);
+    s.advance(0.5);
+    EXPECT_EQ(g.screen_kind, "panorama");
+    ASSERT_TRUE(back_step(g));
+    s.advance(1.5);
+    EXPECT_EQ(g.screen_kind, "menu");
+}
+
+}  // namespace
