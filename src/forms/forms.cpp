@@ -60,6 +60,7 @@ MainForm::MainForm() : platform::Form("main") {
              &lbl_uscita, &Line2})
         add_child(c);
     Line2.BorderColor = platform::rgb(255, 255, 255);
+    for (platform::TreeList* l : {&lista_testo, &listaindice, &lista_album}) add_child(l);
 }
 
 NotFoundForm::NotFoundForm() : platform::Form("notfound") { BackColor = platform::rgb(255, 255, 255); }

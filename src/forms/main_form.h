@@ -6,6 +6,7 @@
 #include "platform/richtext/rich_text.h"
 #include "platform/shapes.h"
 #include "platform/sound_player.h"
+#include "platform/tree_list.h"
 
 namespace forms {
 
@@ -99,6 +100,11 @@ public:
 
     // Rich-text panes: 0 the card text, 1 the second text, 2 and 3 the others.
     ControlArray<platform::RichText> testo{"testo", this, 4};
+
+    // Lists: the text list of the cards and menus, the index tree, the album tree.
+    platform::TreeList lista_testo{"lista_testo"};
+    platform::TreeList listaindice{"listaindice"};
+    platform::TreeList lista_album{"lista_album"};
 
     // The window's own font (size in points); its text width measures captions.
     double FontSize = 8.25;

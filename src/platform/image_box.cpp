@@ -272,6 +272,19 @@ void ImageBox::paint(cairo_t* cr) {
     paint_uncovered(cr, impl_->family, p, w, h, impl_->grain);
 }
 
+bool ImageBox::set_PrintHdc(cairo_t* hdc) {
+    if (!hdc || !picture_ || picture_->width <= 0 || picture_->height <= 0 || PrintWidth <= 0 || PrintHeight <= 0)
+        return false;
+    cairo_save(hdc);
+    cairo_translate(hdc, PrintLeft, PrintTop);
+    cairo_scale(hdc, PrintWidth / double(picture_->width), PrintHeight / double(picture_->height));
+    cairo_set_source_surface(hdc, picture_->surface, 0, 0);
+    cairo_rectangle(hdc, 0, 0, picture_->width, picture_->height);
+    cairo_fill(hdc);
+    cairo_restore(hdc);
+    return true;
+}
+
 void ImageBox::copy_design_from(const ImageBox& o) {
     Control::copy_design_from(o);
     DrawMode = o.DrawMode;

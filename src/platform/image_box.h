@@ -89,6 +89,14 @@ public:
 
     int LoadError = 0;
 
+    // Printing: the rectangle, in twips of the page, that the picture fills
+    // when it is drawn on a printer page.
+    int32_t PrintLeft = 0, PrintTop = 0, PrintWidth = 0, PrintHeight = 0;
+    // Draws the picture, scaled to the print rectangle, into a page's device
+    // context (platform::Printer::hDC(), whose units are twips). False when
+    // there is no picture or no context.
+    bool set_PrintHdc(cairo_t* hdc);
+
     // Raised (through the event loop) once an armed picture has appeared.
     std::function<void()> Notify;
 

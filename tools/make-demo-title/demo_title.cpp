@@ -11,6 +11,7 @@
 #include "demo_panorama.h"
 #include "demo_cursors.h"
 #include "demo_database.h"
+#include "demo_index.h"
 #include "demo_ini.h"
 #include "demo_menus.h"
 #include "demo_pictures.h"
@@ -67,6 +68,7 @@ bool make_demo_title(const std::string& folder, std::string& error) {
     if (!write_demo_audio(media, error)) return false;
     if (!write_demo_texts(media, error)) return false;
     if (!write_demo_panoramas(media, error)) return false;
+    if (!write_demo_index(db_path, media, error)) return false;
     return true;
 }
 

@@ -1,0 +1,107 @@
+#include "platform/clipboard.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/runtime.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+std::unique_ptr<Clipboard> g_clipboard;
+
+cairo_status_t append_png(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+}  // namespace
+
+std::string picture_png(const Picture& pic) {
+    std::string out;
+    if (pic && pic->surface) cairo_surface_write_to_png_stream(pic->surface, append_png, &out);
+    return out;
+}
+
+// ---------------------------------------------------------------- recording
+
+bool RecordingClipboard::Clear() {
+    kind = kEmpty;
+    text.clear();
+    png.clear();
+    ++clears;
+    return true;
+}
+
+bool RecordingClipboard::SetText(const std::string& t) {
+    kind = kText;
+    text = t;
+    png.clear();
+    return true;
+}
+
+bool RecordingClipboard::SetPicture(const Picture& pic) {
+    if (!pic) return false;
+    kind = kPicture;
+    text.clear();
+    png = picture_png(pic);
+    return !png.empty();
+}
+
+// ---------------------------------------------------------------- system
+
+bool SystemClipboard::Clear() { return SDL_SetClipboardText("") == 0; }
+
+bool SystemClipboard::SetText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+
+bool SystemClipboard::SetPicture(const Picture& pic) {
+    const std::string png = picture_png(pic);
+    if (png.empty()) return false;
+    char path[] = "/tmp/guida-clip-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) return false;
+    bool written = ::write(fd, png.data(), png.size()) == static_cast<ssize_t>(png.size());
+    ::close(fd);
+    bool ok = false;
+    if (written) {
+        char* argv[] = {const_cast<char*>("xclip"),     const_cast<char*>("-selection"),
+                        const_cast<char*>("clipboard"), const_cast<char*>("-t"),
+                        const_cast<char*>("image/png"), const_cast<char*>("-i"),
+                        path,                           nullptr};
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "xclip", nullptr, nullptr, argv, environ) == 0) {
+            // xclip reads the file, then leaves a child in the background to
+            // serve the selection; the process started here ends at once.
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return ok;
+}
+
+// ---------------------------------------------------------------- current
+
+Clipboard& clipboard() {
+    if (!g_clipboard) {
+        if (Runtime::has_current() && Runtime::current().options().headless)
+            g_clipboard = std::make_unique<RecordingClipboard>();
+        else
+            g_clipboard = std::make_unique<SystemClipboard>();
+    }
+    return *g_clipboard;
+}
+
+void set_clipboard(std::unique_ptr<Clipboard> c) { g_clipboard = std::move(c); }
+
+}  // namespace platform

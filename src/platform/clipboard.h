@@ -1,0 +1,56 @@
+#pragma once
+// The clipboard: text and pictures.
+//
+// API:
+//   clipboard().Clear(); clipboard().SetText(utf8); clipboard().SetPicture(pic)
+//   Each returns false when the system refused (no display, xclip missing).
+//   set_clipboard(backend) swaps the clipboard (tests install a
+//   RecordingClipboard); set_clipboard(nullptr) goes back to the default.
+//
+// The default clipboard: in a headless runtime (tests) a RecordingClipboard;
+// otherwise the system one: text through SDL_SetClipboardText, a picture as
+// image/png on the X11 CLIPBOARD selection handed to `xclip -selection
+// clipboard -t image/png -i FILE` (started with an argument vector, never a
+// shell; xclip stays in the background to serve the selection).
+#include <memory>
+#include <string>
+
+#include "platform/picture.h"
+
+namespace platform {
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual bool Clear() = 0;
+    virtual bool SetText(const std::string& text) = 0;
+    virtual bool SetPicture(const Picture& pic) = 0;
+};
+
+// Keeps what was put on it (tests).
+class RecordingClipboard : public Clipboard {
+public:
+    bool Clear() override;
+    bool SetText(const std::string& text) override;
+    bool SetPicture(const Picture& pic) override;
+    enum Kind { kEmpty, kText, kPicture };
+    Kind kind = kEmpty;
+    std::string text;
+    std::string png;  // the picture as PNG bytes
+    int clears = 0;
+};
+
+class SystemClipboard : public Clipboard {
+public:
+    bool Clear() override;
+    bool SetText(const std::string& text) override;
+    bool SetPicture(const Picture& pic) override;
+};
+
+Clipboard& clipboard();
+void set_clipboard(std::unique_ptr<Clipboard> c);
+
+// The picture as PNG bytes (empty for none).
+std::string picture_png(const Picture& pic);
+
+}  // namespace platform

@@ -1,0 +1,248 @@
+#include "platform/printer.h"
+
+#include <cairo-pdf.h>
+#include <cups/cups.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/labels.h"
+#include "platform/richtext/document.h"
+
+namespace platform {
+
+namespace {
+
+// A4 in points, and the unprintable border (a quarter inch).
+constexpr double kPageWidthPt = 595.0, kPageHeightPt = 842.0;
+constexpr double kBorderPt = 18.0;
+constexpr double kTwipsPerPoint = 20.0;
+
+}  // namespace
+
+// ---------------------------------------------------------------- word wrap
+
+std::string wrap_print_line(std::string& text, double margin_twips, double page_width_twips,
+                            const std::function<double(std::string_view)>& width_of) {
+    const std::u32string chars = richtext::decode_utf8(text);
+    const size_t n = chars.size();
+    const double limit = page_width_twips - margin_twips;
+    size_t i = 1, last_break = 0;
+    std::string prefix;  // UTF-8 of the first i characters
+    for (;; ++i) {
+        if (i > n) {
+            last_break = i;
+            break;
+        }
+        const char32_t c = chars[i - 1];
+        prefix += richtext::encode_utf8(std::u32string_view(&c, 1));
+        if (c == U'\n') {
+            last_break = i;
+            break;
+        }
+        if (c == U' ') last_break = i;
+        if (width_of(prefix) > limit) break;
+    }
+    const size_t cut = last_break > 0 ? last_break : i;
+    std::u32string line = chars.substr(0, std::min(cut, n));
+    while (!line.empty() && line.back() <= U' ') line.pop_back();
+    text = cut < n ? richtext::encode_utf8(std::u32string_view(chars).substr(cut)) : std::string();
+    return richtext::encode_utf8(line);
+}
+
+std::string wrap_print_line(std::string& text, double margin_twips, Printer& printer) {
+    return wrap_print_line(text, margin_twips, printer.ScaleWidth(),
+                           [&](std::string_view s) { return printer.TextWidth(s); });
+}
+
+// ---------------------------------------------------------------- fonts
+
+bool printer_font_available(const std::string& name) {
+    const std::string family = map_font_family(name);
+    if (!FcInit()) return false;
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pat, &res);
+    bool ok = false;
+    if (match) {
+        FcChar8* got = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &got) == FcResultMatch && got)
+            ok = strcasecmp(reinterpret_cast<const char*>(got), family.c_str()) == 0;
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+    return ok;
+}
+
+// ---------------------------------------------------------------- printer
+
+Printer::Printer() {
+    if (const char* p = std::getenv("GUIDA_PRINT_TO_PDF")) output_file_ = p;
+}
+
+Printer::~Printer() { KillDoc(); }
+
+bool Printer::set_FontName(const std::string& name) {
+    if (!printer_font_available(name)) return false;
+    font_name_ = name;
+    return true;
+}
+
+double Printer::ScaleWidth() const { return (kPageWidthPt - 2 * kBorderPt) * kTwipsPerPoint; }
+double Printer::ScaleHeight() const { return (kPageHeightPt - 2 * kBorderPt) * kTwipsPerPoint; }
+
+void Printer::begin() {
+    if (cr_) return;
+    if (!output_file_.empty()) {
+        pdf_path_ = output_file_;
+        temp_pdf_ = false;
+    } else {
+        char tmpl[] = "/tmp/guida-print-XXXXXX";
+        int fd = mkstemp(tmpl);
+        if (fd >= 0) close(fd);
+        pdf_path_ = tmpl;
+        temp_pdf_ = true;
+    }
+    surface_ = cairo_pdf_surface_create(pdf_path_.c_str(), kPageWidthPt, kPageHeightPt);
+    cr_ = cairo_create(surface_);
+    // Twips from the printable area's corner.
+    cairo_translate(cr_, kBorderPt, kBorderPt);
+    cairo_scale(cr_, 1.0 / kTwipsPerPoint, 1.0 / kTwipsPerPoint);
+    pages_ = 1;
+    page_dirty_ = false;
+    CurrentX = CurrentY = 0;
+}
+
+cairo_t* Printer::hDC() {
+    begin();
+    page_dirty_ = true;
+    return cr_;
+}
+
+namespace {
+PangoLayout* print_layout(cairo_t* cr, std::string_view text, const std::string& font, double size_pt, bool bold) {
+    PangoContext* ctx = pango_cairo_create_context(cr);
+    // The context's units are twips: 1440 of them to the inch.
+    pango_cairo_context_set_resolution(ctx, 1440.0);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(ctx, fo);
+    cairo_font_options_destroy(fo);
+    PangoLayout* layout = pango_layout_new(ctx);
+    g_object_unref(ctx);
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, map_font_family(font).c_str());
+    pango_font_description_set_size(d, std::max(1, int(size_pt * PANGO_SCALE)));
+    pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    pango_layout_set_text(layout, text.data(), int(text.size()));
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    return layout;
+}
+}  // namespace
+
+double Printer::TextWidth(std::string_view text) {
+    begin();
+    PangoLayout* l = print_layout(cr_, text, font_name_, FontSize, FontBold);
+    PangoRectangle logical;
+    pango_layout_get_extents(l, nullptr, &logical);
+    g_object_unref(l);
+    return logical.width / double(PANGO_SCALE);
+}
+
+double Printer::TextHeight() {
+    begin();
+    PangoLayout* l = print_layout(cr_, "Hg", font_name_, FontSize, FontBold);
+    PangoRectangle logical;
+    pango_layout_get_extents(l, nullptr, &logical);
+    g_object_unref(l);
+    return logical.height / double(PANGO_SCALE);
+}
+
+void Printer::NewPage() {
+    begin();
+    cairo_show_page(cr_);
+    ++pages_;
+    page_dirty_ = false;
+    CurrentX = CurrentY = 0;
+}
+
+void Printer::draw_line(std::string_view text) {
+    const double h = TextHeight();
+    if (CurrentY + h > ScaleHeight() && page_dirty_) NewPage();
+    if (!text.empty()) {
+        PangoLayout* l = print_layout(cr_, text, font_name_, FontSize, FontBold);
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        cairo_move_to(cr_, CurrentX, CurrentY);
+        pango_cairo_show_layout(cr_, l);
+        g_object_unref(l);
+    }
+    page_dirty_ = true;
+    CurrentX = 0;
+    CurrentY += h;
+}
+
+void Printer::Print(std::string_view text) {
+    begin();
+    size_t start = 0;
+    for (;;) {
+        size_t nl = text.find('\n', start);
+        std::string_view piece = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+        draw_line(piece);
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+}
+
+void Printer::KillDoc() {
+    if (cr_) cairo_destroy(cr_);
+    if (surface_) cairo_surface_destroy(surface_);
+    cr_ = nullptr;
+    surface_ = nullptr;
+    if (temp_pdf_ && !pdf_path_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(pdf_path_, ec);
+    }
+    pdf_path_.clear();
+    temp_pdf_ = false;
+}
+
+bool Printer::EndDoc(std::string& error) {
+    error.clear();
+    begin();
+    cairo_destroy(cr_);
+    cr_ = nullptr;
+    cairo_surface_finish(surface_);
+    cairo_status_t st = cairo_surface_status(surface_);
+    cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    bool ok = st == CAIRO_STATUS_SUCCESS;
+    if (!ok) error = std::string("cannot write the document: ") + cairo_status_to_string(st);
+    if (ok && temp_pdf_) {
+        cups_dest_t* dests = nullptr;
+        int n = cupsGetDests(&dests);
+        cups_dest_t* dest = cupsGetDest(nullptr, nullptr, n, dests);
+        if (!dest) {
+            ok = false;
+            error = "no printer";
+        } else if (cupsPrintFile(dest->name, pdf_path_.c_str(), "guida", dest->num_options, dest->options) == 0) {
+            ok = false;
+            error = std::string("the printer refused the job: ") + cupsLastErrorString();
+        }
+        cupsFreeDests(n, dests);
+    }
+    KillDoc();
+    return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#pragma once
+// The printer: a document of pages drawn with cairo on a PDF surface, sent to
+// the default CUPS destination when it ends. The environment setting
+// GUIDA_PRINT_TO_PDF=/path/file.pdf (or Printer::set_output_file) sends the
+// document to that PDF file instead (tests, or printing without CUPS).
+//
+// Units are twips (1/1440 inch), measured from the top-left corner of the
+// printable area of an A4 page (a quarter-inch unprintable border on every
+// side). The document starts with the first output and ends with EndDoc.
+//
+// API (one Printer per print job):
+//   set_FontName(name) -> bool: the font is taken when fontconfig has it
+//     (Windows names map to their Liberation fonts, as on the screen).
+//   FontSize (points), FontBold, CurrentX, CurrentY, ScaleWidth(), ScaleHeight()
+//   TextWidth(text), TextHeight(): twips at the current font.
+//   Print(text): draws text at (CurrentX, CurrentY), then the line ends:
+//     CurrentX := 0, CurrentY += one line; a line that would pass the page's
+//     bottom goes on a new page (CurrentY := 0). An LF in text ends a line.
+//   NewPage(); hDC(): a cairo context of the current page in twips (the
+//     picture control draws there, ImageBox::PrintToPage).
+//   EndDoc(error) -> bool: ends the document and hands it on. False when there
+//     is no destination (no printer, CUPS unreachable), when CUPS refuses the
+//     job, or when the file cannot be written; `error` says which. The caller
+//     shows its printer message then. KillDoc() drops the document.
+//   Destinations can be swapped for tests with set_output_file().
+//
+// wrap_print_line(text, margin, page_width, width_of): the word wrap of a
+// printed text: takes the next line (fitting page_width - margin, as measured
+// by width_of) from the front of `text`, which loses it, and returns it.
+// Characters are Unicode code points. The walk stops at an LF, past the end,
+// or at the first character whose prefix is wider than the line; the cut is
+// the last blank or LF met (also at the stop), or, past the end, the end; with
+// none, the stop itself (a word wider than the line is cut after its first
+// character that no longer fits). The line is the text up to the cut with its
+// trailing characters of code 32 or below removed; the text keeps what comes
+// after the cut character. The overload with a Printer measures at its font.
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::string wrap_print_line(std::string& text, double margin_twips, double page_width_twips,
+                            const std::function<double(std::string_view)>& width_of);
+
+class Printer {
+public:
+    Printer();
+    ~Printer();
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
+
+    bool set_FontName(const std::string& name);
+    const std::string& FontName() const { return font_name_; }
+    double FontSize = 12;  // points
+    bool FontBold = false;
+    double CurrentX = 0, CurrentY = 0;  // twips
+
+    double ScaleWidth() const;   // printable width, twips
+    double ScaleHeight() const;  // printable height, twips
+    double TextWidth(std::string_view text);
+    double TextHeight();
+
+    void Print(std::string_view text);
+    void NewPage();
+    cairo_t* hDC();
+    bool EndDoc(std::string& error);
+    void KillDoc();
+    int page_count() const { return pages_; }
+
+    // The PDF file to write instead of printing ("" = CUPS). Starts as
+    // GUIDA_PRINT_TO_PDF.
+    void set_output_file(const std::string& path) { output_file_ = path; }
+    const std::string& output_file() const { return output_file_; }
+
+private:
+    void begin();
+    void draw_line(std::string_view text);
+
+    std::string font_name_ = "Arial";
+    std::string output_file_;
+    std::string pdf_path_;  // where the surface writes
+    bool temp_pdf_ = false;
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
+    int pages_ = 0;
+    bool page_dirty_ = false;
+};
+
+// wrap_print_line measured at the printer's current font and page width.
+std::string wrap_print_line(std::string& text, double margin_twips, Printer& printer);
+
+// True when fontconfig has the family (after mapping Windows names).
+bool printer_font_available(const std::string& name);
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+#include "platform/printer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "platform/clipboard.h"
+#include "platform/image_box.h"
+#include "unit/controls_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One character is 100 twips wide: the lines below are easy to count.
+double fixed_width(std::string_view s) {
+    double n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n * 100;
+}
+
+std::string pdf_text(const std::string& pdf) {
+    std::string cmd = "pdftotext -layout '" + pdf + "' -";
+    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 4096> buf;
+    size_t n;
+    while (p && (n = fread(buf.data(), 1, buf.size(), p.get())) > 0) out.append(buf.data(), n);
+    return out;
+}
+
+}  // namespace
+
+TEST(WrapPrintLine, TakesLinesFromTheFront) {
+    // Page 1500 twips, margin 500: a line holds 10 characters.
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string line;
+        std::string rest;
+    } cases[] = {
+        {"fits: the whole text", "short text", "short text", ""},
+        {"cut at the last blank", "the quick brown fox", "the quick", "brown fox"},
+        {"a blank at the stop is the cut", "abcdefghij klm", "abcdefghij", "klm"},
+        {"line feed ends the line", "ab\ncd", "ab", "cd"},
+        {"leading line feed: empty line", "\nabc", "", "abc"},
+        {"word wider than the line", "abcdefghijklmnop", "abcdefghijk", "lmnop"},
+        {"trailing blanks and CR go", "ab   \r\ncd", "ab", "cd"},
+        {"non-ASCII counts characters", "àèìòùàèìòùà b", "àèìòùàèìòùà", " b"},
+        {"only blanks", "    ", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(platform::wrap_print_line(text, 500, 1500, fixed_width), c.line) << c.what;
+        EXPECT_EQ(text, c.rest) << c.what;
+    }
+    // The usual printed text: two empty lines, the title, then the text.
+    std::string text = "\n\nRoma\nLa città eterna";
+    std::vector<std::string> lines;
+    while (!text.empty()) lines.push_back(platform::wrap_print_line(text, 500, 1500, fixed_width));
+    EXPECT_EQ(lines, (std::vector<std::string>{"", "", "Roma", "La città", "eterna"}));
+}
+
+TEST(Printer, PrintsTitleCopyrightAndTextToAPdfFile) {
+    auto dir = controls_test::scratch_dir("print");
+    const std::string pdf = (dir / "page.pdf").string();
+    platform::Printer p;
+    p.set_output_file(pdf);
+    EXPECT_TRUE(p.set_FontName("Arial"));
+    EXPECT_FALSE(p.set_FontName("No Such Font Family 123"));
+    p.FontSize = 24;
+    p.CurrentY = 100;
+    p.CurrentX = p.ScaleWidth() / 2 - p.TextWidth("Guida di prova") / 2;
+    p.Print("Guida di prova");
+    p.FontSize = 10;
+    p.CurrentX = p.ScaleWidth() / 2 - p.TextWidth("\xC2\xA9 2024 Editore") / 2;
+    p.Print("\xC2\xA9 2024 Editore\n\r");
+    p.FontSize = 12;
+    std::string body;
+    for (int i = 0; i < 300; ++i) body += "Riga del testo numero " + std::to_string(i) + " con parole. ";
+    body = "\n\nRoma\n" + body;
+    while (!body.empty()) {
+        std::string line = platform::wrap_print_line(body, 1500, p);
+        p.CurrentX = 500;
+        p.Print(line);
+    }
+    std::string error;
+    ASSERT_TRUE(p.EndDoc(error)) << error;
+    EXPECT_GE(p.page_count(), 2);  // the text goes on over a further page
+    const std::string text = pdf_text(pdf);
+    EXPECT_NE(text.find("Guida di prova"), std::string::npos) << text;
+    EXPECT_NE(text.find("2024 Editore"), std::string::npos);
+    EXPECT_NE(text.find("Roma"), std::string::npos);
+    EXPECT_NE(text.find("numero 0 con"), std::string::npos);
+    EXPECT_NE(text.find("299 con parole."), std::string::npos) << text.substr(text.size() > 400 ? text.size() - 400 : 0);
+    EXPECT_LT(text.find("Guida di prova"), text.find("2024 Editore"));
+    EXPECT_LT(text.find("2024 Editore"), text.find("Roma"));
+    fs::remove_all(dir);
+}
+
+TEST(Printer, PrintsAPictureAndReportsAFileThatCannotBeWritten) {
+    auto dir = controls_test::scratch_dir("print-picture");
+    platform::ImageBox imgfull("imgfull");
+    imgfull.set_Picture(platform::picture_from_surface(controls_test::quadrants(64, 48, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF)));
+    platform::Printer p;
+    p.set_output_file((dir / "picture.pdf").string());
+    EXPECT_FALSE(imgfull.set_PrintHdc(p.hDC()));  // no print rectangle yet
+    imgfull.PrintWidth = 64 * 15;
+    imgfull.PrintHeight = 48 * 15;
+    p.Print("");
+    EXPECT_TRUE(imgfull.set_PrintHdc(p.hDC()));
+    std::string error;
+    EXPECT_TRUE(p.EndDoc(error)) << error;
+    EXPECT_GT(fs::file_size(dir / "picture.pdf"), 500u);
+    // A destination that cannot be written is a failure the caller reports.
+    platform::Printer q;
+    q.set_output_file((dir / "no" / "such" / "folder.pdf").string());
+    q.Print("x");
+    EXPECT_FALSE(q.EndDoc(error));
+    EXPECT_FALSE(error.empty());
+    fs::remove_all(dir);
+}
+
+TEST(Clipboard, RecordsTextAndPicturesInHeadlessRuns) {
+    platform::Runtime rt{{.headless = true}};
+    platform::set_clipboard(nullptr);
+    auto* rec = dynamic_cast<platform::RecordingClipboard*>(&platform::clipboard());
+    ASSERT_NE(rec, nullptr);
+    EXPECT_TRUE(platform::clipboard().Clear());
+    EXPECT_TRUE(platform::clipboard().SetText("Roma\nLa città"));
+    EXPECT_EQ(rec->kind, platform::RecordingClipboard::kText);
+    EXPECT_EQ(rec->text, "Roma\nLa città");
+    auto pic = platform::picture_from_surface(controls_test::quadrants(8, 8, 0xFF0000, 0, 0, 0));
+    EXPECT_TRUE(platform::clipboard().SetPicture(pic));
+    EXPECT_EQ(rec->kind, platform::RecordingClipboard::kPicture);
+    EXPECT_EQ(rec->png.substr(1, 3), "PNG");
+    EXPECT_FALSE(platform::clipboard().SetPicture(nullptr));
+    platform::set_clipboard(nullptr);
+}
