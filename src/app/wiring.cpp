@@ -13,6 +13,7 @@
 #include "pictures/card_pictures.h"
 #include "startup/startup.h"
 #include "text/text_links.h"
+#include "text/text_list.h"
 #include "text/text_scroll.h"
 
 void wire_forms(Guide& g) {
@@ -111,6 +112,11 @@ void wire_forms(Guide& g) {
         a.MouseUp = [&g, i](int b, int s, float x, float y) { ascensore_MouseUp(g, i, b, s, x, y); };
     });
     g.main.timer_scroll_testo.on_Timer = [&g] { timer_scroll_testo_Timer(g); };
+    g.main.timer_scroll_lista.on_Timer = [&g] { timer_scroll_lista_Timer(g); };
+    g.main.lista_testo.Click = [&g] { lista_testo_Click(g); };
+    g.main.lista_testo.MouseMove = [&g](int, int, float x, float y) { lista_testo_MouseMove(g, x, y); };
+    // The wheel has moved the view already: only the arrows follow it.
+    g.main.lista_testo.VScroll = [&g](int, int, int) { update_text_list_arrows(g); };
 
     // The curtain menu: the bar, the panels and their items.
     g.main.tendina.MouseMove = [&g](int, int, float, float) { tendina_MouseMove(g); };
