@@ -142,7 +142,8 @@ TEST_F(TextList, AFailedQueryKeepsTheRowsBeforeIt) {
 
 TEST_F(TextList, ClickOpensAnotherCardOnceAndKeepsTheListForCardsWithAList) {
     fake_kind(kind::scheda_lista);
-    g.screen_kind = kind::scheda_lista;
+    fake_kind(kind::scheda_testoimg);
+    g.screen_kind = kind::scheda_testoimg;
     g.input_ready = 1;
     fill(91, 9);  // rows 92, 91
     platform::TreeList& l = g.main.lista_testo;
