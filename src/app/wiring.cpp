@@ -18,6 +18,7 @@
 #include "startup/startup.h"
 #include "text/card_icons.h"
 #include "text/text_links.h"
+#include "text/text_list.h"
 #include "text/text_scroll.h"
 
 void wire_forms(Guide& g) {
@@ -140,10 +141,17 @@ void wire_forms(Guide& g) {
         a.MouseUp = [&g, i](int b, int s, float x, float y) { ascensore_MouseUp(g, i, b, s, x, y); };
     });
     g.main.timer_scroll_testo.on_Timer = [&g] { timer_scroll_testo_Timer(g); };
-    // The list timer: the panorama's step on its screen (the lists' steps come with their screens).
+    // The list timer: the lists' steps, and the panorama's step on its screen.
     g.main.timer_scroll_lista.on_Timer = [&g] {
-        if (g.screen_kind == kind::panorama) panorama_timer_step(g);
+        if (g.screen_kind == kind::panorama)
+            panorama_timer_step(g);
+        else
+            timer_scroll_lista_Timer(g);
     };
+    g.main.lista_testo.Click = [&g] { lista_testo_Click(g); };
+    g.main.lista_testo.MouseMove = [&g](int, int, float x, float y) { lista_testo_MouseMove(g, x, y); };
+    // The wheel has moved the view already: only the arrows follow it.
+    g.main.lista_testo.VScroll = [&g](int, int, int) { update_text_list_arrows(g); };
 
     // The panorama box (its Click does nothing: a click is taken on the release).
     g.main.panorama.MouseDown = [&g](int b, int s, float x, float y) { panorama_MouseDown(g, b, s, x, y); };

@@ -44,6 +44,13 @@ void build_mainmenu(Guide& g) {
 
 void close_menu(Guide& g) {
     if (g.main.testo[0].Visible) clear_text_pane(g);
+    if (g.main.lista_testo.Visible && g.keep_mode != 2) {
+        g.main.scrolldown[1].Visible = false;
+        g.main.scrollup[1].Visible = false;
+        g.main.lista_testo.Visible = false;
+        g.main.lista_testo.Clear();
+        g.main.lista_testo.Refresh();
+    }
     g.main.scrollnext.Visible = false;
     g.main.scrollprevious.Visible = false;
     g.main.didascalia.FontName = "ARIAL";

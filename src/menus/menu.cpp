@@ -189,9 +189,12 @@ void build_menu(Guide& g) {
         place_strip_arrows(g);
     } else if (layout.list && g.keep_mode != 2) {
         fill_text_list(g, layout.list_of_parent ? row_at(g, g.current_row).padre : g.current_code);
-        // TODO(text list): lista_testo shown and redrawn, here between the fill and the arrows,
-        // and its rows whose ItemData is current_code selected, once the control exists.
+        platform::TreeList& list = g.main.lista_testo;
+        list.Visible = true;
+        list.Refresh();
         update_text_list_arrows(g);
+        for (int32_t r = 0; r < list.ListCount(); ++r)
+            if (list.ItemData(r) == g.current_code) list.set_Selected(r, true);
     }
 
     // 2. The text pane beside the menu.

@@ -3,12 +3,39 @@
 
 struct Guide;
 
-// The text list lista_testo: the screens below a code, with its scroll arrows
-// scrollup(1) and scrolldown(1).
+// The text list lista_testo: beside a card's text, the titles of the cards
+// that belong with it, one row per card (ItemData = the card's code), with its
+// scroll arrows scrollup(1) and scrolldown(1). The screens that show it empty
+// it beforehand, fill it with fill_text_list, show it and select the row of
+// the card on show; their close routines empty and hide it unless keep_mode is 2.
 
-// Fills lista_testo with the screens whose parent is code.
-void fill_text_list(Guide& g, int32_t code);
+// Appends the rows that belong with the current card; `padre` is the code whose
+// children the caller wants listed. The first rule that applies, by the layout
+// key of the current row and its codes:
+//   1. "testo+icone+lista" / "testo+lista2": a bold 10-point header (the group
+//      card) and the group's "testo+icone+lista" children;
+//   2. "testo": the card itself;
+//   3. padre 3141..3145: the "testo+lista" children of every child of the
+//      grandparent, no header;
+//   4. a code whose digits begin with 341: a header and its "testo+lista" children;
+//   5. otherwise the "testo+lista" children of padre.
+// A failed query, or a row with no title or code, ends the fill at that row.
+void fill_text_list(Guide& g, int32_t padre);
 
-// Shows scrolldown(1) while rows lie below the list's last visible row and
-// scrollup(1) while the list is scrolled from its top.
+// Places scrollup(1) and scrolldown(1) at the list's right edge above and
+// below it; shows the down arrow while rows lie below the view or the last
+// row is cut off by more than 3 pixels, the up arrow while TopIndex >= 1.
 void update_text_list_arrows(Guide& g);
+
+// Shows the down arrow of listaindice while LastVisible < ListCount - 1, the
+// up arrow while TopIndex > 0.
+void update_index_list_arrows(Guide& g);
+
+// Event handlers of lista_testo.
+void lista_testo_Click(Guide& g);
+void lista_testo_MouseMove(Guide& g, float x, float y);
+void lista_testo_VScroll(Guide& g);
+
+// One tick of timer_scroll_lista: the list of the screen on show moves 2 rows.
+void timer_scroll_lista_Timer(Guide& g);
+

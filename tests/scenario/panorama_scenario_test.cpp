@@ -277,8 +277,8 @@ TEST(PanoramaScenarioBadFile, AMissingPanoramaLeavesAnEmptyUsableScreen) {
     EXPECT_EQ(g.input_ready, 1);
     EXPECT_LT(g.panorama_handle, 0);
     EXPECT_EQ(platform::current_panorama(), nullptr);
-    ASSERT_FALSE(s.rt().messages_shown.empty());
-    EXPECT_NE(s.rt().messages_shown.back().find("piazza.pan mancante"), std::string::npos);
+    ASSERT_FALSE(s.desktop().messages_shown.empty());
+    EXPECT_NE(s.desktop().messages_shown.back().find("piazza.pan mancante"), std::string::npos);
     // Moves and clicks over the empty box do nothing; back still works.
     s.move(150, 250);
     s.click(150, 250);
