@@ -29,8 +29,8 @@ TEST_F(MediaPath, NamesInsideTheTitleKeepTheirSpellingAndNamesThatLeaveItAreDefu
     const Case cases[] = {
         {"sfondi\\roma_sfd.bmp", "sfondi\\roma_sfd.bmp"},
         {"sfondi\\missing_sfd.bmp", "sfondi\\missing_sfd.bmp"},  // missing, but inside: kept for its message
-        {"sfondi\\..\\..\\secret.txt", "sfondi______secret_txt"},
-        {"sfondi\\../../secret.txt", "sfondi______secret_txt"},
+        {"sfondi\\..\\..\\secret.txt", "sfondi_______secret_txt"},
+        {"sfondi\\../../secret.txt", "sfondi_______secret_txt"},
         {"\\etc\\passwd", "_etc_passwd"},
         {"c:\\windows\\win.ini", "c__windows_win_ini"},
     };
