@@ -1,4 +1,4 @@
-// Leak reports of the test binary: the font and graphics libraries keep
+// Leak reports of the test binary and the fuzz targets: the font and graphics libraries keep
 // caches for the life of the process on purpose; what they hold is not ours.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
