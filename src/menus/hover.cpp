@@ -247,7 +247,8 @@ const std::vector<HoverRoute>& hover_routes() {
          hover_card_default},
         {{kind::scheda_testoimg}, {}, hover_text_card},
         {{kind::slide_velk, kind::slide_noaudio, kind::slide_audio}, {}, nullptr},
-        {{kind::menu_icone, kind::scheda_testoicone}, {}, hover_icons},
+        {{kind::scheda_testoicone}, {}, hover_icon_text_card},
+        {{kind::menu_icone}, {}, hover_icons},
         {{kind::scheda_video}, {}, nullptr},
         {{kind::mainmenu}, {}, hover_menu_items},
         // Menus beside a text, which light their own item.

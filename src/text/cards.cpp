@@ -14,43 +14,19 @@
 #include "menus/world_button.h"
 #include "pictures/card_pictures.h"
 #include "platform/database.h"
+#include "platform/picture.h"
+#include "text/card_steps.h"
 #include "text/text_card.h"
 #include "text/text_list.h"
 #include "text/text_pane.h"
 
 namespace {
 
-void place_at(Guide& g, platform::Control& c, int x, int y) {
-    c.Left = int32_t(x) * g.twips_per_pixel_x + g.stage_left;
-    c.Top = int32_t(y) * g.twips_per_pixel_y + g.stage_top;
-}
-
-void mark_visited(Guide& g) {
-    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
-}
-
 std::string narration_path(const Guide& g) {
     return media_path(g, "audio\\" + row_at(g, g.current_row).prefisso + ".wav");
 }
 
 std::string card_text(const Guide& g, int k) { return text_document_path(g, int64_t(g.current_code) * 10 + k); }
-
-// Runs pending events; false when another screen took over meanwhile.
-bool events(Guide& g, uint64_t generation) {
-    g.rt.loop().do_events();
-    return generation == g.screen_generation;
-}
-
-// The text of the card in testo(0) with its scroll bar; false when another screen took over.
-bool show_card_text(Guide& g, uint64_t generation, int k, bool events_after_load, bool events_after_bar) {
-    place_card_text_pane(g);
-    load_text_pane(g, card_text(g, k));
-    if (events_after_load && !events(g, generation)) return false;
-    g.main.testo[0].Visible = true;
-    setup_text_scrollbar(g);
-    if (events_after_bar && !events(g, generation)) return false;
-    return true;
-}
 
 // A button picture in fx_roll2 at stage (375, 110), whole.
 void show_button(Guide& g, const char* file) {
@@ -60,43 +36,6 @@ void show_button(Guide& g, const char* file) {
     b.set_FileName(media_path(g, std::string("utility\\") + file));
     place_at(g, b, 375, 110);
     b.Visible = true;
-}
-
-// The picture strip's controls hidden and emptied, as the card closes share them.
-void hide_picture_strip(Guide& g) {
-    auto& m = g.main;
-    m.fx_roll1.Visible = false;
-    m.fx_roll1.set_FileName("");
-    m.scrollnext.Visible = false;
-    m.scrollprevious.Visible = false;
-    m.didaimg.Visible = false;
-    m.didaimg.set_Caption("");
-}
-
-void hide_counter_and_title(Guide& g) {
-    auto& m = g.main;
-    m.numero_img.Visible = false;
-    m.numero_img.set_Caption("");
-    m.didascheda.set_Caption("");
-    m.didascheda.Visible = false;
-}
-
-void hide_list_arrows(Guide& g) {
-    g.main.scrolldown[1].Visible = false;
-    g.main.scrollup[1].Visible = false;
-}
-
-void hide_world_button(Guide& g) {
-    g.main.mondo.Visible = false;
-    g.main.timer_mondo.set_Enabled(false);
-}
-
-void clear_button(platform::ImageBox& b) {
-    b.DrawMode = 1;
-    b.SourceX = 0;
-    b.SourceY = 0;
-    b.set_FileName("");
-    b.Visible = false;
 }
 
 // The twips value of a Null-able aggregate, or the fallback.
@@ -111,25 +50,14 @@ std::optional<double> single_number(Guide& g, const std::string& sql) {
 
 void build_scheda_testoimgcitazioni(Guide& g) {
     const uint64_t generation = g.screen_generation;
-    mark_visited(g);
-    load_hot_spot_table(g);
-    play_background_music(g);
-    if (generation != g.screen_generation) return;
-    load_card_pictures(g);
-    if (!events(g, generation)) return;
-    load_card_sequence(g);
-    if (!events(g, generation)) return;
-    if (g.keep_mode != 1) {
-        place_card_navigation(g);
-        if (!show_card_text(g, generation, 1, true, true)) return;
-    }
-    show_mondo_button(g);
-    if (generation != g.screen_generation) return;
-    g.intro_played = 0;
+    if (!begin_card_build(g, generation)) return;
+    if (!show_card_pictures(g, generation)) return;
+    if (!show_card_sequence(g, generation)) return;
+    if (!show_card_text_unless_kept(g, generation)) return;
+    if (!show_world_button(g, generation)) return;
     // Like every other card build: a keep request is spent here, so the next
     // screen's close cannot keep a list or text of this card's predecessor.
-    g.keep_mode = 0;
-    g.input_ready = 1;
+    card_ready(g, true);
 }
 
 // ---- Narrated card ----
@@ -146,13 +74,12 @@ void build_scheda_audiotestoimg(Guide& g) {
     if (generation != g.screen_generation) return;
     load_card_sequence(g);
     place_card_navigation(g);
-    show_mondo_button(g);
-    if (generation != g.screen_generation) return;
-    g.intro_played = 0;
-    g.input_ready = 1;
+    if (!show_world_button(g, generation)) return;
+    card_ready(g, false);
 }
 
 void close_scheda_audiotestoimg(Guide& g) {
+    drop_text_list_left_on_show(g);
     hide_world_button(g);
     hide_card_navigation(g);
     hide_picture_strip(g);
@@ -193,17 +120,16 @@ void build_scheda_doppiotestoimg(Guide& g) {
         b.Visible = true;  // placed first, so the pane keeps clear of it
         if (!show_card_text(g, generation, g.text_version, true, false)) return;
     }
-    if (!events(g, generation)) return;
-    show_mondo_button(g);
-    if (generation != g.screen_generation) return;
+    if (!card_events(g, generation)) return;
+    if (!show_world_button(g, generation)) return;
     b.Visible = true;
     load_card_sequence(g);
     place_card_navigation(g);
-    g.intro_played = 0;
-    g.input_ready = 1;
+    card_ready(g, false);
 }
 
 void close_scheda_doppiotestoimg(Guide& g) {
+    drop_text_list_left_on_show(g);
     hide_world_button(g);
     clear_button(g.main.fx_roll2);
     g.text_version = 1;
@@ -220,15 +146,15 @@ void build_scheda_lista(Guide& g) {
     play_background_music(g);
     mark_visited(g);
     load_hot_spot_table(g);
-    fill_text_list(g, g.current_code);
-    update_text_list_arrows(g);
-    g.intro_played = 0;
-    g.input_ready = 1;
+    // The card's children. The list is placed where the cards opened from it
+    // show theirs, so it does not move when a row is clicked; no row is the card itself.
+    show_text_list(g, kCardListPlace, g.current_code, {.arrows = true, .select_current = false});
+    card_ready(g, false);
 }
 
 void close_scheda_lista(Guide& g) {
     if (g.keep_mode == 2) return;  // the list stays on show for the card opened from it
-    hide_list_arrows(g);
+    hide_text_list(g);
 }
 
 // ---- Menu-picture card ----
@@ -252,7 +178,7 @@ void build_scheda_menu_img(Guide& g) {
     roll.Visible = false;
     roll.set_FileName(g.target_row >= 0 ? media_path(g, "sfondi\\" + row_at(g, g.target_row).prefisso + "_rol.bmp")
                                         : std::string());
-    if (!events(g, generation)) return;
+    if (!card_events(g, generation)) return;
 
     // The card's own entry lit. A parent without a row or without an entry for
     // this card shows no highlight, and idle_roll stays empty.
@@ -270,11 +196,11 @@ void build_scheda_menu_img(Guide& g) {
             g.idle_roll = RollWindow{*sx, *sy, roll.Left, roll.Top, roll.Width, roll.Height};
         }
     }
-    g.intro_played = 0;
-    g.input_ready = 1;
+    card_ready(g, false);
 }
 
 void close_scheda_menu_img(Guide& g) {
+    drop_text_list_left_on_show(g);
     hide_world_button(g);
     hide_card_navigation(g);
     clear_button(g.main.fx_roll2);
@@ -287,10 +213,7 @@ void close_scheda_menu_img(Guide& g) {
 
 void build_scheda_testoicone(Guide& g) {
     const uint64_t generation = g.screen_generation;
-    mark_visited(g);
-    load_hot_spot_table(g);
-    play_background_music(g);
-    if (generation != g.screen_generation) return;
+    if (!begin_card_build(g, generation)) return;
     if (!show_card_text(g, generation, 1, true, true)) return;
     load_card_sequence(g);
     place_card_navigation(g);
@@ -318,13 +241,12 @@ void build_scheda_testoicone(Guide& g) {
 
     // The icons stay in Data1 for the hover.
     g.Data1.query("select * from menu_icone where codice_menu=" + code + " order by ordine");
-    show_mondo_button(g);
-    if (generation != g.screen_generation) return;
-    g.intro_played = 0;
-    g.input_ready = 1;
+    if (!show_world_button(g, generation)) return;
+    card_ready(g, false);
 }
 
 void close_scheda_testoicone(Guide& g) {
+    drop_text_list_left_on_show(g);
     hide_world_button(g);
     hide_card_navigation(g);
     g.main.fx_roll1.Visible = false;
@@ -338,20 +260,12 @@ void close_scheda_testoicone(Guide& g) {
 
 // ---- Multi-text card ----
 
-void open_scheda_testi_multipli(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::scheda_testi_multipli;
-    show_background(g, media_path(g, "sfondi\\" + row_at(g, g.current_row).prefisso + "_sch.bmp"), 6, 5, 5, 0, 0);
-}
+void open_scheda_testi_multipli(Guide& g) { open_card(g, kind::scheda_testi_multipli, g.current_row, "_sch.bmp"); }
 
 void build_scheda_testi_multipli(Guide& g) {
     const uint64_t generation = g.screen_generation;
-    mark_visited(g);
-    load_hot_spot_table(g);
-    play_background_music(g);
-    load_card_sequence(g);
-    if (!events(g, generation)) return;
+    if (!begin_card_build(g, generation)) return;
+    if (!show_card_sequence(g, generation)) return;
     place_card_navigation(g);
 
     g.Data1.query("select * from testi_multipli where codice=" + platform::sql_num(g.current_code));
@@ -376,12 +290,11 @@ void build_scheda_testi_multipli(Guide& g) {
         m.ascensore[n].BackColor = m.ascensore[0].BackColor;
         setup_multi_text_scrollbar(g, n);
     }
-    g.input_ready = 1;
-    g.keep_mode = 0;
-    g.intro_played = 0;
+    card_ready(g, true);
 }
 
 void close_scheda_testi_multipli(Guide& g) {
+    drop_text_list_left_on_show(g);
     hide_card_navigation(g);
     for (int16_t n = 0; n < 4; ++n) clear_multi_text_pane(g, n);
 }
@@ -401,6 +314,16 @@ int32_t strip_group(Guide& g) {
 
 constexpr int kMaxStripPictures = 20;
 
+// Strip icon i's picture: in colour when it belongs to the card on show, else dimmed.
+std::string strip_icon_picture(const Guide& g, int i) {
+    const char* folder = g.strip_icon_codes[i] == g.current_code ? "ico_alb\\" : "ico_dis\\";
+    return media_path(g, folder + g.picture_names[i] + "n.jpg");
+}
+
+void report_missing_icon(Guide& g, const std::string& path) {
+    g.rt.message_box("immagine: " + path + " mancante", g.title_text);
+}
+
 }  // namespace
 
 void open_scheda_testo_iconeimg(Guide& g) {
@@ -410,7 +333,7 @@ void open_scheda_testo_iconeimg(Guide& g) {
     set_toolbar_labels(g, 2);
     g.group_code = strip_group(g);
     const int32_t row = g.target_row >= 0 ? g.target_row : g.current_row;
-    show_background(g, media_path(g, "sfondi\\" + row_at(g, row).prefisso + "_sch.bmp"), 6, 5, 5, 0, 0);
+    show_background(g, card_background(g, row_at(g, row).prefisso, "_sch.bmp"), 6, 5, 5, 0, 0);
 }
 
 void load_card_icon_strip(Guide& g) {
@@ -442,46 +365,47 @@ void load_card_icon_strip(Guide& g) {
         auto& icon = g.main.icona_app.load(i);
         icon.AutoSize = true;
         icon.DrawMode = 1;
-        const char* folder = g.strip_icon_codes[i] == g.current_code ? "ico_alb\\" : "ico_dis\\";
-        const std::string path = media_path(g, folder + g.picture_names[i] + "n.jpg");
-        if (!icon.set_FileName(path)) g.rt.message_box("immagine: " + path + " mancante", g.title_text);
+        const std::string path = strip_icon_picture(g, i);
+        if (!icon.set_FileName(path)) report_missing_icon(g, path);
         place_at(g, icon, 22 + 66 * (i - 1), 359);
         icon.Visible = true;
     }
     g.strip_icon_count = g.picture_count;
 }
 
+void recolour_strip_icons(Guide& g) {
+    const int count = std::min<int>(g.picture_count, kMaxStripPictures);
+    for (int i = 1; i <= count; ++i) {
+        if (!g.main.icona_app.exists(i)) continue;
+        const std::string path = strip_icon_picture(g, i);
+        // A picture that cannot be loaded leaves the icon as it was.
+        if (!platform::load_picture(path)) {
+            report_missing_icon(g, path);
+            continue;
+        }
+        g.main.icona_app[i].set_FileName(path);
+    }
+}
+
 void build_scheda_testo_iconeimg(Guide& g) {
     const uint64_t generation = g.screen_generation;
-    mark_visited(g);
-    load_hot_spot_table(g);
-    play_background_music(g);
-    if (generation != g.screen_generation) return;
+    if (!begin_card_build(g, generation)) return;
     g.child_icon_count = 0;
     load_card_icon_strip(g);
-    if (!events(g, generation)) return;
-    load_card_sequence(g);
-    if (!events(g, generation)) return;
-    if (g.keep_mode != 1) {
-        place_card_navigation(g);
-        if (!show_card_text(g, generation, 1, true, true)) return;
-    }
-    if (g.keep_mode != 2) {
-        fill_text_list(g, row_at(g, g.current_row).padre);
-        update_text_list_arrows(g);
-    }
-    show_mondo_button(g);
-    if (generation != g.screen_generation) return;
-    g.keep_mode = 0;
-    g.intro_played = 0;
-    g.input_ready = 1;
+    if (!card_events(g, generation)) return;
+    if (!show_card_sequence(g, generation)) return;
+    if (!show_card_text_unless_kept(g, generation)) return;
+    // The group card as a header, then its children; the card on show selected.
+    if (g.keep_mode != 2) show_text_list(g, kStripListPlace, row_at(g, g.current_row).padre, {});
+    if (!show_world_button(g, generation)) return;
+    card_ready(g, true);
 }
 
 void close_scheda_testo_iconeimg(Guide& g) {
     clear_text_pane(g);
     if (g.keep_mode != 2) {
         remove_card_icons(g);
-        hide_list_arrows(g);
+        hide_text_list(g);
     }
     g.main.didaimg.Visible = false;
     hide_card_navigation(g);

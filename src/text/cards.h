@@ -38,6 +38,10 @@ void close_scheda_testo_iconeimg(Guide& g);
 // (at most 20 pictures: the first 20 are kept) and creates the icons, those of
 // the card on show in colour and the others dimmed.
 void load_card_icon_strip(Guide& g);
+// After the card on show changed in place: every strip icon gets its picture
+// again, those of the new card in colour, the others dimmed. A picture that
+// cannot be loaded is reported and leaves its icon as it was.
+void recolour_strip_icons(Guide& g);
 
 // Removes the icons icona_app(1..) that a card created (strip or child icons).
 void remove_card_icons(Guide& g);

@@ -14,6 +14,7 @@
 #include "menus/hot_spots.h"
 #include "menus/world_button.h"
 #include "pictures/card_pictures.h"
+#include "text/card_steps.h"
 #include "text/cards.h"
 #include "text/text_list.h"
 #include "text/text_pane.h"
@@ -27,28 +28,7 @@ bool one_of(const std::string& s, std::initializer_list<const char*> keys) {
 }
 
 
-
-
-std::string sfondi(const Guide& g, const std::string& prefisso, const char* suffix) {
-    return media_path(g, "sfondi\\" + prefisso + suffix);
-}
-
 const std::string& own_tipo(const Guide& g) { return row_at(g, g.current_row).tipo; }
-
-void place_at(Guide& g, platform::Control& c, int16_t x, int16_t y) {
-    c.Left = int32_t(x) * g.twips_per_pixel_x + g.stage_left;
-    c.Top = int32_t(y) * g.twips_per_pixel_y + g.stage_top;
-}
-
-// Steps 1 to 3 of every card's open routine and step 6: closes the screen on
-// show, sets the kind and shows the background of a row.
-void open_card(Guide& g, const char* kind, int32_t background_row, const char* suffix) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind;
-    if (std::string(kind) == kind::scheda_testoimg) set_toolbar_labels(g, 2);
-    show_background(g, sfondi(g, row_at(g, background_row).prefisso, suffix), 6, 5, 5, 0, 0);
-}
 
 // The cards whose background is their parent's: target_row := the parent's
 // row. A card whose parent has no row shows its own picture.
@@ -79,8 +59,8 @@ void show_ancestor_entry(Guide& g, int levels) {
     auto& roll2 = g.main.fx_roll2;
     roll1.DrawMode = roll2.DrawMode = 0;
     roll1.AutoSize = roll2.AutoSize = false;
-    roll1.set_FileName(sfondi(g, a.prefisso, "_rol1.jpg"));
-    roll2.set_FileName(sfondi(g, a.prefisso, "_rol2.jpg"));
+    roll1.set_FileName(card_background(g, a.prefisso, "_rol1.jpg"));
+    roll2.set_FileName(card_background(g, a.prefisso, "_rol2.jpg"));
     g.Data2.FindFirst("salto=" + platform::sql_num(g.current_code));
     if (g.Data2.NoMatch()) return;
     auto window = [&](platform::ImageBox& roll, const char* x, const char* y, const char* l, const char* h,
@@ -110,16 +90,11 @@ void build_ancestor_menu_card(Guide& g, int levels) {
 
     place_on_stage(g, g.main.testo[0], 240, 160, 330, 275);
     load_text_pane(g, text_document_path(g, int64_t(g.current_code) * 10 + 1));
-    g.rt.loop().do_events();
-    if (generation != g.screen_generation) return;
+    if (!card_events(g, generation)) return;
     g.main.testo[0].Visible = true;
     setup_text_scrollbar(g);
-    g.rt.loop().do_events();
-    if (generation != g.screen_generation) return;
-
-    g.keep_mode = 0;
-    g.intro_played = 0;
-    g.input_ready = 1;
+    if (!card_events(g, generation)) return;
+    card_ready(g, true);
 }
 
 // One icon per child card, side by side 5 pixels apart from stage x 378, each
@@ -155,7 +130,6 @@ void show_address(Guide& g) {
 
 void build_ordinary_card(Guide& g) {
     const uint64_t generation = g.screen_generation;
-    auto still_on_show = [&] { return generation == g.screen_generation; };
     const std::string key = own_tipo(g);
     const CardLayout layout = card_layout(key);
 
@@ -170,24 +144,17 @@ void build_ordinary_card(Guide& g) {
         place_at(g, icon, 378, 84);
         icon.Visible = true;
     } else if (layout.list && g.keep_mode != 2) {
-        fill_text_list(g, row_at(g, g.current_row).padre);
-        // TODO(text list): lista_testo placed at stage (20, 123), 175 x 200, and shown, and with the
-        // arrows its rows whose ItemData is current_code selected, once the control exists.
-        if (layout.list_arrows) update_text_list_arrows(g);
+        // A "testo" card shows its list without arrows and without a selected row.
+        show_text_list(g, kCardListPlace, row_at(g, g.current_row).padre,
+                       {.arrows = layout.list_arrows, .select_current = layout.list_arrows});
     }
 
     // 3. The card's internet address.
     show_address(g);
 
     // 4-5. Pictures and the card sequence.
-    if (layout.pictures) {
-        load_card_pictures(g);
-        g.rt.loop().do_events();
-        if (!still_on_show()) return;
-    }
-    load_card_sequence(g);
-    g.rt.loop().do_events();
-    if (!still_on_show()) return;
+    if (layout.pictures && !show_card_pictures(g, generation)) return;
+    if (!show_card_sequence(g, generation)) return;
 
     // 7. The narration button, before the text is placed so that the pane keeps clear of it.
     if (layout.narration_button) {
@@ -200,25 +167,12 @@ void build_ordinary_card(Guide& g) {
     }
 
     // 6. The text, unless it stays from the video card before.
-    if (g.keep_mode != 1) {
-        place_card_navigation(g);
-        place_card_text_pane(g);
-        load_text_pane(g, text_document_path(g, int64_t(g.current_code) * 10 + 1));
-        g.rt.loop().do_events();
-        if (!still_on_show()) return;
-        g.main.testo[0].Visible = true;
-        setup_text_scrollbar(g);
-        g.rt.loop().do_events();
-        if (!still_on_show()) return;
-    }
+    if (!show_card_text_unless_kept(g, generation)) return;
 
     // 8-10.
-    show_mondo_button(g);
-    if (!still_on_show()) return;
-    g.keep_mode = 0;
-    g.intro_played = 0;
+    if (!show_world_button(g, generation)) return;
     g.card_list_position = 0;
-    g.input_ready = 1;
+    card_ready(g, true);
 }
 
 }  // namespace
@@ -271,11 +225,7 @@ void open_scheda_testoimg(Guide& g) {
 }
 
 void build_scheda_testoimg(Guide& g) {
-    const uint64_t generation = g.screen_generation;
-    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
-    load_hot_spot_table(g);
-    play_background_music(g);
-    if (generation != g.screen_generation) return;
+    if (!begin_card_build(g, g.screen_generation)) return;
     const CardLayout layout = card_layout(own_tipo(g));
     if (layout.ancestor_levels > 0)
         build_ancestor_menu_card(g, layout.ancestor_levels);
@@ -291,27 +241,17 @@ void close_scheda_testoimg(Guide& g) {
 
     remove_card_icons(g);
 
-    if (g.keep_mode != 2) {
-        m.scrolldown[1].Visible = false;
-        m.scrollup[1].Visible = false;
-        // TODO(text list): lista_testo hidden and emptied, once the control exists.
-    }
+    if (g.keep_mode != 2) hide_text_list(g);
 
     if (g.keep_mode != 1) {
         clear_text_pane(g);
-        m.mondo.Visible = false;
-        m.timer_mondo.set_Enabled(false);
+        hide_world_button(g);
         hide_card_navigation(g);
         m.didascheda.set_Caption("");
         m.didascheda.Visible = false;
     }
 
-    m.fx_roll1.Visible = false;
-    m.fx_roll1.set_FileName("");
-    m.scrollnext.Visible = false;
-    m.scrollprevious.Visible = false;
-    m.didaimg.Visible = false;
-    m.didaimg.set_Caption("");
+    hide_picture_strip(g);
     g.rt.loop().do_events();
     m.didascalia.Visible = false;
     m.didascalia.set_Caption("");
@@ -338,7 +278,7 @@ void open_scheda_doppiotestoimg(Guide& g) {
     else
         row = g.current_row;
     g.screen_kind = kind::scheda_doppiotestoimg;
-    show_background(g, sfondi(g, row_at(g, row).prefisso, "_sch.bmp"), 6, 5, 5, 0, 0);
+    show_background(g, card_background(g, row_at(g, row).prefisso, "_sch.bmp"), 6, 5, 5, 0, 0);
 }
 void open_scheda_lista(Guide& g) { open_card(g, kind::scheda_lista, g.current_row, "_lst.bmp"); }
 void open_scheda_menu_img(Guide& g) { open_on_parent(g, kind::scheda_menu_img, "_sfd.bmp"); }

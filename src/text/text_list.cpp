@@ -10,6 +10,7 @@
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "platform/database.h"
+#include "text/cards.h"
 #include "text/text_pane.h"
 
 namespace {
@@ -112,6 +113,38 @@ void fill_text_list(Guide& g, int32_t padre) {
     }
 }
 
+void show_text_list(Guide& g, const TextListPlace& place, int32_t padre, TextListShow what) {
+    platform::TreeList& list = g.main.lista_testo;
+    place_on_stage(g, list, place.x, place.y, place.w, place.h);
+    // Rows a screen before kept with keep_mode 2 would mix with this card's.
+    list.Clear();
+    fill_text_list(g, padre);
+    list.Visible = true;
+    list.Update();
+    if (what.select_current) select_current_text_rows(g);
+    if (what.arrows) update_text_list_arrows(g);
+}
+
+void select_current_text_rows(Guide& g) {
+    platform::TreeList& list = g.main.lista_testo;
+    const int saved = list.UpdateMode;
+    list.UpdateMode = 0;
+    for (int32_t r = 0; r < list.ListCount(); ++r)
+        if (list.ItemData(r) == g.current_code) list.set_Selected(r, true);
+    list.UpdateMode = saved;
+}
+
+void hide_text_list(Guide& g) {
+    g.main.scrolldown[1].Visible = false;
+    g.main.scrollup[1].Visible = false;
+    g.main.lista_testo.Visible = false;
+    g.main.lista_testo.Clear();
+}
+
+void drop_text_list_left_on_show(Guide& g) {
+    if (g.main.lista_testo.Visible && g.keep_mode != 2) hide_text_list(g);
+}
+
 void update_text_list_arrows(Guide& g) {
     platform::TreeList& list = g.main.lista_testo;
     auto& up = g.main.scrollup[1];
@@ -174,6 +207,7 @@ void lista_testo_Click(Guide& g) {
             g.rt.loop().do_events();
             g.main.testo[0].Visible = true;
             setup_text_scrollbar(g);
+            recolour_strip_icons(g);
             const int saved = list.UpdateMode;
             list.UpdateMode = 0;
             list.set_Selected(list.ListIndex, true);

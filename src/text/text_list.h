@@ -22,6 +22,34 @@ struct Guide;
 // A failed query, or a row with no title or code, ends the fill at that row.
 void fill_text_list(Guide& g, int32_t padre);
 
+// Where a card shows the list, in stage pixels.
+struct TextListPlace {
+    int16_t x, y, w, h;
+};
+// Beside the text of a card with a list (and on the list card itself).
+inline constexpr TextListPlace kCardListPlace{20, 123, 175, 200};
+// Above the icon strip of the card with icons and list.
+inline constexpr TextListPlace kStripListPlace{20, 123, 155, 205};
+
+// What a card asks of the list it shows.
+struct TextListShow {
+    bool arrows = true;          // the scroll arrows follow the rows
+    bool select_current = true;  // rows whose ItemData is current_code are shown selected
+};
+
+// A card's list: placed, emptied, filled with fill_text_list(padre), made
+// visible, then its current rows selected and its arrows updated as asked.
+void show_text_list(Guide& g, const TextListPlace& place, int32_t padre, TextListShow what);
+
+// Selects every row whose ItemData is current_code (UpdateMode 0 meanwhile).
+void select_current_text_rows(Guide& g);
+
+// The list and its arrows hidden and the list emptied.
+void hide_text_list(Guide& g);
+// The same, for a close whose screen does not show the list, when the list is
+// still on show (kept by the screen before with keep_mode 2) and not to be kept now.
+void drop_text_list_left_on_show(Guide& g);
+
 // Places scrollup(1) and scrolldown(1) at the list's right edge above and
 // below it; shows the down arrow while rows lie below the view or the last
 // row is cut off by more than 3 pixels, the up arrow while TopIndex >= 1.

@@ -40,9 +40,22 @@ const std::vector<CardRow> kRows = {
     {kDouble, "canova", "Canova", kSection, "slide+testodoppio+img", 8},
     {kDoubleOther, "tiziano", "Tiziano", kSection, "slide+testodoppio+img", 9},
     {kIconText, "palio", "Il Palio di Siena", kSection, "slide+testo+icone", 10},
-    {531, "uffizi", "Gli Uffizi", kList, "testo+img+lista", 1},
-    {532, "brera", "Pinacoteca di Brera", kList, "testo+img+lista", 2},
-    {533, "egizio", "Museo Egizio", kList, "testo+img+lista", 3},
+    // The list card's cards: more than its list shows at once, so that it scrolls.
+    {531, "uffizi", "Gli Uffizi", kList, "testo+lista", 1},
+    {532, "brera", "Pinacoteca di Brera", kList, "testo+lista", 2},
+    {533, "egizio", "Museo Egizio", kList, "testo+lista", 3},
+    {534, "vaticani", "Musei Vaticani", kList, "testo+lista", 4},
+    {535, "borghese", "Galleria Borghese", kList, "testo+lista", 5},
+    {536, "capodimonte", "Museo di Capodimonte", kList, "testo+lista", 6},
+    {537, "accademia", "Gallerie dell'Accademia", kList, "testo+lista", 7},
+    {538, "bargello", "Museo del Bargello", kList, "testo+lista", 8},
+    {539, "pitti", "Palazzo Pitti", kList, "testo+lista", 9},
+    {540, "capitolini", "Musei Capitolini", kList, "testo+lista", 10},
+    {541, "archeologico", "Museo Archeologico di Napoli", kList, "testo+lista", 11},
+    {542, "sabauda", "Galleria Sabauda", kList, "testo+lista", 12},
+    {543, "ducale", "Palazzo Ducale di Urbino", kList, "testo+lista", 13},
+    {544, "guggenheim", "Collezione Guggenheim", kList, "testo+lista", 14},
+    {545, "scienza", "Museo della Scienza", kList, "testo+lista", 15},
     {551, "sanlorenzo", "San Lorenzo", kStripGroup, "testo+icone+lista", 1},
     {552, "lucca", "Lucca", kStripGroup, "testo+icone+lista", 2},
     {553, "arezzo", "Arezzo", kStripGroup, "testo+icone+lista", 3},
@@ -125,6 +138,10 @@ std::vector<Text> texts() {
         {563, "Villa Barbaro"}};
     for (const auto& [code, title] : plain)
         t.push_back({int64_t(code) * 10 + 1, {std::string("<b>") + title + "</b>", filler, filler}});
+    // The list card's further cards, each under its own title.
+    for (const CardRow& r : kRows)
+        if (r.padre == kList && r.codice > 533)
+            t.push_back({int64_t(r.codice) * 10 + 1, {std::string("<b>") + r.testo + "</b>", filler}});
     return t;
 }
 

@@ -16,7 +16,9 @@ constexpr int kSection = 500;
 constexpr int kQuotations = 501, kNarrated = 502, kList = 503, kFourTexts = 504, kStripGroup = 505,
               kInDepth = 506, kMenuPicture = 507, kDouble = 508, kDoubleOther = 509, kIconText = 510,
               kAncestorCard = 511;
+// The list card's children, "testo+lista" cards 531 .. 545 in that order.
 constexpr int kListChildren[] = {531, 532, 533};
+constexpr int kListFirstChild = 531, kListChildCount = 15;
 constexpr int kStripChildren[] = {551, 552, 553};
 constexpr int kInDepthChildren[] = {561, 562, 563};
 // The value of the quotation link in the quotations card's text: "audio\90001.wav".

@@ -1,0 +1,114 @@
+#include "text/card_steps.h"
+
+#include "engine/background.h"
+#include "engine/card_navigation.h"
+#include "engine/screen_names.h"
+#include "engine/toolbar.h"
+#include "engine/screen_table.h"
+#include "engine/sound.h"
+#include "guide/guide.h"
+#include "menus/hot_spots.h"
+#include "menus/world_button.h"
+#include "pictures/card_pictures.h"
+#include "text/text_pane.h"
+
+void place_at(Guide& g, platform::Control& c, int x, int y) {
+    c.Left = int32_t(x) * g.twips_per_pixel_x + g.stage_left;
+    c.Top = int32_t(y) * g.twips_per_pixel_y + g.stage_top;
+}
+
+std::string card_background(const Guide& g, const std::string& prefisso, const char* suffix) {
+    return media_path(g, "sfondi\\" + prefisso + suffix);
+}
+
+void open_card(Guide& g, const char* kind, int32_t background_row, const char* suffix) {
+    g.input_ready = 0;
+    close_current_screen(g);
+    g.screen_kind = kind;
+    if (std::string(kind) == kind::scheda_testoimg) set_toolbar_labels(g, 2);
+    show_background(g, card_background(g, row_at(g, background_row).prefisso, suffix), 6, 5, 5, 0, 0);
+}
+
+bool card_events(Guide& g, uint64_t generation) {
+    g.rt.loop().do_events();
+    return generation == g.screen_generation;
+}
+
+void mark_visited(Guide& g) {
+    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
+}
+
+bool begin_card_build(Guide& g, uint64_t generation) {
+    mark_visited(g);
+    load_hot_spot_table(g);
+    play_background_music(g);
+    return generation == g.screen_generation;
+}
+
+bool show_card_pictures(Guide& g, uint64_t generation) {
+    load_card_pictures(g);
+    return card_events(g, generation);
+}
+
+bool show_card_sequence(Guide& g, uint64_t generation) {
+    load_card_sequence(g);
+    return card_events(g, generation);
+}
+
+bool show_card_text(Guide& g, uint64_t generation, int k, bool events_after_load, bool events_after_bar) {
+    place_card_text_pane(g);
+    load_text_pane(g, text_document_path(g, int64_t(g.current_code) * 10 + k));
+    if (events_after_load && !card_events(g, generation)) return false;
+    g.main.testo[0].Visible = true;
+    setup_text_scrollbar(g);
+    if (events_after_bar && !card_events(g, generation)) return false;
+    return true;
+}
+
+bool show_card_text_unless_kept(Guide& g, uint64_t generation) {
+    if (g.keep_mode == 1) return true;
+    place_card_navigation(g);
+    return show_card_text(g, generation, 1, true, true);
+}
+
+bool show_world_button(Guide& g, uint64_t generation) {
+    show_mondo_button(g);
+    return generation == g.screen_generation;
+}
+
+void card_ready(Guide& g, bool spend_keep_mode) {
+    if (spend_keep_mode) g.keep_mode = 0;
+    g.intro_played = 0;
+    g.input_ready = 1;
+}
+
+void hide_picture_strip(Guide& g) {
+    auto& m = g.main;
+    m.fx_roll1.Visible = false;
+    m.fx_roll1.set_FileName("");
+    m.scrollnext.Visible = false;
+    m.scrollprevious.Visible = false;
+    m.didaimg.Visible = false;
+    m.didaimg.set_Caption("");
+}
+
+void hide_counter_and_title(Guide& g) {
+    auto& m = g.main;
+    m.numero_img.Visible = false;
+    m.numero_img.set_Caption("");
+    m.didascheda.set_Caption("");
+    m.didascheda.Visible = false;
+}
+
+void hide_world_button(Guide& g) {
+    g.main.mondo.Visible = false;
+    g.main.timer_mondo.set_Enabled(false);
+}
+
+void clear_button(platform::ImageBox& b) {
+    b.DrawMode = 1;
+    b.SourceX = 0;
+    b.SourceY = 0;
+    b.set_FileName("");
+    b.Visible = false;
+}
