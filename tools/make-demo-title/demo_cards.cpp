@@ -357,7 +357,7 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
     const std::vector<Copy> copies = {{"schede_sfd.bmp", "schede_sfd.jpg"},
                                       {"schede_rol.bmp", "schede_rol1.jpg"},
                                       {"schede_rol.bmp", "schede_rol2.jpg"},
-                                      {"schede_sch.bmp", "musei_lst.bmp"}};
+                                      {"musei_sch.bmp", "musei_lst.bmp"}};
     for (const Copy& c : copies) {
         cairo_surface_t* s = load_copy(sfondi + c.from);
         if (!s) {
@@ -392,6 +392,28 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
         }
         cairo_destroy(cr);
         if (!save_both(s, sfondi + "palio_sch.bmp", "", error)) return false;
+    }
+
+    // A dark panel where the cards show their list of white rows (stage (20, 123)
+    // with the arrows above and below), on the pages of the cards that have one.
+    // The icon-strip cards' text starts at x 180, so their panel stops short of it.
+    struct Panel {
+        const char* page;
+        int width;
+    };
+    for (const auto& [page, width] : {Panel{"musei_lst.bmp", 188}, Panel{"musei_sch.bmp", 188},
+                                      Panel{"mercati_sch.bmp", 164}, Panel{"schede_sch.bmp", 164}}) {
+        cairo_surface_t* s = load_copy(sfondi + page);
+        if (!s) {
+            error = std::string("cannot read ") + sfondi + page;
+            return false;
+        }
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgba(cr, 0.36, 0.21, 0.14, 0.92);
+        cairo_rectangle(cr, 12, 106, width, 238);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        if (!save_both(s, sfondi + page, "", error)) return false;
     }
 
     // Buttons and icons of the cards.
