@@ -299,3 +299,25 @@ TEST(CardsListScenario, ListCardListsOnlyItsOwnCardsAfterAKeptList) {
     ASSERT_EQ(list.ListCount(), kListChildCount);
     EXPECT_EQ(list.ItemData(0), kListFirstChild);
 }
+
+// A "testo" card lists only itself, beside its text, with no arrows and no row selected.
+TEST(CardsListScenario, PlainTextCardListsItselfWithoutSelection) {
+    const std::string title = harness::copy_of_demo_title();
+    ASSERT_EQ(harness::run_sql(title, "UPDATE struttura SET tipo = 'testo' WHERE codice = 532;"), "");
+    harness::Scenario s(title);
+    s.start();
+    s.advance(2.0);
+    Guide& g = s.g();
+    ASSERT_TRUE(jump_to_code(g, 532, {.skip_lead_in = true}));
+    s.advance(1.5);
+    ASSERT_EQ(g.screen_kind, "scheda_testoimg");
+    const auto& list = g.main.lista_testo;
+    ASSERT_TRUE(list.Visible);
+    EXPECT_EQ((list.Left - g.stage_left) / kTwips, 20);
+    EXPECT_EQ((list.Top - g.stage_top) / kTwips, 123);
+    ASSERT_EQ(list.ListCount(), 1);
+    EXPECT_EQ(list.ItemData(0), 532);
+    EXPECT_FALSE(list.Selected(0));
+    EXPECT_FALSE(g.main.scrollup[1].Visible);
+    EXPECT_FALSE(g.main.scrolldown[1].Visible);
+}
