@@ -175,6 +175,11 @@ TEST(CardsListScenario, ListCardShowsItsCardsOpensOneAndKeepsTheListThroughBack)
     ASSERT_EQ(g.current_code, code);
     EXPECT_EQ(c.selected_codes(), std::vector<int32_t>{code});
     EXPECT_TRUE(c.text_shows(list.ItemText(row)));
+    // The list card keeps no history entry: back again leads to the menu it was opened from.
+    c.back();
+    EXPECT_EQ(g.current_code, kSection);
+    EXPECT_FALSE(list.Visible);
+    EXPECT_FALSE(down.Visible);
 }
 
 TEST(CardsListScenario, StripCardListsItsGroupAndChangesTheCardInPlace) {
