@@ -3,9 +3,8 @@
 #include "harness/scenario.h"
 #include "menus/roll_clicks.h"
 
-// The demo's main menu: items at x 372..612, 40 pixels high, from y 128 and 50
-// pixels apart; item 1 opens menu 100. The lit item's roll-over lies over it
-// and takes the pointer.
+// The demo's main menu: its first item opens menu 100, at x 372..612 from y
+// 128, 40 pixels high. The lit item's roll-over lies over it and takes the pointer.
 TEST(RollClicksScenario, TheLitRollOverTakesTheClickAndOpensTheItemsTarget) {
     harness::Scenario s;
     s.start();
@@ -48,26 +47,27 @@ TEST(RollClicksScenario, TheLitRollOverTakesTheClickAndOpensTheItemsTarget) {
 }
 
 TEST(RollClicksScenario, AMoveOffTheItemHandedBackByTheRollOverIsAMiss) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
     harness::Scenario s;
     s.start();
     s.advance(1.0);
     Guide& g = s.g();
     platform::ImageBox& roll = g.main.fx_roll1;
-    s.move(380, 198);  // item 2
+    const harness::Rect item = s.item_rect(0, 200);  // "Il Sud e le isole"
+    const harness::Point inside = {item.x + 8, item.y + item.a / 2};
+    s.move(inside);
     ASSERT_TRUE(roll.Visible);
     const int32_t lit = g.hovered_target;
-    ASSERT_GE(lit, 1);
+    ASSERT_EQ(lit, 200);
 
     // A point of the roll-over's own frame below the item (as a larger sheet window would cover).
     main_form::fx_roll1_MouseMove(g, 0, 0, 100 * 15, roll.Height + 5 * 15);
     EXPECT_FALSE(roll.Visible);
     EXPECT_EQ(g.hovered_target, -1);
-    EXPECT_EQ(g.pointer_y, 198 - 20 + 40 + 5);
+    EXPECT_EQ(g.pointer_y, item.y + item.a + 5);
     EXPECT_EQ(g.cursor_kind, 0);
 
     // The same move while input is blocked is not handed on.
-    s.move(380, 198);
+    s.move(inside);
     ASSERT_TRUE(roll.Visible);
     g.input_ready = 0;
     main_form::fx_roll1_MouseMove(g, 0, 0, 100 * 15, roll.Height + 5 * 15);

@@ -190,7 +190,6 @@ TEST_F(RollClicks, TheIconMenuIntroIsCutShortByTheBackgroundClick) {
 }
 
 TEST_F(RollClicks, TheNarrationAndTextButtonsToggleInPlace) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
     std::filesystem::create_directories(dir / "utility");
     picture("utility/audio.bmp");
     picture("utility/noaudio.bmp");

@@ -27,7 +27,9 @@ struct CardRow {
     int ord;
 };
 
-// The section's screens. The menu "Schede" lists its first seven children.
+// The section's screens. The menu "Schede" lists seven children; the three
+// cards behind a slide lead-in stand in the menu "Mostre in viaggio".
+constexpr int kShowsMenu = 400;
 const std::vector<CardRow> kRows = {
     {kSection, "schede", "Schede", 0, "menurighe", 4},
     {kQuotations, "voci", "Voci di Napoli", kSection, "testo+img+citazioni", 1},
@@ -37,9 +39,9 @@ const std::vector<CardRow> kRows = {
     {kStripGroup, "mercati", "Mercati di Toscana", kSection, "testo+icone+lista", 5},
     {kInDepth, "ville", "Ville venete", kSection, "testo+img+approfondimento", 6},
     {kMenuPicture, "piazze", "Piazze d'Italia", kSection, "slide+img+icone", 7},
-    {kDouble, "canova", "Canova", kSection, "slide+testodoppio+img", 8},
-    {kDoubleOther, "tiziano", "Tiziano", kSection, "slide+testodoppio+img", 9},
-    {kIconText, "palio", "Il Palio di Siena", kSection, "slide+testo+icone", 10},
+    {kDouble, "canova", "Canova", kShowsMenu, "slide+testodoppio+img", 3},
+    {kDoubleOther, "tiziano", "Tiziano", kShowsMenu, "slide+testodoppio+img", 4},
+    {kIconText, "palio", "Il Palio di Siena", kShowsMenu, "slide+testo+icone", 5},
     {531, "uffizi", "Gli Uffizi", kList, "testo+img+lista", 1},
     {532, "brera", "Pinacoteca di Brera", kList, "testo+img+lista", 2},
     {533, "egizio", "Museo Egizio", kList, "testo+img+lista", 3},
