@@ -85,10 +85,10 @@ public:
         return s.spot_rect(harness::HotSpots::menu_icone, menu, target).centre();
     }
     // A show on screen: a click once it takes input skips it; then its next
-    // screen `kind` settles.
+    // screen `kind` settles. A show without slides has gone on by itself.
     void skip_show(const std::string& kind) {
         EXPECT_TRUE(s.advance_until([this] { return g().input_ready == 1 && g().build_pending == 0; }, 5.0));
-        s.click(320, 240);
+        if (g().screen_kind.rfind("slide", 0) == 0) s.click(320, 240);
         EXPECT_TRUE(s.advance_until([&] { return g().screen_kind == kind && g().input_ready == 1; }, 10.0)) << kind;
         s.advance(0.5);
     }
