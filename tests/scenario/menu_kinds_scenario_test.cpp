@@ -30,6 +30,8 @@ struct Walk {
             EXPECT_EQ(g().current_code, item);
         }
     }
+    // A walk on another copy of the title, to "Altri menu".
+    explicit Walk(const std::string& dir) : Walk(0, dir) {}
     Guide& g() { return s.g(); }
     harness::Point item(int menu, int target) { return s.item_point(menu, target); }
     harness::Point icon(int menu, int target) {

@@ -59,18 +59,21 @@ TEST(RollClicksScenario, AMoveOffTheItemHandedBackByTheRollOverIsAMiss) {
     const int32_t lit = g.hovered_target;
     ASSERT_EQ(lit, 200);
 
-    // A point of the roll-over's own frame below the item (as a larger sheet window would cover).
-    main_form::fx_roll1_MouseMove(g, 0, 0, 100 * 15, roll.Height + 5 * 15);
+    // A point of the roll-over's own frame right of the item, where no item
+    // stands (as a larger sheet window would cover).
+    const float off_x = float(roll.Width + 5 * 15), off_y = 10 * 15;
+    main_form::fx_roll1_MouseMove(g, 0, 0, off_x, off_y);
     EXPECT_FALSE(roll.Visible);
     EXPECT_EQ(g.hovered_target, -1);
-    EXPECT_EQ(g.pointer_y, item.y + item.a + 5);
+    EXPECT_EQ(g.pointer_x, item.x + item.l + 5);
+    EXPECT_EQ(g.pointer_y, item.y + 10);
     EXPECT_EQ(g.cursor_kind, 0);
 
     // The same move while input is blocked is not handed on.
     s.move(inside);
     ASSERT_TRUE(roll.Visible);
     g.input_ready = 0;
-    main_form::fx_roll1_MouseMove(g, 0, 0, 100 * 15, roll.Height + 5 * 15);
+    main_form::fx_roll1_MouseMove(g, 0, 0, off_x, off_y);
     EXPECT_TRUE(roll.Visible);
     EXPECT_EQ(g.hovered_target, lit);
 }
