@@ -366,8 +366,8 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
         cairo_destroy(cr);
         if (!save_both(s, sfondi + "sguardi_sch.bmp", "", error)) return false;
     }
-    // The icon-text card: its page with the three icons drawn under the text.
-    if (cairo_surface_t* s = load_copy(sfondi + "schede_sch.bmp")) {
+    // The icon-text card: its menu's page with the three icons drawn under the text.
+    if (cairo_surface_t* s = load_copy(sfondi + "mostre_sch.bmp")) {
         cairo_t* cr = cairo_create(s);
         for (const IconSpot& i : kIconSpots) {
             cairo_surface_t* icon = picture(kIconSize, kIconSize, {0.70, 0.30, 0.20}, std::to_string(i.ordine));
