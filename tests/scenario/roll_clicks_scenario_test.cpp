@@ -3,8 +3,8 @@
 #include "harness/scenario.h"
 #include "menus/roll_clicks.h"
 
-// The demo's main menu: its first item opens menu 100, at x 372..612 from y
-// 128, 40 pixels high. The lit item's roll-over lies over it and takes the pointer.
+// The demo's main menu: its item "Città d'arte" opens menu 100. The lit
+// item's roll-over lies over it and takes the pointer.
 TEST(RollClicksScenario, TheLitRollOverTakesTheClickAndOpensTheItemsTarget) {
     harness::Scenario s;
     s.start();
@@ -12,32 +12,34 @@ TEST(RollClicksScenario, TheLitRollOverTakesTheClickAndOpensTheItemsTarget) {
     Guide& g = s.g();
     ASSERT_EQ(g.screen_kind, "mainmenu");
     platform::ImageBox& roll = g.main.fx_roll1;
+    const harness::Rect item = s.item_rect(0, 100);
+    const harness::Point centre = item.centre();
 
-    s.move(380, 148);
+    s.move(item.x + 8, centre.y);
     ASSERT_TRUE(roll.Visible);
     ASSERT_EQ(g.hovered_target, 100);
-    ASSERT_EQ(s.rt().control_at(g.stage_left / 15.0 + 500, g.stage_top / 15.0 + 160), &roll);
+    ASSERT_EQ(s.rt().control_at(g.stage_left / 15.0 + centre.x, g.stage_top / 15.0 + centre.y), &roll);
 
     // Moves over the roll-over reach the window's hover: the item stays lit.
-    s.move(500, 160);
-    s.move(600, 130);
-    EXPECT_EQ(g.pointer_x, 600);
-    EXPECT_EQ(g.pointer_y, 130);
+    s.move(centre);
+    s.move(item.x + item.l - 12, item.y + 2);
+    EXPECT_EQ(g.pointer_x, item.x + item.l - 12);
+    EXPECT_EQ(g.pointer_y, item.y + 2);
     EXPECT_TRUE(roll.Visible);
     EXPECT_EQ(g.hovered_target, 100);
-    EXPECT_EQ(roll.Top, g.stage_top + 128 * 15);
+    EXPECT_EQ(roll.Top, g.stage_top + item.y * 15);
     EXPECT_EQ(g.cursor_kind, 1);
 
     // While input is blocked the click does nothing.
     g.input_ready = 0;
-    s.click(500, 160);
+    s.click(centre);
     s.advance(1.0);
     EXPECT_EQ(g.screen_kind, "mainmenu");
     EXPECT_EQ(g.current_code, 0);
     EXPECT_EQ(g.history_count, 0);
     g.input_ready = 1;
 
-    s.click(500, 160);
+    s.click(centre);
     s.advance(1.0);
     EXPECT_EQ(g.current_code, 100);
     EXPECT_EQ(g.screen_kind, "menu");
