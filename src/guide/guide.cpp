@@ -5,4 +5,5 @@ Guide::Guide(platform::Runtime& runtime) : rt(runtime) {
     main.attach(rt);
     check256.attach(rt);
     notfound.attach(rt);
+    approfondimento.attach(rt);
 }

@@ -1,5 +1,6 @@
 #include "harness/scenario.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include "demo_title.h"
 #include "startup/startup.h"
 #include "engine/screen_names.h"
+#include "engine/screen_opener.h"
 #include "engine/window_click.h"
 
 namespace fs = std::filesystem;
@@ -59,6 +61,60 @@ std::string run_sql(const std::string& title_dir, const std::string& sql) {
     return error;
 }
 
+Rows query(const std::string& title_dir, const std::string& sql) {
+    Rows out;
+    sqlite3* db = nullptr;
+    const std::string path = title_dir + "/data/guida.mdb";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << path;
+        sqlite3_close(db);
+        return out;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+    } else {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::map<std::string, std::string> row;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const unsigned char* t = sqlite3_column_text(st, i);
+                row[sqlite3_column_name(st, i)] = t ? reinterpret_cast<const char*>(t) : "";
+            }
+            out.push_back(std::move(row));
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+Rect hot_spot_rect(const std::string& title_dir, HotSpots table, int menu_code, int target) {
+    const char* sql = nullptr;
+    switch (table) {
+        case HotSpots::menu: sql = "SELECT x, y, l, a FROM menu"; break;
+        case HotSpots::hotspot_menu: sql = "SELECT x, y, l, a FROM hotspot_menu"; break;
+        case HotSpots::menu_icone: sql = "SELECT x, y, l, a FROM menu_icone"; break;
+        case HotSpots::regioni: sql = "SELECT x_sfd AS x, y_sfd AS y, l_roll AS l, a_roll AS a FROM regioni"; break;
+    }
+    const Rows rows = query(title_dir, std::string(sql) + " WHERE codice_menu = " + std::to_string(menu_code) +
+                                           " AND salto = " + std::to_string(target));
+    if (rows.empty()) {
+        ADD_FAILURE() << "the title has no hot spot on " << menu_code << " that opens " << target;
+        return {};
+    }
+    const auto& r = rows.front();
+    auto n = [&](const char* k) { return r.at(k).empty() ? 0 : std::stoi(r.at(k)); };
+    return {n("x"), n("y"), n("l"), n("a")};
+}
+
+std::vector<int> menu_targets(const std::string& title_dir, int menu_code) {
+    std::vector<int> out;
+    for (const auto& r :
+         query(title_dir, "SELECT salto FROM menu WHERE codice_menu = " + std::to_string(menu_code) + " ORDER BY rowid"))
+        out.push_back(std::stoi(r.at("salto")));
+    return out;
+}
+
 Scenario::Scenario(const std::string& title_dir, platform::RuntimeOptions opts) : title_dir_(title_dir) {
     old_cwd_ = fs::current_path().string();
     fs::current_path(title_dir_);
@@ -94,6 +150,12 @@ void Scenario::start() {
     }
 }
 
+bool Scenario::start_on(int code, double settle) {
+    start();
+    advance(1.0);
+    return open_code(code, settle);
+}
+
 void Scenario::move(int x, int y) {
     rt_->pointer_move(x + g_->stage_left / double(g_->twips_per_pixel_x ? g_->twips_per_pixel_x : 15),
                       y + g_->stage_top / double(g_->twips_per_pixel_y ? g_->twips_per_pixel_y : 15));
@@ -109,7 +171,28 @@ void Scenario::click(int x, int y) {
     rt_->loop().do_events();
 }
 
+void Scenario::open_item(int menu_code, int target, double settle) {
+    const Rect r = item_rect(menu_code, target);
+    if (r.empty()) return;
+    click(r.centre());
+    advance(settle);
+}
+
+bool Scenario::open_code(int code, double settle) {
+    if (!jump_to_code(*g_, code)) return false;
+    advance(settle);
+    return true;
+}
+
 void Scenario::advance(double seconds) { rt_->loop().wait_seconds(seconds); }
+
+bool Scenario::advance_until(const std::function<bool()>& done, double limit) {
+    for (double t = 0; t < limit; t += 0.01) {
+        if (done()) return true;
+        advance(0.01);
+    }
+    return done();
+}
 
 std::string Scenario::screenshot(const std::string& name) {
     std::string dir = (fs::temp_directory_path() / "guida-shots").string();

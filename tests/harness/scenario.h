@@ -1,6 +1,9 @@
 #pragma once
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/wired_guide.h"
 #include "harness/recording_desktop.h"
@@ -20,6 +23,38 @@ std::string copy_of_demo_title();
 // copy_of_demo_title). Returns an empty text, or the error.
 std::string run_sql(const std::string& title_dir, const std::string& sql);
 
+// Rows of a query on the database of a title folder, each a map of column
+// name to text (Null reads ""). A query that fails fails the test.
+using Rows = std::vector<std::map<std::string, std::string>>;
+Rows query(const std::string& title_dir, const std::string& sql);
+
+// A place on the stage (pixels of the 640 x 480 design area).
+struct Point {
+    int x = 0, y = 0;
+};
+// A hot spot's rectangle on the stage: corner x, y, width l, height a, as the
+// title's tables hold them.
+struct Rect {
+    int x = 0, y = 0, l = 0, a = 0;
+    Point centre() const { return {x + l / 2, y + a / 2}; }
+    int bottom() const { return y + a; }
+    bool empty() const { return l <= 0 || a <= 0; }
+};
+
+// The tables of a title that place hot spots on the stage by the code of the
+// screen they stand on (codice_menu) and the code they open (salto).
+enum class HotSpots {
+    menu,          // menu items: x, y, l, a
+    hotspot_menu,  // spots of a background (the main menu's map badge): x, y, l, a
+    menu_icone,    // icons of an icon menu: x, y, l, a
+    regioni,       // regions of a map: the lit window x_sfd, y_sfd, l_roll, a_roll
+};
+// The rectangle of the hot spot of `table` on screen `menu_code` that opens
+// `target`. A title without that row fails the test and gives an empty rect.
+Rect hot_spot_rect(const std::string& title_dir, HotSpots table, int menu_code, int target);
+// The targets of a screen's items in the order the title lists them.
+std::vector<int> menu_targets(const std::string& title_dir, int menu_code);
+
 // The engine on a title folder, headless: offscreen video, dummy audio, a
 // virtual clock. Positions are stage pixels, as a title maker reads them.
 class Scenario {
@@ -37,14 +72,37 @@ public:
     // opening shows (the publisher's clip, the logo show) with a click on the
     // window as a user would, so that the test begins on the main menu.
     void start();
+    // start(), a second for the main menu to settle, then open_code(code, settle):
+    // a test that begins on one screen. False when the code opens nothing.
+    bool start_on(int code, double settle = 3.0);
     // Runs the start-up form's load only: the opening shows play.
     void start_with_opening_shows();
 
     // Pointer on the stage (pixels of the 640 x 480 design area).
     void move(int x, int y);
     void click(int x, int y);
+    void move(Point p) { move(p.x, p.y); }
+    void click(Point p) { click(p.x, p.y); }
+
+    // Where this title puts the item of menu `menu_code` that opens `target`
+    // (table menu), and the like for the other hot-spot tables; read from the
+    // database, so that routes follow the title's layout.
+    Rect item_rect(int menu_code, int target) const { return hot_spot_rect(title_dir_, HotSpots::menu, menu_code, target); }
+    Point item_point(int menu_code, int target) const { return item_rect(menu_code, target).centre(); }
+    Rect spot_rect(HotSpots table, int menu_code, int target) const {
+        return hot_spot_rect(title_dir_, table, menu_code, target);
+    }
+    // A click on the centre of that item, then `settle` seconds for the screen it opens.
+    void open_item(int menu_code, int target, double settle = 1.5);
+    // Opens the screen of `code` as a link or a menu would (jump_to_code), then
+    // lets `settle` seconds pass. False when the code opens nothing.
+    bool open_code(int code, double settle = 3.0);
+    const std::string& title_dir() const { return title_dir_; }
     // Lets `seconds` of virtual time pass, events running.
     void advance(double seconds);
+    // Lets time pass in steps of 10 ms until `done` holds, for `limit` seconds
+    // at most. Returns whether it held.
+    bool advance_until(const std::function<bool()>& done, double limit);
     // Saves the current frame as a PNG; returns its path.
     std::string screenshot(const std::string& name);
 

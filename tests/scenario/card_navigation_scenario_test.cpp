@@ -24,11 +24,8 @@ void move_on(harness::Scenario& s, const platform::Control& c) {
 
 TEST(CardNavigationScenario, TheArrowsLeafThroughTheCitiesAndWrapAround) {
     harness::Scenario s;
-    s.start();
-    s.advance(1.0);
+    ASSERT_TRUE(s.start_on(101, 1.0));
     Guide& g = s.g();
-    ASSERT_TRUE(jump_to_code(g, 101));
-    s.advance(1.0);
     ASSERT_EQ(g.screen_kind, "scheda_testoimg");
 
     forms::MainForm& m = g.main;
@@ -70,10 +67,7 @@ TEST(CardNavigationScenario, ACardWithoutSiblingsInTheSequenceShowsNoArrows) {
     ASSERT_EQ(harness::run_sql(title, "update struttura set scorrimento=0 where codice in (102, 103)"), "");
 
     harness::Scenario s(title);
-    s.start();
-    s.advance(1.0);
-    ASSERT_TRUE(jump_to_code(s.g(), 101));
-    s.advance(1.0);
+    ASSERT_TRUE(s.start_on(101, 1.0));
     ASSERT_EQ(s.g().screen_kind, "scheda_testoimg");
     EXPECT_EQ(s.g().sequence_count, 1);
     EXPECT_FALSE(s.g().main.next_scheda.Visible);

@@ -232,7 +232,6 @@ TEST(CardsScenario, MoreThanTwentyStripPicturesKeepTheFirstTwenty) {
 }
 
 TEST(CardsScenario, ChildIconsShowTheirTitlesAndOpenTheInDepthText) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
     const std::string title = harness::copy_of_demo_title();
     EXPECT_EQ(harness::run_sql(title, "UPDATE struttura SET testo = 'Un titolo molto lungo che non sta nello spazio "
                                       "a destra della sua icona' WHERE codice = 563;"),

@@ -5,11 +5,9 @@
 #include "harness/scenario.h"
 #include "menus/hover.h"
 
-// The demo's main menu: its items stand in a column at x 372..612, 40 pixels
-// high, from y 128 and 50 pixels apart; item i shows the band i x 40 of the
-// roll-over sheet "men_rol.bmp" at its own place.
+// The demo's main menu: item i shows the band of the roll-over sheet
+// "men_rol.bmp" that its row names, at its own place.
 TEST(HoverScenario, TheMainMenuItemsLightUnderThePointer) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
     harness::Scenario s;
     s.start();
     s.advance(1.0);
@@ -22,18 +20,22 @@ TEST(HoverScenario, TheMainMenuItemsLightUnderThePointer) {
     std::vector<int32_t> targets;
     for (g.Data1.MoveFirst(); !g.Data1.Eof(); g.Data1.MoveNext()) targets.push_back(g.Data1.Fields("salto").int32());
     ASSERT_GE(targets.size(), 2u);
+    EXPECT_EQ(targets, harness::menu_targets(s.title_dir(), 0));
 
     for (size_t i = 0; i < targets.size(); ++i) {
-        int y = 128 + 50 * static_cast<int>(i);
-        s.move(380, y + 20);
+        const harness::Rect item = s.item_rect(0, targets[i]);
+        const harness::Rows band = harness::query(
+            s.title_dir(), "SELECT x_roll, y_roll FROM menu WHERE codice_menu = 0 AND salto = " + std::to_string(targets[i]));
+        ASSERT_EQ(band.size(), 1u);
+        s.move(item.x + 8, item.y + item.a / 2);
         EXPECT_TRUE(roll.Visible) << i;
         EXPECT_EQ(g.hovered_target, targets[i]);
-        EXPECT_EQ(roll.SourceX, 0);
-        EXPECT_EQ(roll.SourceY, 40 * static_cast<int>(i));
-        EXPECT_EQ(roll.Left, g.stage_left + 372 * 15);
-        EXPECT_EQ(roll.Top, g.stage_top + y * 15);
-        EXPECT_EQ(roll.Width, 240 * 15);
-        EXPECT_EQ(roll.Height, 40 * 15);
+        EXPECT_EQ(roll.SourceX, std::stoi(band[0].at("x_roll")));
+        EXPECT_EQ(roll.SourceY, std::stoi(band[0].at("y_roll")));
+        EXPECT_EQ(roll.Left, g.stage_left + item.x * 15);
+        EXPECT_EQ(roll.Top, g.stage_top + item.y * 15);
+        EXPECT_EQ(roll.Width, item.l * 15);
+        EXPECT_EQ(roll.Height, item.a * 15);
         EXPECT_EQ(g.cursor_kind, 1);
         ASSERT_NE(s.rt().cursor_shown(), nullptr);
         EXPECT_FALSE(g.main.didascalia.Visible);
@@ -42,11 +44,12 @@ TEST(HoverScenario, TheMainMenuItemsLightUnderThePointer) {
             EXPECT_TRUE(std::filesystem::exists(png));
         }
         // Another move within the lit item: the roll-over passes it on to the window, and nothing changes.
+        const int32_t source_y = roll.SourceY;
         roll.SourceY = 999;
         main_form::Form_MouseMove(g, 0, 0, float(roll.Left + 300), float(roll.Top + 150));
         EXPECT_EQ(roll.SourceY, 999);
         EXPECT_EQ(g.hovered_target, targets[i]);
-        roll.SourceY = 40 * static_cast<int>(i);
+        roll.SourceY = source_y;
     }
 
     // Off every item: the idle state and the default cursor.
@@ -57,8 +60,10 @@ TEST(HoverScenario, TheMainMenuItemsLightUnderThePointer) {
     EXPECT_EQ(s.rt().cursor_shown(), nullptr);
 
     // Between two items is no item either.
-    s.move(380, 128);
-    s.move(400, 173);
+    const harness::Rect first = s.item_rect(0, targets[0]), second = s.item_rect(0, targets[1]);
+    ASSERT_LT(first.bottom() + 1, second.y) << "the demo's items stand apart";
+    s.move(first.centre());
+    s.move(first.x + 28, (first.bottom() + second.y) / 2);
     EXPECT_FALSE(roll.Visible);
     EXPECT_EQ(g.hovered_target, -1);
 

@@ -15,33 +15,43 @@ namespace {
 
 std::string file_of(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
 
-// The main menu's items stand in a column from y 128, 50 apart; "Altri menu" is the fourth.
-constexpr int kAltriMenu = 3;
-void main_item(harness::Scenario& s, int i) {
-    s.click(480, 148 + 50 * i);
-    s.advance(1.5);
-}
-// "Altri menu" lists 910, 912, 920, 930, 940 in its column.
-void altri_item(harness::Scenario& s, int i) { main_item(s, i); }
-
+// A walk from the main menu to "Altri menu" (900), then to one of its items
+// (910, 912, 920, 930, 940); the places of items come from the title's tables.
 struct Walk {
     harness::Scenario s;
-    explicit Walk(const std::string& dir = harness::demo_title_dir()) : s(dir) {
+    explicit Walk(int item = 0, const std::string& dir = harness::demo_title_dir()) : s(dir) {
         s.start();
         s.advance(2.0);
         EXPECT_EQ(g().screen_kind, "mainmenu");
-        main_item(s, kAltriMenu);
+        s.open_item(0, 900);
         EXPECT_EQ(g().current_code, 900);
+        if (item) {
+            s.open_item(900, item);
+            EXPECT_EQ(g().current_code, item);
+        }
     }
+    // A walk on another copy of the title, to "Altri menu".
+    explicit Walk(const std::string& dir) : Walk(0, dir) {}
     Guide& g() { return s.g(); }
-    void hover(demo::DemoPoint p) {
-        s.move(p.x, p.y);
+    harness::Point item(int menu, int target) { return s.item_point(menu, target); }
+    harness::Point icon(int menu, int target) {
+        return s.spot_rect(harness::HotSpots::menu_icone, menu, target).centre();
+    }
+    void hover(harness::Point p) {
+        s.move(p);
         s.advance(0.1);
     }
-    void click(demo::DemoPoint p, double settle = 1.5) {
-        s.click(p.x, p.y);
+    void click(harness::Point p, double settle = 1.5) {
+        s.click(p);
         s.advance(settle);
     }
+    // The pointer comes to the item, then clicks it.
+    void open(harness::Point p) {
+        hover(p);
+        click(p);
+    }
+    // A click on "Sapori" (930) in "Altri menu" that lets its build run on.
+    void click_icon_menu() { s.click(item(900, 930)); }
 };
 
 const demo::DemoMenuKindPlaces& places() { return demo::demo_menu_kind_places(); }
@@ -59,13 +69,10 @@ std::string demo_with_fast_on() {
 }
 
 TEST(MenuKindsScenario, NoRollMenuNamesItsItemsAndOpensOne) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
-    Walk w;
-    altri_item(w.s, 0);
+    Walk w(910);
     Guide& g = w.g();
     ASSERT_EQ(g.screen_kind, "menunoroll");
-    EXPECT_EQ(g.current_code, 910);
-    w.hover(places().noroll_items[0]);
+    w.hover(w.item(910, 101));
     EXPECT_EQ(g.hovered_target, 101);
     EXPECT_EQ(g.cursor_kind, 1);
     EXPECT_TRUE(g.main.didascalia.Visible);
@@ -75,20 +82,18 @@ TEST(MenuKindsScenario, NoRollMenuNamesItsItemsAndOpensOne) {
     EXPECT_FALSE(g.main.didascalia.Visible);
     EXPECT_EQ(g.hovered_target, -1);
     EXPECT_EQ(g.cursor_kind, 0);
-    w.click(places().noroll_items[1]);
+    w.click(w.item(910, 102));
     EXPECT_EQ(g.screen_kind, "scheda_testoimg");
     EXPECT_EQ(g.current_code, 102);
 }
 
 TEST(MenuKindsScenario, WorldMapOpensFromAMenuAndAClickGoesBack) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
-    Walk w;
-    altri_item(w.s, 0);
+    Walk w(910);
     Guide& g = w.g();
-    w.hover(places().noroll_items[3]);
+    w.hover(w.item(910, 55555));
     EXPECT_EQ(g.hovered_target, 55555);
     EXPECT_FALSE(g.main.didascalia.Visible);  // the world map has no screen row to name
-    w.click(places().noroll_items[3]);
+    w.click(w.item(910, 55555));
     ASSERT_EQ(g.screen_kind, "mondo");
     EXPECT_EQ(g.current_code, 910);  // the map keeps naming the screen it came from
     EXPECT_EQ(g.input_ready, 1);
@@ -103,14 +108,11 @@ TEST(MenuKindsScenario, WorldMapOpensFromAMenuAndAClickGoesBack) {
 }
 
 TEST(MenuKindsScenario, WorldMapWithoutItsPictureLeavesTheStageAnsweringAndGoesBack) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
     const std::string dir = harness::copy_of_demo_title();
     std::remove((dir + "/media/mondo/borghi_m.jpg").c_str());
-    Walk w(dir);
-    altri_item(w.s, 0);
+    Walk w(910, dir);
     Guide& g = w.g();
-    w.hover(places().noroll_items[3]);
-    w.click(places().noroll_items[3]);
+    w.open(w.item(910, 55555));
     ASSERT_EQ(g.screen_kind, "mondo");
     EXPECT_EQ(g.input_ready, 1);
     EXPECT_FALSE(g.main.sfondo.Visible);
@@ -119,20 +121,17 @@ TEST(MenuKindsScenario, WorldMapWithoutItsPictureLeavesTheStageAnsweringAndGoesB
 }
 
 TEST(MenuKindsScenario, CaptionBoxesOfAnIconNoRollMenu) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
-    Walk w;
-    altri_item(w.s, 1);
+    Walk w(912);
     Guide& g = w.g();
     ASSERT_EQ(g.screen_kind, "menunoroll");  // its slide-show lead-in is passed over until slide shows are built
-    EXPECT_EQ(g.current_code, 912);
-    w.hover(places().gabbia_icons[2]);
+    w.hover(w.icon(912, 203));
     EXPECT_EQ(g.hovered_target, 203);
     ASSERT_TRUE(g.main.didascalia.Visible);
     EXPECT_EQ(g.main.didascalia.Caption, "Sicilia");
     EXPECT_EQ(g.main.didascalia.Height, 40 * g.twips_per_pixel_y);  // a_dida 25 raised to 40
     EXPECT_TRUE(g.main.didascalia.WordWrap);
     w.s.screenshot("menu_kinds_menunoroll_didagabbia");
-    w.click(places().gabbia_icons[0]);
+    w.click(w.icon(912, 201));
     EXPECT_EQ(g.current_code, 201);
     // Back on a caption layout of one line: the close put wrap and size mode back.
     EXPECT_FALSE(g.main.didascalia.WordWrap);
@@ -140,52 +139,47 @@ TEST(MenuKindsScenario, CaptionBoxesOfAnIconNoRollMenu) {
 }
 
 TEST(MenuKindsScenario, MenuInsideItsParentLightsParentItemsAndNamesItsOwn) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
-    Walk w;
-    altri_item(w.s, 2);
+    Walk w(920);
     Guide& g = w.g();
     ASSERT_EQ(g.screen_kind, "menunoroll_menuroll");
-    EXPECT_EQ(g.current_code, 920);
     EXPECT_EQ(g.hovered_target, 900);  // the parent's code, left by the build
     // The parent's entry for this screen is lit and is the idle window.
     ASSERT_TRUE(g.main.fx_roll1.Visible);
     EXPECT_EQ(g.main.fx_roll1.Top, g.idle_roll.top);
-    EXPECT_EQ(g.idle_roll.top, g.stage_top + (128 + 2 * 50) * g.twips_per_pixel_y);
+    EXPECT_EQ(g.idle_roll.top, g.stage_top + w.s.item_rect(900, 920).y * g.twips_per_pixel_y);
     EXPECT_EQ(file_of(g.main.fx_roll2.FileName()), "altri.bmp");  // the parent's sprite
     EXPECT_TRUE(g.main.fx_roll2.Visible);
     // An own item: its title in the region colours, where the build put the caption.
-    w.hover(places().menuroll_own[0]);
+    w.hover(w.item(920, 101));
     EXPECT_EQ(g.hovered_target, 101);
     ASSERT_TRUE(g.main.didascalia.Visible);
     EXPECT_EQ(g.main.didascalia.Caption, "Roma");
     EXPECT_EQ(g.main.didascalia.Left, g.stage_left + 380 * g.twips_per_pixel_x);
     // A parent's item: its window from the parent's sheet.
-    w.hover({480, 148});
+    const harness::Point parent_item = w.item(900, 910);
+    w.hover(parent_item);
     EXPECT_EQ(g.hovered_target, 910);
-    EXPECT_EQ(g.main.fx_roll1.Top, g.stage_top + 128 * g.twips_per_pixel_y);
+    EXPECT_EQ(g.main.fx_roll1.Top, g.stage_top + w.s.item_rect(900, 910).y * g.twips_per_pixel_y);
     w.s.screenshot("menu_kinds_menunoroll_menuroll");
     // Leaving every item puts the own entry back.
     w.hover({320, 420});
     EXPECT_EQ(g.main.fx_roll1.Top, g.idle_roll.top);
     EXPECT_EQ(g.hovered_target, -1);
     // The lit parent's item takes the click.
-    w.hover({480, 148});
-    w.click({480, 148});
+    w.open(parent_item);
     EXPECT_EQ(g.screen_kind, "menunoroll");
     EXPECT_EQ(g.current_code, 910);
     EXPECT_FALSE(g.main.fx_roll2.Visible);  // the sprite left with its screen
 }
 
 TEST(MenuKindsScenario, MenuBesideATextLightsTheParentsItemsAndOpensThem) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
-    Walk w;
-    altri_item(w.s, 2);
-    w.click(places().menuroll_own[2]);
+    Walk w(920);
+    w.click(w.item(920, 960));
     Guide& g = w.g();
     ASSERT_EQ(g.screen_kind, "menu");
     EXPECT_EQ(g.current_code, 960);
     EXPECT_TRUE(g.main.testo[0].Visible);
-    w.hover(places().menuroll_own[0]);
+    w.hover(w.item(920, 101));
     EXPECT_EQ(g.hovered_target, 101);
     EXPECT_TRUE(g.main.fx_roll1.Visible);
     w.s.screenshot("menu_kinds_menudoppio_testo");
@@ -194,18 +188,14 @@ TEST(MenuKindsScenario, MenuBesideATextLightsTheParentsItemsAndOpensThem) {
     EXPECT_EQ(g.hovered_roll_code, 960);  // the own item lit again
     w.click({150, 400});
     EXPECT_EQ(g.current_code, 960);  // an empty place opens nothing
-    w.hover(places().menuroll_own[1]);
-    w.click(places().menuroll_own[1]);
+    w.open(w.item(920, 103));
     EXPECT_EQ(g.screen_kind, "scheda_testoimg");
     EXPECT_EQ(g.current_code, 103);
 }
 
 TEST(MenuKindsScenario, ZoomRollMenuScrollsAndOpensAnItemOfItsWidePicture) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
-    Walk w;
-    altri_item(w.s, 0);
-    w.hover(places().noroll_items[2]);
-    w.click(places().noroll_items[2]);
+    Walk w(910);
+    w.open(w.item(910, 950));
     Guide& g = w.g();
     ASSERT_EQ(g.screen_kind, "menu_zoomroll");
     EXPECT_EQ(g.current_code, 950);
@@ -256,15 +246,13 @@ TEST(MenuKindsScenario, ZoomRollMenuScrollsAndOpensAnItemOfItsWidePicture) {
 }
 
 TEST(MenuKindsScenario, IconMenuNamesItsIconsUnderThemAndOpensOne) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
-    Walk w;
-    altri_item(w.s, 3);
+    Walk w(930);
     Guide& g = w.g();
     ASSERT_EQ(g.screen_kind, "menu_icone");
     EXPECT_EQ(g.menu_intro_running, 0);
     EXPECT_EQ(file_of(g.background_path), "sapori_sfd.bmp");  // fast off: no fly-in
     EXPECT_EQ(g.caption_top, g.stage_top + (200 + 42) * g.twips_per_pixel_y);
-    w.hover(places().icons[3]);  // ordine 1, the leftmost
+    w.hover(w.icon(930, 101));  // ordine 1, the leftmost
     EXPECT_EQ(g.hovered_target, 101);
     EXPECT_EQ(g.hovered_icon_order, 1);
     ASSERT_TRUE(g.main.didascalia.Visible);
@@ -272,12 +260,11 @@ TEST(MenuKindsScenario, IconMenuNamesItsIconsUnderThemAndOpensOne) {
     EXPECT_EQ(g.main.didascalia.Top, g.caption_top);
     EXPECT_EQ(g.main.didascalia.Left, g.stage_left + 100 * g.twips_per_pixel_x);
     w.s.screenshot("menu_kinds_menu_icone");
-    w.click(places().icons[0]);  // the world map
+    w.click(w.icon(930, 55555));  // the world map
     EXPECT_EQ(g.screen_kind, "mondo");
     w.click({300, 300});
     ASSERT_EQ(g.screen_kind, "menu_icone");  // back: no fly-in
-    w.hover(places().icons[2]);
-    w.click(places().icons[2]);
+    w.open(w.icon(930, 201));
     EXPECT_EQ(g.current_code, 201);
 }
 
@@ -291,7 +278,6 @@ struct DuringFlyIn {
 };
 
 TEST(MenuKindsScenario, IconsFlyInOnTheFastSwitchPacedByTheClock) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
     Walk w(demo_with_fast_on());
     Guide& g = w.g();
     ASSERT_EQ(g.fast_mode, 1);
@@ -306,7 +292,7 @@ TEST(MenuKindsScenario, IconsFlyInOnTheFastSwitchPacedByTheClock) {
         w.s.move(320, 400);
     });
     loop.schedule_in(0.8, [&] { seen.left2 = g.main.icona[0].Left; });
-    w.s.click(480, 148 + 50 * 3);
+    w.click_icon_menu();
     w.s.advance(10.0);
     EXPECT_EQ(seen.intro, 1);
     EXPECT_EQ(seen.ready, 1);  // clicks are taken while the icons fly
@@ -322,13 +308,12 @@ TEST(MenuKindsScenario, IconsFlyInOnTheFastSwitchPacedByTheClock) {
     EXPECT_EQ(file_of(g.background_path), "sapori_sfd.bmp");
     EXPECT_FALSE(g.main.icona[0].Visible);
     EXPECT_EQ(g.Data1.row_count(), 4u);
-    w.hover(places().icons[1]);
+    w.hover(w.icon(930, 203));
     EXPECT_EQ(g.hovered_target, 203);
     w.s.screenshot("menu_kinds_menu_icone_after_fly_in");
 }
 
 TEST(MenuKindsScenario, AClickDuringTheFlyInEndsIt) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
     Walk w(demo_with_fast_on());
     Guide& g = w.g();
     DuringFlyIn seen;
@@ -337,7 +322,7 @@ TEST(MenuKindsScenario, AClickDuringTheFlyInEndsIt) {
         seen.icon_shown = g.main.icona[0].Visible;
         w.s.click(320, 400);
     });
-    w.s.click(480, 148 + 50 * 3);
+    w.click_icon_menu();
     w.s.advance(3.0);
     ASSERT_EQ(seen.intro, 1);
     ASSERT_TRUE(seen.icon_shown);
@@ -347,12 +332,11 @@ TEST(MenuKindsScenario, AClickDuringTheFlyInEndsIt) {
     EXPECT_FALSE(g.main.icona[0].Visible);
     EXPECT_EQ(file_of(g.background_path), "sapori_sfd.bmp");
     EXPECT_EQ(g.Data1.row_count(), 4u);  // the final query
-    w.hover(places().icons[3]);
+    w.hover(w.icon(930, 101));
     EXPECT_EQ(g.hovered_target, 101);
 }
 
 TEST(MenuKindsScenario, AScreenOpenedDuringTheFlyInIsNotTouchedByIt) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
     Walk w(demo_with_fast_on());
     Guide& g = w.g();
     DuringFlyIn seen;
@@ -361,7 +345,7 @@ TEST(MenuKindsScenario, AScreenOpenedDuringTheFlyInIsNotTouchedByIt) {
         seen.intro = g.menu_intro_running;
         w.s.click((265 + 350) / 2, 466);
     });
-    w.s.click(480, 148 + 50 * 3);
+    w.click_icon_menu();
     w.s.advance(10.0);
     ASSERT_EQ(seen.intro, 1);
     EXPECT_EQ(g.screen_kind, "mainmenu");
@@ -370,26 +354,22 @@ TEST(MenuKindsScenario, AScreenOpenedDuringTheFlyInIsNotTouchedByIt) {
     EXPECT_EQ(g.menu_intro_running, 0);
     EXPECT_FALSE(g.main.icona[0].Visible);
     EXPECT_EQ(g.input_ready, 1);
-    w.s.move(480, 148);
-    w.s.advance(0.1);
+    w.hover(w.item(0, 100));
     EXPECT_EQ(g.hovered_target, 100);
 }
 
 TEST(MenuKindsScenario, IconMapLightsRegionsAndIconsAndOpensThem) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
-    Walk w;
-    altri_item(w.s, 4);
+    Walk w(940);
     Guide& g = w.g();
     ASSERT_EQ(g.screen_kind, "menu_icone");  // its lead-in video is passed over until videos are built
-    EXPECT_EQ(g.current_code, 940);
     EXPECT_TRUE(g.main.sfondo.Visible);  // the background keeps its hot-spot map
     EXPECT_EQ(file_of(g.main.fx_roll1.FileName()), "isole_rol1.bmp");
-    w.hover(places().icon_map_regions[0]);
+    w.hover({places().icon_map_regions[0].x, places().icon_map_regions[0].y});  // inside Campania's outline
     EXPECT_EQ(g.hovered_target, 201);
     EXPECT_EQ(g.hovered_hotspot_id, 1);
     EXPECT_TRUE(g.main.fx_roll1.Visible);
     EXPECT_EQ(g.main.didascalia.Caption, "Napoli");
-    w.hover(places().icon_map_icons[1]);
+    w.hover(w.icon(940, 203));
     EXPECT_EQ(g.hovered_target, 203);
     EXPECT_EQ(g.hovered_hotspot_id, 2);  // the icon lit its region
     EXPECT_EQ(g.cursor_kind, 1);
@@ -397,8 +377,7 @@ TEST(MenuKindsScenario, IconMapLightsRegionsAndIconsAndOpensThem) {
     w.hover({600, 420});
     EXPECT_EQ(g.hovered_target, -1);
     EXPECT_FALSE(g.main.fx_roll1.Visible);
-    w.hover(places().icon_map_icons[1]);
-    w.click(places().icon_map_icons[1]);
+    w.open(w.icon(940, 203));
     EXPECT_EQ(g.screen_kind, "scheda_testoimg");
     EXPECT_EQ(g.current_code, 203);
     EXPECT_TRUE(g.main.sfondo.HotSpotFile().empty());

@@ -53,11 +53,8 @@ TEST(MenuScenario, AChapterOfTheMainMenuOpensAsItsMenuAndBackReturns) {
 
 TEST(MenuScenario, BothChaptersOpenFromTheirMenuRows) {
     harness::Scenario s;
-    s.start();
-    s.advance(1.0);
+    ASSERT_TRUE(s.start_on(200, 1.0));
     Guide& g = s.g();
-    ASSERT_TRUE(jump_to_code(g, 200));
-    s.advance(1.0);
     EXPECT_EQ(g.screen_kind, "menu");
     EXPECT_EQ(file_of(g.background_path), "sud_sfd.bmp");
     EXPECT_EQ(file_of(g.main.fx_roll1.FileName()), "sud_rol.bmp");

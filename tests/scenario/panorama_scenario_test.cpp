@@ -44,17 +44,15 @@ protected:
         return v;
     }
 
-    // From the main menu: the item "Panorami", then its item `item`.
-    void open_from_menu(int item) {
+    // From the main menu: the item "Panorami", then its item that opens `code`.
+    void open_from_menu(int code) {
         s().start();
         s().advance(2.0);
         ASSERT_EQ(g().screen_kind, "mainmenu");
-        s().click(480, 148 + 50 * 3);
-        s().advance(1.5);
+        s().open_item(0, demo::kPanoramaMenuCode);
         ASSERT_EQ(g().screen_kind, "menu");
         ASSERT_EQ(g().current_code, demo::kPanoramaMenuCode);
-        s().click(480, 148 + 50 * item);
-        s().advance(1.5);
+        s().open_item(demo::kPanoramaMenuCode, code);
         ASSERT_EQ(g().screen_kind, "panorama");
         ASSERT_EQ(g().input_ready, 1);
     }
@@ -109,8 +107,7 @@ int best_shift(const std::vector<double>& before, const std::vector<double>& aft
 double turned(double from, double to) { return std::remainder(to - from, 360.0); }
 
 TEST_F(PanoramaScenario, TurnsRightUnderThePointerAndAHotSpotOpensItsCard) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
-    open_from_menu(0);
+    open_from_menu(demo::kPiazzaCode);
     ASSERT_NE(platform::current_panorama(), nullptr);
     EXPECT_TRUE(box().Visible);
     EXPECT_EQ(box().MousePointer, platform::kPointerSizeAll);
@@ -181,8 +178,7 @@ TEST_F(PanoramaScenario, TurnsRightUnderThePointerAndAHotSpotOpensItsCard) {
 }
 
 TEST_F(PanoramaScenario, PressAndReleaseRules) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
-    open_from_menu(0);
+    open_from_menu(demo::kPiazzaCode);
     const demo::DemoPanoramaHotSpot& church = demo::piazza_hot_spots().at(0);
     const platform::PanoramaImage* p = platform::current_panorama();
     ASSERT_NE(p, nullptr);
@@ -230,8 +226,7 @@ TEST_F(PanoramaScenario, PressAndReleaseRules) {
 }
 
 TEST_F(PanoramaScenario, TiltStopsAtTheScreensBound) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
-    open_from_menu(0);  // code 701: tilt between -20 and 20
+    open_from_menu(demo::kPiazzaCode);  // tilt between -20 and 20
     centre();
     s().advance(0.3);
     at_box(bw() / 2, 2);  // above the centre zone, in its column
@@ -253,8 +248,7 @@ TEST_F(PanoramaScenario, TiltStopsAtTheScreensBound) {
 }
 
 TEST_F(PanoramaScenario, ThePanoramaWithoutHotSpotsOpensThroughItsLeadIn) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
-    open_from_menu(1);  // "slide+panorama": its lead-in is skipped until it is built
+    open_from_menu(demo::kCollineCode);  // "slide+panorama": its lead-in is skipped until it is built
     EXPECT_EQ(g().current_code, demo::kCollineCode);
     ASSERT_NE(platform::current_panorama(), nullptr);
     EXPECT_TRUE(platform::current_panorama()->hot_spots().empty());
@@ -267,16 +261,13 @@ TEST_F(PanoramaScenario, ThePanoramaWithoutHotSpotsOpensThroughItsLeadIn) {
 }
 
 TEST(PanoramaScenarioBadFile, AMissingPanoramaLeavesAnEmptyUsableScreen) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
     const std::string dir = harness::copy_of_demo_title();
     std::filesystem::remove(std::filesystem::path(dir) / "media" / "video" / (std::string(demo::kPanoramaPiazza) + ".pan"));
     harness::Scenario s(dir);
     s.start();
     s.advance(2.0);
-    s.click(480, 148 + 50 * 3);
-    s.advance(1.5);
-    s.click(480, 148);
-    s.advance(1.5);
+    s.open_item(0, demo::kPanoramaMenuCode);
+    s.open_item(demo::kPanoramaMenuCode, demo::kPiazzaCode);
     Guide& g = s.g();
     EXPECT_EQ(g.screen_kind, "panorama");
     EXPECT_EQ(g.input_ready, 1);

@@ -3,9 +3,8 @@
 #include "harness/scenario.h"
 #include "menus/roll_clicks.h"
 
-// The demo's main menu: items at x 372..612, 40 pixels high, from y 128 and 50
-// pixels apart; item 1 opens menu 100. The lit item's roll-over lies over it
-// and takes the pointer.
+// The demo's main menu: its item "Città d'arte" opens menu 100. The lit
+// item's roll-over lies over it and takes the pointer.
 TEST(RollClicksScenario, TheLitRollOverTakesTheClickAndOpensTheItemsTarget) {
     harness::Scenario s;
     s.start();
@@ -13,32 +12,34 @@ TEST(RollClicksScenario, TheLitRollOverTakesTheClickAndOpensTheItemsTarget) {
     Guide& g = s.g();
     ASSERT_EQ(g.screen_kind, "mainmenu");
     platform::ImageBox& roll = g.main.fx_roll1;
+    const harness::Rect item = s.item_rect(0, 100);
+    const harness::Point centre = item.centre();
 
-    s.move(380, 148);
+    s.move(item.x + 8, centre.y);
     ASSERT_TRUE(roll.Visible);
     ASSERT_EQ(g.hovered_target, 100);
-    ASSERT_EQ(s.rt().control_at(g.stage_left / 15.0 + 500, g.stage_top / 15.0 + 160), &roll);
+    ASSERT_EQ(s.rt().control_at(g.stage_left / 15.0 + centre.x, g.stage_top / 15.0 + centre.y), &roll);
 
     // Moves over the roll-over reach the window's hover: the item stays lit.
-    s.move(500, 160);
-    s.move(600, 130);
-    EXPECT_EQ(g.pointer_x, 600);
-    EXPECT_EQ(g.pointer_y, 130);
+    s.move(centre);
+    s.move(item.x + item.l - 12, item.y + 2);
+    EXPECT_EQ(g.pointer_x, item.x + item.l - 12);
+    EXPECT_EQ(g.pointer_y, item.y + 2);
     EXPECT_TRUE(roll.Visible);
     EXPECT_EQ(g.hovered_target, 100);
-    EXPECT_EQ(roll.Top, g.stage_top + 128 * 15);
+    EXPECT_EQ(roll.Top, g.stage_top + item.y * 15);
     EXPECT_EQ(g.cursor_kind, 1);
 
     // While input is blocked the click does nothing.
     g.input_ready = 0;
-    s.click(500, 160);
+    s.click(centre);
     s.advance(1.0);
     EXPECT_EQ(g.screen_kind, "mainmenu");
     EXPECT_EQ(g.current_code, 0);
     EXPECT_EQ(g.history_count, 0);
     g.input_ready = 1;
 
-    s.click(500, 160);
+    s.click(centre);
     s.advance(1.0);
     EXPECT_EQ(g.current_code, 100);
     EXPECT_EQ(g.screen_kind, "menu");
@@ -48,29 +49,33 @@ TEST(RollClicksScenario, TheLitRollOverTakesTheClickAndOpensTheItemsTarget) {
 }
 
 TEST(RollClicksScenario, AMoveOffTheItemHandedBackByTheRollOverIsAMiss) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
     harness::Scenario s;
     s.start();
     s.advance(1.0);
     Guide& g = s.g();
     platform::ImageBox& roll = g.main.fx_roll1;
-    s.move(380, 198);  // item 2
+    const harness::Rect item = s.item_rect(0, 200);  // "Il Sud e le isole"
+    const harness::Point inside = {item.x + 8, item.y + item.a / 2};
+    s.move(inside);
     ASSERT_TRUE(roll.Visible);
     const int32_t lit = g.hovered_target;
-    ASSERT_GE(lit, 1);
+    ASSERT_EQ(lit, 200);
 
-    // A point of the roll-over's own frame below the item (as a larger sheet window would cover).
-    main_form::fx_roll1_MouseMove(g, 0, 0, 100 * 15, roll.Height + 5 * 15);
+    // A point of the roll-over's own frame right of the item, where no item
+    // stands (as a larger sheet window would cover).
+    const float off_x = float(roll.Width + 5 * 15), off_y = 10 * 15;
+    main_form::fx_roll1_MouseMove(g, 0, 0, off_x, off_y);
     EXPECT_FALSE(roll.Visible);
     EXPECT_EQ(g.hovered_target, -1);
-    EXPECT_EQ(g.pointer_y, 198 - 20 + 40 + 5);
+    EXPECT_EQ(g.pointer_x, item.x + item.l + 5);
+    EXPECT_EQ(g.pointer_y, item.y + 10);
     EXPECT_EQ(g.cursor_kind, 0);
 
     // The same move while input is blocked is not handed on.
-    s.move(380, 198);
+    s.move(inside);
     ASSERT_TRUE(roll.Visible);
     g.input_ready = 0;
-    main_form::fx_roll1_MouseMove(g, 0, 0, 100 * 15, roll.Height + 5 * 15);
+    main_form::fx_roll1_MouseMove(g, 0, 0, off_x, off_y);
     EXPECT_TRUE(roll.Visible);
     EXPECT_EQ(g.hovered_target, lit);
 }

@@ -24,16 +24,6 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Advances in small steps until pred holds or `limit` seconds have passed.
-template <typename Pred>
-bool advance_until(harness::Scenario& s, Pred pred, double limit) {
-    for (double t = 0; t < limit; t += 0.01) {
-        if (pred()) return true;
-        s.advance(0.01);
-    }
-    return pred();
-}
-
 void set_ini(const std::string& dir, const std::string& key, const std::string& value) {
     for (const auto& e : fs::directory_iterator(dir)) {
         if (e.path().extension() != ".ini") continue;
@@ -69,13 +59,13 @@ TEST(OpeningShows, LogoShowStepsItsPicturesOnItsSoundAndLeadsToTheMainMenu) {
     // Each picture comes once the sound has passed its threshold, within one tick.
     const std::pair<const char*, double> steps[] = {{"02.bmp", 2500}, {"03.bmp", 5000}, {"04.bmp", 7500}};
     for (const auto& [file, threshold] : steps) {
-        ASSERT_TRUE(advance_until(s, [&] { return ends_with(g.main.sfondo.FileName(), file); }, 4.0)) << file;
+        ASSERT_TRUE(s.advance_until([&] { return ends_with(g.main.sfondo.FileName(), file); }, 4.0)) << file;
         const double position = g.main.SoundPlayer1.Position();
         EXPECT_GT(position, threshold) << file;
         EXPECT_LE(position, threshold + 200 + 20) << file;
     }
     // The end of the sound leads on (the main menu while there is no opening video).
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "mainmenu"; }, 4.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "mainmenu"; }, 4.0));
     EXPECT_FALSE(g.main.timer_slide.Enabled());
     s.advance(1.0);
     EXPECT_EQ(g.input_ready, 1);
@@ -115,7 +105,7 @@ TEST(OpeningShows, EachStartPathReachesTheMainMenu) {
             s.advance(0.5);
             click_window(s, 320, 240);
         }
-        ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "mainmenu" && g.input_ready == 1; }, 12.0));
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "mainmenu" && g.input_ready == 1; }, 12.0));
         EXPECT_FALSE(g.main.timer_slide.Enabled());
         if (c.error_message) {
             ASSERT_EQ(s.desktop().messages_shown.size(), 1u);
@@ -135,19 +125,19 @@ TEST(SlideShows, NarratedLeadInStepsWithItsNarrationAndOpensItsMenu) {
     ASSERT_TRUE(jump_to_code(g, 400));
     s.advance(0.05);
     ASSERT_EQ(g.screen_kind, "slide_audio");
-    ASSERT_TRUE(advance_until(s, [&] { return g.input_ready == 1; }, 3.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.input_ready == 1; }, 3.0));
     EXPECT_TRUE(ends_with(g.main.SoundPlayer1.FileName, "mostre.wav"));
     EXPECT_TRUE(g.main.timer_slide.Enabled());
     EXPECT_FALSE(g.main.lbl_mainmenu.Visible);  // no command label during a full-screen show
     // Slide 2 replaces slide 1 within one tick of the narration's 2500 ms.
     ASSERT_EQ(g.Data1.position(), 0u);
-    ASSERT_TRUE(advance_until(s, [&] { return g.Data1.position() == 1; }, 6.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.Data1.position() == 1; }, 6.0));
     const double lag = g.main.SoundPlayer1.Position() - 2500;
     std::printf("slide change lag after the narration time: %.0f ms\n", lag);
     EXPECT_GT(lag, 0);
     EXPECT_LE(lag, 200 + 20);
     // At the end of the narration the menu of the show follows.
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "menu"; }, 20.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "menu"; }, 20.0));
     EXPECT_EQ(g.current_code, 400);
     EXPECT_EQ(g.screen_table[g.current_row].visited, 1);
     EXPECT_FALSE(g.main.timer_slide.Enabled());
@@ -159,17 +149,17 @@ TEST(SlideShows, SilentLeadInChangesSlidesByTimeAndAClickSkipsToItsMenu) {
     s.start();
     Guide& g = s.g();
     ASSERT_TRUE(jump_to_code(g, 402));
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "slide_noaudio" && g.input_ready == 1; }, 3.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "slide_noaudio" && g.input_ready == 1; }, 3.0));
     const double start = g.slide_show_start;
-    ASSERT_TRUE(advance_until(s, [&] { return g.Data1.position() == 1; }, 3.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.Data1.position() == 1; }, 3.0));
     const double elapsed = (s.rt().loop().now() - start) * 1000;
     EXPECT_GT(elapsed, 1500);
     EXPECT_LE(elapsed, 1500 + 200 + 20);
     // The music plays on under a silent show.
     EXPECT_TRUE(g.main.SoundPlayer1.FileName.find("audio") != std::string::npos);
-    ASSERT_TRUE(advance_until(s, [&] { return g.input_ready == 1 && g.build_pending == 0; }, 2.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.input_ready == 1 && g.build_pending == 0; }, 2.0));
     click_window(s, 320, 240);
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "menu"; }, 3.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "menu"; }, 3.0));
     EXPECT_EQ(g.current_code, 402);
 }
 
@@ -183,15 +173,15 @@ TEST(SlideShows, ShowsWithoutRowsOrWithOddRowsGoOnAsTheirEndWould) {
     s.start();
     Guide& g = s.g();
     ASSERT_TRUE(jump_to_code(g, 401));
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "scheda_testoimg" && g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "scheda_testoimg" && g.input_ready == 1; }, 5.0));
     EXPECT_EQ(g.picture_index, 1);
 
     ASSERT_TRUE(jump_to_code(g, 402));
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "slide_noaudio" && g.input_ready == 1; }, 3.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "slide_noaudio" && g.input_ready == 1; }, 3.0));
     // Rows with the same time follow one another a tick apart once it has passed.
     s.advance(1.4);
     EXPECT_EQ(g.Data1.position(), 0u);
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "menu"; }, 3.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "menu"; }, 3.0));
     EXPECT_EQ(g.current_code, 402);
     EXPECT_FALSE(s.rt().loop().quit_requested());
 }
@@ -203,12 +193,12 @@ TEST(SlideShows, ASlideWithoutATimeHoldsTheSilentShowUntilAClick) {
     s.start();
     Guide& g = s.g();
     ASSERT_TRUE(jump_to_code(g, 402));
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "slide_noaudio" && g.input_ready == 1; }, 3.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "slide_noaudio" && g.input_ready == 1; }, 3.0));
     s.advance(6.0);
     EXPECT_EQ(g.screen_kind, "slide_noaudio");
     EXPECT_EQ(g.Data1.position(), 0u);
     click_window(s, 320, 240);
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "menu"; }, 3.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "menu"; }, 3.0));
 }
 
 // ---- The closing show ----
@@ -220,8 +210,8 @@ TEST(ClosingShow, SlidesThenTheFadeEndsTheProgramOnceWhateverArrivesDuringIt) {
     main_form::timer_exit_Timer(g);
     EXPECT_EQ(g.current_code, -1);
     EXPECT_EQ(g.screen_kind, "slide_noaudio");
-    ASSERT_TRUE(advance_until(s, [&] { return g.input_ready == 1; }, 3.0));
-    ASSERT_TRUE(advance_until(s, [&] { return g.Data1.position() == 2; }, 5.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.input_ready == 1; }, 3.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.Data1.position() == 2; }, 5.0));
     // Once the last slide's time has passed the fade starts; a tick and a click come during it.
     // The sound control is closed once, by the one end of the program.
     int closes = 0;
@@ -244,7 +234,7 @@ TEST(ClosingShow, SlidesThenTheFadeEndsTheProgramOnceWhateverArrivesDuringIt) {
         if (volumes.size() < 100) s.rt().loop().schedule_in(0.01, watch);
     };
     watch();
-    ASSERT_TRUE(advance_until(s, [&] { return s.rt().loop().quit_requested(); }, 4.0));
+    ASSERT_TRUE(s.advance_until([&] { return s.rt().loop().quit_requested(); }, 4.0));
     s.advance(1.0);
     EXPECT_TRUE(interrupted);
     EXPECT_TRUE(s.rt().loop().quit_requested());
@@ -277,7 +267,7 @@ TEST(FullPicture, OpensPagesWithWrapAndClosesBackOntoTheCardStrip) {
     Guide& g = s.g();
     forms::MainForm& m = g.main;
     ASSERT_TRUE(jump_to_code(g, 101));  // Roma: a card with pictures
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "scheda_testoimg" && g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "scheda_testoimg" && g.input_ready == 1; }, 5.0));
     ASSERT_GT(g.picture_count, 1);
     const int count = g.picture_count;
     const int before = g.history_count;
@@ -324,7 +314,7 @@ TEST(FullPicture, MissingLargePictureIsReportedAndTheViewStillCloses) {
     s.start();
     Guide& g = s.g();
     ASSERT_TRUE(jump_to_code(g, 101));
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "scheda_testoimg" && g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "scheda_testoimg" && g.input_ready == 1; }, 5.0));
     const size_t messages = s.desktop().messages_shown.size();
     main_form::fx_roll1_Click(g);
     ASSERT_EQ(s.desktop().messages_shown.size(), messages + 1);
@@ -342,7 +332,7 @@ TEST(FullPicture, ANewBackgroundClosesTheViewAndBackReturnsToTheCard) {
     s.start();
     Guide& g = s.g();
     ASSERT_TRUE(jump_to_code(g, 101));
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "scheda_testoimg" && g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "scheda_testoimg" && g.input_ready == 1; }, 5.0));
     const int before = g.history_count;
     main_form::fx_roll1_Click(g);
     ASSERT_TRUE(g.main.fullpict.Visible);
@@ -350,10 +340,10 @@ TEST(FullPicture, ANewBackgroundClosesTheViewAndBackReturnsToTheCard) {
     ASSERT_TRUE(jump_to_code(g, 102));
     EXPECT_FALSE(g.main.fullpict.Visible);
     EXPECT_EQ(g.history_count, before + 1);
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "scheda_testoimg" && g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "scheda_testoimg" && g.input_ready == 1; }, 5.0));
     EXPECT_EQ(g.current_code, 102);
     ASSERT_TRUE(back_step(g));
-    ASSERT_TRUE(advance_until(s, [&] { return g.input_ready == 1 && g.build_pending == 0; }, 5.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.input_ready == 1 && g.build_pending == 0; }, 5.0));
     EXPECT_EQ(g.current_code, 101);
 }
 
@@ -364,13 +354,13 @@ TEST(ShowsTour, FromTheLogoShowThroughALeadInAndAFullPictureToTheClosingShow) {
     s.start_with_opening_shows();
     Guide& g = s.g();
     ASSERT_EQ(g.screen_kind, "slide_velk");
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "mainmenu" && g.input_ready == 1; }, 12.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "mainmenu" && g.input_ready == 1; }, 12.0));
     // The main menu's new item: the narrated lead-in into its menu.
     ASSERT_TRUE(jump_to_code(g, 400));
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "menu" && g.input_ready == 1; }, 25.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "menu" && g.input_ready == 1; }, 25.0));
     // The card of that menu, after its own narrated lead-in, and a picture full screen.
     ASSERT_TRUE(jump_to_code(g, 401));
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == "scheda_testoimg" && g.input_ready == 1; }, 25.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "scheda_testoimg" && g.input_ready == 1; }, 25.0));
     ASSERT_EQ(g.picture_count, 2);
     main_form::fx_roll1_Click(g);
     ASSERT_TRUE(g.main.fullpict.Visible);
@@ -381,7 +371,7 @@ TEST(ShowsTour, FromTheLogoShowThroughALeadInAndAFullPictureToTheClosingShow) {
     ASSERT_FALSE(g.main.fullpict.Visible);
     // The exit: the closing show, then the end.
     main_form::timer_exit_Timer(g);
-    const bool ended = advance_until(s, [&] { return s.rt().loop().quit_requested(); }, 10.0);
+    const bool ended = s.advance_until([&] { return s.rt().loop().quit_requested(); }, 10.0);
     ASSERT_TRUE(ended) << g.screen_kind << " row " << g.Data1.position() << " timer " << g.main.timer_slide.Enabled()
                        << " pending " << g.build_pending << " ready " << g.input_ready;
     EXPECT_EQ(g.program_ending, 1);

@@ -18,11 +18,8 @@ Pointer centre(const platform::Control& c) { return {c.form_x_px() + c.Width / 3
 // arrow goes on stepping on the repeat timer until the release.
 TEST(TextArrowClick, AQuickClickScrollsOneStepAndHoldingScrollsMore) {
     harness::Scenario s;
-    s.start();
-    s.advance(1.0);
+    ASSERT_TRUE(s.start_on(101));
     Guide& g = s.g();
-    ASSERT_TRUE(jump_to_code(g, 101));
-    s.advance(3.0);
     ASSERT_EQ(g.input_ready, 1);
     platform::RichText& pane = g.main.testo[0];
     platform::ArrowShape& down = g.main.scrolldown[0];

@@ -99,11 +99,8 @@ TEST(TextCardScenario, RomeOpensAsATextCardAndTheMainMenuClosesIt) {
 
 TEST(TextCardScenario, AKeptTextStaysWhileTheNextCardBuildsAround) {
     harness::Scenario s;
-    s.start();
-    s.advance(1.0);
+    ASSERT_TRUE(s.start_on(101, 1.0));
     Guide& g = s.g();
-    ASSERT_TRUE(jump_to_code(g, 101));
-    s.advance(1.0);
     ASSERT_EQ(g.input_ready, 1);
 
     // As the video handlers open a card in place of the video card: the text on show stays.
@@ -139,12 +136,8 @@ TEST(TextCardScenario, ChildIconsAddressAndAncestorMenuCard) {
     std::ofstream(title + "/media/text/10121.atx") << "<p><b>Colosseo</b></p><p>Anfiteatro Flavio.</p>\n";
 
     harness::Scenario s(title);
-    s.start();
-    s.advance(1.0);
+    ASSERT_TRUE(s.start_on(101, 1.0));
     Guide& g = s.g();
-
-    ASSERT_TRUE(jump_to_code(g, 101));
-    s.advance(1.0);
     ASSERT_EQ(g.input_ready, 1);
     // One icon per child, in code order, 5 pixels apart from x 378.
     ASSERT_EQ(g.child_icon_count, 2);

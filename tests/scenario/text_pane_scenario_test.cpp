@@ -18,13 +18,9 @@ double centre_y(const platform::Control& c) { return (c.Top + c.Height / 2.0) / 
 
 TEST(TextPaneScenario, ACardTextScrollsWithItsArrowAndALinkOpensItsCard) {
     harness::Scenario s;
-    s.start();
-    s.advance(1.0);
-    Guide& g = s.g();
-
     // Rome's card, as a link or a menu would open it.
-    ASSERT_TRUE(jump_to_code(g, 101));
-    s.advance(3.0);
+    ASSERT_TRUE(s.start_on(101));
+    Guide& g = s.g();
     ASSERT_EQ(g.screen_kind, "scheda_testoimg");
     ASSERT_EQ(g.input_ready, 1);
     platform::RichText& pane = g.main.testo[0];
@@ -89,11 +85,8 @@ TEST(TextPaneScenario, ACardTextScrollsWithItsArrowAndALinkOpensItsCard) {
 
 TEST(TextPaneScenario, DraggingTheThumbToTheBottomShowsTheEndOfTheText) {
     harness::Scenario s;
-    s.start();
-    s.advance(1.0);
+    ASSERT_TRUE(s.start_on(203));
     Guide& g = s.g();
-    ASSERT_TRUE(jump_to_code(g, 203));
-    s.advance(3.0);
     platform::RichText& pane = g.main.testo[0];
     platform::ImageBox& thumb = g.main.ascensore[0];
     ASSERT_TRUE(thumb.Visible);

@@ -1,7 +1,4 @@
-#include "../../tools/make-demo-title/demo_title.h"
-
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +7,7 @@
 #include "platform/tree_list.h"
 #include "text/search_core.h"
 #include "unit/controls_fixture.h"
+#include "unit/demo_title_fixture.h"
 
 namespace {
 
@@ -22,38 +20,16 @@ struct IndexRow {
     std::string voce;
 };
 
-class DemoIndexTest : public ::testing::Test {
+class DemoIndexTest : public DemoTitleFixture {
 protected:
-    static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/demo_index_testXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = new std::string(tmpl);
-        std::string error;
-        ASSERT_TRUE(demo::make_demo_title(*dir_, error)) << error;
-    }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        fs::remove_all(*dir_, ec);
-        delete dir_;
-    }
     static std::vector<IndexRow> index_rows() {
-        std::vector<IndexRow> rows;
-        sqlite3* db = nullptr;
-        sqlite3_open_v2((*dir_ + "/data/guida.mdb").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "select codice_testo, indent, salto, voce from indice order by contatore", -1, &st,
-                           nullptr);
-        while (st && sqlite3_step(st) == SQLITE_ROW)
-            rows.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2),
-                            reinterpret_cast<const char*>(sqlite3_column_text(st, 3))});
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return rows;
+        auto num = [](const std::string& s) { return s.empty() ? 0LL : std::stoll(s); };
+        std::vector<IndexRow> out;
+        for (auto& r : rows("select codice_testo, indent, salto, voce from indice order by contatore"))
+            out.push_back({num(r["codice_testo"]), int(num(r["indent"])), int32_t(num(r["salto"])), r["voce"]});
+        return out;
     }
-    static std::string media(const std::string& rel) { return *dir_ + "/media/" + rel; }
-    static std::string* dir_;
 };
-std::string* DemoIndexTest::dir_ = nullptr;
 
 }  // namespace
 
@@ -61,7 +37,7 @@ TEST_F(DemoIndexTest, TreeFileHoldsTableIndiceRowForRow) {
     const auto rows = index_rows();
     ASSERT_GE(rows.size(), 200u);
     platform::TreeList list("listaindice");
-    ASSERT_TRUE(list.LoadTree(media("utility/indice.tls"), 601)) << list.LoadError;
+    ASSERT_TRUE(list.LoadTree(media_file("utility/indice.tls"), 601)) << list.LoadError;
     ASSERT_EQ(list.ListCount(), static_cast<int32_t>(rows.size()));
     int deepest = 0, marks = 0;
     for (int32_t i = 0; i < list.ListCount(); ++i) {
@@ -85,12 +61,12 @@ TEST_F(DemoIndexTest, TreeFileHoldsTableIndiceRowForRow) {
 
 TEST_F(DemoIndexTest, CorpusHoldsEveryTextOfTheIndex) {
     const auto rows = index_rows();
-    std::ifstream f(media("text/vundrel.txt"), std::ios::binary);
+    std::ifstream f(media_file("text/vundrel.txt"), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(f)), {});
     text_search::SearchCorpus c(bytes);
     size_t with_text = 0;
     for (const IndexRow& r : rows)
-        if (platform::file_readable(media("text/" + std::to_string(r.codice_testo) + ".atx"))) ++with_text;
+        if (platform::file_readable(media_file("text/" + std::to_string(r.codice_testo) + ".atx"))) ++with_text;
     EXPECT_EQ(c.records().size(), with_text);
     EXPECT_GE(with_text, 200u);
     // From its region's record, a town's name is found in the region's text, then in its own pages.

@@ -1,8 +1,5 @@
-#include "../../tools/make-demo-title/demo_title.h"
-
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,56 +8,20 @@
 #include <set>
 
 #include "../../tools/make-demo-title/demo_cursors.h"
-#include "../../tools/make-demo-title/demo_ini.h"
 #include "../../tools/make-demo-title/demo_pictures.h"
 #include "platform/cursor.h"
 #include "platform/hot_spot_map.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
+#include "unit/demo_title_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // One generated title shared by the tests of this file.
-class DemoTitleTest : public ::testing::Test {
+class DemoTitleTest : public DemoTitleFixture {
 protected:
-    static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/demo_title_testXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = new std::string(tmpl);
-        std::string error;
-        ASSERT_TRUE(demo::make_demo_title(*dir_, error)) << error;
-    }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        fs::remove_all(*dir_, ec);
-        delete dir_;
-    }
-
-    // A media path as the engine builds it: the INI's folder, then "folder\" and the name.
-    static std::string media(const std::string& rel) { return *dir_ + "/" + demo::kMediaFolder + rel; }
-
-    static std::vector<std::map<std::string, std::string>> rows(const std::string& sql) {
-        std::vector<std::map<std::string, std::string>> out;
-        sqlite3* db = nullptr;
-        std::string path = *dir_ + "/data/" + demo::kDatabaseName + ".mdb";
-        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
-        while (st && sqlite3_step(st) == SQLITE_ROW) {
-            std::map<std::string, std::string> r;
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const unsigned char* t = sqlite3_column_text(st, i);
-                r[sqlite3_column_name(st, i)] = t ? reinterpret_cast<const char*>(t) : "";
-            }
-            out.push_back(r);
-        }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return out;
-    }
-
     static void expect_picture(const std::string& path, int w = 0, int h = 0) {
         int err = -1;
         platform::Picture p = platform::load_picture(path, &err);
@@ -73,12 +34,10 @@ protected:
         }
     }
 
-    static std::string* dir_;
 };
-std::string* DemoTitleTest::dir_ = nullptr;
 
 TEST_F(DemoTitleTest, IniHoldsTheFortyKeysInOneSection) {
-    std::ifstream in(*dir_ + "/miravo.ini");
+    std::ifstream in(dir() + "/miravo.ini");
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, "[parameters]");
@@ -92,7 +51,7 @@ TEST_F(DemoTitleTest, IniHoldsTheFortyKeysInOneSection) {
     EXPECT_EQ(keys["pictures"], "media\\");
     EXPECT_EQ(keys["data"], "data\\");
     EXPECT_EQ(keys["pagine_help"], std::to_string(demo::kHelpPageCount));
-    EXPECT_TRUE(fs::is_regular_file(*dir_ + "/data/" + keys["database"] + ".mdb"));
+    EXPECT_TRUE(fs::is_regular_file(dir() + "/data/" + keys["database"] + ".mdb"));
     for (const char* k : {"win", "audio", "fast", "quib"}) EXPECT_EQ(keys[k], "0") << k;
 }
 
@@ -172,7 +131,7 @@ TEST_F(DemoTitleTest, EveryScreenRowHasItsBackgroundAndMapsTheirHotSpotMaps) {
 TEST_F(DemoTitleTest, RunningTwiceGivesTheSameTitle) {
     auto before = rows("SELECT count(*) AS n FROM menu");
     std::string error;
-    ASSERT_TRUE(demo::make_demo_title(*dir_, error)) << error;
+    ASSERT_TRUE(demo::make_demo_title(dir(), error)) << error;
     EXPECT_EQ(rows("SELECT count(*) AS n FROM menu"), before);
     expect_picture(media("sfondi\\men_sfd.bmp"), 640, 480);
 }

@@ -190,14 +190,15 @@ TEST_F(RollClicks, TheIconMenuIntroIsCutShortByTheBackgroundClick) {
 }
 
 TEST_F(RollClicks, TheNarrationAndTextButtonsToggleInPlace) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
     std::filesystem::create_directories(dir / "utility");
     picture("utility/audio.bmp");
     picture("utility/noaudio.bmp");
-    on_screen("scheda_testoimg", 20);
+    // A narrated card ("testo+img+audio"): its button starts the narration in place.
+    row(6, 60, "testo+img+audio", "card60");
+    on_screen("scheda_testoimg", 60);
     main_form::fx_roll2_Click(g);
     EXPECT_EQ(g.screen_kind, "scheda_audiotestoimg");
-    EXPECT_EQ(g.main.SoundPlayer1.FileName, g.media_root + "audio\\card20.wav");
+    EXPECT_EQ(g.main.SoundPlayer1.FileName, g.media_root + "audio\\card60.wav");
     EXPECT_TRUE(g.main.fx_roll2.Visible);
     EXPECT_EQ(g.main.fx_roll2.FileName(), g.media_root + "utility\\noaudio.bmp");
     EXPECT_EQ(g.input_ready, 1);
@@ -205,6 +206,10 @@ TEST_F(RollClicks, TheNarrationAndTextButtonsToggleInPlace) {
     EXPECT_EQ(g.screen_kind, "scheda_testoimg");
     EXPECT_EQ(g.main.fx_roll2.FileName(), g.media_root + "utility\\audio.bmp");
     EXPECT_TRUE(calls.empty());  // neither closed nor reopened
+    // A plain text card has no narration: the click changes nothing.
+    on_screen("scheda_testoimg", 20);
+    main_form::fx_roll2_Click(g);
+    EXPECT_EQ(g.screen_kind, "scheda_testoimg");
 
     // The double card: the second text with the lower half of the button, then back.
     on_screen("scheda_doppiotestoimg", 20);

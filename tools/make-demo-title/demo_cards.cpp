@@ -27,7 +27,9 @@ struct CardRow {
     int ord;
 };
 
-// The section's screens. The menu "Schede" lists its first seven children.
+// The section's screens. The menu "Schede" lists seven children; the three
+// cards behind a slide lead-in stand in the menu "Mostre in viaggio".
+constexpr int kShowsMenu = 400;
 const std::vector<CardRow> kRows = {
     {kSection, "schede", "Schede", 0, "menurighe", 4},
     {kQuotations, "voci", "Voci di Napoli", kSection, "testo+img+citazioni", 1},
@@ -37,9 +39,9 @@ const std::vector<CardRow> kRows = {
     {kStripGroup, "mercati", "Mercati di Toscana", kSection, "testo+icone+lista", 5},
     {kInDepth, "ville", "Ville venete", kSection, "testo+img+approfondimento", 6},
     {kMenuPicture, "piazze", "Piazze d'Italia", kSection, "slide+img+icone", 7},
-    {kDouble, "canova", "Canova", kSection, "slide+testodoppio+img", 8},
-    {kDoubleOther, "tiziano", "Tiziano", kSection, "slide+testodoppio+img", 9},
-    {kIconText, "palio", "Il Palio di Siena", kSection, "slide+testo+icone", 10},
+    {kDouble, "canova", "Canova", kShowsMenu, "slide+testodoppio+img", 3},
+    {kDoubleOther, "tiziano", "Tiziano", kShowsMenu, "slide+testodoppio+img", 4},
+    {kIconText, "palio", "Il Palio di Siena", kShowsMenu, "slide+testo+icone", 5},
     // The list card's cards: more than its list shows at once, so that it scrolls.
     {531, "uffizi", "Gli Uffizi", kList, "testo+lista", 1},
     {532, "brera", "Pinacoteca di Brera", kList, "testo+lista", 2},
@@ -381,8 +383,8 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
         cairo_destroy(cr);
         if (!save_both(s, sfondi + "sguardi_sch.bmp", "", error)) return false;
     }
-    // The icon-text card: its page with the three icons drawn under the text.
-    if (cairo_surface_t* s = load_copy(sfondi + "schede_sch.bmp")) {
+    // The icon-text card: its menu's page with the three icons drawn under the text.
+    if (cairo_surface_t* s = load_copy(sfondi + "mostre_sch.bmp")) {
         cairo_t* cr = cairo_create(s);
         for (const IconSpot& i : kIconSpots) {
             cairo_surface_t* icon = picture(kIconSize, kIconSize, {0.70, 0.30, 0.20}, std::to_string(i.ordine));

@@ -8,7 +8,8 @@ namespace demo {
 // The section "Schede" of the demo guide: one card of each card kind and
 // layout family (quotations, narrated, double text, list, menu picture, icon
 // text, four texts, icon strip group, in-depth card with child icons, a card
-// lit in its grandparent's menu).
+// lit in its grandparent's menu). The three cards behind a slide lead-in
+// (double text twice, icon text) stand in the menu "Mostre in viaggio" (400).
 
 // Codes of its screens, for tests.
 namespace cards {

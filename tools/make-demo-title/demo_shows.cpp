@@ -153,6 +153,18 @@ bool write_menu_rows(sqlite3* db, int menu, const std::vector<int>& items, std::
     return true;
 }
 
+// The screens under `menu` in the order of their rows (other sections put cards here too).
+std::vector<int> children_of(sqlite3* db, int menu) {
+    std::vector<int> codes;
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = "SELECT codice FROM struttura WHERE padre = " + std::to_string(menu) + " AND codice <> " +
+                            std::to_string(menu) + " ORDER BY rowid";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) codes.push_back(sqlite3_column_int(st, 0));
+    sqlite3_finalize(st);
+    return codes;
+}
+
 }  // namespace
 
 std::vector<DemoScreen> with_show_screens(const std::vector<DemoScreen>& screens) {
@@ -170,7 +182,8 @@ bool write_demo_shows(sqlite3* db, const std::string& media_dir, std::string& er
         return false;
     }
     if (!exec(db, "DELETE FROM menu WHERE codice_menu IN (400, 402)", error) ||
-        !write_menu_rows(db, kMostre, {kPompei, kDolomiti}, error) || !write_menu_rows(db, kDolomiti, {kCortina}, error))
+        !write_menu_rows(db, kMostre, children_of(db, kMostre), error) ||
+        !write_menu_rows(db, kDolomiti, {kCortina}, error))
         return false;
 
     int n = 0;
