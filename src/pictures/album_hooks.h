@@ -1,0 +1,9 @@
+#pragma once
+
+struct Guide;
+
+// Sets the hooks of the album kind: what the back history keeps of it, the
+// index command that does nothing on it, and the full-screen picture closing
+// over it. They stand before the album's own routines are registered, and
+// registering those later keeps them.
+void set_album_hooks(Guide& g);
