@@ -52,12 +52,6 @@ struct ScreenKindHooks {
     // table has a close routine for it.
     std::function<void(Guide&)> before_close{};
 
-    // ---- Full-screen picture ----
-    // The back command closes the full-screen picture over this kind in place:
-    // close_view closes the view and lets events run. Empty: close_view, then
-    // the pending events run once more.
-    std::function<void(Guide&, const std::function<void(Guide&)>& close_view)> close_full_picture_in_place{};
-
     // ---- Flags ----
     // A slide show: a sound that is not the background track starts its slide timer again.
     bool slide_show = false;
@@ -158,4 +152,7 @@ struct EngineState {
     // show_full_picture of the pictures subsystem: picture picture_index of the
     // card full size over the screen (the caller has pushed the history).
     std::function<void(Guide&)> show_full_picture_routine;
+    // The full-screen picture closed in place, as a click on it closes it (the
+    // back command): the card under it shows the picture that was on show.
+    std::function<void(Guide&)> close_full_picture_in_place_routine;
 };

@@ -70,26 +70,6 @@ void click_help_page(Guide& g) {
 }
 
 
-// The full-screen picture closed in place; the kind on show may put its own
-// view back around the close.
-void close_full_picture_in_place(Guide& g) {
-    // It also drops the history entry that opening the view pushed.
-    auto close_view = [](Guide& gg) {
-        if (gg.close_full_picture_routine) {
-            auto close = gg.close_full_picture_routine;
-            close(gg);
-        }
-        gg.rt.loop().do_events();
-    };
-    if (const auto in_place = hooks_on_show(g).close_full_picture_in_place) {
-        in_place(g, close_view);
-        return;
-    }
-    close_view(g);
-    // The world button is never shown: what is left of showing it lets pending events run.
-    g.rt.loop().do_events();
-}
-
 }  // namespace
 
 void set_toolbar_labels(Guide& g, int16_t mode) {
@@ -115,7 +95,7 @@ void open_help(Guide& g) {
 void back_command(Guide& g) {
     if (g.history_count < 1) return;
     if (g.main.imgfull.Visible) {
-        close_full_picture_in_place(g);
+        if (const auto close = g.close_full_picture_in_place_routine) close(g);
         return;
     }
     if (!g.main.fullpict.Visible) {

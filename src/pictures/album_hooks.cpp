@@ -19,8 +19,5 @@ void set_album_hooks(Guide& g) {
                             gg.album_first_picture = clamp_to_i16(nearest_int(e.view2));
                             return true;
                         },
-                    // No world button follows the view on the album: nothing else runs.
-                    .close_full_picture_in_place =
-                        [](Guide& gg, const std::function<void(Guide&)>& close_view) { close_view(gg); },
                     .ignores_index_command = true});
 }

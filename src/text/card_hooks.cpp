@@ -1,8 +1,5 @@
 #include "text/card_hooks.h"
 
-#include <cmath>
-#include <functional>
-
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
@@ -96,59 +93,21 @@ void click_icon_text_card(Guide& g) {
     show(g);
 }
 
-// ---- The full-screen picture closed over a picture card ----
-
-// The card shows the picture that was on show full size; its captions are
-// hidden while the view closes.
-void close_full_picture_over_card(Guide& g, const std::function<void(Guide&)>& close_view) {
-    forms::MainForm& m = g.main;
-    const int i = g.picture_index;
-    if (i >= 1 && i < static_cast<int>(g.picture_paths.size()) && !g.picture_paths[i].empty()) {
-        m.fx_roll1.set_FileName(g.picture_paths[i]);
-        // Centred on stage x 201, top at stage y 167.
-        const double left = 201 - m.fx_roll1.PictureWidth() / 2.0;
-        m.fx_roll1.Left = static_cast<int32_t>(std::lround(left * g.twips_per_pixel_x)) + g.stage_left;
-        m.fx_roll1.Top = 167 * g.twips_per_pixel_y + g.stage_top;
-        m.fx_roll1.Visible = true;
-        m.didaimg.set_Caption(g.picture_captions[i]);
-        m.numero_img.set_Caption(std::to_string(g.picture_index) + "/" + std::to_string(g.picture_count));
-    }
-    bool hid_didaimg = false, hid_didascheda = false;
-    if (m.didaimg.Visible) {
-        m.didaimg.Visible = false;
-        hid_didaimg = true;
-        g.rt.loop().do_events();
-    }
-    if (m.didascheda.Visible) {
-        m.didascheda.Visible = false;
-        hid_didascheda = true;
-        g.rt.loop().do_events();
-    }
-    close_view(g);
-    if (hid_didaimg) m.didaimg.Visible = true;
-    if (hid_didascheda) m.didascheda.Visible = true;
-    // The world button is never shown: what is left of showing it lets pending events run.
-    g.rt.loop().do_events();
-}
-
 }  // namespace
 
 void set_text_card_hooks(Guide& g) {
     set_kind_hooks(g, kind::scheda_testoimg,
                    {.save_history = save_card_view,
-                    .restore_history = restore_card_with_list,
-                    .close_full_picture_in_place = close_full_picture_over_card});
+                    .restore_history = restore_card_with_list});
     set_kind_hooks(g, kind::scheda_testo_iconeimg,
                    {.save_history = save_card_view, .restore_history = restore_card_with_list});
     for (const char* card : {kind::scheda_testoimgcitazioni, kind::scheda_audiotestoimg})
         set_kind_hooks(g, card,
                        {.save_history = save_card_view,
-                        .restore_history = restore_card_text_and_picture,
-                        .close_full_picture_in_place = close_full_picture_over_card});
+                        .restore_history = restore_card_text_and_picture});
     set_kind_hooks(g, kind::scheda_doppiotestoimg,
                    {.save_history = save_double_text_card,
-                    .restore_history = restore_double_text_card,
-                    .close_full_picture_in_place = close_full_picture_over_card});
+                    .restore_history = restore_double_text_card});
     set_kind_hooks(g, kind::scheda_testi_multipli,
                    {.save_history = save_multiple_texts, .restore_history = restore_multiple_texts});
     set_kind_hooks(g, kind::scheda_menu_img,
