@@ -27,13 +27,6 @@ void apply_steps(Guide& g, unsigned steps, bool final_kind) {
 
 }  // namespace
 
-int16_t find_screen_row(const Guide& g, int32_t code) {
-    for (int i = 0; i < kScreenRows; ++i) {
-        if (g.screen_table[i].codice == code) return static_cast<int16_t>(i);
-    }
-    return -1;
-}
-
 void place_on_stage(Guide& g, platform::Control& control, int16_t x, int16_t y, int16_t w, int16_t h) {
     // Wider than the 16 bits of the stage values: a large display cannot overflow.
     control.Left = int32_t(x) * g.twips_per_pixel_x + g.stage_left;
