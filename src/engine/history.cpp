@@ -41,6 +41,12 @@ bool restore_code_and_row(Guide& g, const HistoryEntry& e) {
     return true;
 }
 
+bool restore_code_and_row_without_intro(Guide& g, const HistoryEntry& e) {
+    code_and_row(g, e);
+    g.intro_played = 1;
+    return true;
+}
+
 void save_card_view(Guide& g, HistoryEntry& e) {
     save_code_and_row(g, e);
     e.view1 = g.text_scroll[0];

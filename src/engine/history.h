@@ -35,6 +35,8 @@ int16_t clamp_to_i16(int32_t v);
 void save_code_and_row(Guide& g, HistoryEntry& e);
 // Puts current_code and current_row back; always true.
 bool restore_code_and_row(Guide& g, const HistoryEntry& e);
+// The same, and intro_played := 1: the screen comes back without its intro.
+bool restore_code_and_row_without_intro(Guide& g, const HistoryEntry& e);
 
 // The cards with a text pane and a picture strip: code and row, text_scroll[0]
 // (view1), picture_index (view2), the list's place (extra: text_scroll[1] on

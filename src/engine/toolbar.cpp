@@ -69,7 +69,6 @@ void click_help_page(Guide& g) {
     }
 }
 
-
 }  // namespace
 
 void set_toolbar_labels(Guide& g, int16_t mode) {

@@ -47,12 +47,7 @@ void set_video_hooks(Guide& g) {
                     .load_background = load_opening_video_background});
     set_kind_hooks(g, kind::sigla_video,
                    {.save_history = save_code_and_row,
-                    .restore_history =
-                        [](Guide& gg, const HistoryEntry& e) {
-                            restore_code_and_row(gg, e);
-                            gg.intro_played = 1;
-                            return true;
-                        },
+                    .restore_history = restore_code_and_row_without_intro,
                     .restore_opens = lead_in_reopens,
                     .window_click = [](Guide& gg) { open_after_lead_in(gg); },
                     // Over the icon map of "Brund+mappamenuicone" its picture and hot-spot map stay.

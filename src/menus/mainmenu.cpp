@@ -123,12 +123,7 @@ void register_menu_kinds(Guide& g) {
                           .window_click = click_remembered_target});
     register_screen_kind(g, kind::menu_icone, {open_menu_icone, build_menu_icone, close_menu_icone},
                          {.save_history = save_code_and_row,
-                          .restore_history =
-                              [](Guide& g, const HistoryEntry& e) {
-                                  restore_code_and_row(g, e);
-                                  g.intro_played = 1;
-                                  return true;
-                              },
+                          .restore_history = restore_code_and_row_without_intro,
                           .window_click = [](Guide& g) { click_icon_screen(g, true); },
                           // The lead-in video stays on show until the menu's picture has come.
                           .background_arrived =
