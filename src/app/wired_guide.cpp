@@ -3,9 +3,12 @@
 #include "engine/toolbar.h"
 #include "media/music_choice.h"
 #include "media/panorama_screen.h"
+#include "media/video_hooks.h"
 #include "menus/mainmenu.h"
+#include "pictures/album_hooks.h"
 #include "pictures/full_picture.h"
 #include "pictures/slide_shows.h"
+#include "text/index_hooks.h"
 #include "text/text_card.h"
 
 WiredGuide::WiredGuide(platform::Runtime& runtime) : Guide(runtime) {
@@ -21,4 +24,9 @@ void register_screen_kinds(Guide& g) {
     register_slide_show_kinds(g);
     register_full_picture(g);
     register_panorama_kind(g);
+    // Kinds whose screens are not built yet already take part in the history
+    // and the engine's shared behaviour through their hooks.
+    set_index_hooks(g);
+    set_album_hooks(g);
+    set_video_hooks(g);
 }

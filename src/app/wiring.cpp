@@ -21,7 +21,26 @@
 #include "text/text_list.h"
 #include "text/text_scroll.h"
 
+namespace {
+
+using PointerHandler = void (*)(Guide&, int, int, float, float);
+using PointerHandlerAt = void (*)(Guide&, int, int, int, float, float);
+
+}  // namespace
+
 void wire_forms(Guide& g) {
+    // A control's pointer event (button, shift, x, y) handed on to its handler.
+    auto move = [&g](PointerHandler h) { return [&g, h](int b, int s, float x, float y) { h(g, b, s, x, y); }; };
+    // The same for element i of a control array.
+    auto move_at = [&g](PointerHandlerAt h, int i) {
+        return [&g, h, i](int b, int s, float x, float y) { h(g, i, b, s, x, y); };
+    };
+    // Press, drag and release of element i of a control array.
+    auto press_at = [move_at](auto& control, int i, PointerHandlerAt down, PointerHandlerAt drag, PointerHandlerAt up) {
+        control.MouseDown = move_at(down, i);
+        control.MouseMove = move_at(drag, i);
+        control.MouseUp = move_at(up, i);
+    };
     g.main.sfondo.Notify = [&g] { main_form::sfondo_Notify(g); };
     g.main.SoundPlayer1.Notify = [&g] { main_form::SoundPlayer1_Notify(g); };
     g.main.KeyDown = [&g](int key, int shift) { main_form::Form_KeyDown(g, key, shift); };
@@ -29,52 +48,39 @@ void wire_forms(Guide& g) {
     g.main.timer_exit.on_Timer = [&g] { main_form::timer_exit_Timer(g); };
     g.main.timer_slide.on_Timer = [&g] { main_form::timer_slide_Timer(g); };
     g.main.Click = [&g] { main_form::Form_Click(g); };
-    g.main.MouseMove = [&g](int b, int s, float x, float y) { main_form::Form_MouseMove(g, b, s, x, y); };
-    g.main.fullpict.MouseMove = [&g](int b, int s, float x, float y) { main_form::fullpict_MouseMove(g, b, s, x, y); };
+    g.main.MouseMove = move(main_form::Form_MouseMove);
+    g.main.fullpict.MouseMove = move(main_form::fullpict_MouseMove);
     // The full-screen picture: the picture closes the view, the arrows page it.
     g.main.imgfull.Click = [&g] { main_form::imgfull_Click(g); };
     g.main.scrollnext_full.Click = [&g] { main_form::scrollnext_full_Click(g); };
     g.main.scrollprev_full.Click = [&g] { main_form::scrollprev_full_Click(g); };
-    g.main.imgfull.MouseMove = [&g](int b, int s, float x, float y) { main_form::imgfull_MouseMove(g, b, s, x, y); };
-    g.main.scrollnext_full.MouseMove = [&g](int b, int s, float x, float y) {
-        main_form::scrollnext_full_MouseMove(g, b, s, x, y);
-    };
-    g.main.scrollprev_full.MouseMove = [&g](int b, int s, float x, float y) {
-        main_form::scrollprev_full_MouseMove(g, b, s, x, y);
-    };
-    g.main.dida_immagine_full.MouseMove = [&g](int b, int s, float x, float y) {
-        main_form::dida_immagine_full_MouseMove(g, b, s, x, y);
-    };
+    g.main.imgfull.MouseMove = move(main_form::imgfull_MouseMove);
+    g.main.scrollnext_full.MouseMove = move(main_form::scrollnext_full_MouseMove);
+    g.main.scrollprev_full.MouseMove = move(main_form::scrollprev_full_MouseMove);
+    g.main.dida_immagine_full.MouseMove = move(main_form::dida_immagine_full_MouseMove);
 
     // The background picture, the roll-over pictures and the caption over the stage.
     g.main.sfondo.Click = [&g] { main_form::sfondo_Click(g); };
-    g.main.sfondo.MouseMove = [&g](int b, int s, float x, float y) { main_form::sfondo_MouseMove(g, b, s, x, y); };
+    g.main.sfondo.MouseMove = move(main_form::sfondo_MouseMove);
     g.main.fx_roll1.Click = [&g] { main_form::fx_roll1_Click(g); };
-    g.main.fx_roll1.MouseMove = [&g](int b, int s, float x, float y) { main_form::fx_roll1_MouseMove(g, b, s, x, y); };
+    g.main.fx_roll1.MouseMove = move(main_form::fx_roll1_MouseMove);
     g.main.fx_roll2.Click = [&g] { main_form::fx_roll2_Click(g); };
-    g.main.fx_roll2.MouseMove = [&g](int b, int s, float x, float y) { main_form::fx_roll2_MouseMove(g, b, s, x, y); };
+    g.main.fx_roll2.MouseMove = move(main_form::fx_roll2_MouseMove);
     g.main.fx_roll3.Click = [&g] { main_form::fx_roll3_Click(g); };
     // The zoom window: the wide picture, its lit item and the window around them.
-    g.main.zoom.MouseMove = [&g](int b, int s, float x, float y) { main_form::zoom_MouseMove(g, b, s, x, y); };
+    g.main.zoom.MouseMove = move(main_form::zoom_MouseMove);
     g.main.zoom.Click = [&g] { main_form::zoom_Click(g); };
-    g.main.roll_zoom.MouseMove = [&g](int b, int s, float x, float y) { main_form::roll_zoom_MouseMove(g, b, s, x, y); };
+    g.main.roll_zoom.MouseMove = move(main_form::roll_zoom_MouseMove);
     g.main.roll_zoom.Click = [&g] { main_form::roll_zoom_Click(g); };
-    g.main.finestrazoom.MouseMove = [&g](int b, int s, float x, float y) {
-        main_form::finestrazoom_MouseMove(g, b, s, x, y);
-    };
+    g.main.finestrazoom.MouseMove = move(main_form::finestrazoom_MouseMove);
     g.main.finestrazoom.Click = [&g] { main_form::finestrazoom_Click(g); };
     g.main.didascalia.Click = [&g] { main_form::didascalia_Click(g); };
-    g.main.didascalia.MouseMove = [&g](int b, int s, float x, float y) {
-        main_form::didascalia_MouseMove(g, b, s, x, y);
-    };
+    g.main.didascalia.MouseMove = move(main_form::didascalia_MouseMove);
 
     // Command labels (copy and print get their clicks with the text cards) and the message box.
     {
         using namespace main_form;
         forms::MainForm& m = g.main;
-        auto move = [&g](void (*h)(Guide&, int, int, float, float)) {
-            return [&g, h](int b, int s, float x, float y) { h(g, b, s, x, y); };
-        };
         m.lbl_aiuto.MouseMove = move(lbl_aiuto_MouseMove);
         m.lbl_copia.MouseMove = move(lbl_copia_MouseMove);
         m.lbl_indice.MouseMove = move(lbl_indice_MouseMove);
@@ -93,52 +99,34 @@ void wire_forms(Guide& g) {
     // The card arrows.
     g.main.next_scheda.Click = [&g] { main_form::next_scheda_Click(g); };
     g.main.previous_scheda.Click = [&g] { main_form::previous_scheda_Click(g); };
-    g.main.next_scheda.MouseMove = [&g](int b, int s, float x, float y) {
-        main_form::next_scheda_MouseMove(g, b, s, x, y);
-    };
-    g.main.previous_scheda.MouseMove = [&g](int b, int s, float x, float y) {
-        main_form::previous_scheda_MouseMove(g, b, s, x, y);
-    };
+    g.main.next_scheda.MouseMove = move(main_form::next_scheda_MouseMove);
+    g.main.previous_scheda.MouseMove = move(main_form::previous_scheda_MouseMove);
     // The picture arrows, the picture caption and the card title.
     g.main.scrollnext.Click = [&g] { main_form::scrollnext_Click(g); };
     g.main.scrollprevious.Click = [&g] { main_form::scrollprevious_Click(g); };
-    g.main.scrollnext.MouseMove = [&g](int b, int s, float x, float y) {
-        main_form::scrollnext_MouseMove(g, b, s, x, y);
-    };
-    g.main.scrollprevious.MouseMove = [&g](int b, int s, float x, float y) {
-        main_form::scrollprevious_MouseMove(g, b, s, x, y);
-    };
-    g.main.didaimg.MouseMove = [&g](int b, int s, float x, float y) { main_form::didaimg_MouseMove(g, b, s, x, y); };
+    g.main.scrollnext.MouseMove = move(main_form::scrollnext_MouseMove);
+    g.main.scrollprevious.MouseMove = move(main_form::scrollprevious_MouseMove);
+    g.main.didaimg.MouseMove = move(main_form::didaimg_MouseMove);
     g.main.didascheda.Click = [&g] { main_form::didascheda_Click(g); };
-    g.main.didascheda.MouseMove = [&g](int b, int s, float x, float y) {
-        main_form::didascheda_MouseMove(g, b, s, x, y);
-    };
-    g.notfound.MouseMove = [&g](int b, int s, float x, float y) { notfound_form::Form_MouseMove(g, b, s, x, y); };
+    g.main.didascheda.MouseMove = move(main_form::didascheda_MouseMove);
+    g.notfound.MouseMove = move(notfound_form::Form_MouseMove);
     g.notfound.Click = [&g] { notfound_form::Form_Click(g); };
 
     // Text panes, their scroll arrows and thumbs.
     using namespace main_form;
-    g.main.testo.wire([&g](int i, platform::RichText& t) {
+    g.main.testo.wire([&g, press_at](int i, platform::RichText& t) {
         t.RichTextChange = [&g, i](int32_t a, int32_t v, int32_t b) { testo_RichTextChange(g, i, a, v, b); };
         t.Click = [&g, i] { testo_Click(g, i); };
-        t.MouseDown = [&g, i](int b, int s, float x, float y) { testo_MouseDown(g, i, b, s, x, y); };
-        t.MouseUp = [&g, i](int b, int s, float x, float y) { testo_MouseUp(g, i, b, s, x, y); };
-        t.MouseMove = [&g, i](int b, int s, float x, float y) { testo_MouseMove(g, i, b, s, x, y); };
+        press_at(t, i, testo_MouseDown, testo_MouseMove, testo_MouseUp);
     });
-    g.main.scrollup.wire([&g](int i, platform::ArrowShape& a) {
-        a.MouseDown = [&g, i](int b, int s, float x, float y) { scrollup_MouseDown(g, i, b, s, x, y); };
-        a.MouseMove = [&g, i](int b, int s, float x, float y) { scrollup_MouseMove(g, i, b, s, x, y); };
-        a.MouseUp = [&g, i](int b, int s, float x, float y) { scrollup_MouseUp(g, i, b, s, x, y); };
+    g.main.scrollup.wire([press_at](int i, platform::ArrowShape& a) {
+        press_at(a, i, scrollup_MouseDown, scrollup_MouseMove, scrollup_MouseUp);
     });
-    g.main.scrolldown.wire([&g](int i, platform::ArrowShape& a) {
-        a.MouseDown = [&g, i](int b, int s, float x, float y) { scrolldown_MouseDown(g, i, b, s, x, y); };
-        a.MouseMove = [&g, i](int b, int s, float x, float y) { scrolldown_MouseMove(g, i, b, s, x, y); };
-        a.MouseUp = [&g, i](int b, int s, float x, float y) { scrolldown_MouseUp(g, i, b, s, x, y); };
+    g.main.scrolldown.wire([press_at](int i, platform::ArrowShape& a) {
+        press_at(a, i, scrolldown_MouseDown, scrolldown_MouseMove, scrolldown_MouseUp);
     });
-    g.main.ascensore.wire([&g](int i, platform::ImageBox& a) {
-        a.MouseDown = [&g, i](int b, int s, float x, float y) { ascensore_MouseDown(g, i, b, s, x, y); };
-        a.MouseMove = [&g, i](int b, int s, float x, float y) { ascensore_MouseMove(g, i, b, s, x, y); };
-        a.MouseUp = [&g, i](int b, int s, float x, float y) { ascensore_MouseUp(g, i, b, s, x, y); };
+    g.main.ascensore.wire([press_at](int i, platform::ImageBox& a) {
+        press_at(a, i, ascensore_MouseDown, ascensore_MouseMove, ascensore_MouseUp);
     });
     g.main.timer_scroll_testo.on_Timer = [&g] { timer_scroll_testo_Timer(g); };
     // The list timer: the lists' steps, and the panorama's step on its screen.
@@ -154,18 +142,18 @@ void wire_forms(Guide& g) {
     g.main.lista_testo.VScroll = [&g](int, int, int) { update_text_list_arrows(g); };
 
     // The panorama box (its Click does nothing: a click is taken on the release).
-    g.main.panorama.MouseDown = [&g](int b, int s, float x, float y) { panorama_MouseDown(g, b, s, x, y); };
-    g.main.panorama.MouseMove = [&g](int b, int s, float x, float y) { panorama_MouseMove(g, b, s, x, y); };
-    g.main.panorama.MouseUp = [&g](int b, int s, float x, float y) { panorama_MouseUp(g, b, s, x, y); };
+    g.main.panorama.MouseDown = move(panorama_MouseDown);
+    g.main.panorama.MouseMove = move(panorama_MouseMove);
+    g.main.panorama.MouseUp = move(panorama_MouseUp);
 
     // The curtain menu: the bar, the panels and their items.
     g.main.tendina.MouseMove = [&g](int, int, float, float) { tendina_MouseMove(g); };
     g.main.tendina.Click = [&g] { tendina_Click(g); };
     g.main.tenda1.MouseMove = [&g](int, int, float, float) { tenda1_MouseMove(g); };
-    auto items = [&g](platform::ControlArray<platform::Label>& labels, void (*move)(Guide&, int),
+    auto items = [&g](platform::ControlArray<platform::Label>& labels, void (*hover)(Guide&, int),
                       void (*click)(Guide&, int)) {
-        labels.wire([&g, move, click](int i, platform::Label& l) {
-            l.MouseMove = [&g, move, i](int, int, float, float) { move(g, i); };
+        labels.wire([&g, hover, click](int i, platform::Label& l) {
+            l.MouseMove = [&g, hover, i](int, int, float, float) { hover(g, i); };
             l.Click = [&g, click, i] { click(g, i); };
         });
     };

@@ -13,16 +13,14 @@ namespace {
 void let_events_run(Guide& g) { g.rt.loop().do_events(); }
 
 // A slide show is running: its timer shows the later slides through show_background.
-bool slide_show_running(const Guide& g) { return g.main.timer_slide.Enabled() && g.screen_kind != kind::slide_velk; }
+bool slide_show_running(const Guide& g) {
+    return g.main.timer_slide.Enabled() && !hooks_on_show(g).builds_ignore_slide_timer;
+}
 
-// The two screens whose background control stays on show with its hot-spot
-// map after the build: the maps, and the icon map of "Brund+mappamenuicone".
+// The screens whose background control stays on show with its hot-spot map after the build.
 bool background_control_stays(const Guide& g) {
-    if (g.screen_kind == kind::mappa) return true;
-    if (g.current_row < 0 || g.current_row >= kScreenRows) return false;
-    const ScreenRow& row = g.screen_table[g.current_row];
-    return row.tipo == layout::Brund_mappamenuicone &&
-           g.background_path == media_path(g, "sfondi\\" + row.prefisso + "_sfd.bmp");
+    const auto& stays = hooks_on_show(g).keeps_background_control;
+    return stays && stays(g);
 }
 
 // Leaves an empty black stage that still answers the command labels.
@@ -43,16 +41,22 @@ void leave_black_stage(Guide& g) {
 void background_missing(Guide& g) {
     if (g.input_ready != 0) return;
     g.skip_next_build = 0;  // a skip meant for the screen that failed
-    if (g.background_fallback_running || g.screen_kind == kind::mainmenu || !can_open_kind(g, kind::mainmenu)) {
+    const std::string& main_menu = engine_routes().main_menu;
+    if (g.background_fallback_running || g.screen_kind == main_menu || !can_open_kind(g, main_menu)) {
         leave_black_stage(g);
         return;
     }
     g.background_fallback_running = true;
-    open_kind(g, kind::mainmenu);
+    open_kind(g, main_menu);
     g.background_fallback_running = false;
 }
 
 }  // namespace
+
+bool background_is_rows_own(const Guide& g) {
+    if (!valid_row(g.current_row)) return false;
+    return g.background_path == media_path(g, "sfondi\\" + g.screen_table[g.current_row].prefisso + "_sfd.bmp");
+}
 
 void show_background(Guide& g, const std::string& path, int16_t effect, int16_t delay, int16_t grain, int16_t x,
                      int16_t y) {
@@ -90,16 +94,9 @@ void show_background(Guide& g, std::string& path, int16_t effect, int16_t delay,
     sfondo.TransitionDelay = delay;
     sfondo.TransitionGrain = grain;
 
-    if (kind == kind::sigla_cd_video) {
-        // The opening video never stops for its background: a stand-in, silently.
-        bool loaded = sfondo.set_FileName(path) || sfondo.set_FileName(media_path(g, "sfondi\\alc_sfd.BMP"));
-        g.background_path = path;
-        sfondo.Visible = true;
-        if (!loaded) {
-            // No picture will appear to raise Notify: build now, over what is painted.
-            g.background_changed = 0;
-            build_current_screen(g);
-        }
+    if (const ScreenKindHooks* hooks = find_kind_hooks(g, kind); hooks && hooks->load_background) {
+        const auto load = hooks->load_background;
+        load(g, path);
         return;
     }
 
@@ -131,7 +128,7 @@ void build_current_screen(Guide& g) {
         sfondo.BackColor = platform::rgb(0, 0, 0);
         sfondo.TransitionEffect = 0;
         sfondo.TransitionDelay = 0;
-        if (g.main.video.Visible && g.screen_kind == kind::menu_icone) g.main.video.Visible = false;
+        if (const auto arrived = hooks_on_show(g).background_arrived) arrived(g);
         if (g.background_changed == 1) {
             if (sfondo.picture()) {
                 g.main.PaintPicture(sfondo.picture(), sfondo.Left, sfondo.Top,
@@ -170,8 +167,7 @@ void close_current_screen(Guide& g) {
     g.hot_spot_count = 0;
     // The screen on show is going: waits that started for it stop when they resume.
     ++g.screen_generation;
-    // This kind has no close routine, yet its slide timer must not outlive it.
-    if (g.screen_kind == kind::slidemezzo_menunoroll) g.main.timer_slide.set_Enabled(false);
+    if (const auto before_close = hooks_on_show(g).before_close) before_close(g);
     for (const CloseRow& row : close_table()) {
         if (std::find(row.kinds.begin(), row.kinds.end(), g.screen_kind) == row.kinds.end()) continue;
         const ScreenKindRoutines* routines = find_screen_kind(g, row.routine_of);

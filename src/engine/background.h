@@ -13,6 +13,10 @@ void show_background(Guide& g, std::string& path, int16_t effect, int16_t delay,
 void show_background(Guide& g, const std::string& path, int16_t effect, int16_t delay, int16_t grain, int16_t x,
                      int16_t y);
 
+// True when the background on show is the current row's own picture
+// (sfondi\<prefisso>_sfd.bmp).
+bool background_is_rows_own(const Guide& g);
+
 // Fixes the background on the window and calls the build routine of screen_kind.
 void build_current_screen(Guide& g);
 

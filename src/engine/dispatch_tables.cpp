@@ -192,3 +192,15 @@ const std::vector<CloseRow>& close_table() {
     };
     return table;
 }
+
+const EngineRoutes& engine_routes() {
+    static const EngineRoutes routes = {
+        .main_menu = kind::mainmenu,
+        .world_map = kind::mondo,
+        .index = kind::indice,
+        .music_choice = kind::scelta_musica,
+        .viewers = {kind::scheda_video, kind::panorama},
+        .zoomroll = kind::menu_zoomroll,
+    };
+    return routes;
+}

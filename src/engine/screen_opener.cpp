@@ -18,21 +18,14 @@ bool holds(const std::vector<std::string>& keys, const std::string& key) {
 void apply_steps(Guide& g, unsigned steps, bool final_kind) {
     if (steps & kPictureIndexFirst) g.picture_index = 1;
     if ((steps & kPictureIndexOnFinal) && final_kind) g.picture_index = 1;
-    if ((steps & kKeepViewer) && (g.screen_kind == kind::scheda_video || g.screen_kind == kind::panorama)) g.keep_mode = 1;
+    if ((steps & kKeepViewer) && holds(engine_routes().viewers, g.screen_kind)) g.keep_mode = 1;
     if (steps & kKeepModeOn) g.keep_mode = 1;
     if (steps & kIntroPlayed) g.intro_played = 1;
     if (steps & kZoomLeftZero) g.main.zoom.Left = 0;
-    if ((steps & kZoomLeftZeroUnlessZoomroll) && g.screen_kind != kind::menu_zoomroll) g.main.zoom.Left = 0;
+    if ((steps & kZoomLeftZeroUnlessZoomroll) && g.screen_kind != engine_routes().zoomroll) g.main.zoom.Left = 0;
 }
 
 }  // namespace
-
-int16_t find_screen_row(const Guide& g, int32_t code) {
-    for (int i = 0; i < kScreenRows; ++i) {
-        if (g.screen_table[i].codice == code) return static_cast<int16_t>(i);
-    }
-    return -1;
-}
 
 void place_on_stage(Guide& g, platform::Control& control, int16_t x, int16_t y, int16_t w, int16_t h) {
     // Wider than the 16 bits of the stage values: a large display cannot overflow.

@@ -5,14 +5,12 @@
 #include <string>
 
 #include "engine/dispatch_tables.h"
+#include "engine/screen_table.h"  // find_screen_row, for the callers that open screens by code
 
 struct Guide;
 namespace platform {
 class Control;
 }
-
-// Index (0..600) of the first row of screen_table whose codice is code; -1 when none.
-int16_t find_screen_row(const Guide& g, int32_t code);
 
 // Places and sizes a control given in stage pixels (twips, from the stage's corner).
 void place_on_stage(Guide& g, platform::Control& control, int16_t x, int16_t y, int16_t w, int16_t h);

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
-#include "engine/screen_opener.h"
 #include "guide/guide.h"
 #include "platform/paths.h"
 
 bool valid_row(int32_t row) { return row >= 0 && row < kScreenRows; }
+
+int16_t find_screen_row(const Guide& g, int32_t code) {
+    for (int i = 0; i < kScreenRows; ++i) {
+        if (g.screen_table[i].codice == code) return static_cast<int16_t>(i);
+    }
+    return -1;
+}
 
 const ScreenRow& row_at(const Guide& g, int32_t row) {
     static const ScreenRow kNoRow{};

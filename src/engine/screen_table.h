@@ -11,6 +11,9 @@ struct ScreenRow;
 // True for an index inside screen_table (0..600).
 bool valid_row(int32_t row);
 
+// Index (0..600) of the first row of screen_table whose codice is code; -1 when none.
+int16_t find_screen_row(const Guide& g, int32_t code);
+
 // The row at an index; an empty row (code 0, empty texts) outside the table.
 const ScreenRow& row_at(const Guide& g, int32_t row);
 

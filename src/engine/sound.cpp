@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/screen_kinds.h"
 #include "engine/screen_table.h"
 #include "guide/guide.h"
 
@@ -11,10 +12,6 @@ constexpr int32_t kFadeOutStep = 3000;
 constexpr int32_t kFadeInStart = 5000;
 constexpr int32_t kFadeInStep = 4000;
 constexpr double kFadeStepSeconds = 0.05;
-
-bool is_slide_show_kind(const std::string& kind) {
-    return kind == kind::slide_noaudio || kind == kind::slide_audio || kind == kind::slide_velk;
-}
 }  // namespace
 
 std::string background_track(const Guide& g) {
@@ -46,7 +43,7 @@ void play_sound(Guide& g, const std::string& path) {
     const uint64_t generation = ++g.sound_generation;
     // A silent show runs over the music: the next track must not stop its
     // timer for good (the show, and the closing show's end, would stand still).
-    const bool silent_show_running = g.main.timer_slide.Enabled() && g.screen_kind == kind::slide_noaudio;
+    const bool silent_show_running = g.main.timer_slide.Enabled() && hooks_on_show(g).runs_over_music;
     const uint64_t screen = g.screen_generation;
     g.main.timer_slide.set_Enabled(false);
 
@@ -61,7 +58,7 @@ void play_sound(Guide& g, const std::string& path) {
     sp.set_Volume(g.music_volume);
     sp.FileName = path;
 
-    bool resume = path == background && g.screen_kind != kind::scelta_musica && g.playlist_state != 2;
+    bool resume = path == background && !hooks_on_show(g).music_from_start && g.playlist_state != 2;
     if (resume && g.music_position > 0) {
         sp.set_Command(3);
         sp.StartPosition = g.music_position;
@@ -84,7 +81,7 @@ void play_sound(Guide& g, const std::string& path) {
     } else {
         sp.set_Command(3);
         sp.set_Command(7);
-        if (path != background && is_slide_show_kind(g.screen_kind)) g.main.timer_slide.set_Enabled(true);
+        if (path != background && hooks_on_show(g).slide_show) g.main.timer_slide.set_Enabled(true);
         if (silent_show_running && g.screen_generation == screen) g.main.timer_slide.set_Enabled(true);
     }
     g.playlist_state = 0;

@@ -12,10 +12,10 @@ std::string background_track(const Guide& g);
 // background track at music_position with a fade-in from 5000, or plays path
 // from its start. Nothing at all when audio_mode is -1.
 // Reads: audio_mode, win_mode, media_root, current_track, music_volume,
-// screen_kind, playlist_state. Writes: music_position (only when the
+// the hooks of screen_kind, playlist_state. Writes: music_position (only when the
 // background track is interrupted by another sound), playlist_state := 0.
 // Stops timer_slide, and starts it again after a sound that is not the
-// background track on the slide-show kinds.
+// background track on the kinds whose hooks mark them as slide shows.
 // A later call (or fade_out_music) made by a handler that runs during one of
 // the waits supersedes this one: this one then returns at once.
 void play_sound(Guide& g, const std::string& path);

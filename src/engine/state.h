@@ -18,6 +18,54 @@ struct ScreenKindRoutines {
     std::function<void(Guide&)> close;
 };
 
+struct HistoryEntry;
+
+// What a kind adds to the engine's shared behaviour, set by the subsystem that
+// owns the kind (set_kind_hooks in engine/screen_kinds.h). The engine calls
+// the hooks of the kind on show; a hook left empty, or a kind without hooks,
+// gets the engine's default, given with each hook.
+struct ScreenKindHooks {
+    // ---- Back history ----
+    // What a push saves of the screen on show. Empty: the kind is not recorded.
+    std::function<void(Guide&, HistoryEntry&)> save_history{};
+    // What a restore puts back before the open routine runs; false when the
+    // entry cannot be restored (its screen row is gone). Empty: nothing to put back.
+    std::function<bool(Guide&, const HistoryEntry&)> restore_history{};
+    // The kind that a restore opens, when it is not the entry's own (a lead-in
+    // reopens the screen it led to); an empty name restores nothing.
+    std::function<std::string(const Guide&, const HistoryEntry&)> restore_opens{};
+
+    // ---- Window ----
+    // A click on the bare window where no hot spot of the table lies. Empty: nothing.
+    std::function<void(Guide&)> window_click{};
+
+    // ---- Background, build and close ----
+    // Loads the background picture at path on sfondo (placed, its transition
+    // set) in place of the engine's load, message and wait. Empty: the engine's.
+    std::function<void(Guide&, const std::string& path)> load_background{};
+    // The background has come and the build is due; runs before the picture is painted.
+    std::function<void(Guide&)> background_arrived{};
+    // True: the background control stays on show after the build (a hot-spot
+    // map answers on it). Empty: it leaves the stage once painted.
+    std::function<bool(const Guide&)> keeps_background_control{};
+    // Runs first when the screen of this kind closes, whether or not the close
+    // table has a close routine for it.
+    std::function<void(Guide&)> before_close{};
+
+    // ---- Flags ----
+    // A slide show: a sound that is not the background track starts its slide timer again.
+    bool slide_show = false;
+    // A show that runs over the music: a change of track does not stop its timer for good.
+    bool runs_over_music = false;
+    // Builds of this kind neither wait for nor make way for the slide timer
+    // (it steps a show of its own that shows no backgrounds).
+    bool builds_ignore_slide_timer = false;
+    // The background track plays from its start here, not from where it was left.
+    bool music_from_start = false;
+    // The index command does nothing on this screen.
+    bool ignores_index_command = false;
+};
+
 // Views that live in controls of other subsystems and that the back history
 // saves and puts back. The subsystem that owns each control sets its hook;
 // without one the history falls back to the shared variable named.
@@ -33,7 +81,7 @@ struct HistoryViewAccess {
 };
 
 // One entry of the back history: the screen's kind and the values its kind
-// saves (their meaning depends on the kind: see the rows in engine/history.cpp).
+// saves (their meaning depends on the kind: see the save_history hook of each kind).
 struct HistoryEntry {
     std::string kind;
     int32_t code = 0;
@@ -95,10 +143,16 @@ struct EngineState {
 
     // ---- Routines of the screen kinds, registered by the subsystems that own them ----
     std::map<std::string, ScreenKindRoutines> screen_kinds;
+    // Hooks of the screen kinds, kept apart from their routines: a kind may have
+    // hooks before its routines are built, and replacing either keeps the other.
+    std::map<std::string, ScreenKindHooks> screen_kind_hooks;
     // close_full_picture of the pictures subsystem, called when a new background
     // comes while the full-screen picture is on show.
     std::function<void(Guide&)> close_full_picture_routine;
     // show_full_picture of the pictures subsystem: picture picture_index of the
     // card full size over the screen (the caller has pushed the history).
     std::function<void(Guide&)> show_full_picture_routine;
+    // The full-screen picture closed in place, as a click on it closes it (the
+    // back command): the card under it shows the picture that was on show.
+    std::function<void(Guide&)> close_full_picture_in_place_routine;
 };

@@ -1,13 +1,13 @@
 #include "engine/toolbar.h"
 
 #include <array>
-#include <cmath>
 #include <string>
 
 #include "engine/screen_table.h"
 #include "guide/guide.h"
 #include "engine/background.h"
 #include "engine/cursors.h"
+#include "engine/dispatch_tables.h"
 #include "engine/history.h"
 #include "engine/message_box.h"
 #include "engine/screen_kinds.h"
@@ -45,45 +45,28 @@ void hover_label(Guide& g, platform::Label& label) {
     line.Visible = true;
 }
 
-// The full-screen picture closed in place: the card shows the picture that was on show.
-void close_full_picture_in_place(Guide& g) {
-    forms::MainForm& m = g.main;
-    bool hid_didaimg = false, hid_didascheda = false;
-    const std::string& k = g.screen_kind;
-    if (k == kind::scheda_testoimg || k == kind::scheda_testoimgcitazioni || k == kind::scheda_doppiotestoimg ||
-        k == kind::scheda_audiotestoimg) {
-        const int i = g.picture_index;
-        if (i >= 1 && i < static_cast<int>(g.picture_paths.size()) && !g.picture_paths[i].empty()) {
-            m.fx_roll1.set_FileName(g.picture_paths[i]);
-            // Centred on stage x 201, top at stage y 167.
-            const double left = 201 - m.fx_roll1.PictureWidth() / 2.0;
-            m.fx_roll1.Left = static_cast<int32_t>(std::lround(left * g.twips_per_pixel_x)) + g.stage_left;
-            m.fx_roll1.Top = 167 * g.twips_per_pixel_y + g.stage_top;
-            m.fx_roll1.Visible = true;
-            m.didaimg.set_Caption(g.picture_captions[i]);
-            m.numero_img.set_Caption(std::to_string(g.picture_index) + "/" + std::to_string(g.picture_count));
+void show_help_page(Guide& g) {
+    show_background(g, media_path(g, "utility\\help" + std::to_string(g.help_page) + ".jpg"), 22, 5, 5, 0, 0);
+}
+
+bool inside(int v, int lo, int hi) { return lo <= v && v <= hi; }
+
+// The arrows and the close mark drawn at the top right of every help page.
+void click_help_page(Guide& g) {
+    const int x = g.pointer_x, y = g.pointer_y;
+    if (inside(x, 619, 627) && inside(y, 43, 56)) {
+        if (g.help_page < g.help_page_count) {
+            ++g.help_page;
+            show_help_page(g);
         }
-        if (m.didaimg.Visible) {
-            m.didaimg.Visible = false;
-            hid_didaimg = true;
-            g.rt.loop().do_events();
+    } else if (inside(x, 569, 577) && inside(y, 43, 56)) {
+        if (g.help_page > 1) {
+            --g.help_page;
+            show_help_page(g);
         }
-        if (m.didascheda.Visible) {
-            m.didascheda.Visible = false;
-            hid_didascheda = true;
-            g.rt.loop().do_events();
-        }
+    } else if (inside(x, 591, 606) && inside(y, 31, 37)) {
+        back_step(g);
     }
-    // It also drops the history entry that opening the view pushed.
-    if (g.close_full_picture_routine) {
-        auto close = g.close_full_picture_routine;
-        close(g);
-    }
-    g.rt.loop().do_events();
-    if (hid_didaimg) m.didaimg.Visible = true;
-    if (hid_didascheda) m.didascheda.Visible = true;
-    // The world button is never shown: what is left of showing it lets pending events run.
-    if (g.screen_kind != kind::album) g.rt.loop().do_events();
 }
 
 }  // namespace
@@ -93,7 +76,8 @@ void set_toolbar_labels(Guide& g, int16_t mode) {
     if (mode >= 0 && mode < static_cast<int16_t>(kModes.size())) {
         for (int i = 0; i < kLabelCount; ++i) all[i]->Visible = kModes[mode][i];
     }
-    if (g.screen_kind == kind::mainmenu) g.main.lbl_mainmenu.Visible = false;
+    // The main-menu command is off on the screen it opens.
+    if (g.screen_kind == engine_routes().main_menu) g.main.lbl_mainmenu.Visible = false;
 }
 
 void open_help(Guide& g) {
@@ -101,7 +85,7 @@ void open_help(Guide& g) {
     close_current_screen(g);
     g.screen_kind = kind::help;
     set_toolbar_labels(g, 6);
-    show_background(g, media_path(g, "utility\\help" + std::to_string(g.help_page) + ".jpg"), 22, 5, 5, 0, 0);
+    show_help_page(g);
     g.current_code = 0;
     play_background_music(g);
     g.input_ready = 1;
@@ -110,7 +94,7 @@ void open_help(Guide& g) {
 void back_command(Guide& g) {
     if (g.history_count < 1) return;
     if (g.main.imgfull.Visible) {
-        close_full_picture_in_place(g);
+        if (const auto close = g.close_full_picture_in_place_routine) close(g);
         return;
     }
     if (!g.main.fullpict.Visible) {
@@ -123,7 +107,9 @@ void back_command(Guide& g) {
     restore_history_entry(g, g.history[size_t(top)]);
 }
 
-void register_help_kind(Guide& g) { register_screen_kind(g, kind::help, {open_help, {}, {}}); }
+void register_help_kind(Guide& g) {
+    register_screen_kind(g, kind::help, {open_help, {}, {}}, {.window_click = click_help_page});
+}
 
 namespace main_form {
 
@@ -148,12 +134,13 @@ void lbl_aiuto_Click(Guide& g) {
 
 void lbl_indice_Click(Guide& g) {
     if (g.input_ready != 1) return;
-    if (g.screen_kind == kind::indice || g.screen_kind == kind::album) return;
+    if (hooks_on_show(g).ignores_index_command) return;
     // Until the index screen exists the click changes nothing.
-    if (!can_open_kind(g, kind::indice)) return;
+    const std::string& index = engine_routes().index;
+    if (!can_open_kind(g, index)) return;
     push_history(g);
     g.current_code = 0;
-    open_kind(g, kind::indice);
+    open_kind(g, index);
 }
 
 void lbl_indietro_Click(Guide& g) {
@@ -164,15 +151,16 @@ void lbl_indietro_Click(Guide& g) {
 void lbl_mainmenu_Click(Guide& g) {
     if (g.input_ready != 1) return;
     push_history(g);
-    open_kind(g, kind::mainmenu);
+    open_kind(g, engine_routes().main_menu);
 }
 
 void lbl_sceltamusica_Click(Guide& g) {
     if (g.input_ready != 1) return;
     // Until the music choice exists the click changes nothing.
-    if (!can_open_kind(g, kind::scelta_musica)) return;
+    const std::string& music_choice = engine_routes().music_choice;
+    if (!can_open_kind(g, music_choice)) return;
     push_history(g);
-    open_kind(g, kind::scelta_musica);
+    open_kind(g, music_choice);
 }
 
 void lbl_uscita_Click(Guide& g) {

@@ -15,8 +15,9 @@ void set_toolbar_labels(Guide& g, int16_t mode);
 // The help screen: page help_page of the help pictures, with the labels of mode 6.
 void open_help(Guide& g);
 
-// The back command of the label: closes a full-screen picture in place, or
-// restores the top history entry.
+// The back command of the label: closes a full-screen picture in place (as a
+// click on it does: close_full_picture_in_place_routine), or restores the top
+// history entry.
 void back_command(Guide& g);
 
 // Registers the screen kind "help".

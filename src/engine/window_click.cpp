@@ -6,20 +6,13 @@
 #include "engine/screen_table.h"
 #include "guide/guide.h"
 #include "engine/background.h"
+#include "engine/dispatch_tables.h"
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/sound.h"
 
 namespace {
-
-// The remembered target: opens it (after a push unless told otherwise) when it is a screen.
-// The world map over the screen on show, which the back step returns to.
-void open_world_map(Guide& g) {
-    if (!can_open_kind(g, kind::mondo)) return;
-    push_history(g);
-    open_kind(g, kind::mondo);
-}
 
 // The spot of the narration: the screen's own narration, or back to the music when it is loaded.
 void toggle_narration(Guide& g) {
@@ -31,38 +24,18 @@ void toggle_narration(Guide& g) {
         play_background_music(g);
 }
 
-void show_help_page(Guide& g) {
-    show_background(g, media_path(g, "utility\\help" + std::to_string(g.help_page) + ".jpg"), 22, 5, 5, 0, 0);
-}
-
-bool inside(int v, int lo, int hi) { return lo <= v && v <= hi; }
-
-// The arrows and the close mark drawn at the top right of every help page.
-void click_help_page(Guide& g) {
-    const int x = g.pointer_x, y = g.pointer_y;
-    if (inside(x, 619, 627) && inside(y, 43, 56)) {
-        if (g.help_page < g.help_page_count) {
-            ++g.help_page;
-            show_help_page(g);
-        }
-    } else if (inside(x, 569, 577) && inside(y, 43, 56)) {
-        if (g.help_page > 1) {
-            --g.help_page;
-            show_help_page(g);
-        }
-    } else if (inside(x, 591, 606) && inside(y, 31, 37)) {
-        back_step(g);
-    }
-}
-
 }  // namespace
 
+bool open_world_map(Guide& g) {
+    const std::string& world_map = engine_routes().world_map;
+    if (!can_open_kind(g, world_map)) return false;
+    push_history(g);
+    open_kind(g, world_map);
+    return true;
+}
+
 bool open_remembered_target(Guide& g, bool push) {
-    if (g.hovered_target == 55555) {
-        if (!can_open_kind(g, kind::mondo)) return false;
-        open_world_map(g);
-        return true;
-    }
+    if (g.hovered_target == 55555) return open_world_map(g);
     if (g.hovered_target == -100) {
         toggle_narration(g);
         return true;
@@ -83,6 +56,16 @@ void skip_icon_menu_intro(Guide& g) {
     show_background(g, media_path(g, "sfondi\\" + prefisso + "_sfd.bmp"), 3, 5, 5, 0, 0);
     g.rt.loop().do_events();
     g.input_ready = 1;
+}
+
+void click_icon_screen(Guide& g, bool push) {
+    if (g.menu_intro_running == 1) {
+        skip_icon_menu_intro(g);
+    } else if (g.hovered_target == 55555) {
+        open_world_map(g);
+    } else {
+        open_hovered_target(g, push);
+    }
 }
 
 void end_closing_show(Guide& g) {
@@ -124,60 +107,8 @@ void Form_Click(Guide& g) {
         return;
     }
 
-    const std::string kind = g.screen_kind;
-    auto is = [&](std::initializer_list<const char*> kinds) {
-        for (const char* k : kinds)
-            if (kind == k) return true;
-        return false;
-    };
-
-    if (kind == kind::sigla_cd_video) {
-        open_kind(g, kind::mainmenu);
-    } else if (kind == kind::sigla_video) {
-        open_after_lead_in(g);
-    } else if (kind == kind::mondo) {
-        back_step(g);
-    } else if (kind == kind::help) {
-        click_help_page(g);
-    } else if (kind == kind::scheda_testoicone) {
-        // Without the full-screen view nothing is pushed, so input is not left blocked.
-        if (g.hovered_icon_order >= 1 && g.show_full_picture_routine) {
-            push_history(g);
-            g.input_ready = 0;
-            g.picture_index = g.hovered_icon_order;
-            auto show = g.show_full_picture_routine;
-            show(g);
-        }
-    } else if (is({kind::menu_icone, kind::scheda_video})) {
-        if (g.menu_intro_running == 1) {
-            skip_icon_menu_intro(g);
-        } else if (g.hovered_target == 55555) {
-            open_world_map(g);
-        } else {
-            open_hovered_target(g, kind != kind::scheda_video);
-        }
-    } else if (is({kind::menunoroll_menuroll, kind::menu_zoomroll})) {
-        open_remembered_target(g);
-    } else if (kind == kind::slide_velk) {
-        g.main.timer_slide.set_Enabled(false);
-        // The opening video, or the main menu while there is none.
-        if (!open_kind(g, kind::sigla_cd_video)) open_kind(g, kind::mainmenu);
-    } else if (kind == kind::slide_audio) {
-        g.main.timer_slide.set_Enabled(false);
-        g.build_pending = 0;
-        open_after_lead_in(g);
-    } else if (is({kind::mainmenu, kind::menu, kind::menunoroll, kind::scheda_menu_img, kind::videoaudio_icone, kind::slidemezzo_menunoroll})) {
-        open_remembered_target(g);
-    } else if (kind == kind::slide_img_icone) {
-        open_hovered_target(g);
-    } else if (kind == kind::slide_noaudio) {
-        g.main.timer_slide.set_Enabled(false);
-        g.build_pending = 0;
-        if (g.current_code == -1)
-            end_closing_show(g);
-        else
-            open_after_lead_in(g);
-    }
+    // Elsewhere the screen on show answers as its kind says.
+    if (const auto click = hooks_on_show(g).window_click) click(g);
 }
 
 }  // namespace main_form

@@ -177,7 +177,9 @@ void close_scelta_musica(Guide& g) {
 }
 
 void register_music_choice_kind(Guide& g) {
-    register_screen_kind(g, kind::scelta_musica, {open_scelta_musica, build_scelta_musica, close_scelta_musica});
+    // The track chosen here plays from its start.
+    register_screen_kind(g, kind::scelta_musica, {open_scelta_musica, build_scelta_musica, close_scelta_musica},
+                         {.music_from_start = true});
 }
 
 void hover_scelta_musica(Guide& g) {

@@ -403,7 +403,29 @@ void panorama_timer_step(Guide& g) {
 }
 
 void register_panorama_kind(Guide& g) {
-    register_screen_kind(g, kind::panorama, {open_panorama, build_panorama, close_panorama});
+    // The back history keeps the view (tilt, zoom, pan, roll) and the screen's row.
+    register_screen_kind(g, kind::panorama, {open_panorama, build_panorama, close_panorama},
+                         {.save_history =
+                              [](Guide& gg, HistoryEntry& e) {
+                                  if (gg.history_views.read_panorama_view) gg.history_views.read_panorama_view(gg);
+                                  e.code = nearest_int(gg.panorama_tilt);
+                                  e.row = nearest_int(gg.panorama_zoom);
+                                  e.view1 = gg.current_row;
+                                  e.view2 = gg.panorama_pan;
+                                  e.extra = nearest_int(gg.panorama_roll);
+                              },
+                          .restore_history =
+                              [](Guide& gg, const HistoryEntry& e) {
+                                  const int32_t screen_row = nearest_int(e.view1);
+                                  if (!valid_row(screen_row)) return false;
+                                  gg.restoring_from_history = 1;
+                                  gg.current_row = screen_row;
+                                  gg.current_code = gg.screen_table[size_t(screen_row)].codice;
+                                  gg.panorama_tilt = e.code;
+                                  gg.panorama_zoom = e.row;
+                                  gg.panorama_pan = e.view2;
+                                  return true;
+                              }});
     g.history_views.read_panorama_view = [](Guide& gg) {
         platform::GX_GetVisDir(gg.panorama_pan, gg.panorama_tilt, gg.panorama_roll, gg.panorama_zoom);
     };

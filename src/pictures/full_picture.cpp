@@ -166,21 +166,11 @@ void close_full_picture(Guide& g) {
     g.input_ready = 1;
 }
 
-void register_full_picture(Guide& g) {
-    g.show_full_picture_routine = show_full_picture;
-    // A close that comes with a new background (the screen on show is being
-    // replaced) leaves input blocked until the new screen has been built.
-    g.close_full_picture_routine = [](Guide& gg) {
-        const int16_t ready = gg.input_ready;
-        close_full_picture(gg);
-        if (ready != 1) gg.input_ready = ready;
-    };
-}
+namespace {
 
-namespace main_form {
-
-void imgfull_Click(Guide& g) {
-    if (g.input_ready != 1) return;
+// The view closed in place with the close given: the click on the picture
+// closes it itself, the back command through the engine's close routine.
+void close_in_place_with(Guide& g, void (*close)(Guide&)) {
     forms::MainForm& m = g.main;
     const int i = g.picture_index;
     if (strip_follows_view(g.screen_kind) && valid_slot(i) && !g.picture_paths[size_t(i)].empty()) {
@@ -203,12 +193,39 @@ void imgfull_Click(Guide& g) {
         hid_didascheda = true;
         g.rt.loop().do_events();
     }
-    close_full_picture(g);
+    close(g);
     g.rt.loop().do_events();
     if (g.screen_kind == kind::album) return;
     if (hid_didaimg) m.didaimg.Visible = true;
     if (hid_didascheda) m.didascheda.Visible = true;
     g.rt.loop().do_events();
+}
+
+}  // namespace
+
+void close_full_picture_in_place(Guide& g) {
+    close_in_place_with(g, [](Guide& gg) {
+        if (const auto close = gg.close_full_picture_routine) close(gg);
+    });
+}
+
+void register_full_picture(Guide& g) {
+    g.show_full_picture_routine = show_full_picture;
+    g.close_full_picture_in_place_routine = close_full_picture_in_place;
+    // A close that comes with a new background (the screen on show is being
+    // replaced) leaves input blocked until the new screen has been built.
+    g.close_full_picture_routine = [](Guide& gg) {
+        const int16_t ready = gg.input_ready;
+        close_full_picture(gg);
+        if (ready != 1) gg.input_ready = ready;
+    };
+}
+
+namespace main_form {
+
+void imgfull_Click(Guide& g) {
+    if (g.input_ready != 1) return;
+    close_in_place_with(g, close_full_picture);
 }
 
 void scrollnext_full_Click(Guide& g) { page(g, +1); }

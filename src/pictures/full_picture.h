@@ -9,7 +9,12 @@ struct Guide;
 void show_full_picture(Guide& g);
 // Hides the view and drops the history entry pushed when it opened.
 void close_full_picture(Guide& g);
-// Sets the engine's hooks to the two routines above.
+// Closes the view in place as a click on the picture does, through the
+// engine's close_full_picture_routine (the back command): on the picture
+// cards the strip is brought up to the picture that the view showed last, and
+// the captions come back once the view is closed.
+void close_full_picture_in_place(Guide& g);
+// Sets the engine's hooks to the three routines above.
 void register_full_picture(Guide& g);
 
 namespace main_form {

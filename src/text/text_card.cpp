@@ -14,6 +14,7 @@
 #include "menus/hot_spots.h"
 #include "menus/world_button.h"
 #include "pictures/card_pictures.h"
+#include "text/card_hooks.h"
 #include "text/card_steps.h"
 #include "text/cards.h"
 #include "text/text_list.h"
@@ -300,4 +301,5 @@ void register_text_card_kinds(Guide& g) {
                          {open_scheda_testi_multipli, build_scheda_testi_multipli, close_scheda_testi_multipli});
     register_screen_kind(g, kind::scheda_testo_iconeimg,
                          {open_scheda_testo_iconeimg, build_scheda_testo_iconeimg, close_scheda_testo_iconeimg});
+    set_text_card_hooks(g);
 }

@@ -39,5 +39,5 @@ void open_scheda_lista(Guide& g);
 void open_scheda_menu_img(Guide& g);
 void open_scheda_testoicone(Guide& g);
 
-// Registers "scheda_testoimg".
+// Registers the card kinds with their routines and hooks.
 void register_text_card_kinds(Guide& g);

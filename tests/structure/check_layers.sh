@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks the one-way direction of the source folders and two rules of the
-# code base: no weak symbols, and screen-kind names and layout keys written
-# only through their constants.
+# Checks the one-way direction of the source folders and three rules of the
+# code base: no weak symbols, screen-kind names and layout keys written only
+# through their constants, and an engine that names no other subsystem's kind.
 #   platform/ includes nothing of ours outside itself
 #   forms/    includes only platform/
 #   engine/   includes no header of menus/, text/, pictures/ or media/
@@ -39,4 +39,16 @@ while read -r value; do
         fail=1
     fi
 done < <(grep -oE '\[\] = "[^"]+"' "$names" | sed -E 's/\[\] = "(.*)"/\1/' | grep -vxE 'testo|lista|video|menu|slide|indice|album|panorama|mappa|mondo|help')
+
+# The engine names only the kinds it registers itself. It reaches the others
+# through the hooks their owners register; the routing tables of
+# engine/dispatch_tables.cpp are the one place that names them, as data.
+engine="$src/engine"
+own=$(grep -rhoE 'register_screen_kind\(g, kind::[A-Za-z0-9_]+' "$engine" | sed -E 's/.*kind:://' | sort -u)
+while IFS=: read -r file line name; do
+    grep -qxF "$name" <<<"$own" && continue
+    echo "$file:$line: kind::$name belongs to another subsystem: give its kind a hook in the registry"
+    fail=1
+done < <(grep -rnoE --include='*.cpp' --include='*.h' 'kind::[A-Za-z0-9_]+' "$engine" |
+    grep -vE "^$engine/(screen_names\.h|dispatch_tables\.cpp):" | sed -E 's/kind::([A-Za-z0-9_]+)$/\1/')
 exit $fail
