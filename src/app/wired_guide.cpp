@@ -4,6 +4,7 @@
 #include "media/music_choice.h"
 #include "media/panorama_screen.h"
 #include "menus/mainmenu.h"
+#include "pictures/album.h"
 #include "pictures/full_picture.h"
 #include "pictures/slide_shows.h"
 #include "text/text_card.h"
@@ -20,5 +21,6 @@ void register_screen_kinds(Guide& g) {
     register_music_choice_kind(g);
     register_slide_show_kinds(g);
     register_full_picture(g);
+    register_album_kind(g);
     register_panorama_kind(g);
 }

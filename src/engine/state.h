@@ -101,4 +101,8 @@ struct EngineState {
     // show_full_picture of the pictures subsystem: picture picture_index of the
     // card full size over the screen (the caller has pushed the history).
     std::function<void(Guide&)> show_full_picture_routine;
+    // The index's search box Text1, set by the index screen: true parks it
+    // beyond the screen's right edge, shown, with the keyboard focus (the
+    // album keeps the keys away from its tree so); false hides it.
+    std::function<void(Guide&, bool)> search_box_focus;
 };

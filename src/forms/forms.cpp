@@ -65,6 +65,8 @@ MainForm::MainForm() : platform::Form("main") {
         add_child(c);
     Line2.BorderColor = platform::rgb(255, 255, 255);
     for (platform::TreeList* l : {&lista_testo, &listaindice, &lista_album}) add_child(l);
+    add_child(&sf_album);
+    for (int i = 1; i <= 20; ++i) sf_album.add_child(&icona.load(i));
     // The full-screen picture panel, in front of everything else.
     add_child(&fullpict);
     fullpict.BackOpaque = true;

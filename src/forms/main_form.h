@@ -107,6 +107,8 @@ public:
     platform::TreeList lista_testo{"lista_testo"};
     platform::TreeList listaindice{"listaindice"};
     platform::TreeList lista_album{"lista_album"};
+    // The album's thumbnail pane: it holds and clips the thumbnails icona(1..20).
+    ImageBox sf_album{"sf_album"};
 
     // The window's own font (size in points); its text width measures captions.
     double FontSize = 8.25;

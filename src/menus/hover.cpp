@@ -8,6 +8,7 @@
 #include "engine/cursors.h"
 #include "engine/screen_opener.h"
 #include "media/music_choice.h"
+#include "menus/hover_album.h"
 #include "menus/hover_kinds.h"
 #include "menus/hover_cards.h"
 #include "menus/hover_menus.h"
@@ -240,7 +241,7 @@ const std::vector<HoverRoute>& hover_routes() {
         {{kind::help}, {}, nullptr},
         {{kind::panorama}, {}, hover_panorama},
         {{kind::indice}, {}, nullptr},
-        {{kind::album}, {}, nullptr},
+        {{kind::album}, {}, hover_album},
         {{kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg, kind::scheda_videotestoimg, kind::scheda_videoaudiotestoimg,
           kind::scheda_audiotestoimg},
          {},
