@@ -47,7 +47,9 @@ void click_control(harness::Scenario& s, const platform::Control& c) { s.click(s
 // The picture a thumbnail slot shows, as its file name ("" for none).
 std::string shown(Guide& g, int k) {
     const platform::ImageBox& slot = g.main.icona[k];
-    return slot.picture() ? fs::path(slot.picture()->source).filename().string() : std::string();
+    if (!slot.picture()) return {};
+    const std::string& source = slot.picture()->source;
+    return source.substr(source.find_last_of("\\/") + 1);
 }
 std::string thumb(int code, int n) { return "alb" + std::to_string(code) + "_" + std::to_string(n) + "n.jpg"; }
 
@@ -134,7 +136,7 @@ TEST(Album, FreshOpenShowsTheTreeCollapsedAndAnEmptyPane) {
     // The index button lights over its zone and goes elsewhere.
     s.move(400, 20);
     EXPECT_TRUE(g.main.fx_roll2.Visible);
-    s.move(400, 200);
+    s.move(300, 60);
     EXPECT_FALSE(g.main.fx_roll2.Visible);
     s.screenshot("album-fresh");
 }

@@ -154,8 +154,8 @@ bool write_demo_window_shows(sqlite3* db, const std::string& media_dir, std::str
             return false;
         // Slides every two seconds of the narration; the last one stays to its end.
         for (size_t i = 0; i < w.slides.size(); ++i) {
-            char name[8];
-            std::snprintf(name, sizeof name, "%02d.bmp", int(i) + 1);
+            char name[16];
+            std::snprintf(name, sizeof name, "%02d.bmp", int(i % 100) + 1);
             const int tempo = i + 1 == w.slides.size() ? 99000 : 2000 * int(i + 1);
             if (!exec(db,
                       "INSERT INTO slide (codice_slide, tempo, nome_slide, img, effetto, ritardo, grain, x, y) "
@@ -363,9 +363,7 @@ bool write_demo_album(const std::string& db_path, const std::string& media, std:
                           error) &&
                      save(numbered_picture(kThumbW, kThumbH, n, subject, ""), media + "/ico_alb/" + img + "n.jpg",
                           true, error) &&
-                     save(numbered_picture(180, 135, n, subject, caption), media + "/medie/" + img + ".jpg", true,
-                          error) &&
-                     save(numbered_picture(480, 360, n, subject, caption), media + "/full/" + img + "n.jpg", true,
+                     save(numbered_picture(400, 300, n, subject, caption), media + "/full/" + img + "n.jpg", true,
                           error);
             }
         }

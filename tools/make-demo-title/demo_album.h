@@ -28,8 +28,9 @@ bool write_demo_window_shows(sqlite3* db, const std::string& media_dir, std::str
 
 // The album, once the guide's tables and pictures exist: the subjects under
 // the cities in table indice (the cities get figli = 1), 300 pictures with
-// album = 1 ("ico_alb\<img>n.jpg" thumbnails, "medie\<img>.jpg",
-// "full\<img>n.jpg", each with its number written large), thumbnails for the
+// album = 1 ("ico_alb\<img>n.jpg" thumbnails and "full\<img>n.jpg" large
+// pictures with their number written large; the album shows no "medie\"
+// picture, so none is made), thumbnails for the
 // cards' own pictures of every album entry, the pane "utility\album2.bmp",
 // the index button sheet "utility\rollidx.bmp", the tree marks
 // "utility\plus.bmp" and "minus.bmp" (when missing) and the index button
