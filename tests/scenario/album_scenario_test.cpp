@@ -133,6 +133,16 @@ TEST(Album, FreshOpenShowsTheTreeCollapsedAndAnEmptyPane) {
     EXPECT_EQ(list.TopIndex(), 0);
     EXPECT_EQ(visible_slots(g), 0);
     EXPECT_FALSE(g.main.scrolldown[0].Visible || g.main.scrollup[0].Visible);
+    // The hand over a row with pictures, the default cursor over one without.
+    const int32_t subject = row_of(g, kSixteen);
+    list.EnsureVisible(subject);
+    int16_t r[4];
+    ASSERT_TRUE(list.ItemRect(subject, 1, r));
+    s.move(20 + 60, 114 + (r[1] + r[3]) / 2);
+    EXPECT_EQ(g.cursor_kind, 1);
+    ASSERT_TRUE(list.ItemRect(0, 1, r));
+    s.move(20 + 60, 114 + (r[1] + r[3]) / 2);
+    EXPECT_EQ(g.cursor_kind, 0);
     // The index button lights over its zone and goes elsewhere.
     s.move(400, 20);
     EXPECT_TRUE(g.main.fx_roll2.Visible);
@@ -275,6 +285,18 @@ TEST(Album, ThumbnailOpensItsPictureAndBackRestoresThePageAndTree) {
     EXPECT_TRUE(g.main.lista_album.IsShown(row));
     EXPECT_EQ(g.main.lista_album.TopIndex(), top);
     s.screenshot("album-back");
+
+    // Away through the curtain menu, then back: the same again.
+    s.move(30, 2);
+    ASSERT_TRUE(g.main.tendina.Visible);
+    click_control(s, g.main.voce_tenda[0]);
+    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind != kind::album && g.input_ready == 1; }, 5.0));
+    EXPECT_FALSE(g.main.sf_album.Visible);
+    click_control(s, g.main.lbl_indietro);
+    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == kind::album && g.input_ready == 1; }, 5.0));
+    EXPECT_EQ(g.album_first_picture, 9);
+    EXPECT_EQ(shown(g, 1), thumb(kThirty, 9));
+    EXPECT_TRUE(g.main.lista_album.Selected(row));
 
     // A fresh open from the index collapses and deselects it all again.
     open_album_from_index(s);
