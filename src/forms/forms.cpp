@@ -65,8 +65,6 @@ MainForm::MainForm() : platform::Form("main") {
         add_child(c);
     Line2.BorderColor = platform::rgb(255, 255, 255);
     for (platform::TreeList* l : {&lista_testo, &listaindice, &lista_album}) add_child(l);
-    add_child(&sf_album);
-    for (int i = 1; i <= 20; ++i) sf_album.add_child(&icona.load(i));
     // The full-screen picture panel, in front of everything else.
     add_child(&fullpict);
     fullpict.BackOpaque = true;
@@ -74,6 +72,10 @@ MainForm::MainForm() : platform::Form("main") {
                                                                           &scrollprev_full, &scrollnext_full})
         fullpict.add_child(c);
     dida_immagine_full.Alignment = 2;
+    // The album's pane and its thumbnails, under the full-screen panel.
+    add_child(&sf_album);
+    for (int i = 1; i <= 20; ++i) sf_album.add_child(&icona.load(i));
+    fullpict.ZOrder(0);
 }
 
 NotFoundForm::NotFoundForm() : platform::Form("notfound") { BackColor = platform::rgb(255, 255, 255); }

@@ -231,6 +231,7 @@ const std::vector<HoverRoute>& hover_routes() {
     static const std::vector<HoverRoute> routes = {
         {{kind::scheda_testo_iconeimg}, {}, hover_icon_strip_card},
         {{kind::scelta_musica}, {}, hover_scelta_musica},
+        {{kind::album}, {}, hover_album},
         {{kind::scheda_testi_multipli, kind::scheda_lista}, {}, hover_card_default},
         {{kind::sigla_cd_video, kind::sigla_video}, {}, nullptr},
         {{kind::quibavi}, {}, nullptr},
@@ -241,7 +242,7 @@ const std::vector<HoverRoute>& hover_routes() {
         {{kind::help}, {}, nullptr},
         {{kind::panorama}, {}, hover_panorama},
         {{kind::indice}, {}, nullptr},
-        {{kind::album}, {}, hover_album},
+        {{kind::album}, {}, nullptr},
         {{kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg, kind::scheda_videotestoimg, kind::scheda_videoaudiotestoimg,
           kind::scheda_audiotestoimg},
          {},

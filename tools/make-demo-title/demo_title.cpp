@@ -78,9 +78,9 @@ bool make_demo_title(const std::string& folder, std::string& error) {
     if (!write_demo_texts(media, error)) return false;
     if (!write_demo_panoramas(media, error)) return false;
     if (!write_demo_index(db_path, media, error)) return false;
-    if (!write_demo_album(db_path, media, error)) return false;
     if (!write_demo_videos(media, error)) return false;
     if (!write_demo_panorama_sheets(media, error)) return false;
+    if (!write_demo_album(db_path, media, error)) return false;
     return true;
 }
 
