@@ -1,15 +1,20 @@
 #include "demo_album.h"
 
 #include <cairo.h>
+#include <jpeglib.h>
 
+#include <csetjmp>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <system_error>
 #include <vector>
 
 #include "demo_audio.h"
+#include "demo_files.h"
 #include "demo_pictures.h"
 #include "platform/picture.h"
 
@@ -65,10 +70,27 @@ Rgb hue(int n) {
     return palette[n % 7];
 }
 
+// One drawing surface per size, drawn over again for every picture of that
+// size: hundreds of fresh surfaces cost far more than the drawing (above all
+// under the sanitizers, whose allocator hands out new pages each time).
+std::map<std::pair<int, int>, cairo_surface_t*>& canvases() {
+    static std::map<std::pair<int, int>, cairo_surface_t*> pool;
+    return pool;
+}
+void release_canvases() {
+    for (auto& [size, s] : canvases()) cairo_surface_destroy(s);
+    canvases().clear();
+}
+struct CanvasesReleased {
+    ~CanvasesReleased() { release_canvases(); }
+};
+
 // A numbered picture: a sky-to-ground gradient in the subject's hue, a band of
-// hills and the picture's number written large (with the caption when there is room).
+// hills and the picture's number written large (with the caption when there is
+// room). The surface belongs to the pool: save it with save_canvas.
 cairo_surface_t* numbered_picture(int w, int h, int number, int subject, const std::string& caption) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_t*& s = canvases()[{w, h}];
+    if (!s) s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     cairo_t* cr = cairo_create(s);
     const Rgb c = hue(subject);
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
@@ -94,8 +116,83 @@ cairo_surface_t* numbered_picture(int w, int h, int number, int subject, const s
     return s;
 }
 
+// The album's hundreds of .jpg files, written straight with the JPEG library:
+// one compressor for them all, so that each file costs its
+// encoding and little else (the rows go in straight from the drawing).
+class JpegWriter {
+public:
+    JpegWriter() {
+        cinfo_.err = jpeg_std_error(&err_.mgr);
+        err_.mgr.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<Error*>(c->err)->jump, 1); };
+        jpeg_create_compress(&cinfo_);
+    }
+    ~JpegWriter() { jpeg_destroy_compress(&cinfo_); }
+    JpegWriter(const JpegWriter&) = delete;
+    JpegWriter& operator=(const JpegWriter&) = delete;
+
+    bool write(cairo_surface_t* s, const std::string& path, std::string& error) {
+        cairo_surface_flush(s);
+        const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        unsigned char* out = nullptr;
+        unsigned long size = 0;
+        if (!encode(s, w, h, &out, &size)) {
+            std::free(out);
+            jpeg_abort_compress(&cinfo_);
+            error = "cannot encode " + path;
+            return false;
+        }
+        const bool ok = write_bytes(path, std::string(reinterpret_cast<char*>(out), size), error);
+        std::free(out);
+        return ok;
+    }
+
+private:
+    struct Error {
+        jpeg_error_mgr mgr;
+        std::jmp_buf jump;
+    };
+    // No object with a destructor lives in here: the error exit jumps out.
+    bool encode(cairo_surface_t* s, int w, int h, unsigned char** out, unsigned long* size) {
+        if (setjmp(err_.jump)) return false;
+        jpeg_mem_dest(&cinfo_, out, size);
+        cinfo_.image_width = JDIMENSION(w);
+        cinfo_.image_height = JDIMENSION(h);
+        // Cairo's pixels as they lie in memory: one 32-bit word per pixel, x R G B
+        // from the high byte down.
+        cinfo_.input_components = 4;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        cinfo_.in_color_space = JCS_EXT_BGRX;
+#else
+        cinfo_.in_color_space = JCS_EXT_XRGB;
+#endif
+        jpeg_set_defaults(&cinfo_);
+        jpeg_set_quality(&cinfo_, 85, TRUE);
+        jpeg_start_compress(&cinfo_, TRUE);
+        unsigned char* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        while (cinfo_.next_scanline < cinfo_.image_height) {
+            JSAMPROW rows[1] = {data + size_t(cinfo_.next_scanline) * size_t(stride)};
+            jpeg_write_scanlines(&cinfo_, rows, 1);
+        }
+        jpeg_finish_compress(&cinfo_);
+        return true;
+    }
+    jpeg_compress_struct cinfo_{};
+    Error err_{};
+};
+
+JpegWriter& jpeg_writer() {
+    static JpegWriter writer;
+    return writer;
+}
+
+bool save_canvas(cairo_surface_t* s, const std::string& path, bool jpg, std::string& error) {
+    return jpg ? jpeg_writer().write(s, path, error) : save_bmp(s, path, error);
+}
+
+// Saves a surface of its own and destroys it.
 bool save(cairo_surface_t* s, const std::string& path, bool jpg, std::string& error) {
-    const bool ok = jpg ? save_jpg(s, path, error) : save_bmp(s, path, error);
+    const bool ok = save_canvas(s, path, jpg, error);
     cairo_surface_destroy(s);
     return ok;
 }
@@ -129,6 +226,7 @@ int menu_item_y(int ord) { return 128 + 50 * (ord - 1); }
 }  // namespace
 
 bool write_demo_window_shows(sqlite3* db, const std::string& media_dir, std::string& error) {
+    const CanvasesReleased released;
     const int kMostre = 400;
     for (const WindowShow& w : window_shows()) {
         const std::string folder = media_dir + "/slide/" + w.prefisso;
@@ -163,7 +261,7 @@ bool write_demo_window_shows(sqlite3* db, const std::string& media_dir, std::str
                           std::to_string(w.code) + ", " + std::to_string(tempo) + ", " + quoted(w.prefisso) + ", " +
                           quoted(name) + ", " + std::to_string(i == 0 ? 22 : 7) + ", 5, 6, 0, 0)",
                       error) ||
-                !save(numbered_picture(240, 180, int(i) + 1, w.code + int(i), w.slides[i]), folder + "/" + name,
+                !save_canvas(numbered_picture(240, 180, int(i) + 1, w.code + int(i), w.slides[i]), folder + "/" + name,
                       false, error))
                 return false;
         }
@@ -179,9 +277,9 @@ bool write_demo_window_shows(sqlite3* db, const std::string& media_dir, std::str
                       std::to_string(card.code) + ", " + quoted(img) + ", " + std::to_string(i) + ", " +
                       quoted(caption) + ", 0)",
                   error) ||
-            !save(numbered_picture(180, 135, i, card.code, caption), media_dir + "/medie/" + img + ".bmp", false,
+            !save_canvas(numbered_picture(180, 135, i, card.code, caption), media_dir + "/medie/" + img + ".bmp", false,
                   error) ||
-            !save(numbered_picture(480, 360, i, card.code, caption), media_dir + "/full/" + img + "n.jpg", true,
+            !save_canvas(numbered_picture(480, 360, i, card.code, caption), media_dir + "/full/" + img + "n.jpg", true,
                   error))
             return false;
     }
@@ -229,7 +327,7 @@ bool card_thumbnail(const std::string& media, const std::string& img, int n, std
     const std::string out = media + "/ico_alb/" + img + "n.jpg";
     if (fs::exists(out)) return true;
     platform::Picture large = platform::load_picture(media + "/full/" + img + "n.jpg");
-    if (!large) return save(numbered_picture(kThumbW, kThumbH, n, n, ""), out, true, error);
+    if (!large) return save_canvas(numbered_picture(kThumbW, kThumbH, n, n, ""), out, true, error);
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kThumbW, kThumbH);
     cairo_t* cr = cairo_create(s);
     cairo_scale(cr, double(kThumbW) / large->width, double(kThumbH) / large->height);
@@ -327,6 +425,7 @@ bool write_fixed_pictures(const std::string& media, std::string& error) {
 }  // namespace
 
 bool write_demo_album(const std::string& db_path, const std::string& media, std::string& error) {
+    const CanvasesReleased released;
     sqlite3* db = nullptr;
     if (sqlite3_open(db_path.c_str(), &db) != SQLITE_OK) {
         error = "cannot open " + db_path;
@@ -361,9 +460,9 @@ bool write_demo_album(const std::string& db_path, const std::string& media, std:
                               std::to_string(code) + ", " + quoted(img) + ", " + std::to_string(n) + ", " +
                               quoted(caption) + ", 1)",
                           error) &&
-                     save(numbered_picture(kThumbW, kThumbH, n, subject, ""), media + "/ico_alb/" + img + "n.jpg",
+                     save_canvas(numbered_picture(kThumbW, kThumbH, n, subject, ""), media + "/ico_alb/" + img + "n.jpg",
                           true, error) &&
-                     save(numbered_picture(400, 300, n, subject, caption), media + "/full/" + img + "n.jpg", true,
+                     save_canvas(numbered_picture(400, 300, n, subject, caption), media + "/full/" + img + "n.jpg", true,
                           error);
             }
         }
