@@ -290,6 +290,10 @@ namespace {
 
 // ---- The album ----
 
+// The album's own section and its groups: codes kSection, kSection + 1..3.
+constexpr int kSection = 8190;
+const char* const kGroups[3] = {"Roma, Firenze e Venezia", "Napoli e il Sud", "Milano, Bologna e Bari"};
+
 struct City {
     int salto;
     const char* subjects[3];
@@ -435,37 +439,46 @@ bool write_demo_album(const std::string& db_path, const std::string& media, std:
     int64_t contatore = 0;
     bool ok = exec(db, "BEGIN", error) &&
               query_int(db, "select coalesce(max(contatore), 0) from indice", contatore, error);
-    // The subjects hang under the cities, which therefore get children.
-    std::string cities;
-    for (const City& c : kCities) cities += (cities.empty() ? "" : ", ") + std::to_string(c.salto);
-    ok = ok && exec(db, "UPDATE indice SET figli = 1 WHERE tendina = 1 AND indent = 1 AND salto IN (" + cities + ")",
+    // A section of its own, kept off the curtain bar (posizione 8: the bar has
+    // eight items), with three groups of three cities' subjects, in tree order.
+    auto entry = [&](int indent, int salto, int padre, const std::string& voce, int posizione, int figli,
+                     int immagini) {
+        return exec(db,
+                    "INSERT INTO indice (contatore, codice_testo, tendina, voce, indent, salto, padre, posizione, "
+                    "figli, immagini, immagine) VALUES (" +
+                        std::to_string(++contatore) + ", 0, 1, " + quoted(voce) + ", " + std::to_string(indent) +
+                        ", " + std::to_string(salto) + ", " + std::to_string(padre) + ", " +
+                        std::to_string(posizione) + ", " + std::to_string(figli) + ", " + std::to_string(immagini) +
+                        ", 0)",
                     error);
+    };
+    ok = ok && entry(0, kSection, 0, "Fotografie d'Italia", 8, 1, 0);
     int subject = 0, picture = 0;
-    for (const City& c : kCities) {
-        for (int j = 0; j < 3 && ok; ++j, ++subject) {
-            const int code = kFirstSubject + subject;
-            ok = exec(db,
-                      "INSERT INTO indice (contatore, codice_testo, tendina, voce, indent, salto, padre, posizione, "
-                      "figli, immagini, immagine) VALUES (" +
-                          std::to_string(++contatore) + ", 0, 1, " + quoted(c.subjects[j]) + ", 2, " +
-                          std::to_string(code) + ", " + std::to_string(c.salto) + ", " + std::to_string(j) +
-                          ", 0, 1, 0)",
-                      error);
-            for (int n = 1; n <= kCounts[subject] && ok; ++n) {
-                ++picture;
-                const std::string img = "alb" + std::to_string(code) + "_" + std::to_string(n);
-                const std::string caption = std::string(c.subjects[j]) + ", foto " + std::to_string(n);
-                ok = exec(db,
-                          "INSERT INTO immagini_schede (codice_scheda, img, posizione, didascalia, album) VALUES (" +
-                              std::to_string(code) + ", " + quoted(img) + ", " + std::to_string(n) + ", " +
-                              quoted(caption) + ", 1)",
-                          error) &&
-                     save_canvas(numbered_picture(kThumbW, kThumbH, n, subject, ""), media + "/ico_alb/" + img + "n.jpg",
-                          true, error) &&
-                     save_canvas(numbered_picture(400, 300, n, subject, caption), media + "/full/" + img + "n.jpg", true,
-                          error);
-            }
+    // One subject: its entry, its pictures' rows and their files.
+    auto write_subject = [&](int group_code, int posizione, const std::string& name) {
+        const int code = kFirstSubject + subject;
+        bool done = entry(2, code, group_code, name, posizione, 0, 1);
+        for (int n = 1; n <= kCounts[subject] && done; ++n, ++picture) {
+            const std::string img = "alb" + std::to_string(code) + "_" + std::to_string(n);
+            const std::string caption = name + ", foto " + std::to_string(n);
+            done = exec(db,
+                        "INSERT INTO immagini_schede (codice_scheda, img, posizione, didascalia, album) VALUES (" +
+                            std::to_string(code) + ", " + quoted(img) + ", " + std::to_string(n) + ", " +
+                            quoted(caption) + ", 1)",
+                        error) &&
+                   save_canvas(numbered_picture(kThumbW, kThumbH, n, subject, ""),
+                               media + "/ico_alb/" + img + "n.jpg", true, error) &&
+                   save_canvas(numbered_picture(400, 300, n, subject, caption), media + "/full/" + img + "n.jpg",
+                               true, error);
         }
+        ++subject;
+        return done;
+    };
+    for (int group = 0; group < 3 && ok; ++group) {
+        const int group_code = kSection + 1 + group;
+        ok = entry(1, group_code, kSection, kGroups[group], group, 1, 0);
+        for (int k = 0; k < 9 && ok; ++k)
+            ok = write_subject(group_code, k, kCities[3 * group + k / 3].subjects[k % 3]);
     }
     ok = ok && exec(db, "COMMIT", error);
     // Thumbnails for the cards' own pictures of every entry of the album.

@@ -12,7 +12,9 @@ namespace album {
 // show that goes back where it came from.
 constexpr int kWindowShowCard = 404;  // "slide+img+icone"
 constexpr int kWindowShowBack = 405;  // "mezzoslide+menunoroll+dida"
-// The album subjects: three under each city of the index, codes 8101..8127.
+// The album subjects: three for each city of the guide, codes 8101..8127, in
+// a section of the index of their own ("Fotografie d'Italia", 8190, kept off
+// the curtain bar) under three groups (8191..8193).
 constexpr int kFirstSubject = 8101;
 constexpr int kSubjectCount = 27;
 // Subjects with the picture counts that exercise the page arrows.
@@ -26,8 +28,8 @@ constexpr int kAlbumPictures = 300;
 // slides, the narrations, the card's pictures).
 bool write_demo_window_shows(sqlite3* db, const std::string& media_dir, std::string& error);
 
-// The album, once the guide's tables and pictures exist: the subjects under
-// the cities in table indice (the cities get figli = 1), 300 pictures with
+// The album, once the guide's tables and pictures exist and before the index
+// list is written from table indice: the album's section in indice, 300 pictures with
 // album = 1 ("ico_alb\<img>n.jpg" thumbnails and "full\<img>n.jpg" large
 // pictures with their number written large; the album shows no "medie\"
 // picture, so none is made), thumbnails for the

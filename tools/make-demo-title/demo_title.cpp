@@ -73,6 +73,7 @@ bool make_demo_title(const std::string& folder, std::string& error) {
     const std::string db_path = (root / "data" / (std::string(kDatabaseName) + ".mdb")).string();
     if (!make_folders(root, error) || !write_demo_ini(folder, error)) return false;
     if (!write_database(db_path, media, error)) return false;
+    if (!write_demo_album(db_path, media, error)) return false;
     if (!write_demo_cursors(media + "/utility", error)) return false;
     if (!write_demo_audio(media, error)) return false;
     if (!write_demo_texts(media, error)) return false;
@@ -80,7 +81,6 @@ bool make_demo_title(const std::string& folder, std::string& error) {
     if (!write_demo_index(db_path, media, error)) return false;
     if (!write_demo_videos(media, error)) return false;
     if (!write_demo_panorama_sheets(media, error)) return false;
-    if (!write_demo_album(db_path, media, error)) return false;
     return true;
 }
 
