@@ -6,6 +6,7 @@
 #include "media/video_hooks.h"
 #include "menus/mainmenu.h"
 #include "pictures/album_hooks.h"
+#include "pictures/album.h"
 #include "pictures/full_picture.h"
 #include "pictures/slide_shows.h"
 #include "text/index_hooks.h"
@@ -23,6 +24,7 @@ void register_screen_kinds(Guide& g) {
     register_music_choice_kind(g);
     register_slide_show_kinds(g);
     register_full_picture(g);
+    register_album_kind(g);
     register_panorama_kind(g);
     // Kinds whose screens are not built yet already take part in the history
     // and the engine's shared behaviour through their hooks.

@@ -12,6 +12,7 @@
 #include "menus/hover_kinds.h"
 #include "menus/map.h"
 #include "menus/roll_clicks.h"
+#include "pictures/album.h"
 #include "pictures/card_pictures.h"
 #include "pictures/full_picture.h"
 #include "pictures/slide_shows.h"
@@ -133,6 +134,8 @@ void wire_forms(Guide& g) {
     g.main.timer_scroll_lista.on_Timer = [&g] {
         if (g.screen_kind == kind::panorama)
             panorama_timer_step(g);
+        else if (g.screen_kind == kind::album)
+            lista_album_VScroll(g);
         else
             timer_scroll_lista_Timer(g);
     };
@@ -189,4 +192,18 @@ void wire_forms(Guide& g) {
             if (g.screen_kind == kind::scelta_musica) music_knob_MouseUp(g, b, s, x, y);
         };
     });
+
+    // The album: its tree, its thumbnails and the pane around them.
+    g.main.lista_album.Click = [&g] { lista_album_Click(g); };
+    g.main.lista_album.Expand = [&g](int32_t row) { lista_album_Expand(g, row); };
+    g.main.lista_album.Collapse = [&g](int32_t) { lista_album_Collapse(g); };
+    g.main.lista_album.MouseMove = [&g](int b, int s, float x, float y) { lista_album_MouseMove(g, b, s, x, y); };
+    g.main.lista_album.MouseUp = [&g](int, int, float, float) { lista_album_MouseUp(g); };
+    // The wheel has moved the view already: only the arrows follow it.
+    g.main.lista_album.VScroll = [&g](int, int, int) { update_album_list_arrows(g); };
+    g.main.icona.wire([&g](int i, platform::ImageBox& icon) {
+        icon.Click = [&g, i] { icona_Click(g, i); };
+        icon.MouseMove = [&g, i](int b, int s, float x, float y) { icona_MouseMove(g, i, b, s, x, y); };
+    });
+    g.main.sf_album.MouseMove = [&g](int, int, float, float) { sf_album_MouseMove(g); };
 }

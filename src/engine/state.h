@@ -155,4 +155,8 @@ struct EngineState {
     // The full-screen picture closed in place, as a click on it closes it (the
     // back command): the card under it shows the picture that was on show.
     std::function<void(Guide&)> close_full_picture_in_place_routine;
+    // The index's search box Text1, set by the index screen: true parks it
+    // beyond the screen's right edge, shown, with the keyboard focus (the
+    // album keeps the keys away from its tree so); false hides it.
+    std::function<void(Guide&, bool)> search_box_focus;
 };

@@ -72,6 +72,10 @@ MainForm::MainForm() : platform::Form("main") {
                                                                           &scrollprev_full, &scrollnext_full})
         fullpict.add_child(c);
     dida_immagine_full.Alignment = 2;
+    // The album's pane and its thumbnails, under the full-screen panel.
+    add_child(&sf_album);
+    for (int i = 1; i <= 20; ++i) sf_album.add_child(&icona.load(i));
+    fullpict.ZOrder(0);
 }
 
 NotFoundForm::NotFoundForm() : platform::Form("notfound") { BackColor = platform::rgb(255, 255, 255); }

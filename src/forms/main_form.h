@@ -38,6 +38,8 @@ public:
     ImageBox imgfull{"imgfull"};
     // Icons: element 0 brings the icons of an icon menu in one by one.
     ControlArray<ImageBox> icona{"icona", this, 1};
+    // The album's thumbnail pane: it holds and clips the thumbnails icona(1..20).
+    ImageBox sf_album{"sf_album"};
     // Card icons: element 0 the audio or video icon, 1..8 the child cards (loaded by the card).
     ControlArray<ImageBox> icona_app{"icona_app", this, 1};
     // World button of the cards and its timer.

@@ -8,6 +8,7 @@
 #include "engine/cursors.h"
 #include "engine/screen_opener.h"
 #include "media/music_choice.h"
+#include "menus/hover_album.h"
 #include "menus/hover_kinds.h"
 #include "menus/hover_cards.h"
 #include "menus/hover_menus.h"
@@ -230,6 +231,7 @@ const std::vector<HoverRoute>& hover_routes() {
     static const std::vector<HoverRoute> routes = {
         {{kind::scheda_testo_iconeimg}, {}, hover_icon_strip_card},
         {{kind::scelta_musica}, {}, hover_scelta_musica},
+        {{kind::album}, {}, hover_album},
         {{kind::scheda_testi_multipli, kind::scheda_lista}, {}, hover_card_default},
         {{kind::sigla_cd_video, kind::sigla_video}, {}, nullptr},
         {{kind::quibavi}, {}, nullptr},
@@ -237,7 +239,6 @@ const std::vector<HoverRoute>& hover_routes() {
         {{kind::help}, {}, hover_help},
         {{kind::panorama}, {}, hover_panorama},
         {{kind::indice}, {}, nullptr},
-        {{kind::album}, {}, nullptr},
         {{kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg, kind::scheda_videotestoimg, kind::scheda_videoaudiotestoimg,
           kind::scheda_audiotestoimg},
          {},

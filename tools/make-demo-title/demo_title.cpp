@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "demo_album.h"
 #include "demo_audio.h"
 #include "demo_card_pictures.h"
 #include "demo_cards.h"
@@ -55,6 +56,7 @@ bool write_database(const std::string& path, const std::string& media, std::stri
         return false;
     }
     bool ok = write_demo_card_rows(db, error) && write_demo_menus(db, error) && write_demo_shows(db, media, error) &&
+              write_demo_window_shows(db, media, error) &&
               write_demo_pictures(db, media, error) && write_demo_card_pictures(db, media, error) &&
               write_music_choice_pictures(media, error) && write_demo_menu_kinds(db, media, error) &&
               write_demo_card_media(db, media, error);
@@ -71,6 +73,7 @@ bool make_demo_title(const std::string& folder, std::string& error) {
     const std::string db_path = (root / "data" / (std::string(kDatabaseName) + ".mdb")).string();
     if (!make_folders(root, error) || !write_demo_ini(folder, error)) return false;
     if (!write_database(db_path, media, error)) return false;
+    if (!write_demo_album(db_path, media, error)) return false;
     if (!write_demo_cursors(media + "/utility", error)) return false;
     if (!write_demo_audio(media, error)) return false;
     if (!write_demo_texts(media, error)) return false;
