@@ -173,7 +173,7 @@ struct Viewer {
     }
 
     void redraw() const {
-        if (Runtime* rt = runtime()) rt->invalidate();
+        if (box) box->repaint();
     }
 
     void start_ticks() {
@@ -738,6 +738,15 @@ PanoramaBox::~PanoramaBox() {
 }
 
 bool PanoramaBox::holds_panorama() const { return viewer().box == this && viewer().open(); }
+
+void PanoramaBox::paint_key(PaintKey& k) {
+    ImageBox::paint_key(k);
+    Viewer& vw = viewer();
+    if (vw.box != this || !vw.open()) return;
+    // The view as it stands now (a motion moves it with the clock).
+    vw.advance();
+    k.add(static_cast<const void*>(vw.pano.get())), k.add(vw.view.pan), k.add(vw.view.tilt), k.add(vw.view.zoom);
+}
 
 void PanoramaBox::paint(cairo_t* cr) {
     ImageBox::paint(cr);

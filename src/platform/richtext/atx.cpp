@@ -74,24 +74,42 @@ class Builder {
 public:
     explicit Builder(Document& doc) : doc_(doc) {}
 
+    // Adds a text node's characters. They are gathered and added to the
+    // document in one piece per style.
     void text(std::u32string_view chars, const Style& style) {
+        std::u32string out;
+        out.reserve(chars.size());
+        auto flush = [&] {
+            doc_.append(out, style);
+            out.clear();
+        };
+        auto length = [&] { return doc_.length() + int32_t(out.size()); };
         for (char32_t c : chars) {
             if (is_space(c)) {
                 // Spaces at the start of a line vanish; a run of them is one.
-                if (doc_.length() == 0 || paragraph_pending_) continue;
-                if (pending_space_ || last_is_line_end()) continue;
+                if (length() == 0 || paragraph_pending_) continue;
+                if (pending_space_ || (out.empty() && last_is_line_end())) continue;
                 pending_space_ = true;
                 pending_style_ = style;
                 continue;
             }
-            flush_paragraph(style);
+            if (paragraph_pending_) {
+                flush();
+                flush_paragraph(style);
+            }
             if (pending_space_) {
-                doc_.append(U" ", pending_style_);
+                if (pending_style_ == style) {
+                    out.push_back(U' ');
+                } else {
+                    flush();
+                    doc_.append(U" ", pending_style_);
+                }
                 pending_space_ = false;
             }
-            if (link_open_ && link_start_ < 0) link_start_ = doc_.length();
-            doc_.append(std::u32string_view(&c, 1), style);
+            if (link_open_ && link_start_ < 0) link_start_ = length();
+            out.push_back(c);
         }
+        flush();
     }
 
     void line_break(const Style& style) {
