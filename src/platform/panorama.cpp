@@ -22,7 +22,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDeg = kPi / 180.0;
 constexpr size_t kMaxWarnings = 50;
-constexpr double kFrameSeconds = 1.0 / 30.0;
+// A moving view is drawn at the display's usual rate; only the box is painted and sent.
+constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kAngleSteps = 2048;  // entries of the renderer's angle table
 
 // ---- Manifest text ----------------------------------------------------------

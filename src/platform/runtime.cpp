@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <ctime>
 #include <thread>
 
 #include "platform/audio_mixer.h"
@@ -65,6 +66,9 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless && !opt
     damage_ = cairo_region_create();
     invalidate();
 
+    // Measurements: GUIDA_FRAME_LOG names a file that gets a line for each
+    // frame presented: the wall-clock time in nanoseconds and the area.
+    if (const char* log = std::getenv("GUIDA_FRAME_LOG"); log && *log) frame_log_ = std::fopen(log, "w");
     if (!opts_.headless) {
         open_window();
         wake_event_ = SDL_RegisterEvents(1);
@@ -95,6 +99,7 @@ Runtime::~Runtime() {
     for (Form* f : std::vector<Form*>(attached_)) f->detach();
     if (frame_) cairo_surface_destroy(frame_);
     cairo_region_destroy(damage_);
+    if (frame_log_) std::fclose(frame_log_);
 }
 
 void Runtime::shut_down_for_exit() {
@@ -619,9 +624,16 @@ void Runtime::end_turn() {
         last_area_ = PixelRect{ext.x, ext.y, ext.width, ext.height};
         ++frames_presented_;
         if (window_) present(area);
+        repoint_if_changed();
         cairo_region_destroy(area);
+        if (frame_log_) {
+            timespec ts;
+            clock_gettime(CLOCK_REALTIME, &ts);
+            std::fprintf(frame_log_, "%lld %d %d %d %d\n", ts.tv_sec * 1000000000LL + ts.tv_nsec, ext.x, ext.y,
+                         ext.width, ext.height);
+            std::fflush(frame_log_);
+        }
     }
-    repoint_if_changed();
 }
 
 // As the desktop does when what lies under a resting pointer changes (a new
@@ -631,7 +643,9 @@ void Runtime::end_turn() {
 // that something that changes under the pointer at every frame (a clip) is
 // not told at every frame.
 void Runtime::repoint_if_changed() {
-    if (px_ < 0 || py_ < 0 || px_ >= width_ || py_ >= height_ || buttons_ || captured_ || repoint_scheduled_) return;
+    if (px_ < 0 || py_ < 0 || px_ >= width_ || py_ >= height_ || buttons_ || captured_ || repoint_scheduled_ ||
+        !pointer_in_window_)
+        return;
     const Control* under = control_at(px_, py_);
     if (!under || (under == hover_control_ && under->painted.key == hover_key_)) return;
     constexpr double kRepointGap = 0.03;
@@ -641,7 +655,7 @@ void Runtime::repoint_if_changed() {
     auto repoint = [this] {
         repoint_scheduled_ = false;
         last_repoint_ = loop_.now();
-        if (px_ < 0 || buttons_ || captured_) return;
+        if (px_ < 0 || buttons_ || captured_ || !pointer_in_window_) return;
         const Control* under = control_at(px_, py_);
         if (!under || (under == hover_control_ && under->painted.key == hover_key_)) return;
         pointer_move(px_, py_);
@@ -791,6 +805,7 @@ bool Runtime::pump(double timeout) {
                 loop_.request_quit();
                 break;
             case SDL_MOUSEMOTION: {
+                pointer_in_window_ = true;
                 double x, y;
                 window_to_screen(e.motion.x, e.motion.y, x, y);
                 pointer_move(x, y);
@@ -819,6 +834,8 @@ bool Runtime::pump(double timeout) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                     read_drawable_size();
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) surface_fresh_ = true, invalidate();
+                if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer_in_window_ = false;
+                if (e.window.event == SDL_WINDOWEVENT_ENTER) pointer_in_window_ = true;
                 break;
             default:
                 break;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cairo.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -202,7 +203,9 @@ private:
     const Control* hover_control_ = nullptr;
     uint64_t hover_key_ = 0;
     double last_repoint_ = -1;
+    std::FILE* frame_log_ = nullptr;  // GUIDA_FRAME_LOG: one line per frame presented
     bool repoint_scheduled_ = false;
+    bool pointer_in_window_ = true;  // false after the pointer left the window
     const CursorData* cursor_shown_ = nullptr;
     std::vector<Control*> shown_watch_;
     uint32_t wake_event_ = 0;
