@@ -65,7 +65,7 @@ export GUIDA_WINDOWED="${WINDOWED:-1}"
 
 ns() { date +%s%N; }
 # CPU time of the guide's threads in nanoseconds.
-cpu() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
+cpu() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print v[int((NR + 1) / 2)] }'; }
 
 start_x() {

@@ -167,6 +167,32 @@ struct Frame {
     bool paragraph = false;
 };
 
+// True when the bytes are UTF-8 that decode_utf8 keeps as it is: well-formed
+// sequences only, no NUL.
+bool well_formed_utf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        unsigned char b = p[i];
+        if (b >= 0x01 && b < 0x80) {
+            ++i;
+            continue;
+        }
+        int len = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        if (len == 0 || i + size_t(len) > n) return false;
+        char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+        for (int k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        const char32_t min = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += size_t(len);
+    }
+    return true;
+}
+
 void init_libxml() {
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
@@ -177,7 +203,7 @@ void init_libxml() {
 bool parse_atx(std::string_view bytes, Document& doc, const Style& base) {
     // libxml2 is given well-formed UTF-8 without NUL bytes: every invalid
     // byte has become U+FFFD first, so no input can switch its decoder.
-    std::string clean = encode_utf8(decode_utf8(bytes));
+    std::string clean = well_formed_utf8(bytes) ? std::string(bytes) : encode_utf8(decode_utf8(bytes));
     if (clean.size() >= 3 && clean.compare(0, 3, "\xEF\xBB\xBF") == 0) clean.erase(0, 3);
     bool blank = clean.find_first_not_of(" \t\r\n\f") == std::string::npos;
     if (blank) {
