@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <pango/pangocairo.h>
+
 #include "platform/richtext/document.h"
 #include "platform/richtext/view.h"
 
@@ -56,6 +58,52 @@ static void BM_LoadAndLayoutOneParagraph100KB(benchmark::State& state) {
     load_and_lay_out(state, html);
 }
 BENCHMARK(BM_LoadAndLayoutOneParagraph100KB)->Unit(benchmark::kMillisecond);
+
+// Reading a 100 KB .atx document and laying out its first screenful (a pane
+// 400 pixels wide and 480 high): what a card costs before it shows.
+static void BM_Atx100KBToFirstScreenful(benchmark::State& state) {
+    const std::string& html = sample();
+    for (auto _ : state) {
+        Document doc;
+        parse_atx(html, doc);
+        View view(doc);
+        view.set_width(400);
+        benchmark::DoNotOptimize(view.height_at_least(480));
+    }
+}
+BENCHMARK(BM_Atx100KBToFirstScreenful)->Unit(benchmark::kMillisecond);
+
+// The same text's paragraphs laid out by Pango alone (no parsing, no styles),
+// one layout each, 400 pixels wide: the floor that the whole height costs.
+static void BM_BarePangoLayout100KB(benchmark::State& state) {
+    Document doc;
+    parse_atx(sample(), doc);
+    const std::string text = doc.utf8();
+    PangoContext* ctx = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    PangoFontDescription* font = pango_font_description_from_string("Arial 10");
+    for (auto _ : state) {
+        double h = 0;
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            PangoLayout* l = pango_layout_new(ctx);
+            pango_layout_set_font_description(l, font);
+            pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
+            pango_layout_set_width(l, 400 * PANGO_SCALE);
+            pango_layout_set_text(l, text.data() + start, int(end - start));
+            int w = 0, lh = 0;
+            pango_layout_get_pixel_size(l, &w, &lh);
+            h += lh;
+            g_object_unref(l);
+            start = end + 1;
+        }
+        benchmark::DoNotOptimize(h);
+    }
+    pango_font_description_free(font);
+    g_object_unref(ctx);
+}
+BENCHMARK(BM_BarePangoLayout100KB)->Unit(benchmark::kMillisecond);
 
 // Reading only (the .atx parser and the document model).
 static void BM_Parse100KB(benchmark::State& state) {

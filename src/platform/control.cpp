@@ -1,6 +1,7 @@
 #include "platform/control.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/form.h"
 #include "platform/runtime.h"
@@ -17,6 +18,11 @@ Control::~Control() {
 Runtime* Control::runtime() const {
     Form* f = form();
     return f ? f->runtime() : nullptr;
+}
+
+void PaintKey::add(const std::string& s) {
+    add(uint64_t(s.size()));
+    add(uint64_t(std::hash<std::string_view>{}(s)));
 }
 
 void Control::add_child(Control* child) {
@@ -42,6 +48,8 @@ void Control::ZOrder(int position) {
         sib.push_back(this);
     else
         sib.insert(sib.begin(), this);
+    // Overlapping siblings change places: the area is painted again.
+    repaint();
 }
 
 Form* Control::form() const {
@@ -71,6 +79,17 @@ double Control::form_y_px() const {
 
 bool Control::hit(double x_px, double y_px) const {
     return x_px >= 0 && y_px >= 0 && x_px < Width / double(kTwipsPerPixel) && y_px < Height / double(kTwipsPerPixel);
+}
+
+void Control::paint_bounds(double& x0, double& y0, double& x1, double& y1) const {
+    x0 = 0, y0 = 0;
+    x1 = Width / double(kTwipsPerPixel), y1 = Height / double(kTwipsPerPixel);
+}
+
+void Control::paint_key(PaintKey& k) {
+    k.add(paint_serial_);
+    k.add(BackOpaque);
+    k.add(uint32_t(BackColor));
 }
 
 void Control::paint(cairo_t* cr) {

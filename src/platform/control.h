@@ -2,6 +2,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,32 @@ enum MousePointerKind : int {
 enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 
 using MouseHandler = std::function<void(int button, int shift, float x, float y)>;
+
+// A 64-bit fingerprint of what a control's paint depends on. The runtime
+// compares it between frames: a control whose fingerprint or rectangle
+// changed has the area it covers painted again.
+class PaintKey {
+public:
+    void add(uint64_t v) {
+        h_ ^= v + 0x9E3779B97F4A7C15ull + (h_ << 6) + (h_ >> 2);
+        h_ *= 0xBF58476D1CE4E5B9ull;
+    }
+    void add(int64_t v) { add(uint64_t(v)); }
+    void add(int32_t v) { add(uint64_t(uint32_t(v))); }
+    void add(uint32_t v) { add(uint64_t(v)); }
+    void add(bool v) { add(uint64_t(v ? 1 : 2)); }
+    void add(double v) {
+        uint64_t u;
+        std::memcpy(&u, &v, sizeof u);
+        add(u);
+    }
+    void add(const void* p) { add(uint64_t(reinterpret_cast<uintptr_t>(p))); }
+    void add(const std::string& s);
+    uint64_t value() const { return h_; }
+
+private:
+    uint64_t h_ = 0x84222325CBF29CE4ull;
+};
 
 // A control of a form: position and size in twips relative to its container,
 // drawn into the frame in z-order (last child on top). Controls only hold
@@ -81,6 +108,17 @@ public:
     // the form's pointer show.
     virtual int mouse_pointer() const { return kPointerDefault; }
 
+    // The area that paint() may draw in, pixels relative to the corner (the
+    // control's rectangle unless it draws elsewhere). Painting is clipped to it.
+    virtual void paint_bounds(double& x0, double& y0, double& x1, double& y1) const;
+    // Adds everything that paint() depends on, besides the control's rectangle,
+    // to k. A control whose own state changes outside its public properties
+    // calls repaint() instead. May bring derived sizes up to date (AutoSize).
+    virtual void paint_key(PaintKey& k);
+    // What the control shows changed: the area it covers is painted again at
+    // the next frame.
+    void repaint() { ++paint_serial_; }
+
     // Lines and frame shapes let the pointer through.
     virtual bool passes_pointer() const { return false; }
     // True when a form point (pixels, relative to the control) lies on the control.
@@ -104,10 +142,20 @@ public:
     // properties of its lowest element. Derived controls copy their own too.
     void copy_design_from(const Control& o);
 
+    // What the runtime painted of the control at the last frame: its area in
+    // pixels of the screen and its paint key. Kept by the runtime.
+    struct Painted {
+        bool on = false;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        uint64_t key = 0;
+    };
+    Painted painted;
+
 protected:
     Control* container_ = nullptr;
     std::vector<Control*> children_;
     Form* form_ = nullptr;
+    uint64_t paint_serial_ = 0;
     friend class Form;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/form.h"
 
+#include <cmath>
+
 #include "platform/runtime.h"
 
 namespace platform {
@@ -54,12 +56,19 @@ void Form::PaintPicture(const Picture& pic, int32_t x, int32_t y, int32_t w, int
     cairo_rectangle(cr, 0, 0, pic->width, pic->height);
     cairo_fill(cr);
     cairo_destroy(cr);
+    // The painted area shows at the next frame.
+    if (runtime_ && is_shown()) {
+        double fx = Left / double(kTwipsPerPixel), fy = Top / double(kTwipsPerPixel);
+        runtime_->damage(int(std::floor(fx + px)), int(std::floor(fy + py)), int(std::ceil(fx + px + pw)),
+                         int(std::ceil(fy + py + ph)));
+    }
 }
 
 void Form::Cls() {
     if (canvas_) {
         cairo_surface_destroy(canvas_);
         canvas_ = nullptr;
+        repaint();
     }
 }
 

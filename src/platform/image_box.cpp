@@ -138,7 +138,7 @@ struct ImageBox::Impl {
     void appear(Picture was) {
         state = kIdle;
         Runtime* rt = self.runtime();
-        if (rt) rt->invalidate();
+        self.repaint();
         if (!self.TransitionArmed || !self.picture_ || !rt) return;
         loop = &rt->loop();
         state = kRunning;
@@ -158,7 +158,7 @@ struct ImageBox::Impl {
 
     void tick() {
         frame = 0;
-        if (Runtime* rt = self.runtime()) rt->invalidate();
+        self.repaint();
         if (loop->now() < start + seconds) {
             schedule_frame();
             return;
@@ -205,7 +205,7 @@ void ImageBox::set_Picture(const Picture& pic) {
     impl_->stop();
     picture_ = pic;
     file_name_ = pic ? pic->source : std::string();
-    if (Runtime* rt = runtime()) rt->invalidate();
+    repaint();
     if (!pic) return;
     if (AutoSize) {
         Width = pic->width * kTwipsPerPixel;
@@ -273,6 +273,17 @@ void ImageBox::paint(cairo_t* cr) {
     }
     cairo_set_source_surface(cr, picture_->surface, ox, oy);
     paint_uncovered(cr, impl_->family, p, w, h, impl_->grain);
+}
+
+void ImageBox::paint_key(PaintKey& k) {
+    Control::paint_key(k);
+    k.add(picture_.get()), k.add(int32_t(DrawMode));
+    if (DrawMode == 0) k.add(int32_t(SourceX)), k.add(int32_t(SourceY));
+    // A picture coming in shows more of itself at every moment.
+    if (impl_->state != Impl::kIdle) {
+        k.add(int32_t(impl_->state)), k.add(impl_->progress()), k.add(impl_->from.get());
+        k.add(int32_t(impl_->family)), k.add(int32_t(impl_->grain));
+    }
 }
 
 bool ImageBox::set_PrintHdc(cairo_t* hdc) {

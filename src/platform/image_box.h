@@ -108,6 +108,7 @@ public:
     double transition_progress() const;
 
     void paint(cairo_t* cr) override;
+    void paint_key(PaintKey& k) override;
     void on_shown() override;
     void on_pointer(double x_px, double y_px) override;
     void copy_design_from(const ImageBox& o);

@@ -93,8 +93,15 @@ void Label::set_Caption(const std::string& text) {
 
 void Label::apply_autosize() {
     if (!AutoSize) return;
-    double w = 0, h = 0;
-    measure(w, h);
+    // Measured again only when the text, its font or its wrapping changed.
+    PaintKey in;
+    in.add(Caption), in.add(FontName), in.add(FontSize), in.add(FontBold), in.add(FontItalic), in.add(WordWrap);
+    in.add(wrap_width_px());
+    if (in.value() != measured_key_ || measured_key_ == 0) {
+        measure(measured_w_, measured_h_);
+        measured_key_ = in.value();
+    }
+    double w = measured_w_, h = measured_h_;
     if (!WordWrap) Width = int32_t(std::ceil(w)) * kTwipsPerPixel;
     Height = int32_t(std::ceil(h)) * kTwipsPerPixel;
 }
@@ -142,6 +149,18 @@ void Label::paint_text(cairo_t* cr, TextEffect effect, Color effect_color) {
 }
 
 void Label::paint(cairo_t* cr) { paint_text(cr, kEffectNone, 0); }
+
+void Label::paint_key(PaintKey& k) {
+    apply_autosize();
+    Control::paint_key(k);
+    k.add(Caption), k.add(FontName), k.add(FontSize), k.add(FontBold), k.add(FontItalic);
+    k.add(uint32_t(ForeColor)), k.add(int32_t(Alignment)), k.add(WordWrap), k.add(AutoSize);
+}
+
+void CaptionLabel::paint_key(PaintKey& k) {
+    Label::paint_key(k);
+    k.add(int32_t(EffectOn)), k.add(int32_t(EffectStyle)), k.add(uint32_t(EffectColor));
+}
 
 void Label::copy_design_from(const Label& o) {
     Control::copy_design_from(o);

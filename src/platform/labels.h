@@ -44,6 +44,7 @@ public:
     void apply_autosize();
 
     void paint(cairo_t* cr) override;
+    void paint_key(PaintKey& k) override;
     // Width and height in pixels that the caption takes with the current font
     // (wrapped at the label's width when the label wraps).
     void measure(double& w_px, double& h_px) const;
@@ -54,6 +55,11 @@ protected:
     double wrap_width_px() const;
     enum TextEffect { kEffectNone, kEffectOutline, kEffectShadow };
     void paint_text(cairo_t* cr, TextEffect effect, Color effect_color);
+
+private:
+    // The size last measured for AutoSize and what it was measured from.
+    uint64_t measured_key_ = 0;
+    double measured_w_ = 0, measured_h_ = 0;
 };
 
 // A label with an effect switch. EffectOn 0: plain. EffectOn 1: EffectStyle 1
@@ -66,6 +72,7 @@ public:
     int EffectStyle = 0;
     Color EffectColor = rgb(255, 255, 255);
     void paint(cairo_t* cr) override;
+    void paint_key(PaintKey& k) override;
     void copy_design_from(const CaptionLabel& o);
 };
 

@@ -59,11 +59,13 @@ MessageForm::MessageForm(const std::string& text, const std::string& title, int 
     Caption = title_;
     MouseDown = [this](int button, int, float x, float y) {
         if (button == kLeftButton) pressed_ = on_button(x / kTwipsPerPixel, y / kTwipsPerPixel);
+        repaint();
     };
     MouseUp = [this](int button, int, float x, float y) {
         if (button != kLeftButton) return;
         bool close = pressed_ && on_button(x / kTwipsPerPixel, y / kTwipsPerPixel);
         pressed_ = false;
+        repaint();
         if (close) Hide();
     };
     KeyDown = [this](int key, int) {

@@ -22,7 +22,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDeg = kPi / 180.0;
 constexpr size_t kMaxWarnings = 50;
-constexpr double kFrameSeconds = 1.0 / 30.0;
+// A moving view is drawn at the display's usual rate; only the box is painted and sent.
+constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kAngleSteps = 2048;  // entries of the renderer's angle table
 
 // ---- Manifest text ----------------------------------------------------------
@@ -173,7 +174,7 @@ struct Viewer {
     }
 
     void redraw() const {
-        if (Runtime* rt = runtime()) rt->invalidate();
+        if (box) box->repaint();
     }
 
     void start_ticks() {
@@ -738,6 +739,15 @@ PanoramaBox::~PanoramaBox() {
 }
 
 bool PanoramaBox::holds_panorama() const { return viewer().box == this && viewer().open(); }
+
+void PanoramaBox::paint_key(PaintKey& k) {
+    ImageBox::paint_key(k);
+    Viewer& vw = viewer();
+    if (vw.box != this || !vw.open()) return;
+    // The view as it stands now (a motion moves it with the clock).
+    vw.advance();
+    k.add(static_cast<const void*>(vw.pano.get())), k.add(vw.view.pan), k.add(vw.view.tilt), k.add(vw.view.zoom);
+}
 
 void PanoramaBox::paint(cairo_t* cr) {
     ImageBox::paint(cr);

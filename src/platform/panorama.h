@@ -214,6 +214,7 @@ public:
     explicit PanoramaBox(std::string name, int index = -1);
     ~PanoramaBox() override;
     void paint(cairo_t* cr) override;
+    void paint_key(PaintKey& k) override;
     // True while the current panorama is drawn into this box.
     bool holds_panorama() const;
     // The box's own pointer: kPointerDefault (the form's shows), kPointerSizeAll or kPointerSizeNS.

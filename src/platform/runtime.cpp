@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <strings.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <ctime>
 #include <thread>
 
 #include "platform/audio_mixer.h"
@@ -60,7 +63,12 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless && !opt
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
 
     frame_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+    damage_ = cairo_region_create();
+    invalidate();
 
+    // Measurements: GUIDA_FRAME_LOG names a file that gets a line for each
+    // frame presented: the wall-clock time in nanoseconds and the area.
+    if (const char* log = std::getenv("GUIDA_FRAME_LOG"); log && *log) frame_log_ = std::fopen(log, "w");
     if (!opts_.headless) {
         open_window();
         wake_event_ = SDL_RegisterEvents(1);
@@ -74,9 +82,7 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless && !opt
         check_shown();
         return pump(timeout);
     };
-    loop_.after_events = [this] {
-        if (!opts_.headless) present();
-    };
+    loop_.after_events = [this] { end_turn(); };
 }
 
 Runtime::~Runtime() {
@@ -92,6 +98,8 @@ Runtime::~Runtime() {
     // Forms that outlive their runtime are left without one.
     for (Form* f : std::vector<Form*>(attached_)) f->detach();
     if (frame_) cairo_surface_destroy(frame_);
+    cairo_region_destroy(damage_);
+    if (frame_log_) std::fclose(frame_log_);
 }
 
 void Runtime::shut_down_for_exit() {
@@ -136,6 +144,43 @@ bool is_software_gl(const std::string& gl_renderer) {
     return false;
 }
 
+namespace {
+bool file_exists(const char* path) { return access(path, F_OK) == 0; }
+
+// True when the display draws OpenGL on a graphics processor: an X server
+// that offers direct rendering (DRI3, DRI2) or the vendor's own GLX, or a
+// Wayland desktop on a machine with a render node. A virtual X server (Xvfb,
+// a remote desktop) draws OpenGL in software, and loading that stack costs
+// more time and memory than it saves. GUIDA_RENDERER=gl or =software decides instead.
+bool display_has_gpu() {
+    if (const char* r = std::getenv("GUIDA_RENDERER"); r && *r) return std::strcmp(r, "gl") == 0;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "wayland") == 0) return file_exists("/dev/dri/renderD128");
+    if (!driver || std::strcmp(driver, "x11") != 0) return false;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c) xcb_disconnect(c);
+        return false;
+    }
+    bool gpu = false;
+    const char* names[] = {"DRI3", "DRI2", "NV-GLX"};
+    xcb_query_extension_cookie_t cookies[3];
+    for (int i = 0; i < 3; ++i) cookies[i] = xcb_query_extension(c, uint16_t(std::strlen(names[i])), names[i]);
+    for (auto& cookie : cookies) {
+        xcb_query_extension_reply_t* r = xcb_query_extension_reply(c, cookie, nullptr);
+        if (r && r->present) gpu = true;
+        std::free(r);
+    }
+    xcb_disconnect(c);
+    return gpu;
+}
+
+bool xrgb_surface(const SDL_Surface* s) {
+    return s && s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000u && s->format->Gmask == 0xFF00u &&
+           s->format->Bmask == 0xFFu;
+}
+}  // namespace
+
 void Runtime::open_window() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Full screen covers the display from its corner at the display's size, so
@@ -149,10 +194,13 @@ void Runtime::open_window() {
             x = bounds.x, y = bounds.y, w = bounds.w, h = bounds.h;
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
     }
-    // The window is made once, ready for OpenGL unless the user chose a renderer
-    // (SDL_RENDER_DRIVER): OpenGL is kept only where a real GPU runs it.
+    // The window is made once, with the flags of the way it is drawn: OpenGL
+    // where a graphics processor runs it; otherwise the window's own pixel
+    // buffer, written only where the frame changed. A renderer the user chose
+    // (SDL_RENDER_DRIVER) is used as it is.
     const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    bool try_gl = !(forced && *forced) && render_driver_index("opengl") >= 0;
+    const bool user_choice = forced && *forced;
+    bool try_gl = !user_choice && render_driver_index("opengl") >= 0 && display_has_gpu();
     SDL_Window* win = SDL_CreateWindow("guida", x, y, w, h, flags | (try_gl ? SDL_WINDOW_OPENGL : 0));
     if (!win && try_gl) {
         try_gl = false;
@@ -162,7 +210,7 @@ void Runtime::open_window() {
     window_ = win;
 
     SDL_Renderer* ren = nullptr;
-    if (forced && *forced) {
+    if (user_choice) {
         ren = SDL_CreateRenderer(win, -1, 0);
     } else if (try_gl) {
         ren = SDL_CreateRenderer(win, render_driver_index("opengl"), SDL_RENDERER_ACCELERATED);
@@ -174,11 +222,17 @@ void Runtime::open_window() {
             }
         }
     }
-    if (!ren) {
-        // Straight into the window's own buffer (no GL texture in between).
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    // The window's own buffer, never through a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!ren && !try_gl && !user_choice) {
+        if (xrgb_surface(SDL_GetWindowSurface(win))) {
+            window_surface_ = true;
+            renderer_kind_ = "window";
+            read_drawable_size();
+            return;
+        }
     }
+    if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
     if (!ren) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     renderer_ = ren;
     SDL_RendererInfo info;
@@ -190,9 +244,13 @@ void Runtime::open_window() {
 void Runtime::read_drawable_size() {
     auto* win = static_cast<SDL_Window*>(window_);
     auto* ren = static_cast<SDL_Renderer*>(renderer_);
-    if (!win || !ren) return;
+    if (!win || (!ren && !window_surface_)) return;
     int ow = 0, oh = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(ren, &ow, &oh);
+    if (ren) {
+        SDL_GetRendererOutputSize(ren, &ow, &oh);
+    } else if (SDL_Surface* ws = SDL_GetWindowSurface(win)) {
+        ow = ws->w, oh = ws->h;
+    }
     SDL_GetWindowSize(win, &ww, &wh);
     if (ow <= 0 || oh <= 0) ow = ww, oh = wh;
     output_w_ = ow, output_h_ = oh;
@@ -204,7 +262,10 @@ void Runtime::read_drawable_size() {
     if (scale <= 0) scale = 1.0;
     int dw = int(std::lround(width_ * scale)), dh = int(std::lround(height_ * scale));
     frame_rect_[0] = (ow - dw) / 2, frame_rect_[1] = (oh - dh) / 2, frame_rect_[2] = dw, frame_rect_[3] = dh;
-    dirty_ = true;
+    // The window's buffer is made anew at its new size; it takes the whole frame.
+    surface_fresh_ = true;
+    col_x_.clear();
+    invalidate();
 }
 
 void Runtime::window_to_screen(double wx, double wy, double& sx, double& sy) const {
@@ -233,14 +294,17 @@ void Runtime::detached(Form* f) {
 void Runtime::show_form(Form* f) {
     hide_form(f);
     forms_.push_back(f);
-    dirty_ = true;
+    invalidate();
 }
 
 void Runtime::hide_form(Form* f) {
     auto it = std::find(forms_.begin(), forms_.end(), f);
-    if (it != forms_.end()) forms_.erase(it);
+    if (it != forms_.end()) {
+        forms_.erase(it);
+        unpaint(f);
+    }
     if (captured_ && captured_->form() == f) captured_ = nullptr;
-    dirty_ = true;
+    invalidate();
 }
 
 void Runtime::set_window_caption(const std::string& caption) {
@@ -248,6 +312,9 @@ void Runtime::set_window_caption(const std::string& caption) {
 }
 
 void Runtime::forget(const Control* c) {
+    // What the control showed goes with it.
+    unpaint(const_cast<Control*>(c));
+    if (hover_control_ == c) hover_control_ = nullptr;
     if (captured_ == c) captured_ = nullptr;
     unwatch_shown(c);
     auto it = std::find(forms_.begin(), forms_.end(), c);
@@ -320,9 +387,10 @@ void Runtime::dispatch_mouse(int kind, double x, double y, int button) {
     double oy = target->form_y_px() + (f ? f->Top / double(kTwipsPerPixel) : 0);
     float tx = float((x - ox) * kTwipsPerPixel);
     float ty = float((y - oy) * kTwipsPerPixel);
-    dirty_ = true;
     switch (kind) {
         case kMove:
+            hover_control_ = target;
+            hover_key_ = target->painted.key;
             target->on_pointer(x - ox, y - oy);
             if (target->Enabled && target->MouseMove) target->MouseMove(buttons_, 0, tx, ty);
             update_cursor();
@@ -375,50 +443,350 @@ void Runtime::update_cursor() {
         SDL_SetCursor(SDL_GetDefaultCursor());
 }
 
+// ---- Painting: only what changed ----
+//
+// At the end of each turn of the loop the controls on show are compared with
+// what was painted of them (their area on the screen and their paint key).
+// Every area that changed is marked; the frame is painted again inside the
+// marked area only (clipped), and only that part goes to the window. A turn
+// in which nothing changed on screen paints and presents nothing.
+
 namespace {
-void paint_tree(cairo_t* cr, Control* c) {
+double px_of(int32_t twips) { return twips / double(kTwipsPerPixel); }
+
+bool overlaps(const Control::Painted& p, const cairo_region_t* area) {
+    if (!p.on) return false;
+    cairo_rectangle_int_t r{p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
+    return cairo_region_contains_rectangle(area, &r) != CAIRO_REGION_OVERLAP_OUT;
+}
+
+// Paints c and what it holds. With an area, controls outside it are passed
+// over (the clip would discard what they paint).
+void paint_tree(cairo_t* cr, Control* c, const cairo_region_t* area) {
     if (!c->Visible) return;
+    const bool is_form = c->container() == nullptr;
+    const bool inside = !area || overlaps(c->painted, area);
+    // A control clips what it holds to itself: outside the area, none of it shows.
+    if (!inside && !is_form) return;
     cairo_save(cr);
-    cairo_translate(cr, c->Left / double(kTwipsPerPixel), c->Top / double(kTwipsPerPixel));
-    cairo_save(cr);
-    c->paint(cr);
-    cairo_restore(cr);
+    cairo_translate(cr, px_of(c->Left), px_of(c->Top));
+    if (inside) {
+        cairo_save(cr);
+        double x0, y0, x1, y1;
+        c->paint_bounds(x0, y0, x1, y1);
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        cairo_clip(cr);
+        c->paint(cr);
+        cairo_restore(cr);
+    }
     if (!c->children().empty()) {
-        if (c->container()) {  // a form's children may lie anywhere on the screen
-            cairo_rectangle(cr, 0, 0, c->Width / double(kTwipsPerPixel), c->Height / double(kTwipsPerPixel));
+        if (!is_form) {  // a form's children may lie anywhere on the screen
+            cairo_rectangle(cr, 0, 0, px_of(c->Width), px_of(c->Height));
             cairo_clip(cr);
         }
         // Copy: a paint may not change the list, but be safe against it.
         std::vector<Control*> kids = c->children();
-        for (Control* k : kids) paint_tree(cr, k);
+        for (Control* k : kids) paint_tree(cr, k, area);
     }
     cairo_restore(cr);
 }
 }  // namespace
 
-cairo_surface_t* Runtime::render() {
+void Runtime::invalidate() {
+    cairo_rectangle_int_t all{0, 0, width_, height_};
+    cairo_region_union_rectangle(damage_, &all);
+}
+
+void Runtime::damage(int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, width_), y1 = std::min(y1, height_);
+    if (x1 <= x0 || y1 <= y0) return;
+    cairo_rectangle_int_t r{x0, y0, x1 - x0, y1 - y0};
+    cairo_region_union_rectangle(damage_, &r);
+}
+
+void Runtime::unpaint(Control* c) {
+    Control::Painted& p = c->painted;
+    if (p.on) damage(p.x0, p.y0, p.x1, p.y1);
+    p.on = false;
+    for (Control* k : c->children())
+        if (k->painted.on) unpaint(k);
+}
+
+void Runtime::sync_control(Control* c, double ox, double oy, bool parent_shown) {
+    Control::Painted& p = c->painted;
+    if (!parent_shown || !c->Visible) {
+        // Gone from the screen: what it showed is painted over.
+        if (p.on) unpaint(c);
+        return;
+    }
+    PaintKey k;
+    c->paint_key(k);  // first: it may bring the size up to date
+    const double x = ox + px_of(c->Left), y = oy + px_of(c->Top);
+    k.add(x), k.add(y), k.add(c->Width), k.add(c->Height);
+    double bx0, by0, bx1, by1;
+    c->paint_bounds(bx0, by0, bx1, by1);
+    Control::Painted now;
+    now.x0 = std::max(0, int(std::floor(x + bx0)));
+    now.y0 = std::max(0, int(std::floor(y + by0)));
+    now.x1 = std::min(width_, int(std::ceil(x + bx1)));
+    now.y1 = std::min(height_, int(std::ceil(y + by1)));
+    now.on = now.x1 > now.x0 && now.y1 > now.y0;
+    now.key = k.value();
+    if (now.on != p.on || now.key != p.key || now.x0 != p.x0 || now.y0 != p.y0 || now.x1 != p.x1 || now.y1 != p.y1) {
+        if (p.on) damage(p.x0, p.y0, p.x1, p.y1);
+        if (now.on) damage(now.x0, now.y0, now.x1, now.y1);
+        p = now;
+    }
+    for (Control* kid : c->children()) sync_control(kid, x, y, true);
+}
+
+void Runtime::sync_damage() {
+    // The form itself sits at its own place on the screen.
+    for (Form* f : forms_) sync_control(f, 0, 0, true);
+}
+
+bool Runtime::paint_damage() {
+    if (cairo_region_is_empty(damage_)) return false;
     cairo_t* cr = cairo_create(frame_);
+    for (int i = 0, n = cairo_region_num_rectangles(damage_); i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(damage_, i, &r);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    }
+    cairo_clip(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     std::vector<Form*> fs = forms_;
-    for (Form* f : fs) paint_tree(cr, f);
+    for (Form* f : fs) paint_tree(cr, f, damage_);
     cairo_destroy(cr);
     cairo_surface_flush(frame_);
-    dirty_ = false;
+    return true;
+}
+
+cairo_surface_t* Runtime::render() {
+    sync_damage();
+    paint_damage();
+    cairo_region_destroy(damage_);
+    damage_ = cairo_region_create();
     return frame_;
+}
+
+void Runtime::render_full(cairo_surface_t* out) {
+    cairo_t* cr = cairo_create(out);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    std::vector<Form*> fs = forms_;
+    for (Form* f : fs) paint_tree(cr, f, nullptr);
+    cairo_destroy(cr);
+    cairo_surface_flush(out);
 }
 
 bool Runtime::save_screenshot(const std::string& png_path) {
     render();
+    if (opts_.check_frames) {
+        // The frame painted bit by bit must equal one painted afresh.
+        cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+        render_full(whole);
+        const unsigned char* a = cairo_image_surface_get_data(frame_);
+        const unsigned char* b = cairo_image_surface_get_data(whole);
+        const int stride = cairo_image_surface_get_stride(frame_);
+        int bad = 0, bx = 0, by = 0;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) {
+                uint32_t pa, pb;
+                std::memcpy(&pa, a + y * stride + 4 * x, 4);
+                std::memcpy(&pb, b + y * stride + 4 * x, 4);
+                if ((pa & 0xFFFFFF) != (pb & 0xFFFFFF) && bad++ == 0) bx = x, by = y;
+            }
+        if (bad) {
+            std::string whole_path = png_path + ".whole.png";
+            cairo_surface_write_to_png(frame_, png_path.c_str());
+            cairo_surface_write_to_png(whole, whole_path.c_str());
+            std::fprintf(stderr, "guida: the frame painted by parts differs from a whole one in %d pixels, first at %d,%d (%s, %s)\n",
+                         bad, bx, by, png_path.c_str(), whole_path.c_str());
+            std::abort();
+        }
+        cairo_surface_destroy(whole);
+    }
     return cairo_surface_write_to_png(frame_, png_path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-void Runtime::present() {
-    render();
+void Runtime::end_turn() {
+    if (!window_ && !opts_.paint_frames) return;
+    sync_damage();
+    if (!cairo_region_is_empty(damage_)) {
+        cairo_region_t* area = damage_;
+        paint_damage();
+        damage_ = cairo_region_create();
+        cairo_rectangle_int_t ext;
+        cairo_region_get_extents(area, &ext);
+        last_area_ = PixelRect{ext.x, ext.y, ext.width, ext.height};
+        ++frames_presented_;
+        if (window_) present(area);
+        repoint_if_changed();
+        cairo_region_destroy(area);
+        if (frame_log_) {
+            timespec ts;
+            clock_gettime(CLOCK_REALTIME, &ts);
+            std::fprintf(frame_log_, "%lld %d %d %d %d\n", ts.tv_sec * 1000000000LL + ts.tv_nsec, ext.x, ext.y,
+                         ext.width, ext.height);
+            std::fflush(frame_log_);
+        }
+    }
+}
+
+// As the desktop does when what lies under a resting pointer changes (a new
+// screen, a picture that came in), the control found under the pointer is
+// told of the pointer there, so that a click without a move reaches it as
+// it would after a move. At most once in a few hundredths of a second, so
+// that something that changes under the pointer at every frame (a clip) is
+// not told at every frame.
+void Runtime::repoint_if_changed() {
+    if (px_ < 0 || py_ < 0 || px_ >= width_ || py_ >= height_ || buttons_ || captured_ || repoint_scheduled_ ||
+        !pointer_in_window_)
+        return;
+    const Control* under = control_at(px_, py_);
+    if (!under || (under == hover_control_ && under->painted.key == hover_key_)) return;
+    constexpr double kRepointGap = 0.03;
+    double now = loop_.now();
+    double at = last_repoint_ < 0 ? now : std::max(now, last_repoint_ + kRepointGap);
+    repoint_scheduled_ = true;
+    auto repoint = [this] {
+        repoint_scheduled_ = false;
+        last_repoint_ = loop_.now();
+        if (px_ < 0 || buttons_ || captured_ || !pointer_in_window_) return;
+        const Control* under = control_at(px_, py_);
+        if (!under || (under == hover_control_ && under->painted.key == hover_key_)) return;
+        pointer_move(px_, py_);
+    };
+    if (at <= now)
+        loop_.post(repoint);
+    else
+        loop_.schedule_at(at, repoint);
+}
+
+// ---- Presenting ----
+
+namespace {
+// Blends two xRGB pixels, w of 256 towards b.
+inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t v = 256 - w;
+    uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+    uint32_t g = (((a & 0x00FF00u) * v + (b & 0x00FF00u) * w) >> 8) & 0x00FF00u;
+    return rb | g;
+}
+
+// Sampling tables of a linear scaling of n source pixels to m: output i reads
+// source at[i] and at[i] + 1 with weight w[i] (0..256) towards the second.
+void scale_table(int n, int m, std::vector<int>& at, std::vector<int>& w) {
+    at.resize(size_t(m));
+    w.resize(size_t(m));
+    for (int i = 0; i < m; ++i) {
+        double u = (i + 0.5) * n / double(m) - 0.5;
+        if (u < 0) u = 0;
+        int a = int(u);
+        if (a >= n - 1) {
+            at[size_t(i)] = n - 1, w[size_t(i)] = 0;
+            continue;
+        }
+        at[size_t(i)] = a;
+        w[size_t(i)] = int(std::lround((u - a) * 256));
+        if (w[size_t(i)] == 256) at[size_t(i)] = a + 1, w[size_t(i)] = 0;
+    }
+}
+}  // namespace
+
+// Copies the frame's pixels inside src (frame pixels) to the window's buffer,
+// scaled to the frame's place in the window. Every window pixel is computed
+// the same way whatever area it belongs to, so areas join without a seam.
+PixelRect Runtime::scale_into_window(const PixelRect& src) {
+    auto* ws = SDL_GetWindowSurface(static_cast<SDL_Window*>(window_));
+    if (!ws) return PixelRect{};
+    const int fx = frame_rect_[0], fy = frame_rect_[1], fw = frame_rect_[2], fh = frame_rect_[3];
+    if (fw <= 0 || fh <= 0 || fx < 0 || fy < 0) return PixelRect{};
+    if (col_x_.size() != size_t(fw) || row_y_.size() != size_t(fh)) {
+        scale_table(width_, fw, col_x_, col_w_);
+        scale_table(height_, fh, row_y_, row_w_);
+    }
+    // The window pixels whose samples read the changed source pixels.
+    int dx0 = int(std::floor((src.x - 1) * double(fw) / width_)) - 1;
+    int dx1 = int(std::ceil((src.x + src.w + 1) * double(fw) / width_)) + 1;
+    int dy0 = int(std::floor((src.y - 1) * double(fh) / height_)) - 1;
+    int dy1 = int(std::ceil((src.y + src.h + 1) * double(fh) / height_)) + 1;
+    dx0 = std::clamp(dx0, 0, fw), dx1 = std::clamp(dx1, 0, std::min(fw, ws->w - fx));
+    dy0 = std::clamp(dy0, 0, fh), dy1 = std::clamp(dy1, 0, std::min(fh, ws->h - fy));
+    if (dx1 <= dx0 || dy1 <= dy0) return PixelRect{};
+    if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
+    const auto* data = cairo_image_surface_get_data(frame_);
+    const int stride = cairo_image_surface_get_stride(frame_);
+    for (int dy = dy0; dy < dy1; ++dy) {
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(ws->pixels) + size_t(fy + dy) * ws->pitch) + fx;
+        const int sy = row_y_[size_t(dy)];
+        const uint32_t wy = uint32_t(row_w_[size_t(dy)]);
+        const auto* r0 = reinterpret_cast<const uint32_t*>(data + size_t(sy) * stride);
+        const auto* r1 = wy ? reinterpret_cast<const uint32_t*>(data + size_t(sy + 1) * stride) : r0;
+        if (fw == width_ && !wy) {
+            std::memcpy(out + dx0, r0 + dx0, size_t(dx1 - dx0) * 4);
+            continue;
+        }
+        for (int dx = dx0; dx < dx1; ++dx) {
+            const int sx = col_x_[size_t(dx)];
+            const uint32_t wx = uint32_t(col_w_[size_t(dx)]);
+            uint32_t top = wx ? blend(r0[sx], r0[sx + 1], wx) : r0[sx];
+            if (wy) {
+                uint32_t bottom = wx ? blend(r1[sx], r1[sx + 1], wx) : r1[sx];
+                top = blend(top, bottom, wy);
+            }
+            out[dx] = top | 0xFF000000u;
+        }
+    }
+    if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+    return PixelRect{fx + dx0, fy + dy0, dx1 - dx0, dy1 - dy0};
+}
+
+void Runtime::present(const cairo_region_t* area) {
+    if (window_surface_) {
+        auto* win = static_cast<SDL_Window*>(window_);
+        SDL_Surface* ws = SDL_GetWindowSurface(win);
+        if (!ws) return;
+        std::vector<SDL_Rect> rects;
+        if (surface_fresh_) {
+            // A new buffer: black around the frame, then the whole frame.
+            SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
+            scale_into_window(PixelRect{0, 0, width_, height_});
+            SDL_UpdateWindowSurface(win);
+            surface_fresh_ = false;
+            return;
+        }
+        const int n = cairo_region_num_rectangles(area);
+        auto send = [&](const cairo_rectangle_int_t& r) {
+            PixelRect out = scale_into_window(PixelRect{r.x, r.y, r.width, r.height});
+            if (!out.empty()) rects.push_back(SDL_Rect{out.x, out.y, out.w, out.h});
+        };
+        if (n > 16) {
+            cairo_rectangle_int_t ext;
+            cairo_region_get_extents(area, &ext);
+            send(ext);
+        } else {
+            for (int i = 0; i < n; ++i) {
+                cairo_rectangle_int_t r;
+                cairo_region_get_rectangle(area, i, &r);
+                send(r);
+            }
+        }
+        if (!rects.empty()) SDL_UpdateWindowSurfaceRects(win, rects.data(), int(rects.size()));
+        return;
+    }
     if (!renderer_) return;
     auto* ren = static_cast<SDL_Renderer*>(renderer_);
     auto* tex = static_cast<SDL_Texture*>(texture_);
-    SDL_UpdateTexture(tex, nullptr, cairo_image_surface_get_data(frame_), cairo_image_surface_get_stride(frame_));
+    cairo_rectangle_int_t ext;
+    cairo_region_get_extents(area, &ext);
+    SDL_Rect up{ext.x, ext.y, ext.width, ext.height};
+    const unsigned char* data = cairo_image_surface_get_data(frame_);
+    const int stride = cairo_image_surface_get_stride(frame_);
+    SDL_UpdateTexture(tex, &up, data + size_t(ext.y) * stride + size_t(ext.x) * 4, stride);
     SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
     SDL_RenderClear(ren);
     SDL_Rect dst{frame_rect_[0], frame_rect_[1], frame_rect_[2], frame_rect_[3]};
@@ -437,6 +805,7 @@ bool Runtime::pump(double timeout) {
                 loop_.request_quit();
                 break;
             case SDL_MOUSEMOTION: {
+                pointer_in_window_ = true;
                 double x, y;
                 window_to_screen(e.motion.x, e.motion.y, x, y);
                 pointer_move(x, y);
@@ -464,7 +833,9 @@ bool Runtime::pump(double timeout) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                     read_drawable_size();
-                dirty_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) surface_fresh_ = true, invalidate();
+                if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointer_in_window_ = false;
+                if (e.window.event == SDL_WINDOWEVENT_ENTER) pointer_in_window_ = true;
                 break;
             default:
                 break;

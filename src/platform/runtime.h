@@ -1,6 +1,7 @@
 #pragma once
 #include <cairo.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,20 @@ struct RuntimeOptions {
     // Messages, addresses and pointer pictures go here (tests record them);
     // none: the program's own SystemDesktop.
     DesktopServices* desktop = nullptr;
+    // Headless: each turn of the loop paints what changed into the frame, as
+    // a window would present it (tests of painting and of the pointer move
+    // after a change). Without it the frame is painted when asked for.
+    bool paint_frames = false;
+    // Every screenshot also paints the whole frame afresh and stops the
+    // program with a message when the two differ (tests of the painting of
+    // changed areas).
+    bool check_frames = false;
+};
+
+// A rectangle of the screen in pixels.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
 };
 
 // True for an http, https or mailto address without control characters.
@@ -87,11 +102,20 @@ public:
     // The topmost visible control (or form) under a screen point.
     Control* control_at(double x, double y) const;
 
-    // Draws the frame now and returns it (owned by the runtime).
+    // Brings the frame up to date (painting what changed) and returns it
+    // (owned by the runtime).
     cairo_surface_t* render();
     bool save_screenshot(const std::string& png_path);
-    // Marks the frame as needing a redraw at the next quiet moment.
-    void invalidate() { dirty_ = true; }
+    // Paints the whole frame afresh into `out` (a surface of the screen's size).
+    void render_full(cairo_surface_t* out);
+    // The whole screen is painted again at the next frame.
+    void invalidate();
+    // An area of the screen (pixels) is painted again at the next frame.
+    void damage(int x0, int y0, int x1, int y1);
+    // Frames painted and presented so far (a turn of the loop in which nothing
+    // changed on screen presents none), and the bounds of the last one's area.
+    int64_t frames_presented() const { return frames_presented_; }
+    PixelRect last_frame_area() const { return last_area_; }
 
     // A modal message box with one OK button, through the desktop services.
     void message_box(const std::string& text, const std::string& title) { desktop_->show_message(text, title); }
@@ -140,7 +164,19 @@ private:
     // Window coordinates of a pointer event to pixels of the logical screen.
     void window_to_screen(double wx, double wy, double& sx, double& sy) const;
     bool pump(double timeout);
-    void present();
+    // The end of a turn of the loop: paints and presents what changed, and
+    // tells the control under the pointer when what lies there changed.
+    void end_turn();
+    // Compares what is on show with what was painted and marks what changed.
+    void sync_damage();
+    void sync_control(Control* c, double ox, double oy, bool parent_shown);
+    void unpaint(Control* c);
+    // Paints the marked area into the frame; returns false when none.
+    bool paint_damage();
+    void present(const cairo_region_t* area);
+    // Returns the window rectangle written.
+    PixelRect scale_into_window(const PixelRect& src);
+    void repoint_if_changed();
     Form* form_at(double x, double y) const;
     void dispatch_mouse(int kind, double x, double y, int button);
 
@@ -156,7 +192,20 @@ private:
     double px_ = -1, py_ = -1;
     Control* captured_ = nullptr;  // control that took MouseDown, until MouseUp
     int buttons_ = 0;
-    bool dirty_ = true;
+    cairo_region_t* damage_ = nullptr;  // marked since the last paint
+    int64_t frames_presented_ = 0;
+    PixelRect last_area_;
+    // The window: its own pixel buffer (software) or a renderer (GPU).
+    bool window_surface_ = false;
+    bool surface_fresh_ = true;  // the window's buffer is new: it gets the whole frame
+    std::vector<int> col_x_, col_w_, row_y_, row_w_;  // scaling tables of the window buffer
+    // What lay under the pointer when it last moved (the control and its key).
+    const Control* hover_control_ = nullptr;
+    uint64_t hover_key_ = 0;
+    double last_repoint_ = -1;
+    std::FILE* frame_log_ = nullptr;  // GUIDA_FRAME_LOG: one line per frame presented
+    bool repoint_scheduled_ = false;
+    bool pointer_in_window_ = true;  // false after the pointer left the window
     const CursorData* cursor_shown_ = nullptr;
     std::vector<Control*> shown_watch_;
     uint32_t wake_event_ = 0;

@@ -100,7 +100,28 @@ void ArrowShape::paint(cairo_t* cr) {
 
 void ArrowShape::on_pointer_button(bool down, int, double, double) {
     Pressed = down;
-    if (Runtime* rt = runtime()) rt->invalidate();
+}
+
+void ArrowShape::paint_key(PaintKey& k) {
+    Control::paint_key(k);
+    k.add(int32_t(ShapeKind)), k.add(uint32_t(FillColor)), k.add(uint32_t(LineColor)), k.add(Pressed);
+}
+
+void FrameShape::paint_key(PaintKey& k) {
+    Control::paint_key(k);
+    k.add(uint32_t(BorderColor)), k.add(int32_t(BorderWidth)), k.add(FillOn), k.add(uint32_t(FillColor));
+}
+
+void LineShape::paint_key(PaintKey& k) {
+    Control::paint_key(k);
+    k.add(X1), k.add(Y1), k.add(X2), k.add(Y2), k.add(uint32_t(BorderColor)), k.add(int32_t(BorderWidth));
+}
+
+void LineShape::paint_bounds(double& x0, double& y0, double& x1, double& y1) const {
+    // The line's box, widened by its width (square caps) and a pixel.
+    const double t = kTwipsPerPixel, pad = BorderWidth / 2.0 + 1.5;
+    x0 = (std::min(X1, X2) - Left) / t - pad, x1 = (std::max(X1, X2) - Left) / t + pad;
+    y0 = (std::min(Y1, Y2) - Top) / t - pad, y1 = (std::max(Y1, Y2) - Top) / t + pad;
 }
 
 void ArrowShape::copy_design_from(const ArrowShape& o) {

@@ -13,6 +13,7 @@ public:
     Color LineColor = rgb(0, 0, 0);
     bool Pressed = false;  // drawn pressed: set while a mouse button is held on the shape
     void paint(cairo_t* cr) override;
+    void paint_key(PaintKey& k) override;
     void on_pointer_button(bool down, int button, double x_px, double y_px) override;
     void copy_design_from(const ArrowShape& o);
 };
@@ -27,6 +28,7 @@ public:
     Color FillColor = rgb(0, 0, 0);
     bool passes_pointer() const override { return true; }
     void paint(cairo_t* cr) override;
+    void paint_key(PaintKey& k) override;
     void copy_design_from(const FrameShape& o);
 };
 
@@ -40,6 +42,8 @@ public:
     bool passes_pointer() const override { return true; }
     bool hit(double, double) const override { return false; }
     void paint(cairo_t* cr) override;
+    void paint_key(PaintKey& k) override;
+    void paint_bounds(double& x0, double& y0, double& x1, double& y1) const override;
     void copy_design_from(const LineShape& o);
 };
 

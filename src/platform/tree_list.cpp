@@ -40,8 +40,12 @@ void TreeList::changed_structure() {
     Refresh();
 }
 
-void TreeList::Refresh() {
-    if (Runtime* rt = runtime()) rt->invalidate();
+void TreeList::Refresh() { repaint(); }
+
+void TreeList::paint_key(PaintKey& k) {
+    Control::paint_key(k);
+    k.add(FontName), k.add(FontSize), k.add(uint32_t(ItemColor)), k.add(uint32_t(SelectedItemColor));
+    k.add(TextAreaWidth), k.add(PlusPicture.get()), k.add(MinusPicture.get()), k.add(TopIndex());
 }
 
 void TreeList::ensure() const {

@@ -148,6 +148,7 @@ public:
     std::function<void(int cancel, int code, int position)> VScroll;
 
     void paint(cairo_t* cr) override;
+    void paint_key(PaintKey& k) override;
     void on_pointer_button(bool down, int button, double x_px, double y_px) override;
     void copy_design_from(const TreeList& o);
 

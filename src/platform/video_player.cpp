@@ -682,7 +682,7 @@ struct VideoPlayer::Impl {
         width = height = 0;
         base_sec = 0;
         status = kStatusOk;
-        if (Runtime* r = self.runtime()) r->invalidate();
+        self.repaint();
     }
 
     void open_file() {
@@ -776,7 +776,7 @@ struct VideoPlayer::Impl {
             shown = std::move(got.surface);
             shown_index = got.index;
             next_needed = got.index + 1;
-            if (Runtime* r = self.runtime()) r->invalidate();
+            self.repaint();
         }
         if (shown_index >= length - 1 || got.video_done || real_now() > give_up || virtual_clock()) return;
         tick_loop = loop();
@@ -807,7 +807,7 @@ struct VideoPlayer::Impl {
             shown_index = got.index;
             next_needed = got.index + 1;
             fresh = false;
-            if (Runtime* r = self.runtime()) r->invalidate();
+            self.repaint();
         }
         if (m && !got.audio.empty()) {
             m->queue(voice, got.audio.data(), got.audio.size() / 2);
@@ -885,7 +885,7 @@ int VideoPlayer::SizeMode() const { return impl_->size_mode; }
 void VideoPlayer::set_SizeMode(int mode) {
     impl_->size_mode = mode;
     impl_->autosize();
-    if (Runtime* r = runtime()) r->invalidate();
+    repaint();
 }
 
 bool VideoPlayer::is_open() const { return impl_->open; }

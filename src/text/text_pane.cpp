@@ -107,8 +107,8 @@ void place_scrollbar(Guide& g, int n) {
     platform::ArrowShape& down = g.main.scrolldown[n];
     platform::ImageBox& thumb = g.main.ascensore[n];
 
-    const int64_t doc_height = pane.DocHeight();
-    if (doc_height <= int64_t(pane.Height) + px_y(g, 4)) return;  // the text fits: no bar
+    // The text fits: no bar. Asked without laying out the whole text.
+    if (!pane.DocHeightExceeds(int64_t(pane.Height) + px_y(g, 4))) return;
 
     up.Left = pane.Left + pane.Width + px_x(g, 2);
     up.Top = pane.Top - px_y(g, 8);
@@ -118,8 +118,13 @@ void place_scrollbar(Guide& g, int n) {
 
     const int64_t u = up.Top, h = up.Height, d = down.Top;
     const int64_t track_top = u + h;
-    const double travel = double(doc_height - pane.Height);  // more than 4 pixels here
-    const double top = double(track_top) + double(d - u + h - px_y(g, 58)) * g.text_scroll[n] / travel;
+    // At the top of the text the thumb is at the top of its track whatever
+    // the text's height: the whole height is needed only further down.
+    double top = double(track_top);
+    if (g.text_scroll[n] != 0) {
+        const double travel = double(int64_t(pane.DocHeight()) - pane.Height);  // more than 4 pixels here
+        top += double(d - u + h - px_y(g, 58)) * g.text_scroll[n] / travel;
+    }
     thumb.Top = nearest_int(top);
     if (d - thumb.Height < thumb.Top) thumb.Top = static_cast<int32_t>(d - thumb.Height);
 

@@ -65,6 +65,8 @@ public:
     static platform::RuntimeOptions headless() {
         platform::RuntimeOptions o;
         o.headless = true;
+        // Each screenshot checks that the frame painted by parts equals a whole one.
+        o.check_frames = true;
         return o;
     }
 

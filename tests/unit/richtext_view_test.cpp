@@ -448,3 +448,75 @@ TEST(RichTextView, ALongParagraphLaidOutInBlocksGivesTheLinesOfOneLayout) {
             }
     }
 }
+
+// A long text is laid out from the top as far as it is looked at: the first
+// screenful costs a few paragraphs, and the height, positions and scroll
+// offsets are the same whether the text was laid out at once or bit by bit.
+TEST(RichTextView, ALongTextLaidOutBitByBitMeasuresAsOneLaidOutAtOnce) {
+    using platform::richtext::Document;
+    using platform::richtext::View;
+    std::string html;
+    for (int i = 0; i < 300; ++i)
+        html += "<p>Paragrafo " + std::to_string(i) + ": la citta vecchia sta su un colle, con <b>mura</b> e <a href=\"#" +
+                std::to_string(571 + i) + "\">la cattedrale</a>" + std::string(size_t(i % 7) * 9, 'a') + ".</p>";
+    Document doc;
+    ASSERT_TRUE(platform::richtext::parse_atx(html, doc));
+    View once(doc), bits(doc);
+    once.set_width(300);
+    bits.set_width(300);
+    const double h = once.height();
+    // Only the top is laid out for a look at the top.
+    bits.height_at_least(200);
+    EXPECT_FALSE(bits.complete());
+    // A style change near the top, then the rest in small slices.
+    for (View* v : {&once, &bits}) v->styles_changed(30, 40);
+    while (!bits.lay_out_some(0.0)) {
+    }
+    EXPECT_NEAR(bits.height(), once.height(), 1e-6);
+    EXPECT_NEAR(bits.height(), h, 1e-6);
+    for (double y = 3; y < h; y += 97.3) {
+        ASSERT_EQ(bits.position_at(20, y), once.position_at(20, y)) << y;
+        ASSERT_EQ(bits.link_at(60, y), once.link_at(60, y)) << y;
+    }
+    double t1, b1, t2, b2;
+    once.range_extent(doc.length() - 3, doc.length(), t1, b1);
+    bits.range_extent(doc.length() - 3, doc.length(), t2, b2);
+    EXPECT_NEAR(t1, t2, 1e-6);
+}
+
+TEST(RichTextView, APaneOnShowPaintsItsFirstScreenfulFirstAndLaysOutTheRestInTurnsOfTheLoop) {
+    platform::RuntimeOptions o;
+    o.headless = true;
+    platform::Runtime rt(o);
+    platform::Form form("main");
+    form.attach(rt);
+    form.Width = 640 * T, form.Height = 480 * T;
+    form.Show();
+    RichText lazy("lazy"), whole("whole");
+    for (RichText* p : {&lazy, &whole}) {
+        form.add_child(p);
+        p->Move(10 * T, 10 * T, 400 * T, 300 * T);
+        std::string text;
+        for (int i = 0; i < 400; ++i) text += "Riga " + std::to_string(i) + " di un testo lungo, che va a capo.\n";
+        p->set_Text(text);
+    }
+    whole.Visible = false;  // a hidden pane is never laid out by itself
+    lazy.Visible = true;
+    rt.render();
+    EXPECT_FALSE(lazy.view().complete());
+    // Scrolling within the part laid out needs no more of it.
+    lazy.set_ScrollTop(50 * T);
+    EXPECT_EQ(lazy.ScrollTop(), 50 * T);
+    EXPECT_FALSE(lazy.view().complete());
+    rt.loop().wait_seconds(1.0);
+    EXPECT_TRUE(lazy.view().complete());
+    EXPECT_FALSE(whole.view().complete());
+    // The scroll bar's figures are the same either way.
+    EXPECT_EQ(lazy.DocHeight(), whole.DocHeight());
+    EXPECT_TRUE(whole.DocHeightExceeds(whole.DocHeight() - 1));
+    EXPECT_FALSE(whole.DocHeightExceeds(whole.DocHeight()));
+    lazy.set_ScrollTop(1 << 30);
+    whole.set_ScrollTop(1 << 30);
+    EXPECT_EQ(lazy.ScrollTop(), whole.ScrollTop());
+    EXPECT_EQ(lazy.ScrollTop(), lazy.DocHeight() - lazy.Height);
+}

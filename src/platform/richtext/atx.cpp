@@ -74,24 +74,42 @@ class Builder {
 public:
     explicit Builder(Document& doc) : doc_(doc) {}
 
+    // Adds a text node's characters. They are gathered and added to the
+    // document in one piece per style.
     void text(std::u32string_view chars, const Style& style) {
+        std::u32string out;
+        out.reserve(chars.size());
+        auto flush = [&] {
+            doc_.append(out, style);
+            out.clear();
+        };
+        auto length = [&] { return doc_.length() + int32_t(out.size()); };
         for (char32_t c : chars) {
             if (is_space(c)) {
                 // Spaces at the start of a line vanish; a run of them is one.
-                if (doc_.length() == 0 || paragraph_pending_) continue;
-                if (pending_space_ || last_is_line_end()) continue;
+                if (length() == 0 || paragraph_pending_) continue;
+                if (pending_space_ || (out.empty() && last_is_line_end())) continue;
                 pending_space_ = true;
                 pending_style_ = style;
                 continue;
             }
-            flush_paragraph(style);
+            if (paragraph_pending_) {
+                flush();
+                flush_paragraph(style);
+            }
             if (pending_space_) {
-                doc_.append(U" ", pending_style_);
+                if (pending_style_ == style) {
+                    out.push_back(U' ');
+                } else {
+                    flush();
+                    doc_.append(U" ", pending_style_);
+                }
                 pending_space_ = false;
             }
-            if (link_open_ && link_start_ < 0) link_start_ = doc_.length();
-            doc_.append(std::u32string_view(&c, 1), style);
+            if (link_open_ && link_start_ < 0) link_start_ = length();
+            out.push_back(c);
         }
+        flush();
     }
 
     void line_break(const Style& style) {
@@ -149,6 +167,32 @@ struct Frame {
     bool paragraph = false;
 };
 
+// True when the bytes are UTF-8 that decode_utf8 keeps as it is: well-formed
+// sequences only, no NUL.
+bool well_formed_utf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        unsigned char b = p[i];
+        if (b >= 0x01 && b < 0x80) {
+            ++i;
+            continue;
+        }
+        int len = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        if (len == 0 || i + size_t(len) > n) return false;
+        char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+        for (int k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        const char32_t min = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += size_t(len);
+    }
+    return true;
+}
+
 void init_libxml() {
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
@@ -159,7 +203,7 @@ void init_libxml() {
 bool parse_atx(std::string_view bytes, Document& doc, const Style& base) {
     // libxml2 is given well-formed UTF-8 without NUL bytes: every invalid
     // byte has become U+FFFD first, so no input can switch its decoder.
-    std::string clean = encode_utf8(decode_utf8(bytes));
+    std::string clean = well_formed_utf8(bytes) ? std::string(bytes) : encode_utf8(decode_utf8(bytes));
     if (clean.size() >= 3 && clean.compare(0, 3, "\xEF\xBB\xBF") == 0) clean.erase(0, 3);
     bool blank = clean.find_first_not_of(" \t\r\n\f") == std::string::npos;
     if (blank) {

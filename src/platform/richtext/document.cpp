@@ -88,9 +88,22 @@ std::u32string to_lower(std::u32string_view s) {
 const std::string& Document::utf8() const {
     if (!utf8_valid_) {
         utf8_ = encode_utf8(text_);
+        offsets_.resize(text_.size() + 1);
+        int32_t at = 0;
+        for (size_t i = 0; i < text_.size(); ++i) {
+            offsets_[i] = at;
+            char32_t c = text_[i];
+            at += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        }
+        offsets_[text_.size()] = at;
         utf8_valid_ = true;
     }
     return utf8_;
+}
+
+const std::vector<int32_t>& Document::byte_offsets() const {
+    utf8();
+    return offsets_;
 }
 
 std::string Document::slice_utf8(int32_t start, int32_t count) const {
@@ -111,8 +124,6 @@ const std::u32string& Document::lowered() const {
 void Document::text_changed() {
     utf8_valid_ = false;
     lowered_valid_ = false;
-    utf8_.clear();
-    lowered_.clear();
 }
 
 void Document::clear(const Style& base) {

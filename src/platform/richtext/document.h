@@ -45,6 +45,8 @@ public:
     int32_t length() const { return static_cast<int32_t>(text_.size()); }
     // The whole plain text as UTF-8.
     const std::string& utf8() const;
+    // Byte index in utf8() of each character, and of the end (length() + 1 entries).
+    const std::vector<int32_t>& byte_offsets() const;
     // UTF-8 of the characters [start, start + count), clamped to the text.
     std::string slice_utf8(int32_t start, int32_t count) const;
     // The text in lower case, one code point for one (searches).
@@ -94,6 +96,7 @@ private:
     std::vector<Link> links_;
     Style base_;
     mutable std::string utf8_;
+    mutable std::vector<int32_t> offsets_{0};
     mutable bool utf8_valid_ = true;
     mutable std::u32string lowered_;
     mutable bool lowered_valid_ = true;

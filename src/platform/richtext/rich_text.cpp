@@ -23,7 +23,10 @@ double px(int32_t twips) { return twips / double(kTwipsPerPixel); }
 RichText::RichText(std::string name, int index)
     : Control(std::move(name), index), view_(std::make_unique<richtext::View>(doc_)) {}
 
-RichText::~RichText() = default;
+RichText::~RichText() {
+    if (layout_turn_ && layout_loop_ && runtime() && &runtime()->loop() == layout_loop_)
+        layout_loop_->cancel(layout_turn_);
+}
 
 void RichText::copy_design_from(const RichText& o) {
     Control::copy_design_from(o);
@@ -162,7 +165,35 @@ int32_t RichText::DocHeight() {
     return int32_t(std::ceil(view_->height() - 1e-6)) * kTwipsPerPixel;
 }
 
+bool RichText::DocHeightExceeds(int64_t twips) {
+    sync_width();
+    const double need = twips / double(kTwipsPerPixel);
+    if (view_->height_at_least(need + 1) > need + 1) return true;
+    return int64_t(DocHeight()) > twips;
+}
+
 int32_t RichText::max_scroll() { return std::max(0, DocHeight() - std::max(0, Height)); }
+
+int32_t RichText::clamp_scroll(int32_t twips) {
+    if (twips <= 0) return 0;
+    sync_width();
+    // Within the part laid out so far, the offset is certainly allowed.
+    const double need = (double(twips) + std::max(0, Height)) / kTwipsPerPixel;
+    if (view_->height_at_least(need) >= need) return twips;
+    return std::clamp(twips, 0, max_scroll());
+}
+
+void RichText::continue_layout() {
+    Runtime* rt = runtime();
+    if (layout_turn_ || !rt || view_->complete()) return;
+    layout_loop_ = &rt->loop();
+    layout_turn_ = layout_loop_->schedule_in(0.0, [this] {
+        layout_turn_ = 0;
+        if (!shown()) return;  // a pane put away is laid out when it is next painted
+        sync_width();
+        if (!view_->lay_out_some(0.004)) continue_layout();
+    });
+}
 
 void RichText::reveal_selection() {
     if (!reveal_pending_) return;
@@ -175,18 +206,18 @@ void RichText::reveal_selection() {
         s = top;
     else if (bottom > s + h)
         s = std::min(top, bottom - h);  // a selection taller than the pane shows its start
-    scroll_ = std::clamp(int32_t(std::lround(s * kTwipsPerPixel)), 0, max_scroll());
+    scroll_ = clamp_scroll(int32_t(std::lround(s * kTwipsPerPixel)));
 }
 
 int32_t RichText::ScrollTop() {
     reveal_selection();
-    scroll_ = std::clamp(scroll_, 0, max_scroll());
+    scroll_ = clamp_scroll(scroll_);
     return scroll_;
 }
 
 void RichText::set_ScrollTop(int32_t twips) {
     reveal_pending_ = false;
-    scroll_ = std::clamp(twips, 0, max_scroll());
+    scroll_ = clamp_scroll(twips);
     Refresh();
 }
 
@@ -195,8 +226,13 @@ void RichText::set_BatchUpdate(int on) {
     if (!on) Refresh();
 }
 
-void RichText::Refresh() {
-    if (Runtime* rt = runtime()) rt->invalidate();
+void RichText::Refresh() { repaint(); }
+
+void RichText::paint_key(PaintKey& k) {
+    Control::paint_key(k);
+    k.add(int32_t(batch_update_));
+    if (batch_update_) return;
+    k.add(ScrollTop()), k.add(sel_start_), k.add(sel_length_);
 }
 
 void RichText::paint(cairo_t* cr) {
@@ -208,6 +244,7 @@ void RichText::paint(cairo_t* cr) {
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_clip(cr);
     view_->paint(cr, px(scroll), h, sel_start_, sel_start_ + sel_length_);
+    continue_layout();
 }
 
 void RichText::on_pointer_button(bool down, int button, double x_px, double y_px) {

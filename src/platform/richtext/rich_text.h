@@ -73,8 +73,11 @@ public:
     // Vertical scroll offset, kept between 0 and DocHeight - Height.
     int32_t ScrollTop();
     void set_ScrollTop(int32_t twips);
-    // Height of the laid-out document at the pane's width.
+    // Height of the laid-out document at the pane's width (every paragraph is
+    // laid out for it).
     int32_t DocHeight();
+    // True when DocHeight() is more than `twips`; lays out only as far as needed.
+    bool DocHeightExceeds(int64_t twips);
 
     // The interaction mode that the program gives the pane (-1, 0, 1, 2). The
     // pane keeps it; clicks, selection, searches and scrolling work in every mode.
@@ -96,6 +99,7 @@ public:
     richtext::View& view() { return *view_; }
 
     void paint(cairo_t* cr) override;
+    void paint_key(PaintKey& k) override;
     void on_pointer_button(bool down, int button, double x_px, double y_px) override;
     void copy_design_from(const RichText& o);
 
@@ -105,6 +109,12 @@ private:
     void reveal_selection();
     void apply_to_selection(const std::function<void(richtext::Style&)>& f);
     int32_t max_scroll();
+    // A scroll offset kept between 0 and DocHeight - Height, laying out only
+    // as far as needed to tell.
+    int32_t clamp_scroll(int32_t twips);
+    // Lays out the rest of a document on show in turns of the loop, a few
+    // milliseconds at a time, once its first screenful is painted.
+    void continue_layout();
 
     richtext::Document doc_;
     std::unique_ptr<richtext::View> view_;
@@ -113,6 +123,8 @@ private:
     int32_t scroll_ = 0;           // twips
     bool reveal_pending_ = false;  // bring the selection into view at the next look
     int batch_update_ = 0;
+    EventLoop* layout_loop_ = nullptr;  // the loop holding layout_turn_
+    EventLoop::Id layout_turn_ = 0;
 };
 
 // Selects a link of the pane: direction -1 the first link of the document,

@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace platform::richtext {
@@ -61,11 +62,22 @@ void View::drop_paras() {
     order_.clear();
 }
 
+void View::unplace_from(size_t i) {
+    if (i >= laid_) return;
+    laid_ = i;
+    // The blocks of the paragraphs still placed stay in order_.
+    size_t keep = 0;
+    for (size_t k = 0; k < i; ++k) keep += paras_[k].blocks.size();
+    order_.resize(keep);
+    placed_h_ = 0;
+    if (!order_.empty()) placed_h_ = order_.back()->y + order_.back()->h;
+}
+
 void View::set_width(double px) {
     if (px == width_) return;
     width_ = px;
     for (Para& p : paras_) p.dirty = true;
-    any_dirty_ = true;
+    unplace_from(0);
 }
 
 void View::set_block_chars(int32_t n) {
@@ -73,38 +85,31 @@ void View::set_block_chars(int32_t n) {
     if (n == block_chars_) return;
     block_chars_ = n;
     for (Para& p : paras_) p.dirty = true;
-    any_dirty_ = true;
+    unplace_from(0);
 }
 
-void View::text_changed() {
-    paras_valid_ = false;
-    any_dirty_ = true;
-}
+void View::text_changed() { paras_valid_ = false; }
 
 void View::styles_changed(int32_t start, int32_t end) {
     if (!paras_valid_ || paras_.empty()) return;
     int a = para_for_pos(start), b = para_for_pos(std::max(start, end - 1));
     for (int i = a; i <= b; ++i) paras_[i].dirty = true;
-    any_dirty_ = true;
+    unplace_from(size_t(a));
 }
 
 // Lays out the characters [start, end) into b. With dir NEUTRAL the layout
 // takes its direction from its own text, and dir is set to the direction it
 // took; otherwise it is laid out in direction dir.
 void View::lay_out(Block& b, int32_t start, int32_t end, PangoDirection& dir) {
-    const std::u32string& text = doc_.text();
+    // The block's bytes are a slice of the document's UTF-8 text.
+    const std::vector<int32_t>& offsets = doc_.byte_offsets();
     int32_t len = end - start;
-    std::string utf8;
-    utf8.reserve(size_t(len) + 8);
+    const int32_t first = offsets[size_t(start)];
     b.start = start;
     b.end = end;
     b.byte_of.resize(size_t(len) + 1);
-    for (int32_t i = 0; i < len; ++i) {
-        b.byte_of[i] = int32_t(utf8.size());
-        char32_t c = text[start + i];
-        utf8 += encode_utf8(std::u32string_view(&c, 1));
-    }
-    b.byte_of[len] = int32_t(utf8.size());
+    for (int32_t i = 0; i <= len; ++i) b.byte_of[size_t(i)] = offsets[size_t(start + i)] - first;
+    std::string_view utf8(doc_.utf8().data() + first, size_t(b.byte_of[size_t(len)]));
 
     if (b.layout) g_object_unref(b.layout);
     const bool own_dir = dir == PANGO_DIRECTION_NEUTRAL;
@@ -115,8 +120,11 @@ void View::lay_out(Block& b, int32_t start, int32_t end, PangoDirection& dir) {
     // right; in its own right-to-left context that alignment must be asked for.
     if (!own_dir && dir == PANGO_DIRECTION_RTL) pango_layout_set_alignment(b.layout, PANGO_ALIGN_RIGHT);
     pango_layout_set_text(b.layout, utf8.data(), int(utf8.size()));
-    // The block's own font gives an empty line its height.
-    PangoFontDescription* base = font_of(doc_.style_at(start));
+    // The block's own font gives an empty line its height; Pango is told only
+    // what differs from it, and its colour is the ink the block is drawn with.
+    const Style base_style = doc_.style_at(start);
+    b.color = base_style.color;
+    PangoFontDescription* base = font_of(base_style);
     pango_layout_set_font_description(b.layout, base);
     pango_font_description_free(base);
 
@@ -130,14 +138,18 @@ void View::lay_out(Block& b, int32_t start, int32_t end, PangoDirection& dir) {
         if (re <= rs) continue;
         int bs = b.byte_of[rs - start], be = b.byte_of[re - start];
         const Style& s = it->style;
-        insert_attr(attrs, pango_attr_family_new(s.font_name.c_str()), bs, be);
-        insert_attr(attrs, pango_attr_size_new(std::max(1, int(std::lround(s.font_size * kScale)))), bs, be);
-        insert_attr(attrs, pango_attr_weight_new(s.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL), bs, be);
-        insert_attr(attrs, pango_attr_style_new(s.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL), bs, be);
-        insert_attr(
-            attrs,
-            pango_attr_foreground_new(channel(color_r(s.color)), channel(color_g(s.color)), channel(color_b(s.color))),
-            bs, be);
+        if (s.font_name != base_style.font_name) insert_attr(attrs, pango_attr_family_new(s.font_name.c_str()), bs, be);
+        if (std::lround(s.font_size * kScale) != std::lround(base_style.font_size * kScale))
+            insert_attr(attrs, pango_attr_size_new(std::max(1, int(std::lround(s.font_size * kScale)))), bs, be);
+        if (s.bold != base_style.bold)
+            insert_attr(attrs, pango_attr_weight_new(s.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL), bs, be);
+        if (s.italic != base_style.italic)
+            insert_attr(attrs, pango_attr_style_new(s.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL), bs, be);
+        if (s.color != base_style.color)
+            insert_attr(attrs,
+                        pango_attr_foreground_new(channel(color_r(s.color)), channel(color_g(s.color)),
+                                                  channel(color_b(s.color))),
+                        bs, be);
     }
     pango_layout_set_attributes(b.layout, attrs);
     pango_attr_list_unref(attrs);
@@ -195,47 +207,80 @@ void View::build(Para& para) {
     para.dirty = false;
 }
 
-void View::ensure() {
-    if (!paras_valid_) {
-        drop_paras();
-        const std::u32string& text = doc_.text();
-        int32_t start = 0;
-        for (int32_t i = 0; i < int32_t(text.size()); ++i) {
-            if (text[i] == U'\n') {
-                Para p;
-                p.start = start, p.end = i;
-                paras_.push_back(std::move(p));
-                start = i + 1;
-            }
+void View::ensure_paras() {
+    if (paras_valid_) return;
+    drop_paras();
+    const std::u32string& text = doc_.text();
+    int32_t start = 0;
+    for (int32_t i = 0; i < int32_t(text.size()); ++i) {
+        if (text[i] == U'\n') {
+            Para p;
+            p.start = start, p.end = i;
+            paras_.push_back(std::move(p));
+            start = i + 1;
         }
-        Para last;
-        last.start = start, last.end = int32_t(text.size());
-        paras_.push_back(std::move(last));
-        paras_valid_ = true;
-        any_dirty_ = true;
     }
-    if (!any_dirty_) return;
-    order_.clear();
-    double y = 0;
-    for (Para& p : paras_) {
+    Para last;
+    last.start = start, last.end = int32_t(text.size());
+    paras_.push_back(std::move(last));
+    paras_valid_ = true;
+    laid_ = 0;
+    placed_h_ = 0;
+}
+
+void View::extend(size_t paras) {
+    ensure_paras();
+    paras = std::min(paras, paras_.size());
+    while (laid_ < paras) {
+        Para& p = paras_[laid_];
         if (p.dirty) build(p);
         for (Block& b : p.blocks) {
-            b.y = y;
-            y += b.h;
+            b.y = placed_h_;
+            placed_h_ += b.h;
             order_.push_back(&b);
         }
+        ++laid_;
     }
-    height_ = y;
-    any_dirty_ = false;
+}
+
+void View::ensure_y(double y) {
+    ensure_paras();
+    while (laid_ < paras_.size() && (laid_ == 0 || placed_h_ <= y)) extend(laid_ + 1);
+}
+
+void View::ensure_pos(int32_t pos) {
+    ensure_paras();
+    extend(size_t(para_for_pos(pos)) + 1);
+}
+
+void View::ensure_all() {
+    ensure_paras();
+    extend(paras_.size());
 }
 
 double View::height() {
-    ensure();
-    return height_;
+    ensure_all();
+    return placed_h_;
+}
+
+double View::height_at_least(double px) {
+    ensure_y(px);
+    return placed_h_;
+}
+
+bool View::lay_out_some(double seconds) {
+    using clock = std::chrono::steady_clock;
+    ensure_paras();
+    const auto end = clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
+    while (laid_ < paras_.size()) {
+        extend(laid_ + 1);
+        if (clock::now() >= end) break;
+    }
+    return complete();
 }
 
 int View::line_count() {
-    ensure();
+    ensure_paras();
     return int(paras_.size());
 }
 
@@ -261,7 +306,7 @@ int32_t View::pos_of_byte(const Block& b, int byte) const {
 }
 
 int32_t View::position_at(double x, double y) {
-    ensure();
+    ensure_y(y);
     const Block& b = *order_[block_index_for_y(y)];
     double ly = std::clamp(y - b.y, 0.0, std::max(0.0, b.h - 0.01));
     int index = 0, trailing = 0;
@@ -274,8 +319,8 @@ int32_t View::position_at(double x, double y) {
 }
 
 int32_t View::char_at(double x, double y) {
-    ensure();
-    if (y < 0 || y >= height_ || x < 0) return -1;
+    ensure_y(y);
+    if (y < 0 || y >= placed_h_ || x < 0) return -1;
     const Block& b = *order_[block_index_for_y(y)];
     int index = 0, trailing = 0;
     if (!pango_layout_xy_to_index(b.layout, int(x * kScale), int((y - b.y) * kScale), &index, &trailing)) return -1;
@@ -291,7 +336,7 @@ int32_t View::link_at(double x, double y) {
 }
 
 void View::range_extent(int32_t start, int32_t end, double& top, double& bottom) {
-    ensure();
+    ensure_pos(std::max(start, end - 1));
     auto line_rect = [&](int32_t pos, double& t, double& b) {
         pos = std::clamp(pos, 0, doc_.length());
         const Block& k = *order_[block_index_for_pos(pos)];
@@ -306,7 +351,7 @@ void View::range_extent(int32_t start, int32_t end, double& top, double& bottom)
 }
 
 void View::paint(cairo_t* cr, double scroll_y, double view_h, int32_t sel_start, int32_t sel_end) {
-    ensure();
+    ensure_y(scroll_y + view_h);
     for (int i = block_index_for_y(scroll_y); i < int(order_.size()); ++i) {
         const Block& l = *order_[i];
         if (l.y >= scroll_y + view_h) break;
@@ -341,6 +386,7 @@ void View::paint(cairo_t* cr, double scroll_y, double view_h, int32_t sel_start,
             cairo_fill(cr);
         }
         cairo_move_to(cr, 0, top);
+        cairo_set_source_rgb(cr, color_r(l.color), color_g(l.color), color_b(l.color));
         pango_cairo_show_layout(cr, l.layout);
     }
 }

@@ -11,8 +11,11 @@ namespace platform::richtext {
 
 // The laid-out form of a document: each line of the plain text (an LF ends a
 // line, so a line is a paragraph) wrapped to a width, stacked from y = 0. All
-// lengths are pixels; y counts from the top of the document. Layout is lazy:
-// nothing is measured until a query or a paint needs it.
+// lengths are pixels; y counts from the top of the document. Layout is lazy
+// and goes from the top down: a paint or a query lays out the paragraphs up to
+// the place it needs and no further (the first screenful of a long text costs
+// a few paragraphs); the whole height needs every paragraph. Paragraphs laid
+// out once are kept until their text, styles or the width change.
 //
 // A long paragraph is laid out in blocks of a few thousand characters, each
 // cut where a wrapped line begins, so that its cost grows with its length and
@@ -34,8 +37,15 @@ public:
     // Styles of [start, end) changed.
     void styles_changed(int32_t start, int32_t end);
 
-    // Height of the whole document.
+    // Height of the whole document (lays out every paragraph).
     double height();
+    // Lays out paragraphs until the laid-out part reaches `px` or the end; returns
+    // its height (the whole height when it is less than px).
+    double height_at_least(double px);
+    // Lays out paragraphs for up to `seconds`; true when all are laid out.
+    bool lay_out_some(double seconds);
+    // True when every paragraph is laid out.
+    bool complete() const { return paras_valid_ && laid_ == paras_.size(); }
 
     // Caret position nearest to a point (the boundary between characters).
     int32_t position_at(double x, double y);
@@ -67,6 +77,7 @@ private:
         std::vector<int32_t> byte_of;  // byte index of each character, and of the end
         double y = 0;
         double h = 0;
+        Color color = 0;  // the ink of text without a colour of its own
     };
     struct Para {
         int32_t start = 0;
@@ -75,7 +86,15 @@ private:
         double h = 0;
         std::vector<Block> blocks;
     };
-    void ensure();
+    void ensure_paras();
+    // Paragraphs [0, laid_) are laid out and placed; the part above `y` or up
+    // to the paragraph of `pos` is laid out by these.
+    void extend(size_t paras);
+    void ensure_y(double y);
+    void ensure_pos(int32_t pos);
+    void ensure_all();
+    // Paragraph i changed: it and those after it are placed again.
+    void unplace_from(size_t i);
     void build(Para& para);
     void lay_out(Block& b, int32_t start, int32_t end, PangoDirection& dir);
     int block_index_for_pos(int32_t pos) const;
@@ -90,10 +109,10 @@ private:
     std::vector<Para> paras_;
     std::vector<const Block*> order_;  // every block in text order, for the searches by y and position
     double width_ = 0;
-    double height_ = 0;
+    double placed_h_ = 0;  // height of the paragraphs [0, laid_)
+    size_t laid_ = 0;
     int32_t block_chars_ = 3000;
     bool paras_valid_ = false;
-    bool any_dirty_ = true;
 };
 
 }  // namespace platform::richtext

@@ -1,0 +1,59 @@
+// After a screen is built, the control under a resting pointer is told of the
+// pointer, as the desktop does when what lies under it changes: a click right
+// after a screen change, without a move, reaches the item under the pointer.
+#include <gtest/gtest.h>
+
+#include "harness/scenario.h"
+
+namespace {
+
+// The menu on show's item that covers a stage point: its target, or -1.
+int32_t item_at(Guide& g, int x, int y, int& cx, int& cy) {
+    for (g.Data1.MoveFirst(); !g.Data1.Eof(); g.Data1.MoveNext()) {
+        int ix = g.Data1.Fields("x").int32(), iy = g.Data1.Fields("y").int32();
+        int iw = g.Data1.Fields("l").int32(), ih = g.Data1.Fields("a").int32();
+        if (x >= ix && x < ix + iw && y >= iy && y < iy + ih) {
+            cx = ix + iw / 2, cy = iy + ih / 2;
+            return g.Data1.Fields("salto").int32();
+        }
+    }
+    return -1;
+}
+
+int32_t item_centre(Guide& g, int32_t target, int& cx, int& cy) {
+    for (g.Data1.MoveFirst(); !g.Data1.Eof(); g.Data1.MoveNext())
+        if (g.Data1.Fields("salto").int32() == target) {
+            cx = g.Data1.Fields("x").int32() + g.Data1.Fields("l").int32() / 2;
+            cy = g.Data1.Fields("y").int32() + g.Data1.Fields("a").int32() / 2;
+            return target;
+        }
+    return -1;
+}
+
+}  // namespace
+
+TEST(RepointScenario, AClickRightAfterAScreenChangeReachesTheItemUnderThePointer) {
+    platform::RuntimeOptions o = harness::Scenario::headless();
+    o.paint_frames = true;  // turns of the loop present frames, as with a window
+    harness::Scenario s(harness::demo_title_dir(), o);
+    s.start();
+    s.advance(1.0);
+    Guide& g = s.g();
+    ASSERT_EQ(g.screen_kind, "mainmenu");
+    int x = 0, y = 0;
+    ASSERT_EQ(item_centre(g, 100, x, y), 100);
+    s.click(x, y);
+    s.advance(1.0);
+    ASSERT_EQ(g.current_code, 100);
+    // The chapter's menu has an item where the pointer rests.
+    int cx = 0, cy = 0;
+    const int32_t under = item_at(g, x, y, cx, cy);
+    ASSERT_GT(under, 0) << "no item of menu 100 under the pointer";
+    EXPECT_EQ(g.hovered_target, under);
+    // Pressed and released without a move.
+    const double sx = s.rt().pointer_x(), sy = s.rt().pointer_y();
+    s.rt().pointer_down(sx, sy);
+    s.rt().pointer_up(sx, sy);
+    s.advance(1.0);
+    EXPECT_EQ(g.current_code, under);
+}
