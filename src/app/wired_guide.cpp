@@ -3,6 +3,7 @@
 #include "engine/toolbar.h"
 #include "media/music_choice.h"
 #include "media/panorama_screen.h"
+#include "media/video_screens.h"
 #include "menus/mainmenu.h"
 #include "pictures/full_picture.h"
 #include "pictures/slide_shows.h"
@@ -21,4 +22,5 @@ void register_screen_kinds(Guide& g) {
     register_slide_show_kinds(g);
     register_full_picture(g);
     register_panorama_kind(g);
+    register_video_kinds(g);
 }
