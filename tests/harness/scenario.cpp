@@ -87,9 +87,11 @@ void Scenario::start() {
     for (int i = 0; i < 200 && (g_->screen_kind == kind::quibavi || g_->screen_kind == kind::slide_velk ||
                                 g_->screen_kind == kind::sigla_cd_video);
          ++i) {
-        if (g_->input_ready == 1) {
+        if (g_->input_ready == 1 && g_->screen_kind == kind::slide_velk) {
             g_->pointer_x = 320, g_->pointer_y = 240;
             main_form::Form_Click(*g_);
+        } else if (g_->input_ready == 1) {
+            click(320, 240);  // on the clip
         } else {
             rt_->loop().wait_seconds(0.05);
         }

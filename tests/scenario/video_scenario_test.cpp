@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -84,7 +85,8 @@ protected:
 
     // From the main menu to the "Video" menu.
     void open_video_menu() {
-        ASSERT_EQ(g().screen_kind, "mainmenu");
+        wait_for("mainmenu");
+        s.advance(1.0);  // the main menu's items come in one by one
         click_item(0, 900);
         wait_for("menu");
         click_item(900, demo::kVideoMenuCode);
@@ -93,7 +95,7 @@ protected:
     }
 
     // A point on the clip, in stage pixels.
-    std::pair<int, int> on_clip() const {
+    std::pair<int, int> on_clip() {
         const Guide& gg = s.g();
         const auto& v = gg.main.video;
         const int x = (v.Left - gg.stage_left) / gg.twips_per_pixel_x + 40;
@@ -175,7 +177,7 @@ TEST_F(VideoScreens, VideoCardEndsIntoItsParentAndAClickLeavesEarly) {
     EXPECT_EQ(g().history_count, history_before + 1);
 
     // Left to run: at its end the parent on top of the history comes back, and leaves it.
-    s.advance(2.0);
+    s.advance(1.0);  // the clip lasts 2 s
     EXPECT_EQ(g().screen_kind, "scheda_video");
     ASSERT_TRUE(advance_until([&] { return g().screen_kind == "menu"; }, 3.0));
     EXPECT_EQ(g().current_code, demo::kVideoMenuCode);

@@ -13,27 +13,19 @@ namespace demo {
 
 namespace {
 
-struct Screen {
-    int codice;
-    const char* prefisso;
-    const char* testo;
-    int padre;
-    const char* tipo;
-    int ord;
-};
-const Screen kScreens[] = {
-    {kVideoMenuCode, "filmati", "Video", 900, "menurighe", 6},
-    {kVideoCardCode, "clip_a", "Il Colosseo in video", kVideoMenuCode, "video", 1},
-    {kVideoButtonsCode, "clip_b", "Video con i pulsanti", kVideoMenuCode, "video+pulsanti", 2},
-    {kVideoTextCode, "clip_t", "Video e testo", kVideoMenuCode, "video+testo+img", 3},
-    {kVideoIconsCode, "clip_c", "Video tra le icone", kVideoMenuCode, "videoaudio+img+icone", 4},
-    {kVideoLeadInCode, "intro_a", "Introduzione in video", kVideoMenuCode, "Videoaudio+menurighe", 5},
-    {kNiloMenuCode, "nilo", "Il Nilo interattivo", kVideoMenuCode, "menurighe", 6},
-    {kVideoFullCode, "intro_b", "Video a tutto schermo", kVideoLeadInCode, "videofull", 1},
-    {kNiloChapterCodes[0], "nilo_c1", "Capitolo 1: le sorgenti", kNiloMenuCode, "videofull+menu", 1},
-    {kNiloChapterCodes[1], "nilo_c2", "Capitolo 2: le cateratte", kNiloMenuCode, "videofull+menu", 2},
-    {kNiloChapterCodes[2], "nilo_c3", "Capitolo 3: Luxor", kNiloMenuCode, "videofull+menu", 3},
-    {kNiloChapterCodes[3], "nilo_c4", "Capitolo 4: il delta", kNiloMenuCode, "videofull+menu", 4},
+const DemoScreen kScreens[] = {
+    {kVideoMenuCode, "filmati", "Video", 900, "menurighe", 0, 6, ""},
+    {kVideoCardCode, "clip_a", "Il Colosseo in video", kVideoMenuCode, "video", 0, 1, ""},
+    {kVideoButtonsCode, "clip_b", "Video con i pulsanti", kVideoMenuCode, "video+pulsanti", 0, 2, ""},
+    {kVideoTextCode, "clip_t", "Video e testo", kVideoMenuCode, "video+testo+img", 0, 3, ""},
+    {kVideoIconsCode, "clip_c", "Video tra le icone", kVideoMenuCode, "videoaudio+img+icone", 0, 4, ""},
+    {kVideoLeadInCode, "intro_a", "Introduzione in video", kVideoMenuCode, "Videoaudio+menurighe", 0, 5, ""},
+    {kNiloMenuCode, "nilo", "Il Nilo interattivo", kVideoMenuCode, "menurighe", 0, 6, ""},
+    {kVideoFullCode, "intro_b", "Video a tutto schermo", kVideoLeadInCode, "videofull", 0, 1, ""},
+    {kNiloChapterCodes[0], "nilo_c1", "Capitolo 1: le sorgenti", kNiloMenuCode, "videofull+menu", 0, 1, ""},
+    {kNiloChapterCodes[1], "nilo_c2", "Capitolo 2: le cateratte", kNiloMenuCode, "videofull+menu", 0, 2, ""},
+    {kNiloChapterCodes[2], "nilo_c3", "Capitolo 3: Luxor", kNiloMenuCode, "videofull+menu", 0, 3, ""},
+    {kNiloChapterCodes[3], "nilo_c4", "Capitolo 4: il delta", kNiloMenuCode, "videofull+menu", 0, 4, ""},
 };
 
 // The small clip beside the text: left of the text pane (stage x 180) at the
@@ -132,9 +124,10 @@ bool write_chapter_window(const std::string& path, bool lit, std::string& error)
 
 bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string& error) {
     std::vector<Row> rows;
-    for (const Screen& s : kScreens)
+    for (const DemoScreen& s : kScreens)
         rows.push_back({Cell(int64_t(s.codice)), Cell(std::string(s.prefisso)), Cell(std::string(s.testo)),
-                        Cell(int64_t(s.padre)), Cell(std::string(s.tipo)), Cell(int64_t(0)), Cell(int64_t(s.ord))});
+                        Cell(int64_t(s.padre)), Cell(std::string(s.tipo)), Cell(int64_t(s.scorrimento)),
+                        Cell(int64_t(s.ord_indice))});
     if (!insert_rows(db, "struttura", {"codice", "prefisso", "testo", "padre", "tipo", "scorrimento", "ord_indice"},
                      rows, error))
         return false;
@@ -145,6 +138,17 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
                             Cell(int64_t(kNiloTitleX)), Cell(int64_t(kNiloTitleTop + i * kNiloTitleStep)),
                             Cell(int64_t(kNiloTitleW)), Cell(int64_t(kNiloTitleH))});
     if (!insert_rows(db, "video_nilo", {"frame", "salto", "x_hsp", "y_hsp", "l_hsp", "a_hsp"}, chapters, error))
+        return false;
+
+    // The menu after the lead-in: its key does not begin with "menu", so its item is laid out here,
+    // where the generator lays out the items of the other menus.
+    if (!insert_rows(db, "menu",
+                     {"codice_menu", "salto", "x", "y", "l", "a", "tipo_hsp", "x_roll", "y_roll", "l_roll", "a_roll",
+                      "x_menu", "y_menu"},
+                     {{Cell(int64_t(kVideoLeadInCode)), Cell(int64_t(kVideoFullCode)), Cell(int64_t(372)),
+                       Cell(int64_t(128)), Cell(int64_t(240)), Cell(int64_t(40)), Cell(int64_t(1)), Cell(int64_t(0)),
+                       Cell(int64_t(0)), Cell(int64_t(240)), Cell(int64_t(40)), Cell(int64_t(372)), Cell(int64_t(128))}},
+                     error))
         return false;
 
     const std::string sfondi = media + "/sfondi/";
