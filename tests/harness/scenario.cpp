@@ -11,6 +11,7 @@
 #include "startup/startup.h"
 #include "engine/screen_names.h"
 #include "engine/window_click.h"
+#include "media/video_screens.h"
 
 namespace fs = std::filesystem;
 
@@ -91,7 +92,7 @@ void Scenario::start() {
             g_->pointer_x = 320, g_->pointer_y = 240;
             main_form::Form_Click(*g_);
         } else if (g_->input_ready == 1) {
-            click(320, 240);  // on the clip
+            main_form::video_Click(*g_);  // the clip's own click, the pointer left where it is
         } else {
             rt_->loop().wait_seconds(0.05);
         }
