@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -82,5 +83,41 @@ void BM_SeekToFrame(benchmark::State& state, const char* name) {
 }
 BENCHMARK_CAPTURE(BM_SeekToFrame, avi, "sigla.avi")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SeekToFrame, mpg, "nilo.mpg")->Unit(benchmark::kMillisecond);
+
+// A whole clip played in real time in a window over the 640 x 480 stage (the
+// interactive menu's way: SizeMode 2), from the open to its end. Needs a
+// display (run under xvfb-run). Its CPU time counts every thread of the
+// process (decoding, scaling, painting, sound); against the real time it is
+// the share of one core that playing takes. GUIDA_BENCH_CLIP names another
+// clip file. To set beside other players: run this one benchmark as a whole
+// process, --benchmark_filter=BM_PlayInWindow.
+void BM_PlayInWindow(benchmark::State& state) {
+    const char* env = std::getenv("GUIDA_BENCH_CLIP");
+    const std::string path = env && *env ? std::string(env) : clip("nilo.mpg");
+    platform::RuntimeOptions o;
+    o.windowed = true;
+    o.screen_width = 640, o.screen_height = 480;
+    platform::Runtime rt(o);
+    platform::Form form("main");
+    form.attach(rt);
+    platform::VideoPlayer v("video");
+    form.add_child(&v);
+    v.set_SizeMode(2);
+    v.Move(0, 0, 640 * rt.twips_per_pixel_x(), 480 * rt.twips_per_pixel_y());
+    for (auto _ : state) {
+        v.set_FileName(path);
+        v.set_Command(3);
+        if (v.Status() != 0) {
+            state.SkipWithError("the clip does not open");
+            break;
+        }
+        v.Visible = true;
+        v.set_Command(8);
+        while (v.is_playing()) rt.loop().wait_seconds(0.02);
+        state.counters["frames"] = v.Length();
+        v.set_Command(1);
+    }
+}
+BENCHMARK(BM_PlayInWindow)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@ PACKAGES=(
   fonts-liberation2 espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox imagemagick x11-utils poppler-utils xclip ccache
+  ffmpeg
   clang libclang-rt-14-dev
 )
 missing=()

@@ -4,6 +4,7 @@
 #include "media/music_choice.h"
 #include "media/panorama_screen.h"
 #include "media/video_hooks.h"
+#include "media/video_screens.h"
 #include "menus/mainmenu.h"
 #include "pictures/album_hooks.h"
 #include "pictures/album.h"
@@ -26,8 +27,9 @@ void register_screen_kinds(Guide& g) {
     register_full_picture(g);
     register_album_kind(g);
     register_panorama_kind(g);
-    // Kinds whose screens are not built yet already take part in the history
-    // and the engine's shared behaviour through their hooks.
+    register_video_kinds(g);
+    // Hooks are kept apart from the open, build and close routines: a kind
+    // takes part in the history and the engine's shared behaviour through them.
     set_index_hooks(g);
     set_album_hooks(g);
     set_video_hooks(g);

@@ -7,6 +7,7 @@
 #include "media/music.h"
 #include "media/music_choice.h"
 #include "media/panorama_screen.h"
+#include "media/video_screens.h"
 #include "menus/curtain.h"
 #include "menus/hover.h"
 #include "menus/hover_kinds.h"
@@ -48,6 +49,13 @@ void wire_forms(Guide& g) {
     g.main.KeyUp = [&g](int key, int shift) { main_form::Form_KeyUp(g, key, shift); };
     g.main.timer_exit.on_Timer = [&g] { main_form::timer_exit_Timer(g); };
     g.main.timer_slide.on_Timer = [&g] { main_form::timer_slide_Timer(g); };
+    // The video control and the chapter timer of the interactive video menu.
+    g.main.video.Notify = [&g] { main_form::video_Notify(g); };
+    g.main.video.Click = [&g] { main_form::video_Click(g); };
+    g.main.video.DblClick = [&g] { main_form::video_DblClick(g); };
+    g.main.video.Signal = [&g] { main_form::video_Signal(g); };
+    g.main.video.MouseMove = [&g](int b, int s, float x, float y) { main_form::video_MouseMove(g, b, s, x, y); };
+    g.main.timer_mondo.on_Timer = [&g] { main_form::timer_mondo_Timer(g); };
     g.main.Click = [&g] { main_form::Form_Click(g); };
     g.main.MouseMove = move(main_form::Form_MouseMove);
     g.main.fullpict.MouseMove = move(main_form::fullpict_MouseMove);
@@ -69,11 +77,27 @@ void wire_forms(Guide& g) {
     g.main.fx_roll2.MouseMove = move(main_form::fx_roll2_MouseMove);
     g.main.fx_roll3.Click = [&g] { main_form::fx_roll3_Click(g); };
     // The zoom window: the wide picture, its lit item and the window around them.
-    g.main.zoom.MouseMove = move(main_form::zoom_MouseMove);
-    g.main.zoom.Click = [&g] { main_form::zoom_Click(g); };
+    // On the interactive video menu the window holds the chapter titles and zoom the lit one.
+    g.main.zoom.MouseMove = [&g](int b, int s, float x, float y) {
+        if (g.screen_kind == kind::scheda_videomenu)
+            main_form::videomenu_zoom_MouseMove(g, b, s, x, y);
+        else
+            main_form::zoom_MouseMove(g, b, s, x, y);
+    };
+    g.main.zoom.Click = [&g] {
+        if (g.screen_kind == kind::scheda_videomenu)
+            main_form::videomenu_zoom_Click(g);
+        else
+            main_form::zoom_Click(g);
+    };
     g.main.roll_zoom.MouseMove = move(main_form::roll_zoom_MouseMove);
     g.main.roll_zoom.Click = [&g] { main_form::roll_zoom_Click(g); };
-    g.main.finestrazoom.MouseMove = move(main_form::finestrazoom_MouseMove);
+    g.main.finestrazoom.MouseMove = [&g](int b, int s, float x, float y) {
+        if (g.screen_kind == kind::scheda_videomenu)
+            main_form::videomenu_finestrazoom_MouseMove(g, b, s, x, y);
+        else
+            main_form::finestrazoom_MouseMove(g, b, s, x, y);
+    };
     g.main.finestrazoom.Click = [&g] { main_form::finestrazoom_Click(g); };
     g.main.didascalia.Click = [&g] { main_form::didascalia_Click(g); };
     g.main.didascalia.MouseMove = move(main_form::didascalia_MouseMove);

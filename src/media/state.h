@@ -34,4 +34,11 @@ struct MediaState {
     int16_t panorama_auto_turn = 0;    // 1 while a panorama turns by itself after opening (never here)
     // True while the rows of the ancestor menu are in Data2 and its roll-over sheets are loaded.
     bool panorama_menu_rows = false;
+
+    // ---- Video screens ----
+    std::array<int32_t, 21> video_chapter_frames{};  // start frame of each chapter of the interactive clip, in order
+    int16_t video_chapter_count = 0;                 // entries in video_chapter_frames
+    int32_t video_chapter_frame = 0;                 // start frame of the chapter now playing; 0: none
+    int16_t video_paused = 0;                        // 1 while a click holds the interactive clip
+    int16_t video_buttons_loaded = 0;                // 1 while icona_app(1..3) are a video card's transport buttons
 };

@@ -12,6 +12,7 @@
 #include "menus/hover_kinds.h"
 #include "menus/hover_cards.h"
 #include "menus/hover_menus.h"
+#include "menus/hover_video_card.h"
 #include "platform/database.h"
 #include "platform/panorama.h"
 
@@ -247,7 +248,7 @@ const std::vector<HoverRoute>& hover_routes() {
         {{kind::slide_velk, kind::slide_noaudio, kind::slide_audio}, {}, nullptr},
         {{kind::scheda_testoicone}, {}, hover_icon_text_card},
         {{kind::menu_icone}, {}, hover_icons},
-        {{kind::scheda_video}, {}, nullptr},
+        {{kind::scheda_video}, {}, hover_video_card},
         {{kind::mainmenu}, {}, hover_menu_items},
         // Menus beside a text, which light their own item.
         {{kind::menu}, {layout::menu1_testo, layout::menudoppio_testo}, hover_menu_with_text},

@@ -135,7 +135,11 @@ void build_mappa(Guide& g) {
 }
 
 void close_mappa(Guide& g) {
-    // The map of layout "mappa+castello-video" has no video player of its own here yet: nothing to stop.
+    platform::VideoPlayer& video = g.main.video;
+    video.Visible = false;
+    video.set_Command(11);
+    video.set_Command(1);
+    video.set_FileName("");
     for (platform::ImageBox* r : {&g.main.fx_roll1, &g.main.fx_roll2}) {
         r->DrawMode = 1;
         r->SourceX = 0;

@@ -99,6 +99,16 @@ void child_icon_click(Guide& g, int index) {
     show_depth_text(g, g.card_saved_text);
 }
 
+// The transport buttons of a video card: 1 plays from the start, 2 resumes
+// (both leave the pause button on show), 3 pauses (and shows the play button).
+void video_button_click(Guide& g, int index) {
+    auto& icons = g.main.icona_app;
+    if (index < 1 || index > 3 || !icons.exists(2) || !icons.exists(3)) return;
+    g.main.video.set_Command(index == 1 ? 8 : index == 2 ? 7 : 6);
+    icons[2].Visible = index == 3;
+    icons[3].Visible = index != 3;
+}
+
 }  // namespace
 
 void show_depth_text(Guide& g, const std::string& path) {
@@ -154,6 +164,8 @@ void card_icon_Click(Guide& g, int index) {
         show(g);
     } else if (g.screen_kind == kind::scheda_testoimg) {
         child_icon_click(g, index);
+    } else if (g.screen_kind == kind::scheda_video) {
+        video_button_click(g, index);
     }
 }
 
@@ -163,6 +175,8 @@ void card_icon_MouseMove(Guide& g, int index, int, int, float, float) {
         strip_icon_move(g, index);
     else if (g.screen_kind == kind::scheda_testoimg)
         child_icon_move(g, index);
+    else if (g.screen_kind == kind::scheda_video)
+        hand(g);
 }
 
 }  // namespace main_form

@@ -83,11 +83,14 @@ start_guide() {
         sleep 0.1
     done
     [ -n "$wid" ] || fail "no window of the guide titled '$title'"
-    # The logo show opens the guide; a click passes over it to the main menu.
+    # The publisher's clip, the logo show and the opening video open the guide;
+    # a click passes over each, to the main menu.
     sleep 2
-    kill -0 "$pid" 2>/dev/null || fail "guida ended during the logo show"
-    xdotool mousemove --sync $((W / 2)) $((H / 2)) click 1
-    sleep 2
+    kill -0 "$pid" 2>/dev/null || fail "guida ended during the opening shows"
+    for _ in 1 2 3; do
+        xdotool mousemove --sync $((W / 2)) $((H / 2)) click 1
+        sleep 2
+    done
 }
 
 # The window covers the display exactly.

@@ -13,6 +13,7 @@
 #include "engine/screen_names.h"
 #include "engine/screen_opener.h"
 #include "engine/window_click.h"
+#include "media/video_screens.h"
 
 namespace fs = std::filesystem;
 
@@ -139,11 +140,15 @@ void Scenario::start_with_opening_shows() { check256_form::Form_Load(*g_); }
 
 void Scenario::start() {
     start_with_opening_shows();
-    // The clip or the logo show takes a click once it accepts input.
-    for (int i = 0; i < 100 && (g_->screen_kind == kind::quibavi || g_->screen_kind == kind::slide_velk); ++i) {
-        if (g_->input_ready == 1) {
+    // The clip, the logo show and the opening video each take a click once they accept input.
+    for (int i = 0; i < 200 && (g_->screen_kind == kind::quibavi || g_->screen_kind == kind::slide_velk ||
+                                g_->screen_kind == kind::sigla_cd_video);
+         ++i) {
+        if (g_->input_ready == 1 && g_->screen_kind == kind::slide_velk) {
             g_->pointer_x = 320, g_->pointer_y = 240;
             main_form::Form_Click(*g_);
+        } else if (g_->input_ready == 1) {
+            main_form::video_Click(*g_);  // the clip's own click, the pointer left where it is
         } else {
             rt_->loop().wait_seconds(0.05);
         }

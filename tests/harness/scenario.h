@@ -71,7 +71,7 @@ public:
     }
 
     // Runs the start-up form's load, as the program does, then skips the
-    // opening shows (the publisher's clip, the logo show) with a click on the
+    // opening shows (the publisher's clip, the logo show, the opening video) with a click on the
     // window as a user would, so that the test begins on the main menu.
     void start();
     // start(), a second for the main menu to settle, then open_code(code, settle):

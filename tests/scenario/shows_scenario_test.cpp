@@ -47,8 +47,10 @@ void click_window(harness::Scenario& s, int x, int y) {
 
 // ---- Start-up chain ----
 
-TEST(OpeningShows, LogoShowStepsItsPicturesOnItsSoundAndLeadsToTheMainMenu) {
-    harness::Scenario s;
+TEST(OpeningShows, LogoShowStepsItsPicturesOnItsSoundAndLeadsToTheOpeningVideo) {
+    const std::string dir = harness::copy_of_demo_title();
+    set_ini(dir, "quib", "0");
+    harness::Scenario s(dir);
     s.start_with_opening_shows();
     Guide& g = s.g();
     ASSERT_EQ(g.screen_kind, "slide_velk");
@@ -64,9 +66,12 @@ TEST(OpeningShows, LogoShowStepsItsPicturesOnItsSoundAndLeadsToTheMainMenu) {
         EXPECT_GT(position, threshold) << file;
         EXPECT_LE(position, threshold + 200 + 20) << file;
     }
-    // The end of the sound leads on (the main menu while there is no opening video).
-    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "mainmenu"; }, 4.0));
+    // The end of the sound leads to the opening video, and its end to the main menu.
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "sigla_cd_video"; }, 4.0));
     EXPECT_FALSE(g.main.timer_slide.Enabled());
+    ASSERT_TRUE(s.advance_until([&] { return g.main.video.is_playing(); }, 3.0));
+    EXPECT_TRUE(ends_with(g.main.video.FileName(), "sigla.avi"));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "mainmenu"; }, 6.0));
     s.advance(1.0);
     EXPECT_EQ(g.input_ready, 1);
     EXPECT_FALSE(s.rt().loop().quit_requested());
@@ -76,36 +81,47 @@ TEST(OpeningShows, EachStartPathReachesTheMainMenu) {
     struct Case {
         const char* name;
         const char* quib;
-        const char* remove;  // a file taken away, relative to media
-        bool click;          // the user clicks the logo show
+        std::vector<const char*> remove;  // files taken away, relative to media
+        bool clip_plays;                  // the publisher's clip (or sigla.avi in its place) plays first
+        bool click;                       // the user clicks the logo show
         bool error_message;
     } cases[] = {
-        {"quib 0, logo show to its end", "0", nullptr, false, false},
-        {"quib 1, no clip can play: the logo show at once", "1", nullptr, false, false},
-        {"click on the logo show", "0", nullptr, true, false},
-        {"first logo picture missing", "0", "slide/velk/01.bmp", false, true},
-        {"logo sound missing, clicked", "0", "slide/velk/velk.wav", true, false},
+        {"quib 0, logo show to its end", "0", {}, false, false, false},
+        {"quib 1, the publisher's clip to its end", "1", {}, true, false, false},
+        {"quib 1, quib.avi missing: sigla.avi in its place", "1", {"video/quib.avi"}, true, false, false},
+        {"quib 1, no clip can play: the logo show at once", "1", {"video/quib.avi", "video/sigla.avi"}, false, false,
+         false},
+        {"click on the logo show", "0", {}, false, true, false},
+        {"first logo picture missing", "0", {"slide/velk/01.bmp"}, false, false, true},
+        {"logo sound missing, clicked", "0", {"slide/velk/velk.wav"}, false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string dir = harness::copy_of_demo_title();
         set_ini(dir, "quib", c.quib);
-        if (c.remove) fs::remove(fs::path(dir) / "media" / c.remove);
+        for (const char* f : c.remove) fs::remove(fs::path(dir) / "media" / f);
         harness::Scenario s(dir);
         s.start_with_opening_shows();
         Guide& g = s.g();
+        if (c.clip_plays) {
+            ASSERT_EQ(g.screen_kind, "quibavi");
+            EXPECT_EQ(g.main.BackColor, platform::rgb(0, 0, 0));
+            EXPECT_TRUE(g.main.video.is_playing());
+            ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "slide_velk"; }, 5.0));
+        }
         if (!c.error_message) {
             ASSERT_EQ(g.screen_kind, "slide_velk");
             // The clip's window colour is gone once the logo show is on.
             if (std::string(c.quib) == "1") {
                 EXPECT_EQ(g.main.BackColor, platform::rgb(255, 255, 255));
+                EXPECT_FALSE(g.main.video.Visible);
             }
         }
         if (c.click) {
             s.advance(0.5);
             click_window(s, 320, 240);
         }
-        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "mainmenu" && g.input_ready == 1; }, 12.0));
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "mainmenu" && g.input_ready == 1; }, 25.0));
         EXPECT_FALSE(g.main.timer_slide.Enabled());
         if (c.error_message) {
             ASSERT_EQ(s.desktop().messages_shown.size(), 1u);

@@ -52,7 +52,8 @@ TEST_F(DemoTitleTest, IniHoldsTheFortyKeysInOneSection) {
     EXPECT_EQ(keys["data"], "data\\");
     EXPECT_EQ(keys["pagine_help"], std::to_string(demo::kHelpPageCount));
     EXPECT_TRUE(fs::is_regular_file(dir() + "/data/" + keys["database"] + ".mdb"));
-    for (const char* k : {"win", "audio", "fast", "quib"}) EXPECT_EQ(keys[k], "0") << k;
+    for (const char* k : {"win", "audio", "fast"}) EXPECT_EQ(keys[k], "0") << k;
+    EXPECT_EQ(keys["quib"], "1");  // the publisher's clip opens the demo
 }
 
 TEST_F(DemoTitleTest, MainMenuPicturesLoadAndCoverEveryItem) {

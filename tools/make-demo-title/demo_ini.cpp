@@ -46,7 +46,7 @@ std::vector<std::pair<std::string, std::string>> demo_ini_values() {
         {"l_indice", "300"},
         {"miaversione", "1"},
         {"fast", "0"},
-        {"quib", "0"},
+        {"quib", "1"},
         {"copyright", "2025 Guida d'Italia, edizione dimostrativa"},
     };
 }

@@ -22,6 +22,7 @@
 #include "demo_shows.h"
 #include "demo_texts.h"
 #include "demo_video.h"
+#include "demo_video_screens.h"
 
 namespace demo {
 
@@ -55,7 +56,8 @@ bool write_database(const std::string& path, const std::string& media, std::stri
         sqlite3_close(db);
         return false;
     }
-    bool ok = write_demo_card_rows(db, error) && write_demo_menus(db, error) && write_demo_shows(db, media, error) &&
+    bool ok = write_demo_card_rows(db, error) && write_demo_video_screens(db, media, error) &&
+              write_demo_menus(db, error) && write_demo_shows(db, media, error) &&
               write_demo_window_shows(db, media, error) &&
               write_demo_pictures(db, media, error) && write_demo_card_pictures(db, media, error) &&
               write_music_choice_pictures(media, error) && write_demo_menu_kinds(db, media, error) &&

@@ -1,0 +1,604 @@
+#include "media/video_screens.h"
+
+#include <algorithm>
+
+#include "engine/background.h"
+#include "engine/card_navigation.h"
+#include "engine/cursors.h"
+#include "engine/screen_kinds.h"
+#include "engine/screen_opener.h"
+#include "engine/screen_table.h"
+#include "engine/sound.h"
+#include "engine/toolbar.h"
+#include "guide/guide.h"
+#include "media/music.h"
+#include "menus/hot_spots.h"
+#include "menus/roll_window.h"
+#include "menus/world_button.h"
+#include "platform/database.h"
+#include "platform/panorama.h"
+#include "text/text_pane.h"
+
+namespace {
+
+// The normal state of the control between screens.
+constexpr int32_t kNormalVolume = platform::VideoPlayer::kNormalVolume;
+constexpr int kCommandOpen = 3, kCommandPlay = 8, kCommandPause = 6, kCommandStop = 11, kCommandClose = 1,
+              kCommandPlayFrom = 16;
+
+bool is_one_of(const std::string& s, std::initializer_list<const char*> list) {
+    return std::any_of(list.begin(), list.end(), [&](const char* k) { return s == k; });
+}
+
+void let_events_run(Guide& g) { g.rt.loop().do_events(); }
+
+// True while no later screen has opened since `generation` was read.
+struct StillOnShow {
+    Guide& g;
+    uint64_t generation;
+    explicit StillOnShow(Guide& guide) : g(guide), generation(guide.screen_generation) {}
+    bool operator()() const { return g.screen_generation == generation; }
+};
+
+std::string sfondi(const Guide& g, const std::string& prefisso, const char* suffix) {
+    return media_path(g, "sfondi\\" + prefisso + suffix);
+}
+std::string clip_path(const Guide& g, const std::string& name) { return media_path(g, "video\\" + name); }
+
+// The row `levels` padre links above the current row; -1 when a link has no row.
+int32_t ancestor_of_current(const Guide& g, int levels) {
+    int32_t row = g.current_row;
+    for (int i = 0; i < levels && row >= 0; ++i) row = parent_row(g, row);
+    return row;
+}
+
+// The control's top-left corner at a stage pixel; its size stays.
+void place_video(Guide& g, int16_t x, int16_t y) {
+    platform::VideoPlayer& v = g.main.video;
+    v.Left = int32_t(x) * g.twips_per_pixel_x + g.stage_left;
+    v.Top = int32_t(y) * g.twips_per_pixel_y + g.stage_top;
+}
+
+// Open, then play from the start. True when the clip opened.
+bool start_clip(Guide& g, const std::string& path) {
+    platform::VideoPlayer& v = g.main.video;
+    v.set_FileName(path);
+    v.set_Command(kCommandOpen);
+    v.set_Command(kCommandPlay);
+    return v.Status() == 0;
+}
+
+// The clip of the screen, with the fallback "cat.avi" when it cannot be opened.
+void start_clip_or_fallback(Guide& g, const std::string& path) {
+    if (!start_clip(g, path)) start_clip(g, clip_path(g, "cat.avi"));
+}
+
+// Stop, hide, close and empty the control.
+void take_clip_down(Guide& g) {
+    platform::VideoPlayer& v = g.main.video;
+    v.Visible = false;
+    v.set_Command(kCommandStop);
+    v.set_Command(kCommandClose);
+    v.set_FileName("");
+}
+
+void release_roll(platform::ImageBox& r) {
+    r.DrawMode = 1;
+    r.SourceX = 0;
+    r.SourceY = 0;
+    r.set_Picture(nullptr);
+    r.Visible = false;
+}
+
+// The position of the clips of the cards with a text or icons: the INI
+// values, or (65, 167) when both are 0.
+std::pair<int16_t, int16_t> card_video_place(const Guide& g) {
+    if (g.card_video_x == 0 && g.card_video_y == 0) return {65, 167};
+    return {g.card_video_x, g.card_video_y};
+}
+
+// ---- Opening video ----
+
+void open_sigla_cd_video_screen(Guide& g) {
+    g.input_ready = 0;
+    // The logo show before it is not closed: its picture stays until the new one.
+    g.screen_kind = kind::sigla_cd_video;
+    show_background(g, media_path(g, "sfondi\\sig_sfd.bmp"), 5, 5, 5, 0, 0);
+}
+
+void build_sigla_cd_video(Guide& g) {
+    const StillOnShow still(g);
+    // What fades here is the logo show's sound: the music's place is kept as it was.
+    FadeOutMusicOptions fade;
+    fade.keep_position = false;
+    fade_out_music(g, fade);
+    if (!still()) return;
+    place_video(g, g.opening_video_x, g.opening_video_y);
+    platform::VideoPlayer& v = g.main.video;
+    v.set_FileName(clip_path(g, "sigla.avi"));
+    let_events_run(g);
+    if (!still()) return;
+    v.set_Command(kCommandOpen);
+    v.set_Command(kCommandPlay);
+    let_events_run(g);
+    if (!still()) return;
+    if (v.Status() > 0 && !start_clip(g, clip_path(g, "cat.avi"))) {
+        // No clip can play: nothing would ever end it, so the main menu follows at once.
+        open_kind(g, kind::mainmenu);
+        return;
+    }
+    v.Visible = true;
+    g.input_ready = 1;
+}
+
+void close_sigla_cd_video(Guide& g) {
+    if (g.keep_mode == 1) return;
+    take_clip_down(g);
+}
+
+// ---- Lead-in videos of menus ----
+
+void open_sigla_video(Guide& g) {
+    g.input_ready = 0;
+    close_current_screen(g);
+    g.screen_kind = kind::sigla_video;
+    set_toolbar_labels(g, 0);
+    show_background(g, sfondi(g, row_at(g, g.current_row).prefisso, "_sf0.bmp"), 5, 5, 5, 0, 0);
+}
+
+void build_sigla_video(Guide& g) {
+    const StillOnShow still(g);
+    if (valid_row(g.current_row)) g.screen_table[size_t(g.current_row)].visited = 1;
+    fade_out_music(g);
+    if (!still()) return;
+    const ScreenRow& row = row_at(g, g.current_row);
+    std::string clip;
+    if (row.tipo == layout::menuvideo) {
+        place_video(g, g.video_x, g.video_y);
+        g.hovered_target = int32_t(int64_t(g.current_code) * 10 + 1);
+        g.target_row = find_screen_row(g, g.hovered_target);
+        // Without the row that names its clip the lead-in plays nothing and waits for a click.
+        if (g.target_row >= 0) clip = row_at(g, g.target_row).prefisso + ".avi";
+    } else if (row.tipo == layout::Videoaudio_menurighe) {
+        place_video(g, g.intro_video_x, g.intro_video_y);
+        clip = row.prefisso + ".avi";
+    } else if (row.tipo == layout::video_menuroll) {
+        place_video(g, 0, 0);
+        clip = row.prefisso + ".avi";
+    } else {
+        place_video(g, g.video_x, g.video_y);
+        clip = row.prefisso + ".avi";
+    }
+    if (!clip.empty()) {
+        start_clip(g, clip_path(g, clip));
+        g.main.video.Visible = true;
+    }
+    g.intro_played = 0;
+    g.input_ready = 1;
+}
+
+void close_sigla_video(Guide& g) {
+    platform::VideoPlayer& v = g.main.video;
+    v.set_Command(kCommandStop);
+    const std::string& key = layout_key(g, g.current_row);
+    // With keep_mode 1 the stopped clip of "Brund" lead-ins stays on show until the icon menu is built.
+    if (g.keep_mode != 1 || is_one_of(key, {layout::Videoaudio_menurighe, layout::menuvideo})) take_clip_down(g);
+    v.set_SizeMode(1);
+    v.set_Volume(kNormalVolume);
+}
+
+// ---- Video card ----
+
+void open_scheda_video(Guide& g) {
+    g.input_ready = 0;
+    close_current_screen(g);
+    g.screen_kind = kind::scheda_video;
+    const ScreenRow& own = row_at(g, g.current_row);
+    const std::string& key = own.tipo;
+    int levels = 0;
+    const char* suffix = "_sch.bmp";
+    if (key == layout::video) {
+        levels = 1, suffix = "_vid.bmp";
+    } else if (key == layout::video_pulsanti) {
+        g.target_row = ancestor_of_current(g, 1);  // looked up, but the picture is the card's own
+        suffix = "_vid.bmp";
+    } else if (key == layout::menu_video_pulsanti) {
+        levels = 1, suffix = "_sfd.bmp";
+    } else if (key == layout::video_testopadre) {
+        const int32_t parent = ancestor_of_current(g, 1);
+        if (parent >= 0) g.hovered_target = row_at(g, parent).padre;
+        levels = 2;
+    } else if (key == layout::videoaudio_menupadre) {
+        levels = 2, suffix = "_sfd.jpg";
+    } else if (key == layout::videoaudio_menunonno) {
+        levels = 3, suffix = "_sfd.jpg";
+    }
+    std::string prefisso = own.prefisso;
+    if (levels > 0) {
+        // An ancestor missing from the screen table: the card's own picture of the same kind.
+        const int32_t bg = ancestor_of_current(g, levels);
+        if (bg >= 0) {
+            g.target_row = bg;
+            prefisso = row_at(g, bg).prefisso;
+        }
+    }
+    show_background(g, sfondi(g, prefisso, suffix), 6, 5, 5, 0, 0);
+}
+
+// The grandparent's menu with the card's item lit ("videoaudio+menupadre").
+void show_grandparent_menu_pieces(Guide& g) {
+    const int32_t parent = ancestor_of_current(g, 1);
+    const int32_t grandparent = ancestor_of_current(g, 2);
+    g.hovered_target = row_at(g, g.current_row).padre;
+    g.target_row = parent;
+    if (parent < 0 || grandparent < 0) return;
+    platform::RecordSet& d = g.Data2;
+    d.query("select * from menu where codice_menu=" + platform::sql_num(row_at(g, parent).padre));
+    g.target_row = grandparent;
+    forms::MainForm& m = g.main;
+    m.fx_roll1.DrawMode = 0;
+    m.fx_roll2.DrawMode = 0;
+    const std::string& p = row_at(g, grandparent).prefisso;
+    m.fx_roll1.set_FileName(sfondi(g, p, "_rol1.jpg"));
+    m.fx_roll2.set_FileName(sfondi(g, p, "_rol2.jpg"));
+    // No row for the card: the pieces stay hidden.
+    d.FindFirst("salto=" + platform::sql_num(g.current_code));
+    if (d.NoMatch()) return;
+    if (auto w = roll_window_of(g, d, "x_menu", "y_menu")) apply_roll_window(m.fx_roll1, *w);
+    auto x2 = d.Fields("x2_roll").try_int16(), y2 = d.Fields("y2_roll").try_int16();
+    auto l2 = d.Fields("l2_roll").try_int16(), a2 = d.Fields("a2_roll").try_int16();
+    auto xm = d.Fields("x2_menu").try_int16(), ym = d.Fields("y2_menu").try_int16();
+    if (x2 && y2 && l2 && a2 && xm && ym) {
+        RollWindow w;
+        w.source_x = *x2, w.source_y = *y2;
+        w.left = int32_t(*xm) * g.twips_per_pixel_x + g.stage_left;
+        w.top = int32_t(*ym) * g.twips_per_pixel_y + g.stage_top;
+        w.width = int32_t(*l2) * g.twips_per_pixel_x;
+        w.height = int32_t(*a2) * g.twips_per_pixel_y;
+        apply_roll_window(m.fx_roll2, w);
+    }
+}
+
+void load_transport_buttons(Guide& g) {
+    static const char* const kPictures[] = {"back.bmp", "play.bmp", "pausa.bmp"};
+    static const int16_t kX[] = {505, 527, 527};
+    for (int i = 1; i <= 3; ++i) {
+        platform::ImageBox& b = g.main.icona_app.load(i);
+        b.set_FileName(media_path(g, std::string("utility\\") + kPictures[i - 1]));
+        b.Left = int32_t(kX[i - 1]) * g.twips_per_pixel_x + g.stage_left;
+        b.Top = 357 * g.twips_per_pixel_y + g.stage_top;
+        b.Visible = i != 2;
+        b.ZOrder(0);
+    }
+    g.video_buttons_loaded = 1;
+}
+
+void build_scheda_video(Guide& g) {
+    const StillOnShow still(g);
+    if (valid_row(g.current_row)) g.screen_table[size_t(g.current_row)].visited = 1;
+    // The hot spots load between the volume ramp and the stop of the sound.
+    fade_out_music(g, {.keep_position = true, .after_fade = [&g] { load_hot_spot_table(g); }});
+    if (!still()) return;
+    g.hovered_target = -1;
+    const ScreenRow& row = row_at(g, g.current_row);
+    const std::string key = row.tipo;
+    forms::MainForm& m = g.main;
+
+    if (is_one_of(key, {layout::video, layout::video_testopadre, layout::video_pulsanti, layout::menu_video_pulsanti})) {
+        m.didascalia.ForeColor = g.colour_caption_unvisited;
+        m.didascalia.set_Caption(row.testo);
+        m.didascalia.Alignment = 0;
+        m.didascalia.Left = 140 * g.twips_per_pixel_x + g.stage_left;
+        m.didascalia.Top = 320 * g.twips_per_pixel_y + g.stage_top;
+        m.didascalia.Visible = true;
+    }
+    if (key == layout::video_testopadre && g.keep_mode != 1) {
+        g.hovered_target = row.padre;
+        g.target_row = ancestor_of_current(g, 1);
+        place_card_text_pane(g);
+        load_text_pane(g, media_path(g, "text\\" + std::to_string(int64_t(g.hovered_target) * 10 + 1) + ".atx"));
+        m.testo[0].Visible = true;
+        setup_text_scrollbar(g);
+    }
+    if (key == layout::videoaudio_menupadre) show_grandparent_menu_pieces(g);
+    if (key == layout::video_pulsanti || key == layout::menu_video_pulsanti) load_transport_buttons(g);
+
+    place_video(g, g.video_x, g.video_y);
+    start_clip_or_fallback(g, clip_path(g, row.prefisso + ".avi"));
+    m.video.Visible = true;
+
+    if (m.panorama.Visible) {
+        // A panorama kept on show by the way in goes now.
+        m.panorama.Visible = false;
+        let_events_run(g);
+        if (!still()) return;
+        if (g.panorama_handle >= 0) platform::GX_Distruggi();
+    }
+    g.input_ready = 1;
+    g.keep_mode = 0;
+    g.intro_played = 0;
+}
+
+void close_scheda_video(Guide& g) {
+    forms::MainForm& m = g.main;
+    hide_card_navigation(g);
+    set_cursor_default(g, m);
+    if (g.keep_mode != 1) clear_text_pane(g);
+    if (g.video_buttons_loaded == 1) {
+        for (int i = 1; i <= 3; ++i) m.icona_app.unload(i);
+        g.video_buttons_loaded = 0;
+    }
+    m.didascalia.Visible = false;
+    m.didascalia.set_Caption("");
+    m.video.set_Command(kCommandStop);
+    if (g.keep_mode != 1) {
+        take_clip_down(g);
+        m.video.set_Volume(kNormalVolume);
+        m.video.set_SizeMode(1);
+    } else if (g.section_changed != 1) {
+        return;  // the stopped clip and the roll-over pieces stay
+    }
+    release_roll(m.fx_roll1);
+    release_roll(m.fx_roll2);
+    m.fx_roll3.SourceX = 0;
+    m.fx_roll3.SourceY = 0;
+    m.fx_roll3.Visible = false;
+    m.fx_roll3.set_Picture(nullptr);
+}
+
+// ---- Video cards with a text ----
+
+// Opens a text kind or the icon kind: the own row's picture for the "+sfd"
+// keys of the text kinds, the parent's otherwise.
+void open_video_card(Guide& g, const char* kind_name, bool own_background, const char* suffix) {
+    g.input_ready = 0;
+    close_current_screen(g);
+    g.screen_kind = kind_name;
+    std::string prefisso = row_at(g, g.current_row).prefisso;
+    if (!own_background) {
+        const int32_t parent = ancestor_of_current(g, 1);
+        if (parent >= 0) {
+            g.target_row = parent;
+            prefisso = row_at(g, parent).prefisso;
+        }
+    }
+    show_background(g, sfondi(g, prefisso, suffix), 6, 5, 5, 0, 0);
+}
+
+void open_scheda_videoaudiotestoimg(Guide& g) {
+    const bool own = is_one_of(layout_key(g, g.current_row),
+                               {layout::videoaudio_testo_img_sfd, layout::videoaudiotesto_testo_img_sfd});
+    open_video_card(g, kind::scheda_videoaudiotestoimg, own, "_sch.bmp");
+}
+
+void open_scheda_videotestoimg(Guide& g) {
+    const bool own = layout_key(g, g.current_row) == layout::video_testo_img_sfd;
+    open_video_card(g, kind::scheda_videotestoimg, own, "_sch.bmp");
+}
+
+void open_videoaudio_icone(Guide& g) { open_video_card(g, kind::videoaudio_icone, false, "_sfd.bmp"); }
+
+void build_video_text_card(Guide& g, bool music_off) {
+    const StillOnShow still(g);
+    if (valid_row(g.current_row)) g.screen_table[size_t(g.current_row)].visited = 1;
+    if (music_off)
+        fade_out_music(g);
+    else
+        play_background_music(g);
+    if (!still()) return;
+    load_hot_spot_table(g);
+    // The audio kind reached from its own text card (keep_mode 1) keeps that card's text and arrows.
+    const bool own_text = !music_off || g.keep_mode != 1;
+    if (own_text) {
+        place_card_text_pane(g);
+        load_text_pane(g, media_path(g, "text\\" + std::to_string(int64_t(g.current_code) * 10 + 1) + ".atx"));
+        let_events_run(g);
+        if (!still()) return;
+        g.main.testo[0].Visible = true;
+        setup_text_scrollbar(g);
+        let_events_run(g);
+        if (!still()) return;
+    }
+    const auto [x, y] = card_video_place(g);
+    play_video_at(g, clip_path(g, row_at(g, g.current_row).prefisso + ".avi"), x, y);
+    let_events_run(g);
+    if (!still()) return;
+    load_card_sequence(g);
+    if (own_text) place_card_navigation(g);
+    show_mondo_button(g);
+    if (!still()) return;
+    g.intro_played = 0;
+    g.input_ready = 1;
+}
+
+void build_scheda_videoaudiotestoimg(Guide& g) { build_video_text_card(g, true); }
+void build_scheda_videotestoimg(Guide& g) { build_video_text_card(g, false); }
+
+void close_video_text_card(Guide& g) {
+    forms::MainForm& m = g.main;
+    if (g.keep_mode != 1) {
+        clear_text_pane(g);
+        m.timer_mondo.set_Enabled(false);
+        hide_card_navigation(g);
+        m.didascheda.set_Caption("");
+        m.didascheda.Visible = false;
+    }
+    take_clip_down(g);
+}
+
+// ---- Icon card with a clip ----
+
+void build_videoaudio_icone(Guide& g) {
+    const StillOnShow still(g);
+    forms::MainForm& m = g.main;
+    if (valid_row(g.current_row)) g.screen_table[size_t(g.current_row)].visited = 1;
+    load_hot_spot_table(g);
+    load_card_sequence(g);
+    const int32_t parent = ancestor_of_current(g, 1);
+    m.fx_roll2.DrawMode = 0;
+    if (parent >= 0) m.fx_roll2.set_FileName(sfondi(g, row_at(g, parent).prefisso, "_rol.bmp"));
+    let_events_run(g);
+    if (!still()) return;
+    platform::RecordSet& d = g.Data1;
+    d.query("select * from menu where codice_menu=" + platform::sql_num(row_at(g, g.current_row).padre));
+    // No item for the card: no window is lit and the hover has none to go back to.
+    g.idle_roll = RollWindow{};
+    d.FindFirst("salto=" + platform::sql_num(g.current_code));
+    if (!d.NoMatch()) {
+        if (auto w = roll_window_of(g, d, "x_menu", "y_menu")) {
+            apply_roll_window(m.fx_roll2, *w);
+            g.idle_roll = *w;
+        }
+    }
+    fade_out_music(g);
+    if (!still()) return;
+    const auto [x, y] = card_video_place(g);
+    play_video_at(g, clip_path(g, row_at(g, g.current_row).prefisso + ".avi"), x, y);
+    let_events_run(g);
+    if (!still()) return;
+    show_mondo_button(g);
+    if (!still()) return;
+    g.intro_played = 0;
+    g.input_ready = 1;
+}
+
+void close_videoaudio_icone(Guide& g) {
+    take_clip_down(g);
+    release_roll(g.main.fx_roll2);
+}
+
+// ---- Interactive video menu ----
+
+void open_scheda_videomenu(Guide& g) {
+    g.input_ready = 0;
+    close_current_screen(g);
+    g.screen_kind = kind::scheda_videomenu;
+    const StillOnShow still(g);
+    if (valid_row(g.current_row)) g.screen_table[size_t(g.current_row)].visited = 1;
+    forms::MainForm& m = g.main;
+    platform::VideoPlayer& v = m.video;
+    fade_out_music(g);
+    if (!still()) return;
+    v.DeviceMode = 2;
+    v.DeviceType = "MPEGVIDEO";
+    v.set_SizeMode(2);
+    place_on_stage(g, v, 0, 0, 640, 480);
+
+    g.target_row = find_screen_row(g, row_at(g, g.current_row).padre);
+    // Without the parent's row there is no clip: the screen stays usable without one.
+    const std::string prefisso = g.target_row >= 0 ? row_at(g, g.target_row).prefisso : std::string();
+    if (!prefisso.empty()) {
+        v.set_FileName(clip_path(g, prefisso + ".mpg"));
+        let_events_run(g);
+        if (!still()) return;
+        v.set_Command(kCommandOpen);
+        let_events_run(g);
+        if (!still()) return;
+    }
+    platform::RecordSet& d = g.Data1;
+    d.query("select * from video_nilo order by frame");
+    if (!prefisso.empty()) {
+        v.set_Command(kCommandPause);
+        d.FindFirst("salto=" + platform::sql_num(g.current_code));
+        // Arriving from another section, or with no chapter for this row: the start of the clip.
+        v.SeekFrame = g.section_changed == 1 || d.NoMatch() ? 0 : d.Fields("frame").int32();
+        v.set_Command(kCommandPlayFrom);
+        v.Visible = true;
+        let_events_run(g);
+        if (!still()) return;
+    }
+    g.video_paused = 0;
+
+    // The background goes, so that the next screen loads its own afresh.
+    m.Cls();
+    m.sfondo.set_Picture(nullptr);
+    g.background_path.clear();
+
+    if (!prefisso.empty()) {
+        m.finestrazoom.set_FileName(sfondi(g, prefisso, "_rol.jpg"));
+        m.zoom.set_FileName(sfondi(g, prefisso, "_rol2.jpg"));
+    }
+    m.zoom.DrawMode = 0;
+    d.MoveFirst();
+    m.finestrazoom.Left = g.stage_left;
+    m.finestrazoom.Top = g.stage_top;
+    m.finestrazoom.Width = m.finestrazoom.PictureWidth() * g.twips_per_pixel_x;
+    m.finestrazoom.Height = m.finestrazoom.PictureHeight() * g.twips_per_pixel_y;
+    wait_seconds(g, 1);
+    if (!still()) return;
+    if (g.section_changed == 1) {
+        // On arrival from another section the chapter titles show for four seconds.
+        m.finestrazoom.Visible = true;
+        m.finestrazoom.ZOrder(0);
+        wait_seconds(g, 4);
+        if (!still()) return;
+        m.finestrazoom.Visible = false;
+    }
+    // At most 21 chapters: the rows past them are not chapters.
+    g.video_chapter_count = 0;
+    for (d.MoveFirst(); !d.Eof() && g.video_chapter_count < int16_t(g.video_chapter_frames.size()); d.MoveNext())
+        g.video_chapter_frames[size_t(g.video_chapter_count++)] = d.Fields("frame").int32();
+    d.MoveFirst();
+    m.timer_mondo.set_Interval(500);
+    m.timer_mondo.set_Enabled(true);
+    g.section_changed = 0;
+    g.input_ready = 1;
+}
+
+void close_scheda_videomenu(Guide& g) {
+    forms::MainForm& m = g.main;
+    platform::VideoPlayer& v = m.video;
+    v.set_Command(kCommandStop);
+    v.Visible = false;
+    v.set_Command(kCommandClose);
+    v.set_FileName("");
+    v.set_Volume(kNormalVolume);
+    v.DeviceMode = 0;
+    v.DeviceType.clear();
+    v.set_SizeMode(1);
+    m.timer_mondo.set_Enabled(false);
+    m.finestrazoom.Visible = false;
+    m.zoom.Visible = false;
+    m.finestrazoom.set_FileName("");
+    m.zoom.set_FileName("");
+    m.zoom.DrawMode = 1;
+}
+
+// ---- The publisher's clip, played for the opening shows ----
+
+bool play_publisher_clip(Guide& g, const std::string& path) { return start_clip(g, path); }
+
+void stop_publisher_clip(Guide& g) {
+    take_clip_down(g);
+    g.main.video.set_Volume(kNormalVolume);
+}
+
+}  // namespace
+
+void play_video_at(Guide& g, const std::string& path, int16_t x, int16_t y) {
+    platform::VideoPlayer& v = g.main.video;
+    v.Width = g.twips_per_pixel_x;
+    v.Height = g.twips_per_pixel_y;
+    let_events_run(g);
+    place_video(g, x, y);
+    v.set_FileName(path);
+    let_events_run(g);
+    v.set_Command(kCommandOpen);
+    let_events_run(g);
+    v.set_Command(kCommandPlay);
+    v.Visible = true;
+}
+
+void register_video_kinds(Guide& g) {
+    register_screen_kind(g, kind::sigla_cd_video, {open_sigla_cd_video_screen, build_sigla_cd_video, close_sigla_cd_video});
+    register_screen_kind(g, kind::sigla_video, {open_sigla_video, build_sigla_video, close_sigla_video});
+    register_screen_kind(g, kind::scheda_video, {open_scheda_video, build_scheda_video, close_scheda_video});
+    register_screen_kind(g, kind::scheda_videoaudiotestoimg,
+                         {open_scheda_videoaudiotestoimg, build_scheda_videoaudiotestoimg, close_video_text_card});
+    register_screen_kind(g, kind::scheda_videotestoimg,
+                         {open_scheda_videotestoimg, build_scheda_videotestoimg, close_video_text_card});
+    register_screen_kind(g, kind::videoaudio_icone, {open_videoaudio_icone, build_videoaudio_icone, close_videoaudio_icone});
+    register_screen_kind(g, kind::scheda_videomenu, {open_scheda_videomenu, {}, close_scheda_videomenu});
+    g.play_clip_routine = play_publisher_clip;
+    g.stop_clip_routine = stop_publisher_clip;
+}

@@ -1,0 +1,468 @@
+// The video screens driven as a user drives them: from the main menu through
+// "Altri menu" and "Video" to each kind of video screen, the clip left to run
+// to its end under the virtual clock or clicked, and the chapters of the
+// interactive video menu.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/screen_kinds.h"
+#include "engine/screen_opener.h"
+#include "harness/scenario.h"
+#include "make-demo-title/demo_video.h"
+#include "make-demo-title/demo_video_screens.h"
+#include "media/video_screens.h"
+
+namespace {
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+struct Rect {
+    int x = 0, y = 0, l = 0, a = 0;
+    int cx() const { return x + l / 2; }
+    int cy() const { return y + a / 2; }
+};
+
+// The item of menu `menu` that leads to `salto`, from the title's table menu.
+std::optional<Rect> menu_item(const std::string& title_dir, int menu, int salto) {
+    sqlite3* db = nullptr;
+    std::optional<Rect> r;
+    if (sqlite3_open((title_dir + "/data/guida.mdb").c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        const std::string sql = "select x, y, l, a from menu where codice_menu=" + std::to_string(menu) +
+                                " and salto=" + std::to_string(salto);
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            r = Rect{sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2),
+                     sqlite3_column_int(st, 3)};
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return r;
+}
+
+// The frame number drawn into the picture the video control shows; -1 when none.
+int frame_on_show(const Guide& g) {
+    cairo_surface_t* s = g.main.video.frame_surface();
+    if (!s) return -1;
+    cairo_surface_flush(s);
+    return demo::read_frame_counter(cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s),
+                                    cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
+}
+
+class VideoScreens : public ::testing::Test {
+protected:
+    void SetUp() override { s.start(); }
+
+    Guide& g() { return s.g(); }
+
+    bool advance_until(const std::function<bool()>& pred, double limit) {
+        for (double t = 0; t < limit; t += 0.02) {
+            if (pred()) return true;
+            s.advance(0.02);
+        }
+        return pred();
+    }
+
+    // Waits until the screen of `kind` has been built and takes input.
+    void wait_for(const char* kind, double limit = 5.0) {
+        ASSERT_TRUE(advance_until([&] { return g().screen_kind == kind && g().input_ready == 1; }, limit))
+            << "on " << g().screen_kind << " (input " << g().input_ready << "), waiting for " << kind;
+    }
+
+    // Clicks the item of menu `menu` that leads to `salto`.
+    void click_item(int menu, int salto) {
+        auto r = menu_item(harness::demo_title_dir(), menu, salto);
+        ASSERT_TRUE(r) << "no item " << salto << " in menu " << menu;
+        s.move(r->cx(), r->cy());
+        s.click(r->cx(), r->cy());
+    }
+
+    // From the main menu to the "Video" menu.
+    void open_video_menu() {
+        wait_for("mainmenu");
+        s.advance(1.0);  // the main menu's items come in one by one
+        click_item(0, 900);
+        wait_for("menu");
+        click_item(900, demo::kVideoMenuCode);
+        wait_for("menu");
+        ASSERT_EQ(g().current_code, demo::kVideoMenuCode);
+    }
+
+    // A point on the clip, in stage pixels.
+    std::pair<int, int> on_clip() {
+        const Guide& gg = s.g();
+        const auto& v = gg.main.video;
+        const int x = (v.Left - gg.stage_left) / gg.twips_per_pixel_x + 40;
+        const int y = (v.Top - gg.stage_top) / gg.twips_per_pixel_y + 40;
+        return {x, y};
+    }
+
+    harness::Scenario s;
+};
+
+TEST(VideoOpening, PublisherClipLogoShowAndOpeningVideoPlayInTurnToTheMainMenu) {
+    harness::Scenario s;
+    s.start_with_opening_shows();
+    Guide& g = s.g();
+    // The demo's INI switch quib is 1: the publisher's clip comes first, at (160, 120).
+    ASSERT_EQ(g.screen_kind, "quibavi");
+    EXPECT_TRUE(ends_with(g.main.video.FileName(), "quib.avi"));
+    EXPECT_TRUE(g.main.video.is_playing());
+    EXPECT_EQ(g.main.video.Left, 160 * g.twips_per_pixel_x + g.stage_left);
+    // Its end, and no earlier notification, leads to the logo show.
+    s.advance(1.0);
+    EXPECT_EQ(g.screen_kind, "quibavi");
+    for (int i = 0; i < 300 && g.screen_kind == "quibavi"; ++i) s.advance(0.02);
+    ASSERT_EQ(g.screen_kind, "slide_velk");
+    EXPECT_FALSE(g.main.video.Visible);
+    EXPECT_FALSE(g.main.video.is_open());
+    // A click on the logo show skips to the opening video.
+    s.advance(0.5);
+    g.pointer_x = 320, g.pointer_y = 240;
+    s.click(320, 240);
+    for (int i = 0; i < 200 && !(g.screen_kind == "sigla_cd_video" && g.input_ready == 1); ++i) s.advance(0.02);
+    ASSERT_EQ(g.screen_kind, "sigla_cd_video");
+    EXPECT_TRUE(ends_with(g.main.video.FileName(), "sigla.avi"));
+    EXPECT_TRUE(g.main.video.Visible);
+    EXPECT_EQ(g.main.video.Left, 160 * g.twips_per_pixel_x + g.stage_left);
+    EXPECT_EQ(g.main.video.Top, 120 * g.twips_per_pixel_y + g.stage_top);
+    // The clip plays frame by frame on the clock, and its end opens the main menu.
+    s.advance(1.0);
+    const int frame = frame_on_show(g);
+    EXPECT_GE(frame, 20);
+    EXPECT_LE(frame, 27);
+    for (int i = 0; i < 300 && g.screen_kind == "sigla_cd_video"; ++i) s.advance(0.02);
+    EXPECT_EQ(g.screen_kind, "mainmenu");
+    EXPECT_FALSE(g.main.video.Visible);
+}
+
+TEST(VideoOpening, AnOpeningVideoThatCannotPlayFallsBackToCatThenToTheMainMenu) {
+    const std::string dir = harness::copy_of_demo_title();
+    std::filesystem::remove(std::filesystem::path(dir) / "media/video/sigla.avi");
+    harness::Scenario s(dir);
+    s.start_with_opening_shows();
+    Guide& g = s.g();
+    ASSERT_TRUE(open_kind(g, "sigla_cd_video"));
+    for (int i = 0; i < 200 && g.input_ready != 1; ++i) s.advance(0.02);
+    EXPECT_TRUE(ends_with(g.main.video.FileName(), "cat.avi"));
+    EXPECT_TRUE(g.main.video.is_playing());
+
+    // Neither clip: the main menu follows at once, no blank wait for an end that never comes.
+    std::filesystem::remove(std::filesystem::path(dir) / "media/video/cat.avi");
+    ASSERT_TRUE(open_kind(g, "sigla_cd_video"));
+    for (int i = 0; i < 200 && !(g.screen_kind == "mainmenu" && g.input_ready == 1); ++i) s.advance(0.02);
+    EXPECT_EQ(g.screen_kind, "mainmenu");
+}
+
+TEST_F(VideoScreens, VideoCardEndsIntoItsParentAndAClickLeavesEarly) {
+    open_video_menu();
+    const int16_t history_before = g().history_count;
+    click_item(demo::kVideoMenuCode, demo::kVideoCardCode);
+    wait_for("scheda_video");
+    EXPECT_EQ(g().current_code, demo::kVideoCardCode);
+    EXPECT_TRUE(ends_with(g().main.video.FileName(), "clip_a.avi"));
+    EXPECT_TRUE(g().main.video.Visible);
+    EXPECT_EQ(g().main.video.Left, 160 * g().twips_per_pixel_x + g().stage_left);  // INI x_video
+    EXPECT_TRUE(ends_with(g().background_path, "filmati_vid.bmp"));                // the parent's picture
+    EXPECT_EQ(g().main.didascalia.Caption, "Il Colosseo in video");
+    EXPECT_TRUE(g().main.didascalia.Visible);
+    // The music is silenced while the clip plays.
+    EXPECT_TRUE(g().main.SoundPlayer1.FileName.empty());
+    EXPECT_EQ(g().history_count, history_before + 1);
+
+    // Left to run: at its end the parent on top of the history comes back, and leaves it.
+    s.advance(1.0);  // the clip lasts 2 s
+    EXPECT_EQ(g().screen_kind, "scheda_video");
+    ASSERT_TRUE(advance_until([&] { return g().screen_kind == "menu"; }, 3.0));
+    EXPECT_EQ(g().current_code, demo::kVideoMenuCode);
+    EXPECT_EQ(g().history_count, history_before);
+    wait_for("menu");
+    EXPECT_FALSE(g().main.video.Visible);
+    EXPECT_FALSE(g().main.didascalia.Visible && g().main.didascalia.Caption == "Il Colosseo in video");
+
+    // Clicked during its clip: the same way back, at once.
+    click_item(demo::kVideoMenuCode, demo::kVideoCardCode);
+    wait_for("scheda_video");
+    s.advance(0.5);
+    auto [x, y] = on_clip();
+    s.click(x, y);
+    wait_for("menu");
+    EXPECT_EQ(g().current_code, demo::kVideoMenuCode);
+    EXPECT_EQ(g().history_count, history_before);
+}
+
+TEST_F(VideoScreens, LeavingACardWhoseParentIsNotOnTopOpensTheParentAfreshWithoutHistory) {
+    open_video_menu();
+    // Reached by a jump that pushes nothing: the history's top is not the parent.
+    g().history_count = 0;
+    ASSERT_TRUE(jump_to_code(g(), demo::kVideoCardCode, {.push = false}));
+    wait_for("scheda_video");
+    auto [x, y] = on_clip();
+    s.click(x, y);
+    wait_for("menu");
+    EXPECT_EQ(g().current_code, demo::kVideoMenuCode);
+    EXPECT_EQ(g().history_count, 0);
+    EXPECT_EQ(g().keep_mode, 0);
+}
+
+TEST_F(VideoScreens, CardWithButtonsStaysAtItsEndAndItsButtonsPauseAndResume) {
+    open_video_menu();
+    click_item(demo::kVideoMenuCode, demo::kVideoButtonsCode);
+    wait_for("scheda_video");
+    auto& icons = g().main.icona_app;
+    ASSERT_TRUE(icons.exists(1) && icons.exists(2) && icons.exists(3));
+    EXPECT_TRUE(icons[1].Visible);
+    EXPECT_FALSE(icons[2].Visible);
+    EXPECT_TRUE(icons[3].Visible);
+    EXPECT_EQ(icons[2].Left, icons[3].Left);
+    EXPECT_TRUE(ends_with(g().background_path, "clip_b_vid.bmp"));  // its own picture
+
+    // Pause: the position holds and the play button takes the pause button's place.
+    s.advance(0.4);
+    const int px = (icons[3].Left - g().stage_left) / g().twips_per_pixel_x + 5;
+    const int py = (icons[3].Top - g().stage_top) / g().twips_per_pixel_y + 5;
+    s.click(px, py);
+    EXPECT_FALSE(g().main.video.is_playing());
+    EXPECT_TRUE(icons[2].Visible);
+    EXPECT_FALSE(icons[3].Visible);
+    const int32_t held = g().main.video.Position();
+    s.advance(0.5);
+    EXPECT_EQ(g().main.video.Position(), held);
+    s.click(px, py);  // the play button, now in the same place
+    EXPECT_TRUE(g().main.video.is_playing());
+    EXPECT_FALSE(icons[2].Visible);
+    EXPECT_TRUE(icons[3].Visible);
+
+    // At its end the card stays, with its last frame on show.
+    ASSERT_TRUE(advance_until([&] { return !g().main.video.is_playing(); }, 4.0));
+    s.advance(1.0);
+    EXPECT_EQ(g().screen_kind, "scheda_video");
+    EXPECT_EQ(g().main.video.Position(), g().main.video.Length());
+    EXPECT_GE(frame_on_show(g()), g().main.video.Length() - 2);
+    // The back button plays it again from the start.
+    const int bx = (icons[1].Left - g().stage_left) / g().twips_per_pixel_x + 5;
+    s.click(bx, py);
+    EXPECT_TRUE(g().main.video.is_playing());
+    EXPECT_LT(g().main.video.Position(), 5);
+    // A click on the clip leaves for the parent; the buttons go with the card.
+    auto [x, y] = on_clip();
+    s.click(x, y);
+    wait_for("menu");
+    EXPECT_FALSE(icons.exists(1));
+    EXPECT_EQ(g().video_buttons_loaded, 0);
+}
+
+TEST_F(VideoScreens, VideoCardWithTextKeepsTheMusicAndEndsOnTheTextCard) {
+    open_video_menu();
+    click_item(demo::kVideoMenuCode, demo::kVideoTextCode);
+    wait_for("scheda_videotestoimg");
+    EXPECT_TRUE(ends_with(g().main.video.FileName(), "clip_t.avi"));
+    // The card video position of the INI: (65, 167).
+    EXPECT_EQ(g().main.video.Left, 65 * g().twips_per_pixel_x + g().stage_left);
+    EXPECT_EQ(g().main.video.Top, 167 * g().twips_per_pixel_y + g().stage_top);
+    EXPECT_TRUE(g().main.testo[0].Visible);
+    EXPECT_NE(g().main.SoundPlayer1.FileName.find("audio"), std::string::npos);  // the music goes on
+    ASSERT_TRUE(advance_until([&] { return g().screen_kind == "scheda_testoimg"; }, 5.0));
+    wait_for("scheda_testoimg");
+    EXPECT_EQ(g().current_code, demo::kVideoTextCode);
+    EXPECT_EQ(g().picture_index, 1);
+    EXPECT_EQ(g().keep_mode, 0);
+    EXPECT_FALSE(g().main.video.Visible);
+    EXPECT_FALSE(g().main.video.is_open());
+}
+
+TEST_F(VideoScreens, IconCardLightsItsItemAndAClickOnItsClipShowsThePictureCard) {
+    open_video_menu();
+    click_item(demo::kVideoMenuCode, demo::kVideoIconsCode);
+    wait_for("videoaudio_icone");
+    auto item = menu_item(harness::demo_title_dir(), demo::kVideoMenuCode, demo::kVideoIconsCode);
+    ASSERT_TRUE(item);
+    // Its item in the parent's menu is lit, and the hover goes back to it.
+    EXPECT_TRUE(g().main.fx_roll2.Visible);
+    EXPECT_EQ(g().main.fx_roll2.Left, item->x * g().twips_per_pixel_x + g().stage_left);
+    EXPECT_EQ(g().idle_roll.left, g().main.fx_roll2.Left);
+    EXPECT_TRUE(g().main.SoundPlayer1.FileName.empty());  // the music is faded out
+    s.advance(0.5);
+    auto [x, y] = on_clip();
+    s.click(x, y);
+    ASSERT_TRUE(advance_until([&] { return g().screen_kind == "scheda_menu_img"; }, 3.0));
+    EXPECT_EQ(g().current_code, demo::kVideoIconsCode);
+    EXPECT_EQ(g().picture_index, 1);
+    EXPECT_FALSE(g().main.video.Visible);
+}
+
+TEST_F(VideoScreens, LeadInVideoOpensItsMenuAtItsEndOrOnAClick) {
+    open_video_menu();
+    click_item(demo::kVideoMenuCode, demo::kVideoLeadInCode);
+    wait_for("sigla_video");
+    EXPECT_TRUE(ends_with(g().main.video.FileName(), "intro_a.avi"));
+    EXPECT_EQ(g().main.video.Left, 160 * g().twips_per_pixel_x + g().stage_left);  // INI x_video_intro
+    EXPECT_TRUE(ends_with(g().background_path, "intro_a_sf0.bmp"));
+    EXPECT_EQ(g().intro_played, 0);
+    ASSERT_TRUE(advance_until([&] { return g().screen_kind == "menu"; }, 5.0));
+    wait_for("menu");
+    EXPECT_EQ(g().current_code, demo::kVideoLeadInCode);
+    EXPECT_FALSE(g().main.video.Visible);
+
+    // The menu's item: a full card on the row's own picture; a click on it goes back up.
+    click_item(demo::kVideoLeadInCode, demo::kVideoFullCode);
+    wait_for("scheda_video");
+    EXPECT_TRUE(ends_with(g().background_path, "intro_b_sch.bmp"));
+    auto [x, y] = on_clip();
+    s.click(x, y);
+    wait_for("menu");
+    EXPECT_EQ(g().current_code, demo::kVideoLeadInCode);
+
+    // Back in the Video menu the lead-in plays again; a click skips it.
+    ASSERT_TRUE(jump_to_code(g(), demo::kVideoMenuCode));
+    wait_for("menu");
+    click_item(demo::kVideoMenuCode, demo::kVideoLeadInCode);
+    wait_for("sigla_video");
+    s.advance(0.3);
+    std::tie(x, y) = on_clip();
+    s.click(x, y);
+    wait_for("menu");
+    EXPECT_EQ(g().current_code, demo::kVideoLeadInCode);
+}
+
+TEST_F(VideoScreens, InteractiveMenuStartsAtItsChapterTracksItAndJumpsToAClickedTitle) {
+    open_video_menu();
+    click_item(demo::kVideoMenuCode, demo::kNiloMenuCode);
+    wait_for("menu");
+    click_item(demo::kNiloMenuCode, demo::kNiloChapterCodes[1]);
+    wait_for("scheda_videomenu", 8.0);
+    platform::VideoPlayer& v = g().main.video;
+    EXPECT_TRUE(ends_with(v.FileName(), "nilo.mpg"));
+    EXPECT_EQ(v.SizeMode(), 2);
+    EXPECT_EQ(v.Width, 640 * g().twips_per_pixel_x);
+    EXPECT_EQ(g().video_chapter_count, 4);
+    // Within the section the clip starts at the chapter of the row: frame 50.
+    EXPECT_GE(frame_on_show(g()), 50);
+    EXPECT_LT(frame_on_show(g()), 50 + 40);
+
+    // The chapter timer follows the position, twice a second.
+    s.advance(0.6);
+    EXPECT_EQ(g().video_chapter_frame, 50);
+
+    // The pointer at the clip's left edge shows the chapter window; a title lights under it.
+    s.move(50, 10 + 300);
+    EXPECT_TRUE(g().main.finestrazoom.Visible);
+    const int title_y = demo::kNiloTitleTop + 2 * demo::kNiloTitleStep + demo::kNiloTitleH / 2;
+    s.move(50, title_y);
+    EXPECT_TRUE(g().main.zoom.Visible);
+    EXPECT_EQ(g().main.zoom.SourceY, demo::kNiloTitleTop + 2 * demo::kNiloTitleStep);
+    EXPECT_EQ(g().hovered_target, demo::kNiloChapterCodes[2]);
+    // Resting outside every title, the lit title is the chapter now playing.
+    s.move(50, demo::kNiloTitleTop - 20);
+    EXPECT_EQ(g().main.zoom.SourceY, demo::kNiloTitleTop + 1 * demo::kNiloTitleStep);
+    EXPECT_EQ(g().hovered_target, g().current_code);
+
+    // A click on a lit title jumps to its chapter: the frame shown carries its number.
+    s.move(50, title_y);
+    s.click(50, title_y);
+    EXPECT_EQ(g().current_code, demo::kNiloChapterCodes[2]);
+    EXPECT_FALSE(g().main.finestrazoom.Visible);
+    s.advance(0.1);
+    const int after_seek = frame_on_show(g());
+    EXPECT_GE(after_seek, 100);
+    EXPECT_LE(after_seek, 104);
+    s.advance(0.5);
+    EXPECT_EQ(g().video_chapter_frame, 100);
+
+    // A click on the clip pauses it, the next resumes it.
+    s.click(400, 300);
+    EXPECT_EQ(g().video_paused, 1);
+    EXPECT_FALSE(v.is_playing());
+    const int32_t held = v.Position();
+    s.advance(0.5);
+    EXPECT_EQ(v.Position(), held);
+    s.click(400, 300);
+    EXPECT_EQ(g().video_paused, 0);
+    EXPECT_TRUE(v.is_playing());
+    EXPECT_EQ(g().screen_kind, "scheda_videomenu");
+
+    // Its end opens the main menu; the control is back in its normal state.
+    ASSERT_TRUE(advance_until([&] { return g().screen_kind == "mainmenu"; }, 6.0));
+    EXPECT_EQ(v.SizeMode(), 1);
+    EXPECT_TRUE(v.DeviceType.empty());
+    EXPECT_EQ(v.Volume(), 30000);
+    EXPECT_FALSE(g().main.timer_mondo.Enabled());
+    EXPECT_FALSE(g().main.finestrazoom.Visible);
+}
+
+TEST_F(VideoScreens, PointerOverAVideoCardShowsTheHandAndBringsTheTitleBackIntoTheCaption) {
+    open_video_menu();
+    click_item(demo::kVideoMenuCode, demo::kVideoCardCode);
+    wait_for("scheda_video");
+    // Another text in the caption: over the clip the card's title comes back.
+    g().main.didascalia.set_Caption("altro");
+    auto [x, y] = on_clip();
+    s.move(x, y);
+    EXPECT_EQ(g().main.didascalia.Caption, "Il Colosseo in video");
+    EXPECT_TRUE(g().main.didascalia.Visible);
+    EXPECT_EQ(g().cursor_kind, 1);
+    // Over the card's background (no ancestor menu on this key): no target, the default cursor.
+    g().hovered_target = 123;
+    s.move(80, 420);
+    EXPECT_EQ(g().hovered_target, -1);
+    EXPECT_EQ(g().hovered_icon_order, -1);
+    EXPECT_EQ(g().cursor_kind, 0);
+}
+
+}  // namespace
+
+// ---- The routing table and the chapter timer as data ----
+
+TEST(VideoRouting, EndAndClickByKindAndLayoutKey) {
+    using M = VideoMove;
+    struct Case {
+        const char* kind;
+        const char* key;
+        M end, click;
+    } cases[] = {
+        {"scheda_videomenu", "videofull+menu", M::kMainMenu, M::kPauseResume},
+        {"quibavi", "", M::kLogoShow, M::kLogoShow},
+        {"sigla_cd_video", "menu", M::kMainMenu, M::kMainMenu},
+        {"sigla_video", "video+menuroll", M::kMenu, M::kMenu},
+        {"sigla_video", "Videoaudio+menurighe", M::kMenu, M::kMenu},
+        {"sigla_video", "Brund+menu", M::kIconMenu, M::kIconMenuClicked},
+        {"sigla_video", "menuvideo", M::kIconMenu, M::kIconMenuClicked},
+        {"scheda_video", "videoaudio+panorama", M::kPanorama, M::kPanorama},
+        {"scheda_video", "video+pulsanti", M::kNothing, M::kUpFromCard},
+        {"scheda_video", "menu+video+pulsanti", M::kNothing, M::kUpFromCard},
+        {"scheda_video", "video", M::kUpFromCard, M::kUpFromCard},
+        {"scheda_video", "something else", M::kUpFromCard, M::kUpFromCard},
+        {"videoaudio_icone", "videoaudio+img+icone", M::kIconCard, M::kIconCard},
+        {"scheda_videotestoimg", "slide+video+testo+img", M::kTextCard, M::kTextCard},
+        {"scheda_videoaudiotestoimg", "videoaudioicona+testo+img", M::kTextCard, M::kTextCard},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " / " + c.key);
+        const VideoRoute* r = find_video_route(c.kind, c.key);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->on_end, c.end);
+        EXPECT_EQ(r->on_click, c.click);
+    }
+    // Keys not listed for their kind, and other kinds: nothing.
+    EXPECT_EQ(find_video_route("sigla_video", "menu"), nullptr);
+    EXPECT_EQ(find_video_route("videoaudio_icone", "video"), nullptr);
+    EXPECT_EQ(find_video_route("scheda_videotestoimg", "videoaudio+testo+img"), nullptr);
+    EXPECT_EQ(find_video_route("menu", "video"), nullptr);
+}
+
+TEST(VideoChapterTimer, StrictBoundsAndTheLastChapter) {
+    std::array<int32_t, 21> f{};
+    f[0] = 0, f[1] = 100, f[2] = 250;
+    const std::pair<int32_t, int32_t> cases[] = {{50, 0}, {150, 100}, {300, 250}, {100, 0}, {250, 0}, {0, 0}};
+    for (auto [p, want] : cases) EXPECT_EQ(chapter_frame_at(f, 3, p), want) << p;
+    f[0] = 40;
+    EXPECT_EQ(chapter_frame_at(f, 1, 41), 40);
+    EXPECT_EQ(chapter_frame_at(f, 1, 40), 0);
+    EXPECT_EQ(chapter_frame_at(f, 0, 500), 0);
+}
