@@ -10,6 +10,8 @@
 # over time. A guide closed through its own exit command is started again and
 # counted.
 #   scripts/soak.sh [MINUTES]
+# GUIDA_SOAK_TITLE=FOLDER runs it on a copy of that title instead of the demo
+# (e.g. a damaged copy).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MINUTES="${1:-10}"
@@ -32,7 +34,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-build/make-demo-title "$work/title" >/dev/null
+if [ -n "${GUIDA_SOAK_TITLE:-}" ]; then
+  cp -r "$GUIDA_SOAK_TITLE" "$work/title"
+else
+  build/make-demo-title "$work/title" >/dev/null
+fi
 exec 5>"$work/display"
 Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
@@ -57,9 +63,16 @@ KEYS=(Left Right Up Down Return space Tab Escape Page_Up Page_Down Home End a m 
 moves=0
 clicks=0
 keys=0
-# Eight random actions, 50 ms apart, in one xdotool run.
+# Eight random actions, 50 ms apart, in one xdotool run. On a screen that has
+# stood still for a while the burst starts with a click in the row where the
+# guide's message boxes (the exit question among them) have their buttons, which
+# answer clicks only: random clicks alone would leave the run on such a box.
 poke() {
   local cmd=() n
+  if [ "$1" = stuck ]; then
+    cmd+=(mousemove $((336 + RANDOM % 345)) $((420 + RANDOM % 27)) click 1 sleep 0.05)
+    clicks=$((clicks + 1))
+  fi
   for _ in 1 2 3 4 5 6 7 8; do
     n=$((RANDOM % 10))
     if [ $n -lt 4 ]; then
@@ -111,7 +124,7 @@ while [ "$(date +%s)" -lt "$end" ]; do
     last_change=$(date +%s)
     continue
   fi
-  poke
+  if [ $(( $(date +%s) - last_change )) -ge 10 ]; then poke stuck; else poke; fi
   now=$(date +%s)
   if [ "$now" -ge "$next_sample" ]; then
     next_sample=$((now + SAMPLE_EVERY))
