@@ -69,7 +69,7 @@ keys=0
 # answer clicks only: random clicks alone would leave the run on such a box.
 poke() {
   local cmd=() n
-  if [ "$1" = stuck ]; then
+  if [ "${1:-}" = stuck ]; then
     cmd+=(mousemove $((336 + RANDOM % 345)) $((420 + RANDOM % 27)) click 1 sleep 0.05)
     clicks=$((clicks + 1))
   fi
