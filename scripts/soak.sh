@@ -126,7 +126,8 @@ while [ "$(date +%s)" -lt "$end" ]; do
   fi
   if [ $(( $(date +%s) - last_change )) -ge 10 ]; then poke stuck; else poke; fi
   now=$(date +%s)
-  if [ "$now" -ge "$next_sample" ]; then
+  # A guide that has just ended is handled at the top of the loop.
+  if [ "$now" -ge "$next_sample" ] && kill -0 "$guide_pid" 2>/dev/null; then
     next_sample=$((now + SAMPLE_EVERY))
     hash=$(import -window root rgb:- 2>/dev/null | md5sum | cut -c1-32)
     distinct[$hash]=1
@@ -145,9 +146,15 @@ while [ "$(date +%s)" -lt "$end" ]; do
       last_change=$now
       quiet_cpu=$cpu
     fi
+    # A guide that is closing has no window for a moment: it counts only
+    # when it is still there, windowless, a few seconds later.
     if ! xdotool search --pid "$guide_pid" >/dev/null 2>&1; then
-      no_answer=$((no_answer + 1))
-      echo "NO WINDOW: the guide (pid $guide_pid) is alive without a window"
+      sleep 3
+      if kill -0 "$guide_pid" 2>/dev/null && ! xdotool search --pid "$guide_pid" >/dev/null 2>&1; then
+        no_answer=$((no_answer + 1))
+        echo "NO WINDOW: the guide (pid $guide_pid) is alive without a window"
+      fi
+      continue
     fi
     rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$guide_pid/status" 2>/dev/null || echo 0)
     dt=$((now - prev_t)); [ $dt -le 0 ] && dt=1
