@@ -27,8 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& r : c.records()) {
         if (r.marker < 0 || r.marker >= r.marker_end || r.marker_end > r.text_start || r.text_start > n) __builtin_trap();
         if (c.marker_position(r.code) < 0) __builtin_trap();
+        // A record's text starts where it says; an empty record's text start
+        // is the next record's marker.
         auto hit = c.record_at(r.text_start);
-        if (!hit || hit->offset != 0) __builtin_trap();
+        if (!hit || (hit->record.marker == r.marker ? hit->offset != 0 : hit->record.marker != r.text_start))
+            __builtin_trap();
     }
     c.record_at(-1);
     c.record_at(n);

@@ -5,8 +5,8 @@
 # memory and CPU time, and a screenshot (without the pointer, which Xvfb
 # draws into its frame buffer). Reports crashes (a death by signal or a
 # failing exit status), a window that vanished, a guide that stopped answering
-# (a screen unchanged under input for QUIET_LIMIT seconds while the guide used
-# no CPU at all, or all of it: stuck or spinning), the screens seen, and memory
+# (a screen unchanged under input for QUIET_LIMIT seconds while the guide's
+# event loop used under 1% of a CPU or all of one: stuck or spinning), the screens seen, and memory
 # over time. A guide closed through its own exit command is started again and
 # counted.
 #   scripts/soak.sh [MINUTES]
@@ -27,7 +27,11 @@ work="$(mktemp -d)"
 xvfb_pid=""
 guide_pid=""
 cleanup() {
-  [ -n "$guide_pid" ] && kill "$guide_pid" 2>/dev/null || true
+  # A guide that does not end on TERM (a stuck event loop) is killed.
+  if [ -n "$guide_pid" ] && kill "$guide_pid" 2>/dev/null; then
+    for _ in $(seq 50); do kill -0 "$guide_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$guide_pid" 2>/dev/null || true
+  fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -103,7 +107,7 @@ quiet_cpu=0
 declare -A distinct=()
 no_answer=0
 rss_series=()
-echo "time_s  rss_kb  cpu_%  distinct_screens"
+echo "time_s  rss_kb  cpu_%  loop_ticks  distinct_screens"
 t0=$(date +%s)
 prev_cpu=0
 prev_t=$t0
@@ -133,18 +137,21 @@ while [ "$(date +%s)" -lt "$end" ]; do
     distinct[$hash]=1
     read -r utime stime < <(awk '{print $14, $15}' "/proc/$guide_pid/stat" 2>/dev/null || echo "0 0")
     cpu=$((utime + stime))
-    if [ "$hash" != "$last_hash" ]; then last_change=$now; last_hash=$hash; quiet_cpu=$cpu; fi
+    # The event loop's own thread (the sound and video threads run on their own).
+    read -r mutime mstime < <(awk '{print $14, $15}' "/proc/$guide_pid/task/$guide_pid/stat" 2>/dev/null || echo "0 0")
+    main_cpu=$((mutime + mstime))
+    if [ "$hash" != "$last_hash" ]; then last_change=$now; last_hash=$hash; quiet_cpu=$main_cpu; fi
     if [ $((now - last_change)) -ge $QUIET_LIMIT ]; then
       # The screen stands still under input. A guide that waits for the right
-      # click uses a little CPU for every pointer event; none at all is a
-      # guide stuck in a wait, all of it one spinning.
-      used=$(( (cpu - quiet_cpu) * 100 / ticks / (now - last_change) ))
-      if [ "$cpu" -eq "$quiet_cpu" ] || [ $used -ge 95 ]; then
+      # click spends a little of its event loop's CPU on every pointer event;
+      # none at all is a loop stuck in a wait, all of it one spinning.
+      used=$(( (main_cpu - quiet_cpu) * 100 / ticks / (now - last_change) ))
+      if [ $used -lt 1 ] || [ $used -ge 95 ]; then
         no_answer=$((no_answer + 1))
         echo "NO ANSWER: the screen has not changed for $((now - last_change)) s under input, CPU ${used}%"
       fi
       last_change=$now
-      quiet_cpu=$cpu
+      quiet_cpu=$main_cpu
     fi
     # A guide that is closing has no window for a moment: it counts only
     # when it is still there, windowless, a few seconds later.
@@ -161,7 +168,7 @@ while [ "$(date +%s)" -lt "$end" ]; do
     pct=$(( (cpu - prev_cpu) * 100 / ticks / dt ))
     prev_cpu=$cpu; prev_t=$now
     rss_series+=("$((now - t0)):$rss")
-    printf '%6d  %6d  %5d  %d\n' $((now - t0)) "$rss" "$pct" "${#distinct[@]}"
+    printf '%6d  %6d  %5d  %10d  %d\n' $((now - t0)) "$rss" "$pct" "$main_cpu" "${#distinct[@]}"
   fi
 done
 
