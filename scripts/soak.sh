@@ -2,16 +2,21 @@
 # Soak run: builds the Release guide, makes the demo title, runs the guide
 # under Xvfb and sends random pointer moves, clicks and keys with xdotool for
 # MINUTES (default 10). Every few seconds it samples the guide's resident
-# memory and CPU time, and whether the screen still changes. Reports crashes
-# (a death by signal or a failing exit status), a window that vanished or a
-# screen that stopped answering, and memory over time. A guide closed through
-# its own exit command is started again and counted.
+# memory and CPU time, and a screenshot (without the pointer, which Xvfb
+# draws into its frame buffer). Reports crashes (a death by signal or a
+# failing exit status), a window that vanished, a guide that stopped answering
+# (a screen unchanged under input for QUIET_LIMIT seconds while the guide's
+# event loop used under 1% of a CPU or all of one: stuck or spinning), the screens seen, and memory
+# over time. A guide closed through its own exit command is started again and
+# counted.
 #   scripts/soak.sh [MINUTES]
+# GUIDA_SOAK_TITLE=FOLDER runs it on a copy of that title instead of the demo
+# (e.g. a damaged copy).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MINUTES="${1:-10}"
 SAMPLE_EVERY=5     # seconds between samples
-QUIET_LIMIT=30     # seconds of an unchanged screen under input that count as no answer
+QUIET_LIMIT=30     # seconds of an unchanged screen under input before the guide's CPU use is judged
 
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DGUIDA_TESTS=OFF >/dev/null
@@ -22,23 +27,28 @@ work="$(mktemp -d)"
 xvfb_pid=""
 guide_pid=""
 cleanup() {
-  [ -n "$guide_pid" ] && kill "$guide_pid" 2>/dev/null || true
+  # A guide that does not end on TERM (a stuck event loop) is killed.
+  if [ -n "$guide_pid" ] && kill "$guide_pid" 2>/dev/null; then
+    for _ in $(seq 50); do kill -0 "$guide_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$guide_pid" 2>/dev/null || true
+  fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-build/make-demo-title "$work/title" >/dev/null
-# Xvfb keeps its frame buffer in a file: hashing it is the screenshot.
-mkdir -p "$work/fb"
+if [ -n "${GUIDA_SOAK_TITLE:-}" ]; then
+  cp -r "$GUIDA_SOAK_TITLE" "$work/title"
+else
+  build/make-demo-title "$work/title" >/dev/null
+fi
 exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -fbdir "$work/fb" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")"
 export SDL_AUDIODRIVER=dummy
-frame="$work/fb/Xvfb_screen0"
 
 starts=0
 crashes=0
@@ -50,17 +60,41 @@ start_guide() {
   sleep 2
 }
 
-# Random input over the 1024 x 768 screen.
+# Random input over the 1024 x 768 screen. A third of the clicks land in the
+# bottom band, where the guide's command labels (back, menu, help, music, exit)
+# stand: uniform clicks alone hit them so rarely that a run stays on a few screens.
 KEYS=(Left Right Up Down Return space Tab Escape Page_Up Page_Down Home End a m x 1 2 F1 BackSpace)
+moves=0
+clicks=0
+keys=0
+# Eight random actions, 50 ms apart, in one xdotool run. On a screen that has
+# stood still for a while the burst starts with a click in the row where the
+# guide's message boxes (the exit question among them) have their buttons, which
+# answer clicks only: random clicks alone would leave the run on such a box.
 poke() {
-  local n=$((RANDOM % 10))
-  if [ $n -lt 4 ]; then
-    xdotool mousemove $((RANDOM % 1024)) $((RANDOM % 768)) 2>/dev/null || true
-  elif [ $n -lt 8 ]; then
-    xdotool mousemove $((RANDOM % 1024)) $((RANDOM % 768)) click 1 2>/dev/null || true
-  else
-    xdotool key "${KEYS[$((RANDOM % ${#KEYS[@]}))]}" 2>/dev/null || true
+  local cmd=() n
+  if [ "${1:-}" = stuck ]; then
+    cmd+=(mousemove $((336 + RANDOM % 345)) $((420 + RANDOM % 27)) click 1 sleep 0.05)
+    clicks=$((clicks + 1))
   fi
+  for _ in 1 2 3 4 5 6 7 8; do
+    n=$((RANDOM % 10))
+    if [ $n -lt 4 ]; then
+      cmd+=(mousemove $((RANDOM % 1024)) $((RANDOM % 768)))
+      moves=$((moves + 1))
+    elif [ $n -lt 6 ]; then
+      cmd+=(mousemove $((RANDOM % 1024)) $((RANDOM % 768)) click 1)
+      clicks=$((clicks + 1))
+    elif [ $n -lt 7 ]; then
+      cmd+=(mousemove $((RANDOM % 1024)) $((728 + RANDOM % 40)) click 1)
+      clicks=$((clicks + 1))
+    else
+      cmd+=(key "${KEYS[$((RANDOM % ${#KEYS[@]}))]}")
+      keys=$((keys + 1))
+    fi
+    cmd+=(sleep 0.05)
+  done
+  xdotool "${cmd[@]}" 2>/dev/null || true
 }
 
 start_guide
@@ -69,11 +103,11 @@ end=$(( $(date +%s) + MINUTES * 60 ))
 next_sample=0
 last_change=$(date +%s)
 last_hash=""
-frames_seen=0
+quiet_cpu=0
 declare -A distinct=()
 no_answer=0
 rss_series=()
-echo "time_s  rss_kb  cpu_%  distinct_screens"
+echo "time_s  rss_kb  cpu_%  loop_ticks  distinct_screens"
 t0=$(date +%s)
 prev_cpu=0
 prev_t=$t0
@@ -90,34 +124,51 @@ while [ "$(date +%s)" -lt "$end" ]; do
     start_guide
     prev_cpu=0
     rss_series=()  # memory is followed in one run of the guide
+    last_hash=""
     last_change=$(date +%s)
     continue
   fi
-  poke
-  sleep 0.05
+  if [ $(( $(date +%s) - last_change )) -ge 10 ]; then poke stuck; else poke; fi
   now=$(date +%s)
-  if [ "$now" -ge "$next_sample" ]; then
+  # A guide that has just ended is handled at the top of the loop.
+  if [ "$now" -ge "$next_sample" ] && kill -0 "$guide_pid" 2>/dev/null; then
     next_sample=$((now + SAMPLE_EVERY))
-    hash=$(md5sum <"$frame" | cut -c1-32)
+    hash=$(import -window root rgb:- 2>/dev/null | md5sum | cut -c1-32)
     distinct[$hash]=1
-    if [ "$hash" != "$last_hash" ]; then last_change=$now; last_hash=$hash; fi
-    if [ $((now - last_change)) -ge $QUIET_LIMIT ]; then
-      no_answer=$((no_answer + 1))
-      echo "NO ANSWER: the screen has not changed for $((now - last_change)) s under input"
-      last_change=$now
-    fi
-    if ! xdotool search --pid "$guide_pid" >/dev/null 2>&1; then
-      no_answer=$((no_answer + 1))
-      echo "NO WINDOW: the guide (pid $guide_pid) is alive without a window"
-    fi
-    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$guide_pid/status" 2>/dev/null || echo 0)
     read -r utime stime < <(awk '{print $14, $15}' "/proc/$guide_pid/stat" 2>/dev/null || echo "0 0")
     cpu=$((utime + stime))
+    # The event loop's own thread (the sound and video threads run on their own).
+    read -r mutime mstime < <(awk '{print $14, $15}' "/proc/$guide_pid/task/$guide_pid/stat" 2>/dev/null || echo "0 0")
+    main_cpu=$((mutime + mstime))
+    if [ "$hash" != "$last_hash" ]; then last_change=$now; last_hash=$hash; quiet_cpu=$main_cpu; fi
+    if [ $((now - last_change)) -ge $QUIET_LIMIT ]; then
+      # The screen stands still under input. A guide that waits for the right
+      # click spends a little of its event loop's CPU on every pointer event;
+      # none at all is a loop stuck in a wait, all of it one spinning.
+      used=$(( (main_cpu - quiet_cpu) * 100 / ticks / (now - last_change) ))
+      if [ $used -lt 1 ] || [ $used -ge 95 ]; then
+        no_answer=$((no_answer + 1))
+        echo "NO ANSWER: the screen has not changed for $((now - last_change)) s under input, CPU ${used}%"
+      fi
+      last_change=$now
+      quiet_cpu=$main_cpu
+    fi
+    # A guide that is closing has no window for a moment: it counts only
+    # when it is still there, windowless, a few seconds later.
+    if ! xdotool search --pid "$guide_pid" >/dev/null 2>&1; then
+      sleep 3
+      if kill -0 "$guide_pid" 2>/dev/null && ! xdotool search --pid "$guide_pid" >/dev/null 2>&1; then
+        no_answer=$((no_answer + 1))
+        echo "NO WINDOW: the guide (pid $guide_pid) is alive without a window"
+      fi
+      continue
+    fi
+    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$guide_pid/status" 2>/dev/null || echo 0)
     dt=$((now - prev_t)); [ $dt -le 0 ] && dt=1
     pct=$(( (cpu - prev_cpu) * 100 / ticks / dt ))
     prev_cpu=$cpu; prev_t=$now
     rss_series+=("$((now - t0)):$rss")
-    printf '%6d  %6d  %5d  %d\n' $((now - t0)) "$rss" "$pct" "${#distinct[@]}"
+    printf '%6d  %6d  %5d  %10d  %d\n' $((now - t0)) "$rss" "$pct" "$main_cpu" "${#distinct[@]}"
   fi
 done
 
@@ -131,6 +182,7 @@ base=0
 peak=$base
 for s in "${rss_series[@]:$settle:$n}"; do v=${s#*:}; [ "$v" -gt "$peak" ] && peak=$v; done
 growth=$(( peak - base ))
+echo "input sent: $moves moves, $clicks clicks, $keys keys"
 echo "starts: $starts  normal exits: $normal_exits  crashes: $crashes  no answer: $no_answer  distinct screens: ${#distinct[@]}"
 echo "resident memory after the first tour: ${base} kB; highest after it: ${peak} kB (+${growth} kB)"
 if [ $crashes -gt 0 ] || [ $no_answer -gt 0 ]; then

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db_fixture.h"
+#include "engine/sound.h"
 #include "harness/scenario.h"
 #include "platform/audio_mixer.h"
 #include "platform/bounded_read.h"
@@ -287,24 +288,64 @@ TEST(HostileFiles, TextFilesOverTheirBoundReadAsMissing) {
     EXPECT_FALSE(platform::read_bounded_file(dir.path.string(), text)) << "a folder is no file";
 }
 
-// The hostile sound as the first music track and a hostile background: the
-// guide starts all the same, on its main menu, without the track.
+// The hostile sound in every music track and in the logo show, then a hostile
+// main-menu background: the guide starts all the same and stays usable. With
+// the sounds, the main menu is built and asks for the playlist's first track,
+// which is refused (silence) instead of ending the guide or taking gigabytes;
+// a click on a menu item still opens its screen. With the background, the
+// guide names the picture as missing and leaves a black main menu.
 TEST(HostileTitle, StartsWithAHostileMusicTrackAndBackground) {
-    GTEST_SKIP() << "to fix after the merge of the menu, card, show and panorama demos";
-    std::string title = harness::copy_of_demo_title();
-    harness::Scenario s(title);
-    // The first track of the playlist, as the guide names it.
-    std::string tracks = title + "/media/audio";
-    ASSERT_TRUE(fs::is_directory(tracks));
-    for (const auto& e : fs::directory_iterator(tracks))
-        if (e.path().extension() == ".wav") write_file(e.path().string(), wav(255, 2147483647u, 16, 1020, 1020));
-    write_file(title + "/media/sfondi/men_sfd.bmp", bmp(1000000, 1000000));
-    s.start();
-    s.advance(2.0);
-    Guide& g = s.g();
-    EXPECT_FALSE(s.rt().loop().quit_requested());
-    EXPECT_EQ(g.screen_kind, "mainmenu");
-    EXPECT_FALSE(g.main.SoundPlayer1.is_playing());
+    const Bytes hostile_wav = wav(255, 2147483647u, 16, 1020, 1020);
+    {
+        SCOPED_TRACE("hostile music tracks and logo sound");
+        std::string title = harness::copy_of_demo_title();
+        int replaced = 0;
+        for (const auto& e : fs::directory_iterator(title + "/media/audio"))
+            if (e.path().extension() == ".wav") write_file(e.path().string(), hostile_wav), ++replaced;
+        ASSERT_GT(replaced, 0);
+        ASSERT_TRUE(fs::exists(title + "/media/slide/velk/velk.wav"));
+        write_file(title + "/media/slide/velk/velk.wav", hostile_wav);
+        // Where the main menu shows its item 100 (Citta d'arte).
+        platform::RecordSet rs;
+        rs.DatabaseName = title + "/data/guida.mdb";
+        ASSERT_TRUE(rs.Open()) << rs.error();
+        ASSERT_TRUE(rs.query("select x, y, l, a from menu where codice_menu=0 and salto=100")) << rs.error();
+        ASSERT_FALSE(rs.Eof());
+        const int item_x = rs.Fields("x").int16() + rs.Fields("l").int16() / 2;
+        const int item_y = rs.Fields("y").int16() + rs.Fields("a").int16() / 2;
+
+        harness::Scenario s(title);
+        s.start();
+        s.advance(2.0);
+        Guide& g = s.g();
+        EXPECT_FALSE(s.rt().loop().quit_requested());
+        ASSERT_EQ(g.screen_kind, "mainmenu");
+        EXPECT_EQ(g.input_ready, 1) << "the main menu is built";
+        EXPECT_EQ(g.current_track, g.playlist[1]) << "the playlist started on its first track";
+        EXPECT_EQ(g.main.SoundPlayer1.FileName, background_track(g));
+        EXPECT_FALSE(g.main.SoundPlayer1.is_playing());
+        EXPECT_EQ(g.main.SoundPlayer1.Length(), 0);
+        s.click(item_x, item_y);
+        s.advance(2.0);
+        EXPECT_EQ(g.current_code, 100) << "on " << g.screen_kind;
+        EXPECT_FALSE(s.rt().loop().quit_requested());
+    }
+    {
+        SCOPED_TRACE("hostile main-menu background");
+        std::string title = harness::copy_of_demo_title();
+        write_file(title + "/media/sfondi/men_sfd.bmp", bmp(1000000, 1000000));
+        harness::Scenario s(title);
+        s.start();
+        s.advance(2.0);
+        Guide& g = s.g();
+        EXPECT_FALSE(s.rt().loop().quit_requested());
+        EXPECT_EQ(g.screen_kind, "mainmenu");
+        EXPECT_EQ(g.input_ready, 1) << "the black stage still answers";
+        ASSERT_EQ(s.desktop().messages_shown.size(), 1u);
+        EXPECT_NE(s.desktop().messages_shown[0].find("men_sfd.bmp mancante"), std::string::npos)
+            << s.desktop().messages_shown[0];
+        EXPECT_FALSE(g.main.sfondo.Visible);
+    }
 }
 
 // A title on a read-only medium: the guide starts, walks its screens and
