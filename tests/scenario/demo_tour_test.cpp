@@ -192,9 +192,11 @@ const std::vector<Stop> kStops = {
     {"30_icon_map", "menu_icone",
      [](Tour& t) {
          t.item(0, 900), t.item(900, 940);
+         t.skip_show("menu_icone");  // its lead-in clip runs to its end
          const demo::DemoPoint inside = demo::demo_menu_kind_places().icon_map_regions[0];
          t.hover(inside.x, inside.y);
-     }},
+     },
+     true},
     {"31_menu_zoomroll", "menu_zoomroll", [](Tour& t) { t.item(0, 900), t.item(900, 910), t.item(910, 950); }},
     {"32_mondo", "mondo", [](Tour& t) { t.item(0, 900), t.item(900, 910), t.item(910, 55555); }},
     // "Schede": one card of each kind.

@@ -361,7 +361,9 @@ TEST(MenuKindsScenario, AScreenOpenedDuringTheFlyInIsNotTouchedByIt) {
 TEST(MenuKindsScenario, IconMapLightsRegionsAndIconsAndOpensThem) {
     Walk w(940);
     Guide& g = w.g();
-    ASSERT_EQ(g.screen_kind, "menu_icone");  // its lead-in video is passed over until videos are built
+    // Its lead-in clip plays first; its end builds the map.
+    EXPECT_EQ(g.screen_kind, "sigla_video");
+    ASSERT_TRUE(w.s.advance_until([&] { return g.screen_kind == "menu_icone" && g.input_ready == 1; }, 10.0));
     EXPECT_TRUE(g.main.sfondo.Visible);  // the background keeps its hot-spot map
     EXPECT_EQ(file_of(g.main.fx_roll1.FileName()), "isole_rol1.bmp");
     w.hover({places().icon_map_regions[0].x, places().icon_map_regions[0].y});  // inside Campania's outline

@@ -369,8 +369,10 @@ TEST(ShowsTour, FromTheLogoShowThroughALeadInAndAFullPictureToTheClosingShow) {
     harness::Scenario s;
     s.start_with_opening_shows();
     Guide& g = s.g();
-    ASSERT_EQ(g.screen_kind, "slide_velk");
-    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "mainmenu" && g.input_ready == 1; }, 12.0));
+    // The publisher's clip, then the logo show, then the opening video, each to its end.
+    ASSERT_EQ(g.screen_kind, "quibavi");
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "slide_velk"; }, 10.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "mainmenu" && g.input_ready == 1; }, 30.0));
     // The main menu's new item: the narrated lead-in into its menu.
     ASSERT_TRUE(jump_to_code(g, 400));
     ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "menu" && g.input_ready == 1; }, 25.0));

@@ -16,6 +16,7 @@
 #include "demo_audio.h"
 #include "demo_files.h"
 #include "demo_pictures.h"
+#include "demo_shows.h"
 #include "platform/picture.h"
 
 namespace demo {
@@ -214,14 +215,13 @@ const std::vector<WindowShow>& window_shows() {
         {kWindowShowCard, "borghi", "Borghi d'Italia", "slide+img+icone", 3,
          "Borghi d'Italia. Paesi di pietra sulle colline.",
          {"Borghi d'Italia", "Civita di Bagnoregio", "Castelmezzano"}},
-        {kWindowShowBack, "isole", "Piccole isole", "mezzoslide+menunoroll+dida", 4,
+        {kWindowShowBack, "piccoleisole", "Piccole isole", "mezzoslide+menunoroll+dida", 4,
          "Piccole isole. Ponza, Lipari e Favignana.", {"Piccole isole", "Ponza", "Lipari", "Favignana"}},
     };
     return shows;
 }
 
 // The menu of "Mostre in viaggio" lists its items in a column from y 128, 50 px apart.
-int menu_item_y(int ord) { return 128 + 50 * (ord - 1); }
 
 }  // namespace
 
@@ -236,18 +236,10 @@ bool write_demo_window_shows(sqlite3* db, const std::string& media_dir, std::str
             error = "cannot create " + folder + ": " + ec.message();
             return false;
         }
-        const int y = menu_item_y(w.ord);
         if (!exec(db,
                   "INSERT INTO struttura (codice, prefisso, testo, padre, tipo, scorrimento, ord_indice) VALUES (" +
                       std::to_string(w.code) + ", " + quoted(w.prefisso) + ", " + quoted(w.testo) + ", " +
                       std::to_string(kMostre) + ", " + quoted(w.tipo) + ", 0, " + std::to_string(w.ord) + ")",
-                  error) ||
-            !exec(db,
-                  "INSERT INTO menu (codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, "
-                  "x_menu, y_menu) VALUES (" +
-                      std::to_string(kMostre) + ", " + std::to_string(w.code) + ", 372, " + std::to_string(y) +
-                      ", 240, 40, 1, 0, " + std::to_string(40 * (w.ord - 1)) + ", 240, 40, 372, " +
-                      std::to_string(y) + ")",
                   error))
             return false;
         // Slides every two seconds of the narration; the last one stays to its end.
@@ -283,7 +275,8 @@ bool write_demo_window_shows(sqlite3* db, const std::string& media_dir, std::str
                   error))
             return false;
     }
-    return true;
+    // The shows menu lists its new items with the others.
+    return write_shows_menu_items(db, error);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "demo_shows.h"
 
+#include <algorithm>
+
 #include <cairo.h>
 
 #include <cmath>
@@ -141,8 +143,10 @@ bool write_slide_picture(const std::string& path, const std::string& title, int 
 
 // The menu rows of a show menu: its children in a column on the right, as the other menus.
 bool write_menu_rows(sqlite3* db, int menu, const std::vector<int>& items, std::string& error) {
+    // The column runs from y 128 to 440, as in the other menus: closer rows when there are many.
+    const int step = items.empty() ? 50 : std::min(50, (440 - 128) / static_cast<int>(items.size()));
     for (size_t i = 0; i < items.size(); ++i) {
-        const int y = 128 + 50 * static_cast<int>(i);
+        const int y = 128 + step * static_cast<int>(i);
         const std::string sql =
             "INSERT INTO menu (codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, "
             "y_menu) VALUES (" +
@@ -171,6 +175,11 @@ std::vector<DemoScreen> with_show_screens(const std::vector<DemoScreen>& screens
     std::vector<DemoScreen> all = screens;
     all.insert(all.end(), kShowScreens.begin(), kShowScreens.end());
     return all;
+}
+
+bool write_shows_menu_items(sqlite3* db, std::string& error) {
+    return exec(db, "DELETE FROM menu WHERE codice_menu = " + std::to_string(kMostre), error) &&
+           write_menu_rows(db, kMostre, children_of(db, kMostre), error);
 }
 
 bool write_demo_shows(sqlite3* db, const std::string& media_dir, std::string& error) {

@@ -22,5 +22,8 @@ std::vector<DemoScreen> with_show_screens(const std::vector<DemoScreen>& screens
 // (codice_slide -1). Runs before the backgrounds are drawn, so that the show
 // menus get their items painted.
 bool write_demo_shows(sqlite3* db, const std::string& media_dir, std::string& error);
+// Lays out again the items of "Mostre in viaggio" from its children in the
+// screen table, for sections that add screens to it after write_demo_shows.
+bool write_shows_menu_items(sqlite3* db, std::string& error);
 
 }  // namespace demo

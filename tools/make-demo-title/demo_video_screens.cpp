@@ -158,7 +158,9 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
         !write_page(sfondi + "clip_b_vid.bmp", "Video con i pulsanti", BarScreen::Card, 160, 110, 320, 240, error) ||
         !write_page(sfondi + "intro_b_sch.bmp", "Video a tutto schermo", BarScreen::Card, 160, 110, 320, 240, error) ||
         // The lead-in plays at (160, 120) (INI x_video_intro, y_video_intro); no command responds.
-        !write_page(sfondi + "intro_a_sf0.bmp", "Introduzione in video", BarScreen::LeadIn, 160, 120, 320, 240, error))
+        !write_page(sfondi + "intro_a_sf0.bmp", "Introduzione in video", BarScreen::LeadIn, 160, 120, 320, 240, error) ||
+        // The icon map "Il Sud in cartolina" opens with its own clip where the cards play theirs.
+        !write_page(sfondi + "isole_sf0.bmp", "Il Sud in cartolina", BarScreen::LeadIn, 160, 110, 320, 240, error))
         return false;
     if (!write_button(utility + "back.bmp", 0, error) || !write_button(utility + "play.bmp", 1, error) ||
         !write_button(utility + "pausa.bmp", 2, error))
@@ -177,7 +179,13 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     small.frames = 75;
     small.tone_hz = 660.0;
     small.hue = 0.1;
-    return write_demo_clip(media + "/video/" + kTextCardClip, small, error);
+    if (!write_demo_clip(media + "/video/" + kTextCardClip, small, error)) return false;
+
+    DemoClipSpec postcard;
+    postcard.frames = 50;
+    postcard.tone_hz = 523.0;
+    postcard.hue = 0.35;
+    return write_demo_clip(media + "/video/isole.avi", postcard, error);
 }
 
 }  // namespace demo
