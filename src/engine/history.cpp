@@ -209,7 +209,8 @@ const std::vector<HistoryRow>& history_rows() {
         {{kind::scheda_testoimgcitazioni, kind::scheda_videotestoimg, kind::scheda_videoaudiotestoimg,
           kind::scheda_audiotestoimg},
          save_card, restore_text_and_picture},
-        {{kind::scheda_testoicone},
+        // The list card too: a click on its list leaves a way back to it.
+        {{kind::scheda_testoicone, kind::scheda_lista},
          [](Guide& g, HistoryEntry& e) {
              save_code_and_row(g, e);
              e.view1 = g.text_scroll[0];

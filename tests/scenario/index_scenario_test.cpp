@@ -10,6 +10,7 @@
 #include "harness/scenario.h"
 #include "platform/clipboard.h"
 #include "platform/tree_file.h"
+#include "engine/history.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "text/index_screen.h"
@@ -120,6 +121,17 @@ TEST_F(IndexScreen, OpensFromTheBarCollapsedAndShowsTheTextOfAPickedEntry) {
     EXPECT_FALSE(g().main.scrollup[1].Visible);
     click_plus(regions);
     EXPECT_FALSE(g().main.scrolldown[1].Visible);
+
+    // The album button lights when the pointer is on it (its zone starts at x 473).
+    s.move(472, 20);
+    EXPECT_FALSE(g().main.fx_roll2.Visible);
+    s.move(473, 20);
+    EXPECT_TRUE(g().main.fx_roll2.Visible);
+    EXPECT_EQ(g().main.fx_roll2.SourceY, 37);
+    s.move(150, 40);  // the area of the find arrows keeps it
+    EXPECT_TRUE(g().main.fx_roll2.Visible);
+    s.move(300, 300);
+    EXPECT_FALSE(g().main.fx_roll2.Visible);
 
     // Expand "Città d'arte" and pick "Roma" under it.
     const int32_t branch = row_of_text(1000), roma = row_of_text(1011);
@@ -277,6 +289,71 @@ TEST_F(IndexScreen, PrintAndCopyDoNothingWithoutAPictureOrWhileAPrintRuns) {
     unsetenv("GUIDA_PRINT_TO_PDF");
     platform::set_clipboard(nullptr);
     fs::remove_all(dir);
+}
+
+// A title whose tree file is missing, whose corpus is garbage and whose data
+// folder cannot be written: the index still opens, says what is missing, and
+// back still restores the expanded rows.
+class DamagedIndex : public IndexScreen {
+protected:
+    DamagedIndex() : IndexScreen(damaged_title()) {}
+    static std::string damaged_title() {
+        const std::string title = harness::copy_of_demo_title();
+        std::ofstream(title + "/media/text/vundrel.txt", std::ios::binary) << "[12\n]]\n[\n\x01\xff[3]";
+        return title;
+    }
+};
+
+TEST_F(DamagedIndex, AGarbageCorpusFindsNothingAndAnUnwritableDataFolderKeepsTheTreeInMemory) {
+    open_index();
+    EXPECT_EQ(enter("tempio"), 2) << "nothing found";
+    EXPECT_EQ(g().input_ready, 1);
+    // The data folder goes away: the close cannot write index.bin.
+    g().data_folder = "/nonexistent-guida-data/";
+    const int32_t branch = row_of_text(1000), roma = row_of_text(1011);
+    click_plus(branch);
+    click_text(roma);
+    int16_t rect[4];
+    list().ItemRect(roma, 4, rect);
+    int mark_x = -1;
+    for (int x = 0; x < 120 && mark_x < 0; ++x)
+        if (list().HitTest(x, (rect[1] + rect[3]) / 2, 2) == roma) mark_x = x + 2;
+    ASSERT_GE(mark_x, 0);
+    s.click(list_x() + mark_x, row_y(roma));
+    s.advance(4.0);
+    ASSERT_NE(g().screen_kind, "indice");
+    click_label(g().main.lbl_indietro);
+    ASSERT_EQ(g().screen_kind, "indice");
+    EXPECT_TRUE(list().Expanded(branch));
+    EXPECT_TRUE(list().Selected(roma));
+}
+
+TEST(IndexScreenTree, AMissingTreeFileIsReportedAndTheScreenStillWorks) {
+    const std::string title = harness::copy_of_demo_title();
+    fs::remove(title + "/media/utility/indice.tls");
+    harness::Scenario s(title);
+    s.start();
+    s.advance(1.0);
+    Guide& g = s.g();
+    const platform::Label& l = g.main.lbl_indice;
+    s.click((l.Left - g.stage_left) / 15 + l.Width / 30, (l.Top - g.stage_top) / 15 + 6);
+    s.advance(3.0);
+    ASSERT_EQ(g.screen_kind, "indice");
+    EXPECT_EQ(g.input_ready, 1);
+    EXPECT_EQ(g.main.listaindice.ListCount(), 0);
+    ASSERT_FALSE(s.desktop().messages_shown.empty());
+    EXPECT_NE(s.desktop().messages_shown.back().find("indice.tls"), std::string::npos);
+}
+
+TEST_F(IndexScreen, TheListCardIsRecordedInTheHistory) {
+    g().screen_kind = "scheda_lista";
+    g().current_code = 101;
+    g().current_row = find_screen_row(g(), 101);
+    const int16_t before = g().history_count;
+    push_history(g());
+    ASSERT_EQ(g().history_count, before + 1);
+    EXPECT_EQ(g().history[g().history_count - 1].kind, "scheda_lista");
+    EXPECT_EQ(g().history[g().history_count - 1].code, 101);
 }
 
 }  // namespace
