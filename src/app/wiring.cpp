@@ -19,6 +19,9 @@
 #include "pictures/slide_shows.h"
 #include "startup/startup.h"
 #include "text/card_icons.h"
+#include "text/index_screen.h"
+#include "text/print_copy.h"
+#include "text/search_box.h"
 #include "text/text_links.h"
 #include "text/text_list.h"
 #include "text/text_scroll.h"
@@ -102,7 +105,7 @@ void wire_forms(Guide& g) {
     g.main.didascalia.Click = [&g] { main_form::didascalia_Click(g); };
     g.main.didascalia.MouseMove = move(main_form::didascalia_MouseMove);
 
-    // Command labels (copy and print get their clicks with the text cards) and the message box.
+    // Command labels and the message box.
     {
         using namespace main_form;
         forms::MainForm& m = g.main;
@@ -120,6 +123,8 @@ void wire_forms(Guide& g) {
         m.lbl_mainmenu.Click = [&g] { lbl_mainmenu_Click(g); };
         m.lbl_sceltamusica.Click = [&g] { lbl_sceltamusica_Click(g); };
         m.lbl_uscita.Click = [&g] { lbl_uscita_Click(g); };
+        m.lbl_stampa.Click = [&g] { lbl_stampa_Click(g); };
+        m.lbl_copia.Click = [&g] { lbl_copia_Click(g); };
     }
     // The card arrows.
     g.main.next_scheda.Click = [&g] { main_form::next_scheda_Click(g); };
@@ -167,6 +172,28 @@ void wire_forms(Guide& g) {
     g.main.lista_testo.MouseMove = [&g](int, int, float x, float y) { lista_testo_MouseMove(g, x, y); };
     // The wheel has moved the view already: only the arrows follow it.
     g.main.lista_testo.VScroll = [&g](int, int, int) { update_text_list_arrows(g); };
+
+    // The index list, the search box and its find buttons.
+    {
+        platform::TreeList& l = g.main.listaindice;
+        l.Click = [&g] { listaindice_Click(g); };
+        l.MarkClick = [&g](int32_t row) { listaindice_MarkClick(g, row); };
+        l.MouseMove = [&g](int b, int s, float x, float y) { listaindice_MouseMove(g, b, s, x, y); };
+        l.MouseUp = [&g](int b, int s, float x, float y) { listaindice_MouseUp(g, b, s, x, y); };
+        l.Expand = [&g](int32_t row) { listaindice_Expand(g, row); };
+        l.Collapse = [&g](int32_t row) { listaindice_Collapse(g, row); };
+        // The wheel has moved the view already: only the arrows follow it.
+        l.VScroll = [&g](int, int, int) { update_index_list_arrows(g); };
+        g.main.Text1.Change = [&g] { Text1_Change(g); };
+        g.main.Text1.KeyPress = [&g](int key) { Text1_KeyPress(g, key); };
+        g.main.Text1.MouseMove = [&g](int b, int s, float x, float y) { Text1_MouseMove(g, b, s, x, y); };
+        g.main.ricerca_next.Click = [&g] { ricerca_next_click(g); };
+        g.main.ricerca_previous.Click = [&g] { ricerca_previous_click(g); };
+        g.main.ricerca_next.MouseMove = [&g](int b, int s, float x, float y) { ricerca_next_MouseMove(g, b, s, x, y); };
+        g.main.ricerca_previous.MouseMove = [&g](int b, int s, float x, float y) {
+            ricerca_previous_MouseMove(g, b, s, x, y);
+        };
+    }
 
     // The panorama box (its Click does nothing: a click is taken on the release).
     g.main.panorama.MouseDown = move(panorama_MouseDown);

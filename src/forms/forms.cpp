@@ -65,6 +65,8 @@ MainForm::MainForm() : platform::Form("main") {
         add_child(c);
     Line2.BorderColor = platform::rgb(255, 255, 255);
     for (platform::TreeList* l : {&lista_testo, &listaindice, &lista_album}) add_child(l);
+    for (platform::Control* c : std::initializer_list<platform::Control*>{&Text1, &ricerca_next, &ricerca_previous})
+        add_child(c);
     // The full-screen picture panel, in front of everything else.
     add_child(&fullpict);
     fullpict.BackOpaque = true;

@@ -7,6 +7,7 @@
 #include "platform/richtext/rich_text.h"
 #include "platform/shapes.h"
 #include "platform/sound_player.h"
+#include "platform/text_box.h"
 #include "platform/tree_list.h"
 #include "platform/video_player.h"
 
@@ -109,6 +110,11 @@ public:
     platform::TreeList lista_testo{"lista_testo"};
     platform::TreeList listaindice{"listaindice"};
     platform::TreeList lista_album{"lista_album"};
+    // The index screen's search box and its find-next and find-previous buttons
+    // (transparent labels over arrows drawn in the background).
+    platform::TextBox Text1{"Text1"};
+    Label ricerca_next{"ricerca_next"};
+    Label ricerca_previous{"ricerca_previous"};
 
     // The window's own font (size in points); its text width measures captions.
     double FontSize = 8.25;

@@ -223,6 +223,24 @@ void hover_panorama(Guide& g) {
     if (g.panorama_menu_rows) show_ancestor_roll(g, true, AncestorRedraw::kBothPieces);
 }
 
+// The index screen: the album button lights its window of "rollidx.bmp"; the
+// area of the search arrows keeps it as it is; anywhere else it goes.
+void hover_index(Guide& g) {
+    cursor_rule_default(g);
+    auto inside = [&](int x1, int x2, int y1, int y2) {
+        return x1 <= g.pointer_x && g.pointer_x <= x2 && y1 <= g.pointer_y && g.pointer_y <= y2;
+    };
+    platform::ImageBox& button = g.main.fx_roll2;
+    if (inside(473, 565, 6, 32)) {
+        button.SourceX = 0;
+        button.SourceY = 37;
+        place_on_stage(g, button, 472, 0, 94, 37);
+        button.Visible = true;
+    } else if (!inside(117, 202, 23, 54)) {
+        button.Visible = false;
+    }
+}
+
 }  // namespace
 
 // ---- Dispatch ----
@@ -239,7 +257,7 @@ const std::vector<HoverRoute>& hover_routes() {
         {{kind::mondo}, {}, hover_world_map},
         {{kind::help}, {}, hover_help},
         {{kind::panorama}, {}, hover_panorama},
-        {{kind::indice}, {}, nullptr},
+        {{kind::indice}, {}, hover_index},
         {{kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg, kind::scheda_videotestoimg, kind::scheda_videoaudiotestoimg,
           kind::scheda_audiotestoimg},
          {},

@@ -152,8 +152,10 @@ void arrow_click(Guide& g, int direction) {
         move_zoom_strip(g, -direction);
     } else if (is_picture_card(kind)) {
         leaf_pictures(g, direction);
+    } else if (kind == kind::indice && g.index_search_step) {
+        // The index screen: the next or the previous hit of its search.
+        g.index_search_step(g, direction);
     }
-    // "indice" steps through the search hits, which the index screen does not offer yet.
 }
 
 }  // namespace

@@ -56,8 +56,29 @@ std::string wrap_print_line(std::string& text, double margin_twips, double page_
 }
 
 std::string wrap_print_line(std::string& text, double margin_twips, Printer& printer) {
-    return wrap_print_line(text, margin_twips, printer.ScaleWidth(),
-                           [&](std::string_view s) { return printer.TextWidth(s); });
+    // The paragraph at the front of the text: the walk never passes its LF.
+    const size_t lf = text.find('\n');
+    const std::string_view paragraph = std::string_view(text).substr(0, lf == std::string::npos ? text.size() : lf);
+    const std::string font = printer.FontName() + "/" + std::to_string(printer.FontSize) + (printer.FontBold ? "b" : "");
+    // The rest of the paragraph laid out before (after a line was taken from
+    // its front) is measured on the same layout.
+    const std::string& cached = printer.wrap_paragraph_;
+    size_t offset = 0;
+    if (font == printer.wrap_font_ && cached.size() >= paragraph.size() &&
+        std::string_view(cached).substr(cached.size() - paragraph.size()) == paragraph) {
+        offset = cached.size() - paragraph.size();
+    } else {
+        printer.wrap_paragraph_ = std::string(paragraph);
+        printer.wrap_font_ = font;
+        printer.wrap_widths_ = printer.prefix_widths(paragraph);
+    }
+    const std::vector<double>& widths = printer.wrap_widths_;
+    const double base = widths[offset];
+    return wrap_print_line(text, margin_twips, printer.ScaleWidth(), [&](std::string_view prefix) {
+        // A prefix that runs into the LF measures the paragraph and the LF (which has no width).
+        const size_t end = std::min(offset + prefix.size(), widths.size() - 1);
+        return widths[end] - base;
+    });
 }
 
 // ---------------------------------------------------------------- fonts
@@ -152,11 +173,41 @@ PangoLayout* print_layout(cairo_t* cr, std::string_view text, const std::string&
 
 double Printer::TextWidth(std::string_view text) {
     begin();
+    ++measure_layouts_;
     PangoLayout* l = print_layout(cr_, text, font_name_, FontSize, FontBold);
     PangoRectangle logical;
     pango_layout_get_extents(l, nullptr, &logical);
     g_object_unref(l);
     return logical.width / double(PANGO_SCALE);
+}
+
+std::vector<double> Printer::prefix_widths(std::string_view text) {
+    begin();
+    ++measure_layouts_;
+    std::vector<double> widths(text.size() + 1, 0.0);
+    PangoLayout* l = print_layout(cr_, text, font_name_, FontSize, FontBold);
+    PangoRectangle logical;
+    pango_layout_get_extents(l, nullptr, &logical);
+    // The start of each cluster is the width of the text before it.
+    std::vector<std::pair<size_t, double>> starts;
+    PangoLayoutIter* it = pango_layout_get_iter(l);
+    do {
+        PangoRectangle cluster;
+        pango_layout_iter_get_cluster_extents(it, nullptr, &cluster);
+        const int index = pango_layout_iter_get_index(it);
+        if (index >= 0 && size_t(index) < text.size()) starts.emplace_back(size_t(index), cluster.x / double(PANGO_SCALE));
+    } while (pango_layout_iter_next_cluster(it));
+    pango_layout_iter_free(it);
+    g_object_unref(l);
+    std::sort(starts.begin(), starts.end());
+    // Entry b: the width before the first cluster that starts at or after b.
+    size_t k = 0;
+    const double total = logical.width / double(PANGO_SCALE);
+    for (size_t b = 0; b <= text.size(); ++b) {
+        while (k < starts.size() && starts[k].first < b) ++k;
+        widths[b] = k < starts.size() ? starts[k].second : total;
+    }
+    return widths;
 }
 
 double Printer::TextHeight() {

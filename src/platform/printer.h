@@ -33,12 +33,16 @@
 // none, the stop itself (a word wider than the line is cut after its first
 // character that no longer fits). The line is the text up to the cut with its
 // trailing characters of code 32 or below removed; the text keeps what comes
-// after the cut character. The overload with a Printer measures at its font.
+// after the cut character. The overload with a Printer measures at its font:
+// it lays out each paragraph (the text up to its first LF) once and reads the
+// widths of its prefixes from that layout; the following lines of the same
+// paragraph reuse it.
 #include <cairo.h>
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -69,6 +73,12 @@ public:
     bool EndDoc(std::string& error);
     void KillDoc();
     int page_count() const { return pages_; }
+    // Widths in twips of the prefixes of a one-line text at the current font,
+    // one layout for the whole text: entry b is the width of the first b bytes
+    // (b at a character boundary; size() + 1 entries).
+    std::vector<double> prefix_widths(std::string_view text);
+    // Layouts made to measure text so far (TextWidth, prefix_widths).
+    long measure_layouts() const { return measure_layouts_; }
 
     // The PDF file to write instead of printing ("" = CUPS). Starts as
     // GUIDA_PRINT_TO_PDF.
@@ -87,6 +97,13 @@ private:
     cairo_t* cr_ = nullptr;
     int pages_ = 0;
     bool page_dirty_ = false;
+    long measure_layouts_ = 0;
+
+    // The paragraph last laid out by wrap_print_line and its prefix widths.
+    friend std::string wrap_print_line(std::string& text, double margin_twips, Printer& printer);
+    std::string wrap_paragraph_;
+    std::string wrap_font_;
+    std::vector<double> wrap_widths_;
 };
 
 // wrap_print_line measured at the printer's current font and page width.

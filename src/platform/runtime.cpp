@@ -316,6 +316,7 @@ void Runtime::forget(const Control* c) {
     unpaint(const_cast<Control*>(c));
     if (hover_control_ == c) hover_control_ = nullptr;
     if (captured_ == c) captured_ = nullptr;
+    if (focus_ == c) focus_ = nullptr;
     unwatch_shown(c);
     auto it = std::find(forms_.begin(), forms_.end(), c);
     if (it != forms_.end()) forms_.erase(it);
@@ -419,8 +420,19 @@ void Runtime::pointer_move(double x, double y) { dispatch_mouse(kMove, x, y, 0);
 void Runtime::pointer_down(double x, double y, int button) { dispatch_mouse(kDown, x, y, button); }
 void Runtime::pointer_up(double x, double y, int button) { dispatch_mouse(kUp, x, y, button); }
 
+namespace {
+// The focused control takes the keyboard while it is shown and enabled on the top form.
+bool takes_keys(Control* focus, const std::vector<Form*>& forms) {
+    return focus && !forms.empty() && focus->form() == forms.back() && focus->shown() && focus->Enabled;
+}
+}  // namespace
+
 void Runtime::key_down(int key_code, int shift) {
+    if (takes_keys(focus_, forms_) && focus_->on_key(key_code, shift)) return;
     if (!forms_.empty() && forms_.back()->KeyDown) forms_.back()->KeyDown(key_code, shift);
+}
+void Runtime::text_input(const std::string& utf8) {
+    if (takes_keys(focus_, forms_)) focus_->on_text(utf8);
 }
 void Runtime::key_up(int key_code, int shift) {
     if (!forms_.empty() && forms_.back()->KeyUp) forms_.back()->KeyUp(key_code, shift);
@@ -829,6 +841,9 @@ bool Runtime::pump(double timeout) {
                 break;
             case SDL_KEYUP:
                 key_up(e.key.keysym.sym);
+                break;
+            case SDL_TEXTINPUT:
+                text_input(e.text.text);
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)

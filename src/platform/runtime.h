@@ -97,6 +97,11 @@ public:
     }
     void key_down(int key_code, int shift = 0);
     void key_up(int key_code, int shift = 0);
+    // Typed text (UTF-8) for the control that has the focus.
+    void text_input(const std::string& utf8);
+    // The control that takes the keyboard (null: the top form's KeyDown only).
+    void set_focus(Control* c) { focus_ = c; }
+    Control* focus() const { return focus_; }
     double pointer_x() const { return px_; }
     double pointer_y() const { return py_; }
     // The topmost visible control (or form) under a screen point.
@@ -191,6 +196,7 @@ private:
     std::vector<Form*> attached_;
     double px_ = -1, py_ = -1;
     Control* captured_ = nullptr;  // control that took MouseDown, until MouseUp
+    Control* focus_ = nullptr;     // control that takes the keyboard
     int buttons_ = 0;
     cairo_region_t* damage_ = nullptr;  // marked since the last paint
     int64_t frames_presented_ = 0;

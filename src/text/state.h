@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "text/search_core.h"
+
 struct Guide;
 
 // Shared variables owned by this subsystem; they are members of Guide.
@@ -33,6 +35,20 @@ struct TextState {
     int16_t scroll_pane_index = 0;             // the pane the timer scrolls on the multi-text card
     std::array<int16_t, 4> thumb_dragging{};   // 1 while thumb i is held, -1 after its release
     int16_t list_scroll_direction = 0;         // timer_scroll_lista: 1 rows move up, 2 rows move down
+
+    // ---- Index screen and its search ----
+    std::vector<uint8_t> index_expanded_copy;  // expanded rows as the last close of the index left them
+    bool index_state_file_written = false;     // that close wrote index.bin too
+    text_search::SearchCorpus search_corpus;   // the corpus while search_corpus_loaded is 1
+    int16_t search_corpus_loaded = 0;
+    int32_t corpus_sel_start = 0;              // the corpus caret: the next forward search starts after it,
+    int32_t corpus_sel_length = 0;             // a backward search before it
+    double search_saved_position = 0;          // search_position when the current search began
+    int32_t search_first_hit = 0;              // first hit of the search cycle; 0 none yet
+    int16_t search_direction = 0;              // 1 after a find-next, -1 after a find-previous
+    // The search step of the picture arrows on the index screen (direction 1
+    // next, -1 previous), set with the index screen's registration.
+    std::function<void(Guide&, int direction)> index_search_step;
 
     // One page step of the album thumbnails (direction 1 down, 2 up), set by
     // the album; the press on its arrow 0 calls it. Unset: the press does nothing.

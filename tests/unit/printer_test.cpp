@@ -64,6 +64,26 @@ TEST(WrapPrintLine, TakesLinesFromTheFront) {
     EXPECT_EQ(lines, (std::vector<std::string>{"", "", "Roma", "La città", "eterna"}));
 }
 
+TEST(WrapPrintLine, OneLayoutPerParagraphCutsAsMeasuringEachPrefix) {
+    // The same lines as measuring every prefix on its own, from far fewer layouts.
+    std::string body;
+    for (int i = 0; i < 40; ++i) body += "Parola" + std::to_string(i) + " della città di prova, ";
+    const std::string text = "\n\nRoma\n" + body + "\nUltima riga " + std::string(300, 'x');
+    platform::Printer p;
+    p.set_output_file((fs::temp_directory_path() / "guida-wrap-unused.pdf").string());
+    p.FontSize = 12;
+    std::string a = text, b = text;
+    std::vector<std::string> by_paragraph, by_prefix;
+    while (!a.empty()) by_paragraph.push_back(platform::wrap_print_line(a, 1500, p));
+    const long layouts = p.measure_layouts();
+    while (!b.empty())
+        by_prefix.push_back(platform::wrap_print_line(b, 1500, p.ScaleWidth(), [&](std::string_view s) { return p.TextWidth(s); }));
+    EXPECT_EQ(by_paragraph, by_prefix);
+    EXPECT_GT(by_paragraph.size(), 10u);
+    EXPECT_LE(layouts, 8) << "one layout per paragraph";
+    p.KillDoc();
+}
+
 TEST(Printer, PrintsTitleCopyrightAndTextToAPdfFile) {
     auto dir = controls_test::scratch_dir("print");
     const std::string pdf = (dir / "page.pdf").string();

@@ -1,6 +1,8 @@
 #include "demo_files.h"
 #include "demo_pictures.h"
 
+#include "demo_index_screen.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <pango/pangocairo.h>
@@ -750,6 +752,7 @@ bool write_fixed_backgrounds(const std::string& sfondi, std::string& error) {
             }
         }
         command_band(cr, f.bar);
+        if (f.bar == BarScreen::Index) draw_index_screen_furniture(cr);
         cairo_destroy(cr);
         if (!write_surface_bmp(bg, sfondi + "/" + f.file, error)) return false;
     }

@@ -2,6 +2,7 @@
 #include <cairo.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ enum class BarScreen { MainMenu, Menu, MenuWithText, Map, Card, Album, Index, Mu
 
 // Commands whose labels the engine shows but whose action it does not carry out yet: the bar
 // leaves their captions out. Remove a stem here when its command lands.
-inline constexpr const char* kCommandsNotCarriedOut[] = {"indice", "copia", "stampa"};
+inline constexpr std::array<const char*, 0> kCommandsNotCarriedOut{};
 
 // The stems of the commands whose captions the bar of a background shows: those that respond there
 // (a map keeps the labels of the main menu it is reached from).

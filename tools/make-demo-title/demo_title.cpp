@@ -15,6 +15,7 @@
 #include "demo_cursors.h"
 #include "demo_database.h"
 #include "demo_index.h"
+#include "demo_index_screen.h"
 #include "demo_ini.h"
 #include "demo_menu_kinds.h"
 #include "demo_menus.h"
@@ -81,6 +82,7 @@ bool make_demo_title(const std::string& folder, std::string& error) {
     if (!write_demo_texts(media, error)) return false;
     if (!write_demo_panoramas(media, error)) return false;
     if (!write_demo_index(db_path, media, error)) return false;
+    if (!write_index_screen_pictures(media, error)) return false;
     if (!write_demo_videos(media, error)) return false;
     if (!write_demo_panorama_sheets(media, error)) return false;
     return true;

@@ -1,0 +1,52 @@
+// Word wrap of a printed text: one layout per paragraph (the printer's
+// wrap_print_line) against measuring every prefix with its own layout.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/printer.h"
+
+namespace {
+
+// One paragraph of about 2,000 characters, as a long card text has.
+std::string paragraph() {
+    std::string s;
+    for (int i = 0; s.size() < 2000; ++i) s += "La piazza numero " + std::to_string(i) + " della città vecchia, ";
+    return s;
+}
+
+void WrapOneLayoutPerParagraph(benchmark::State& state) {
+    platform::Printer p;
+    p.set_output_file((std::filesystem::temp_directory_path() / "guida-wrap-bench.pdf").string());
+    p.FontSize = 12;
+    const std::string text = paragraph();
+    for (auto _ : state) {
+        std::string t = text;
+        int lines = 0;
+        while (!t.empty()) {
+            benchmark::DoNotOptimize(platform::wrap_print_line(t, 1500, p));
+            ++lines;
+        }
+        state.counters["lines"] = lines;
+    }
+    p.KillDoc();
+}
+BENCHMARK(WrapOneLayoutPerParagraph)->Unit(benchmark::kMillisecond);
+
+void WrapOneLayoutPerPrefix(benchmark::State& state) {
+    platform::Printer p;
+    p.set_output_file((std::filesystem::temp_directory_path() / "guida-wrap-bench.pdf").string());
+    p.FontSize = 12;
+    const std::string text = paragraph();
+    for (auto _ : state) {
+        std::string t = text;
+        while (!t.empty())
+            benchmark::DoNotOptimize(
+                platform::wrap_print_line(t, 1500, p.ScaleWidth(), [&](std::string_view s) { return p.TextWidth(s); }));
+    }
+    p.KillDoc();
+}
+BENCHMARK(WrapOneLayoutPerPrefix)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include "text/print_copy.h"
+
+#include "engine/screen_opener.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
+#include "platform/clipboard.h"
+#include "platform/printer.h"
+#include "text/text_pane.h"
+
+namespace {
+
+constexpr double kBodyMargin = 1500;  // twips the wrapped lines leave free
+constexpr double kBodyLeft = 500;     // twips
+
+std::string pane_text(const Guide& g, int n) { return g.main.testo[n].Text(); }
+
+// The card title of a screen-table row ("" when the row is not one).
+std::string title_of(const Guide& g, int32_t row) { return valid_row(row) ? row_at(g, row).testo : std::string(); }
+
+// testo(0) holds one of the two texts that belong to no card.
+bool shows_cardless_text(const Guide& g) {
+    const std::string& file = g.main.testo[0].FileName;
+    return file == text_document_path(g, 9999) || file == text_document_path(g, 99999);
+}
+
+// On the index screen: the row of the card of the text on show (-1 none).
+int32_t index_card_row(const Guide& g) { return find_screen_row(g, g.index_text_code / 10); }
+
+void printer_message(Guide& g) {
+    g.rt.message_box(g.printer_error_line1 + "\n" + g.printer_error_line2, g.app_title);
+}
+
+void print_picture(Guide& g) {
+    if (g.win_mode == 31) return;
+    platform::ImageBox& picture = g.main.imgfull;
+    // With no picture on show there is nothing to print.
+    if (!picture.picture()) return;
+    g.input_ready = 0;
+    picture.PrintLeft = 0;
+    picture.PrintTop = 0;
+    picture.PrintWidth = picture.PictureWidth() * g.twips_per_pixel_x;
+    picture.PrintHeight = picture.PictureHeight() * g.twips_per_pixel_y;
+    platform::Printer printer;
+    printer.Print("");  // starts the job
+    std::string error;
+    bool ok = picture.set_PrintHdc(printer.hDC());
+    ok = printer.EndDoc(error) && ok;
+    g.rt.loop().do_events();
+    if (!ok) printer_message(g);
+    g.input_ready = 1;
+}
+
+}  // namespace
+
+PrintSubject print_subject(const Guide& g) {
+    return !g.main.testo[0].Visible || g.main.fullpict.Visible ? PrintSubject::Picture : PrintSubject::Text;
+}
+
+std::string printed_text(const Guide& g) {
+    const std::string lf = "\n";
+    if (shows_cardless_text(g)) return lf + lf + pane_text(g, 0);
+    if (g.screen_kind == kind::scheda_testi_multipli)
+        return lf + lf + title_of(g, g.current_row) + lf + pane_text(g, 0) + lf + pane_text(g, 1) + lf +
+               pane_text(g, 2) + lf + pane_text(g, 3);
+    if (g.screen_kind == kind::indice) {
+        // Row 0 is a card like any other: only "not found" prints the text alone.
+        const int32_t row = index_card_row(g);
+        return row >= 0 ? lf + lf + title_of(g, row) + lf + pane_text(g, 0) : pane_text(g, 0);
+    }
+    return lf + lf + title_of(g, g.current_row) + lf + pane_text(g, 0);
+}
+
+std::string copied_text(const Guide& g) {
+    if (g.screen_kind == kind::scheda_testi_multipli)
+        return pane_text(g, 0) + pane_text(g, 1) + pane_text(g, 2) + pane_text(g, 3);
+    // The two texts that belong to no card carry no title (the title of the
+    // screen shown before the index would name another text).
+    if (shows_cardless_text(g)) return pane_text(g, 0);
+    return printed_text(g);
+}
+
+void print_card_text(Guide& g, std::string& text) {
+    platform::Printer printer;
+    for (const char* name : {"Arial", "Helvetica", "MS Sans serif", "Courier", "System"})
+        if (printer.set_FontName(name)) break;
+    printer.FontSize = 24;
+    printer.CurrentY = 100;
+    printer.CurrentX = printer.ScaleWidth() / 2 - printer.TextWidth(g.title_text) / 2;
+    printer.Print(g.title_text);
+    printer.FontSize = 10;
+    const std::string copyright = "\xC2\xA9" + g.copyright_text;
+    printer.CurrentX = printer.ScaleWidth() / 2 - printer.TextWidth(copyright) / 2;
+    printer.Print(copyright + "\n");
+    printer.FontSize = 12;
+    printer.CurrentX = 0;
+    while (!text.empty()) {
+        const std::string line = platform::wrap_print_line(text, kBodyMargin, printer);
+        printer.CurrentX = kBodyLeft;
+        printer.Print(line);
+        g.rt.loop().do_events();
+    }
+    std::string error;
+    if (!printer.EndDoc(error)) printer_message(g);
+    g.print_ready = 1;
+}
+
+namespace main_form {
+
+void lbl_stampa_Click(Guide& g) {
+    if (g.input_ready != 1) return;
+    if (print_subject(g) == PrintSubject::Picture) {
+        print_picture(g);
+        return;
+    }
+    // One text print at a time.
+    if (!g.main.testo[0].Visible || g.print_ready != 1) return;
+    g.print_ready = 0;
+    std::string text = printed_text(g);
+    print_card_text(g, text);
+}
+
+void lbl_copia_Click(Guide& g) {
+    if (g.input_ready != 1) return;
+    platform::Clipboard& clipboard = platform::clipboard();
+    if (print_subject(g) == PrintSubject::Picture) {
+        // With no picture on show there is nothing to copy.
+        const platform::Picture& picture = g.main.imgfull.picture();
+        if (!picture) return;
+        clipboard.Clear();
+        clipboard.SetPicture(picture);
+        return;
+    }
+    clipboard.Clear();
+    clipboard.SetText(copied_text(g));
+}
+
+}  // namespace main_form

@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "harness/scenario.h"
+#include "platform/clipboard.h"
+#include "platform/tree_file.h"
+#include "engine/history.h"
+#include "engine/screen_opener.h"
+#include "engine/screen_table.h"
+#include "text/index_screen.h"
+#include "text/print_copy.h"
+#include "text/text_pane.h"
+#include "text/search_core.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string pdf_text(const std::string& pdf) {
+    const std::string cmd = "pdftotext -layout '" + pdf + "' -";
+    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 4096> buf;
+    size_t n;
+    while (p && (n = fread(buf.data(), 1, buf.size(), p.get())) > 0) out.append(buf.data(), n);
+    return out;
+}
+
+// The demo title on the index screen, opened from the command bar as a user would.
+class IndexScreen : public ::testing::Test {
+protected:
+    explicit IndexScreen(const std::string& title = harness::demo_title_dir()) : s(title) {
+        s.start();
+        s.advance(1.0);
+    }
+    Guide& g() { return s.g(); }
+    platform::TreeList& list() { return g().main.listaindice; }
+
+    void click_label(const platform::Label& l) {
+        s.click((l.Left - g().stage_left) / 15 + l.Width / 30, (l.Top - g().stage_top) / 15 + 6);
+        s.advance(3.0);
+    }
+    void open_index() {
+        click_label(g().main.lbl_indice);
+        ASSERT_EQ(g().screen_kind, "indice");
+        ASSERT_EQ(g().input_ready, 1);
+    }
+    // A stage point inside row r of the list: its plus box, or its text.
+    int row_y(int32_t r) {
+        int16_t rect[4];
+        EXPECT_TRUE(list().ItemRect(r, 4, rect));
+        return (list().Top - g().stage_top) / 15 + (rect[1] + rect[3]) / 2;
+    }
+    int list_x() { return (list().Left - g().stage_left) / 15; }
+    void click_plus(int32_t r) {
+        s.click(list_x() + 2 + 16 * list().ListLevel(r) + 3, row_y(r));
+        s.advance(0.5);
+    }
+    void click_text(int32_t r) {
+        int16_t rect[4];
+        list().ItemRect(r, 16, rect);
+        s.click(list_x() + rect[0] + 4, row_y(r));
+        s.advance(0.5);
+    }
+    int32_t row_of_text(int32_t code) {
+        for (int32_t r = 0; r < list().ListCount(); ++r)
+            if (g().index_text_codes[r] == code) return r;
+        ADD_FAILURE() << "no row holds text " << code;
+        return 0;
+    }
+    // The search: type a word into the box and press Enter, answering a
+    // message box that the find opens with its OK button (its kind recorded).
+    int16_t enter(const std::string& word) {
+        if (g().main.Text1.Text() != word) {
+            g().main.Text1.SetFocus();
+            g().main.Text1.set_Text("");
+            s.rt().text_input(word);
+        }
+        return press([this] { s.rt().key_down(13); });
+    }
+    int16_t press(const std::function<void()>& action) {
+        int16_t seen = 0;
+        s.rt().loop().schedule_in(0.2, [this, &seen] {
+            if (!g().notfound.is_shown()) return;
+            seen = g().message_box_kind;
+            s.rt().click(g().notfound.Left / 15.0 + 215, g().notfound.Top / 15.0 + 90);
+        });
+        action();
+        s.advance(0.5);
+        return seen;
+    }
+
+    harness::Scenario s;
+};
+
+TEST_F(IndexScreen, OpensFromTheBarCollapsedAndShowsTheTextOfAPickedEntry) {
+    open_index();
+    EXPECT_TRUE(list().Visible);
+    EXPECT_TRUE(g().main.Text1.Visible);
+    EXPECT_FALSE(g().main.testo[0].Visible);
+    EXPECT_GE(list().ListCount(), 200);
+    for (int32_t r = 0; r < list().ListCount(); ++r) ASSERT_FALSE(list().Expanded(r)) << r;
+    EXPECT_EQ(list().TopIndex(), 0);
+    // The top level fits the list: no arrows until a long branch opens.
+    EXPECT_FALSE(g().main.scrolldown[1].Visible);
+    EXPECT_FALSE(g().main.scrollup[1].Visible);
+    const int32_t regions = row_of_text(59990);
+    click_plus(regions);
+    EXPECT_TRUE(g().main.scrolldown[1].Visible);
+    EXPECT_FALSE(g().main.scrollup[1].Visible);
+    click_plus(regions);
+    EXPECT_FALSE(g().main.scrolldown[1].Visible);
+
+    // The album button lights when the pointer is on it (its zone starts at x 473).
+    s.move(472, 20);
+    EXPECT_FALSE(g().main.fx_roll2.Visible);
+    s.move(473, 20);
+    EXPECT_TRUE(g().main.fx_roll2.Visible);
+    EXPECT_EQ(g().main.fx_roll2.SourceY, 37);
+    s.move(150, 40);  // the area of the find arrows keeps it
+    EXPECT_TRUE(g().main.fx_roll2.Visible);
+    s.move(300, 300);
+    EXPECT_FALSE(g().main.fx_roll2.Visible);
+
+    // Expand "Città d'arte" and pick "Roma" under it.
+    const int32_t branch = row_of_text(1000), roma = row_of_text(1011);
+    ASSERT_FALSE(list().IsShown(roma));
+    click_plus(branch);
+    EXPECT_TRUE(list().Expanded(branch));
+    ASSERT_TRUE(list().IsShown(roma));
+    click_text(roma);
+    EXPECT_EQ(g().index_text_code, 1011);
+    EXPECT_EQ(g().current_code, 101);  // the row's card; nothing opened
+    EXPECT_EQ(g().screen_kind, "indice");
+    EXPECT_TRUE(g().main.testo[0].Visible);
+    EXPECT_EQ(g().main.testo[0].Text().rfind("Roma", 0), 0u) << g().main.testo[0].Text().substr(0, 80);
+    s.screenshot("index_roma");
+
+    // The mark of a leaf opens its card, and back brings the index back as it was.
+    int mark_x = -1;
+    int16_t rect[4];
+    list().ItemRect(roma, 4, rect);
+    for (int x = 0; x < 120 && mark_x < 0; ++x)
+        if (list().HitTest(x, (rect[1] + rect[3]) / 2, 2) == roma) mark_x = x + 2;
+    ASSERT_GE(mark_x, 0) << "the row has a mark";
+    s.click(list_x() + mark_x, row_y(roma));
+    s.advance(4.0);
+    EXPECT_EQ(g().current_code, 101);
+    EXPECT_NE(g().screen_kind, "indice");
+    EXPECT_EQ(read_all(index_state_path(g())).substr(0, 9), "0\r\n1\r\n0\r\n") << "the expanded branch is in index.bin";
+    click_label(g().main.lbl_indietro);
+    ASSERT_EQ(g().screen_kind, "indice");
+    EXPECT_TRUE(list().Expanded(branch));
+    EXPECT_TRUE(list().Selected(roma));
+    EXPECT_EQ(g().index_text_code, 1011);
+    EXPECT_TRUE(g().main.testo[0].Visible);
+}
+
+TEST_F(IndexScreen, FindsAWordInThreeTextsOneAfterAnotherThenSaysTheSearchIsComplete) {
+    open_index();
+    // Where the word stands, read from the corpus itself.
+    const text_search::SearchCorpus corpus(read_all(harness::demo_title_dir() + "/media/text/vundrel.txt"));
+    std::vector<int64_t> texts;
+    for (int32_t p = corpus.find("tempio", 0, 1); p >= 0; p = corpus.find("tempio", p + 1, 1))
+        texts.push_back(corpus.record_at(p)->record.code);
+    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_NE(texts[0], texts[1]);
+    ASSERT_NE(texts[1], texts[2]);
+
+    for (int64_t code : texts) {
+        EXPECT_EQ(enter("Tempio"), 0) << "no message on a hit";
+        EXPECT_EQ(g().index_text_code, code);
+        const platform::RichText& pane = g().main.testo[0];
+        EXPECT_TRUE(pane.Visible);
+        EXPECT_EQ(text_search::lower_for_search(pane.SelText()), "tempio") << "the hit is selected in its text";
+        const int32_t row = row_of_text(int32_t(code));
+        EXPECT_TRUE(list().Selected(row));
+        EXPECT_TRUE(list().IsShown(row));
+    }
+    s.screenshot("index_search_hit");
+    // Round again: the first hit comes back, and the search says it is complete.
+    EXPECT_EQ(enter("Tempio"), 3);
+    EXPECT_EQ(g().index_text_code, texts[2]) << "the text of the last hit stays";
+    EXPECT_EQ(g().input_ready, 1);
+    // A word found nowhere: one wrap, then "nothing found"; the text stays.
+    EXPECT_EQ(enter("zqxwv"), 2);
+    EXPECT_EQ(g().index_text_code, texts[2]);
+    // The find buttons step backwards too.
+    EXPECT_EQ(enter("Tempio"), 0);
+    EXPECT_EQ(g().index_text_code, texts[2]);
+    EXPECT_EQ(press([this] { s.click(418, 60); }), 0);
+    EXPECT_EQ(g().search_direction, -1);
+    EXPECT_EQ(g().index_text_code, texts[1]);
+}
+
+TEST_F(IndexScreen, PrintsTheTextWithItsHeadingAndCopiesIt) {
+    open_index();
+    const int32_t branch = row_of_text(1000), roma = row_of_text(1011);
+    click_plus(branch);
+    click_text(roma);
+    ASSERT_TRUE(g().main.testo[0].Visible);
+
+    const fs::path dir = fs::temp_directory_path() / ("guida-index-print-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string pdf = (dir / "page.pdf").string();
+    setenv("GUIDA_PRINT_TO_PDF", pdf.c_str(), 1);
+    click_label(g().main.lbl_stampa);
+    unsetenv("GUIDA_PRINT_TO_PDF");
+    EXPECT_EQ(g().print_ready, 1);
+    const std::string text = pdf_text(pdf);
+    EXPECT_NE(text.find(g().title_text), std::string::npos) << text;
+    EXPECT_NE(text.find(g().copyright_text), std::string::npos) << text;
+    EXPECT_NE(text.find("la città eterna"), std::string::npos) << text;
+    EXPECT_LT(text.find(g().title_text), text.find(g().copyright_text));
+    fs::remove_all(dir);
+
+    auto* board = new platform::RecordingClipboard;
+    platform::set_clipboard(std::unique_ptr<platform::Clipboard>(board));
+    click_label(g().main.lbl_copia);
+    EXPECT_EQ(board->kind, platform::RecordingClipboard::kText);
+    // The card's title, then the text.
+    EXPECT_EQ(board->text, "\n\nRoma\n" + g().main.testo[0].Text());
+    platform::set_clipboard(nullptr);
+}
+
+TEST_F(IndexScreen, PrintedAndCopiedTextsFollowTheScreenAndTheTextOnShow) {
+    Guide& G = g();
+    forms::MainForm& m = G.main;
+    const std::string roma = row_at(G, find_screen_row(G, 101)).testo;
+    const std::string first = row_at(G, 0).testo;
+    for (int i = 0; i < 4; ++i) m.testo[i].set_Text(std::string(1, char('A' + i)));
+    struct Case {
+        const char* what;
+        const char* kind;
+        int64_t file;          // the text number in testo(0)'s file name
+        int32_t text_code;     // index_text_code
+        std::string printed, copied;
+    } cases[] = {
+        {"a text of no card on the index", "indice", 99999, 55, "\n\nA", "A"},
+        {"the index, the card found", "indice", 1011, 1011, "\n\n" + roma + "\nA", "\n\n" + roma + "\nA"},
+        {"the index, no card", "indice", 55, 55, "A", "A"},
+        {"the index, the card in row 0", "indice", 7, G.screen_table[0].codice * 10 + 1, "\n\n" + first + "\nA",
+         "\n\n" + first + "\nA"},
+        {"the multi-text card", "scheda_testi_multipli", 7, 0, "\n\n" + roma + "\nA\nB\nC\nD", "ABCD"},
+        {"a text card", "scheda_testoimg", 1011, 0, "\n\n" + roma + "\nA", "\n\n" + roma + "\nA"},
+        {"a card showing a text of no card", "scheda_testoimg", 9999, 0, "\n\nA", "A"},
+    };
+    G.current_row = find_screen_row(G, 101);
+    for (const Case& c : cases) {
+        G.screen_kind = c.kind;
+        m.testo[0].FileName = text_document_path(G, c.file);
+        G.index_text_code = c.text_code;
+        EXPECT_EQ(printed_text(G), c.printed) << c.what;
+        EXPECT_EQ(copied_text(G), c.copied) << c.what;
+    }
+}
+
+TEST_F(IndexScreen, PrintAndCopyDoNothingWithoutAPictureOrWhileAPrintRuns) {
+    open_index();
+    ASSERT_FALSE(g().main.testo[0].Visible);  // no text: the picture case, and no picture is on show
+    const fs::path dir = fs::temp_directory_path() / ("guida-index-noprint-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string pdf = (dir / "page.pdf").string();
+    setenv("GUIDA_PRINT_TO_PDF", pdf.c_str(), 1);
+    auto* board = new platform::RecordingClipboard;
+    platform::set_clipboard(std::unique_ptr<platform::Clipboard>(board));
+    click_label(g().main.lbl_stampa);
+    click_label(g().main.lbl_copia);
+    EXPECT_FALSE(fs::exists(pdf));
+    EXPECT_EQ(board->kind, platform::RecordingClipboard::kEmpty);
+    // A text on show while a print runs (the latch is down): nothing more is printed.
+    click_plus(row_of_text(1000));
+    click_text(row_of_text(1011));
+    g().print_ready = 0;
+    click_label(g().main.lbl_stampa);
+    EXPECT_FALSE(fs::exists(pdf));
+    g().print_ready = 1;
+    unsetenv("GUIDA_PRINT_TO_PDF");
+    platform::set_clipboard(nullptr);
+    fs::remove_all(dir);
+}
+
+// A title whose tree file is missing, whose corpus is garbage and whose data
+// folder cannot be written: the index still opens, says what is missing, and
+// back still restores the expanded rows.
+class DamagedIndex : public IndexScreen {
+protected:
+    DamagedIndex() : IndexScreen(damaged_title()) {}
+    static std::string damaged_title() {
+        const std::string title = harness::copy_of_demo_title();
+        std::ofstream(title + "/media/text/vundrel.txt", std::ios::binary) << "[12\n]]\n[\n\x01\xff[3]";
+        return title;
+    }
+};
+
+TEST_F(DamagedIndex, AGarbageCorpusFindsNothingAndAnUnwritableDataFolderKeepsTheTreeInMemory) {
+    open_index();
+    EXPECT_EQ(enter("tempio"), 2) << "nothing found";
+    EXPECT_EQ(g().input_ready, 1);
+    // The data folder goes away: the close cannot write index.bin.
+    g().data_folder = "/nonexistent-guida-data/";
+    const int32_t branch = row_of_text(1000), roma = row_of_text(1011);
+    click_plus(branch);
+    click_text(roma);
+    int16_t rect[4];
+    list().ItemRect(roma, 4, rect);
+    int mark_x = -1;
+    for (int x = 0; x < 120 && mark_x < 0; ++x)
+        if (list().HitTest(x, (rect[1] + rect[3]) / 2, 2) == roma) mark_x = x + 2;
+    ASSERT_GE(mark_x, 0);
+    s.click(list_x() + mark_x, row_y(roma));
+    s.advance(4.0);
+    ASSERT_NE(g().screen_kind, "indice");
+    click_label(g().main.lbl_indietro);
+    ASSERT_EQ(g().screen_kind, "indice");
+    EXPECT_TRUE(list().Expanded(branch));
+    EXPECT_TRUE(list().Selected(roma));
+}
+
+TEST(IndexScreenTree, AMissingTreeFileIsReportedAndTheScreenStillWorks) {
+    const std::string title = harness::copy_of_demo_title();
+    fs::remove(title + "/media/utility/indice.tls");
+    harness::Scenario s(title);
+    s.start();
+    s.advance(1.0);
+    Guide& g = s.g();
+    const platform::Label& l = g.main.lbl_indice;
+    s.click((l.Left - g.stage_left) / 15 + l.Width / 30, (l.Top - g.stage_top) / 15 + 6);
+    s.advance(3.0);
+    ASSERT_EQ(g.screen_kind, "indice");
+    EXPECT_EQ(g.input_ready, 1);
+    EXPECT_EQ(g.main.listaindice.ListCount(), 0);
+    ASSERT_FALSE(s.desktop().messages_shown.empty());
+    EXPECT_NE(s.desktop().messages_shown.back().find("indice.tls"), std::string::npos);
+}
+
+TEST_F(IndexScreen, TheListCardIsRecordedInTheHistory) {
+    g().screen_kind = "scheda_lista";
+    g().current_code = 101;
+    g().current_row = find_screen_row(g(), 101);
+    const int16_t before = g().history_count;
+    push_history(g());
+    ASSERT_EQ(g().history_count, before + 1);
+    EXPECT_EQ(g().history[g().history_count - 1].kind, "scheda_lista");
+    EXPECT_EQ(g().history[g().history_count - 1].code, 101);
+}
+
+}  // namespace
