@@ -118,8 +118,4 @@ void set_text_card_hooks(Guide& g) {
                    {.save_history = save_icon_text_card,
                     .restore_history = restore_icon_text_card,
                     .window_click = click_icon_text_card});
-    // The list card keeps its place in the history as the icon-text card does: a click on its
-    // list leaves a way back to it.
-    set_kind_hooks(g, kind::scheda_lista,
-                   {.save_history = save_icon_text_card, .restore_history = restore_icon_text_card});
 }

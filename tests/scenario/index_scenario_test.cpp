@@ -345,15 +345,4 @@ TEST(IndexScreenTree, AMissingTreeFileIsReportedAndTheScreenStillWorks) {
     EXPECT_NE(s.desktop().messages_shown.back().find("indice.tls"), std::string::npos);
 }
 
-TEST_F(IndexScreen, TheListCardIsRecordedInTheHistory) {
-    g().screen_kind = "scheda_lista";
-    g().current_code = 101;
-    g().current_row = find_screen_row(g(), 101);
-    const int16_t before = g().history_count;
-    push_history(g());
-    ASSERT_EQ(g().history_count, before + 1);
-    EXPECT_EQ(g().history[g().history_count - 1].kind, "scheda_lista");
-    EXPECT_EQ(g().history[g().history_count - 1].code, 101);
-}
-
 }  // namespace

@@ -161,7 +161,7 @@ void command_band(cairo_t* cr, BarScreen screen) {
             cairo_fill(cr);
         }
     }
-    if (screen == BarScreen::Card) {
+    if (screen == BarScreen::Card || screen == BarScreen::CardAfterMenu) {
         rounded(cr, 594, 16, 34, 26, 4);
         set(cr, kCream, 0.95);
         cairo_fill_preserve(cr);
@@ -582,6 +582,15 @@ bool is_card(const std::string& tipo) {
     return tipo.find("scheda") != std::string::npos || tipo.find("testo") != std::string::npos;
 }
 
+// The cards whose kind sets no labels of its own keep those of the menu they are opened from.
+BarScreen card_bar(const std::string& tipo) {
+    static const char* const kKeepMenuLabels[] = {"testo+img+citazioni", "testo+img+audio", "lista", "testomultiplo",
+                                                  "slide+testodoppio+img", "slide+testo+icone"};
+    for (const char* k : kKeepMenuLabels)
+        if (tipo == k) return BarScreen::CardAfterMenu;
+    return BarScreen::Card;
+}
+
 // A light sheet under the text pane (stage (180, 103), 440 x 240).
 void card_sheet(cairo_t* cr) {
     rounded(cr, 172, 95, 456, 256, 6);
@@ -706,7 +715,7 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
         landscape(cr, 90, 110, 460, 310);
     }
     command_band(cr, !rows.empty() ? (s.tipo == "menudoppio+testo" ? BarScreen::MenuWithText : BarScreen::Menu)
-                           : is_card(s.tipo) ? BarScreen::Card : BarScreen::Menu);
+                           : is_card(s.tipo) ? card_bar(s.tipo) : BarScreen::Menu);
     cairo_destroy(cr);
     bool ok = save_bmp(bg, sfondi + s.prefisso + "_sfd.bmp", error);
     if (ok && !rows.empty()) ok = write_roll_sheet(bg, rows, sfondi + s.prefisso + "_rol.bmp", error);
@@ -886,7 +895,8 @@ std::vector<std::string> bar_commands(BarScreen screen) {
         case BarScreen::Map:  // keeps the labels of the main menu it is reached from
             mode = 1, main_menu_hidden = true;
             break;
-        case BarScreen::Menu: mode = 1; break;
+        case BarScreen::Menu:
+        case BarScreen::CardAfterMenu: mode = 1; break;
         case BarScreen::MenuWithText:
         case BarScreen::Card: mode = 2; break;
         case BarScreen::Album: mode = 3; break;

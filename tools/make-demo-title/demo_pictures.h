@@ -19,7 +19,9 @@ struct CommandLabel {
 const std::vector<CommandLabel>& command_bar();
 
 // The kinds of background, by the commands that respond on them.
-enum class BarScreen { MainMenu, Menu, MenuWithText, Map, Card, Album, Index, MusicChoice, Help, LeadIn };
+// Card: a card that sets the card labels (the main text card, the card with icon strip);
+// CardAfterMenu: a card that keeps the labels of the menu it is opened from.
+enum class BarScreen { MainMenu, Menu, MenuWithText, Map, Card, CardAfterMenu, Album, Index, MusicChoice, Help, LeadIn };
 
 // Commands whose labels the engine shows but whose action it does not carry out yet: the bar
 // leaves their captions out. Remove a stem here when its command lands.

@@ -154,9 +154,9 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     const std::string sfondi = media + "/sfondi/";
     const std::string utility = media + "/utility/";
     // The card clips play at (160, 110), 320 x 240 (INI x_video, y_video).
-    if (!write_page(sfondi + "filmati_vid.bmp", "Video", BarScreen::Card, 160, 110, 320, 240, error) ||
-        !write_page(sfondi + "clip_b_vid.bmp", "Video con i pulsanti", BarScreen::Card, 160, 110, 320, 240, error) ||
-        !write_page(sfondi + "intro_b_sch.bmp", "Video a tutto schermo", BarScreen::Card, 160, 110, 320, 240, error) ||
+    if (!write_page(sfondi + "filmati_vid.bmp", "Video", BarScreen::CardAfterMenu, 160, 110, 320, 240, error) ||
+        !write_page(sfondi + "clip_b_vid.bmp", "Video con i pulsanti", BarScreen::CardAfterMenu, 160, 110, 320, 240, error) ||
+        !write_page(sfondi + "intro_b_sch.bmp", "Video a tutto schermo", BarScreen::CardAfterMenu, 160, 110, 320, 240, error) ||
         // The lead-in plays at (160, 120) (INI x_video_intro, y_video_intro); no command responds.
         !write_page(sfondi + "intro_a_sf0.bmp", "Introduzione in video", BarScreen::LeadIn, 160, 120, 320, 240, error) ||
         // The icon map "Il Sud in cartolina" opens with its own clip where the cards play theirs.
