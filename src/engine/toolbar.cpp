@@ -80,6 +80,14 @@ void set_toolbar_labels(Guide& g, int16_t mode) {
     if (g.screen_kind == engine_routes().main_menu) g.main.lbl_mainmenu.Visible = false;
 }
 
+void open_fixed_screen(Guide& g, const char* kind, int16_t labels_mode, const std::string& background) {
+    g.input_ready = 0;
+    close_current_screen(g);
+    g.screen_kind = kind;
+    set_toolbar_labels(g, labels_mode);
+    show_background(g, media_path(g, "sfondi\\" + background), 22, 5, 5, 0, 0);
+}
+
 void open_help(Guide& g) {
     g.input_ready = 0;
     close_current_screen(g);

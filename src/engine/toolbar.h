@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct Guide;
 
@@ -14,6 +15,10 @@ void set_toolbar_labels(Guide& g, int16_t mode);
 
 // The help screen: page help_page of the help pictures, with the labels of mode 6.
 void open_help(Guide& g);
+// The open step of a fixed screen (help, index, album, music choice): closes the
+// screen on show, sets `kind` and its command labels, and shows its background
+// "sfondi\<background>".
+void open_fixed_screen(Guide& g, const char* kind, int16_t labels_mode, const std::string& background);
 
 // The back command of the label: closes a full-screen picture in place (as a
 // click on it does: close_full_picture_in_place_routine), or restores the top

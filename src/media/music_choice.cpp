@@ -60,11 +60,7 @@ int32_t volume_for_knob_x(int16_t x) {
 }
 
 void open_scelta_musica(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::scelta_musica;
-    set_toolbar_labels(g, 5);
-    show_background(g, media_path(g, "sfondi\\musica.bmp"), 22, 5, 5, 0, 0);
+    open_fixed_screen(g, kind::scelta_musica, 5, "musica.bmp");
 }
 
 void build_scelta_musica(Guide& g) {

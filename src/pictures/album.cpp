@@ -284,11 +284,7 @@ void update_album_list_arrows(Guide& g) {
 }
 
 void open_album(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::album;
-    set_toolbar_labels(g, 3);
-    show_background(g, media_path(g, "sfondi\\album.bmp"), 22, 5, 5, 0, 0);
+    open_fixed_screen(g, kind::album, 3, "album.bmp");
 }
 
 void build_album(Guide& g) {

@@ -123,11 +123,7 @@ bool load_index_tree(Guide& g) {
 }
 
 void open_indice(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::indice;
-    set_toolbar_labels(g, 4);
-    show_background(g, media_path(g, "sfondi\\indice.bmp"), 22, 5, 5, 0, 0);
+    open_fixed_screen(g, kind::indice, 4, "indice.bmp");
 }
 
 void build_indice(Guide& g) {

@@ -18,6 +18,7 @@
 #include "demo_pictures.h"
 #include "demo_shows.h"
 #include "platform/picture.h"
+#include "demo_sql.h"
 
 namespace demo {
 
@@ -27,22 +28,6 @@ namespace fs = std::filesystem;
 using namespace album;
 
 // ---- Small helpers ----
-
-bool exec(sqlite3* db, const std::string& sql, std::string& error) {
-    char* msg = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
-        error = sql + ": " + (msg ? msg : "error");
-        sqlite3_free(msg);
-        return false;
-    }
-    return true;
-}
-
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
-    return out + "'";
-}
 
 struct Rgb {
     double r, g, b;

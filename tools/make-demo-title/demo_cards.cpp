@@ -11,6 +11,7 @@
 #include "demo_database.h"
 #include "demo_pictures.h"
 #include "platform/picture.h"
+#include "demo_sql.h"
 
 namespace demo {
 
@@ -233,16 +234,6 @@ struct IconSpot {
 };
 const std::vector<IconSpot> kIconSpots = {{200, 360, 1}, {260, 360, 2}, {320, 360, 3}};
 constexpr int kIconSize = 44;
-
-bool exec(sqlite3* db, const std::string& sql, std::string& error) {
-    char* msg = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
-        error = sql + ": " + (msg ? msg : "error");
-        sqlite3_free(msg);
-        return false;
-    }
-    return true;
-}
 
 Cell t(const std::string& s) { return Cell(s); }
 Cell n(int64_t v) { return Cell(v); }

@@ -9,6 +9,7 @@
 
 #include "demo_pictures.h"
 #include "platform/hot_spot_map.h"
+#include "demo_sql.h"
 
 namespace demo {
 
@@ -198,16 +199,6 @@ bool item_sheet(const std::string& path, const std::vector<Item>& items, std::st
             y += i.a;
         }
     }, error);
-}
-
-bool exec(sqlite3* db, const std::string& sql, std::string& error) {
-    char* msg = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
-        error = sql + ": " + (msg ? msg : "error");
-        sqlite3_free(msg);
-        return false;
-    }
-    return true;
 }
 
 Cell n(int64_t v) { return Cell(v); }

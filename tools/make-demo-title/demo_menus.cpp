@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "demo_pictures.h"
+#include "demo_sql.h"
 
 namespace demo {
 
@@ -13,16 +14,6 @@ struct Row {
     int codice = 0, padre = 0;
     std::string tipo;
 };
-
-bool exec(sqlite3* db, const std::string& sql, std::string& error) {
-    char* msg = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
-        error = sql + ": " + (msg ? msg : "error");
-        sqlite3_free(msg);
-        return false;
-    }
-    return true;
-}
 
 // Runs an INSERT with integer values; a value of kNull binds Null.
 constexpr long long kNull = -999999999;

@@ -11,6 +11,7 @@
 
 #include "demo_audio.h"
 #include "demo_pictures.h"
+#include "demo_sql.h"
 
 namespace demo {
 
@@ -78,22 +79,6 @@ const std::vector<CardPic> kCardPictures = {
     {kPompei, "pompei_foro", 1, "Il Foro con il Vesuvio sullo sfondo"},
     {kPompei, "pompei_terme", 2, "Le Terme Stabiane"},
 };
-
-bool exec(sqlite3* db, const std::string& sql, std::string& error) {
-    char* msg = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
-        error = sql + ": " + (msg ? msg : "error");
-        sqlite3_free(msg);
-        return false;
-    }
-    return true;
-}
-
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
-    return out + "'";
-}
 
 // A slide: a sky-to-ground gradient with a sun, hills in the slide's hue and a title.
 cairo_surface_t* draw_slide(const std::string& title, int hue, int number, int w, int h) {
