@@ -337,9 +337,7 @@ const std::vector<Stop> kStops = {
      false, false, "video|didascalia"},
     {"54_video_text", "scheda_videotestoimg",
      [](Tour& t) { video(t, demo::kVideoTextCode, "scheda_videotestoimg"); }},
-    // Reported: the clip covers the left end of its lit menu item.
-    {"55_video_icons", "videoaudio_icone", [](Tour& t) { video(t, demo::kVideoIconsCode, "videoaudio_icone"); },
-     false, false, "video|fx_roll2"},
+    {"55_video_icons", "videoaudio_icone", [](Tour& t) { video(t, demo::kVideoIconsCode, "videoaudio_icone"); }},
     {"56_video_lead_in", "sigla_video", [](Tour& t) { video(t, demo::kVideoLeadInCode, "sigla_video"); }},
     {"57_video_lead_in_menu", "menu",
      [](Tour& t) {
