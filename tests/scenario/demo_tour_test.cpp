@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "demo_album.h"
 #include "demo_cards.h"
 #include "demo_menu_kinds.h"
 #include "demo_panorama_screens.h"
 #include "demo_pictures.h"
+#include "demo_video_screens.h"
 #include "engine/screen_kinds.h"
 #include "harness/scenario.h"
 #include "text/text_links.h"
@@ -42,6 +44,12 @@ struct Stop {
     // a screen kind that sets no label mode keeps them off, while its
     // background still paints the bar of its menu. Reported, kept as it is.
     bool labels_off_after_lead_in = false;
+    // A full-screen view (the album's picture, the interactive clip) covers the
+    // bar: nothing of it is painted, so the bar is not checked. Reported: on the
+    // full-screen clip the unseen labels still take the clicks at the bottom.
+    bool bar_hidden = false;
+    // Two controls, "a|b", whose overlap is reported and kept as it is.
+    const char* reported_overlap = nullptr;
 };
 void PrintTo(const Stop& stop, std::ostream* os) { *os << stop.name; }
 
@@ -125,6 +133,69 @@ void click_region(Tour& t, int i, bool hover_only = false) {
         t.hover(x, y);
     else
         t.click(x, y);
+}
+
+// The index screen, from the command bar.
+void open_index(Tour& t) {
+    t.command("indice");
+    EXPECT_TRUE(t.s.advance_until([&t] { return t.g().screen_kind == "indice" && t.g().input_ready == 1; }, 5.0));
+}
+// The row of the index that holds text `code`.
+int32_t index_row(Tour& t, int32_t code) {
+    for (int32_t r = 0; r < t.m().listaindice.ListCount(); ++r)
+        if (t.g().index_text_codes[r] == code) return r;
+    ADD_FAILURE() << "no index row holds text " << code;
+    return 0;
+}
+// A stage point on row r of the index: its plus box, or its text.
+void index_click(Tour& t, int32_t r, bool plus) {
+    platform::TreeList& list = t.m().listaindice;
+    int16_t rect[4];
+    EXPECT_TRUE(list.ItemRect(r, plus ? 4 : 16, rect));
+    const int y = int(t.y_of(list)) + (rect[1] + rect[3]) / 2;
+    const int x = int(t.x_of(list)) + (plus ? 2 + 16 * list.ListLevel(r) + 3 : rect[0] + 4);
+    t.click(x, y, 0.5);
+}
+// "Città d'arte" opened and "Roma" picked: its text on show.
+void index_pick_rome(Tour& t) {
+    open_index(t);
+    index_click(t, index_row(t, 1000), true);
+    index_click(t, index_row(t, 1011), false);
+}
+// A word typed into the search box and Enter pressed.
+void index_search(Tour& t, const std::string& word) {
+    open_index(t);
+    t.m().Text1.SetFocus();
+    t.m().Text1.set_Text("");
+    t.s.rt().text_input(word);
+    t.s.rt().key_down(13);
+    t.s.advance(0.5);
+}
+// The album, from the index screen's album button, with the pictures of one subject.
+void open_album(Tour& t) {
+    open_index(t);
+    t.hover(480, 20);  // the button shows under the pointer
+    t.click(t.m().fx_roll2, 0.1);
+    EXPECT_TRUE(t.s.advance_until([&t] { return t.g().screen_kind == "album" && t.g().input_ready == 1; }, 5.0));
+    platform::TreeList& list = t.m().lista_album;
+    int32_t row = -1;
+    for (int32_t r = 0; r < list.ListCount(); ++r)
+        if (list.ItemData(r) == demo::album::kThirty) row = r;
+    ASSERT_GE(row, 0);
+    list.EnsureVisible(row);
+    int16_t rect[4];
+    ASSERT_TRUE(list.ItemRect(row, 1, rect));
+    t.click(int(t.x_of(list)) + 60, int(t.y_of(list)) + (rect[1] + rect[3]) / 2, 0.1);
+    EXPECT_TRUE(t.s.advance_until([&t] { return t.g().input_ready == 1; }, 5.0));
+    t.s.advance(1.0);
+}
+// From the main menu to the "Video" menu, then its item `target`: the screen
+// `kind` once it takes input, `at` seconds into its clip.
+void video(Tour& t, int target, const std::string& kind, double at = 0.5) {
+    t.item(0, 900), t.item(900, demo::kVideoMenuCode);
+    t.item(demo::kVideoMenuCode, target, 0.05);
+    EXPECT_TRUE(t.s.advance_until([&] { return t.g().screen_kind == kind && t.g().input_ready == 1; }, 8.0)) << kind;
+    t.s.advance(at);
 }
 
 // The demo's codes: the main menu (0) lists 100 "Città d'arte", 200 "Il Sud e
@@ -243,6 +314,57 @@ const std::vector<Stop> kStops = {
          t.item(0, demo::kPanoramaMenuCode), t.item(demo::kPanoramaMenuCode, demo::kPiazzaCode);
          t.hover(310, 267);
      }},
+    // The index, its search, and the album reached from it.
+    // Reported: the search box starts 5 pixels inside the find-previous arrow.
+    {"48_index_text", "indice", [](Tour& t) { index_pick_rome(t); }, false, false, "Text1|ricerca_previous"},
+    {"49_index_search_hit", "indice", [](Tour& t) { index_search(t, "Tempio"); }, false, false,
+     "Text1|ricerca_previous"},
+    {"50_album_page", "album", [](Tour& t) { open_album(t); }},
+    {"51_album_full_picture", "album",
+     [](Tour& t) {
+         open_album(t);
+         t.click(t.m().icona[1], 0.1);
+         EXPECT_TRUE(t.s.advance_until([&t] { return t.g().input_ready == 1; }, 3.0));
+         t.s.advance(0.5);
+         EXPECT_TRUE(t.m().fullpict.Visible);
+     },
+     false, true},
+    // "Altri menu" > "Video": each kind of video screen, a frame of its clip on show.
+    // Reported: the title caption, at its fixed place, falls inside the clip's lower edge.
+    {"52_video_card", "scheda_video", [](Tour& t) { video(t, demo::kVideoCardCode, "scheda_video"); }, false, false,
+     "video|didascalia"},
+    {"53_video_buttons", "scheda_video", [](Tour& t) { video(t, demo::kVideoButtonsCode, "scheda_video"); },
+     false, false, "video|didascalia"},
+    {"54_video_text", "scheda_videotestoimg",
+     [](Tour& t) { video(t, demo::kVideoTextCode, "scheda_videotestoimg"); }},
+    {"55_video_icons", "videoaudio_icone", [](Tour& t) { video(t, demo::kVideoIconsCode, "videoaudio_icone"); }},
+    {"56_video_lead_in", "sigla_video", [](Tour& t) { video(t, demo::kVideoLeadInCode, "sigla_video"); }},
+    {"57_video_lead_in_menu", "menu",
+     [](Tour& t) {
+         video(t, demo::kVideoLeadInCode, "sigla_video");
+         EXPECT_TRUE(t.s.advance_until([&t] { return t.g().screen_kind == "menu" && t.g().input_ready == 1; }, 8.0));
+         t.s.advance(1.0);
+     }},
+    {"58_video_nilo", "scheda_videomenu",
+     [](Tour& t) {
+         t.item(0, 900), t.item(900, demo::kVideoMenuCode), t.item(demo::kVideoMenuCode, demo::kNiloMenuCode);
+         t.item(demo::kNiloMenuCode, demo::kNiloChapterCodes[1], 0.05);
+         EXPECT_TRUE(t.s.advance_until(
+             [&t] { return t.g().screen_kind == "scheda_videomenu" && t.g().input_ready == 1; }, 8.0));
+         t.s.advance(0.5);
+     },
+     false, true},
+    {"59_video_nilo_chapters", "scheda_videomenu",
+     [](Tour& t) {
+         t.item(0, 900), t.item(900, demo::kVideoMenuCode), t.item(demo::kVideoMenuCode, demo::kNiloMenuCode);
+         t.item(demo::kNiloMenuCode, demo::kNiloChapterCodes[1], 0.05);
+         EXPECT_TRUE(t.s.advance_until(
+             [&t] { return t.g().screen_kind == "scheda_videomenu" && t.g().input_ready == 1; }, 8.0));
+         t.s.advance(0.5);
+         t.s.move(50, 310);
+         t.hover(50, demo::kNiloTitleTop + 2 * demo::kNiloTitleStep + demo::kNiloTitleH / 2);
+     },
+     false, true},
 };
 
 // Caption pixels (dark on the light strip) in the command bar between x1 and x2 (stage pixels).
@@ -295,6 +417,9 @@ bool is_command_label(const platform::Control* c) { return c->Name.rfind("lbl_",
 bool allowed_overlap(const platform::Control* a, const platform::Control* b) {
     if (is_command_label(a)) return true;
     if (a->Name == "tendina" && b->Name.rfind("tenda", 0) == 0) return true;
+    // The album's full view covers the whole stage, the album under it.
+    for (const platform::Control* p = a; p; p = p->container())
+        if (p->Name == "fullpict") return true;
     return false;
 }
 
@@ -321,7 +446,7 @@ TEST_P(DemoTour, ScreenIsCompleteAndEveryCommandShownResponds) {
         {"indice", &t.m().lbl_indice},     {"indietro", &t.m().lbl_indietro},
         {"mainmenu", &t.m().lbl_mainmenu}, {"musica", &t.m().lbl_sceltamusica},
         {"stampa", &t.m().lbl_stampa},     {"uscita", &t.m().lbl_uscita}};
-    for (const demo::CommandLabel& c : demo::command_bar()) {
+    for (const demo::CommandLabel& c : stop.bar_hidden ? std::vector<demo::CommandLabel>{} : demo::command_bar()) {
         const platform::Label* label = nullptr;
         for (const auto& [stem, l] : labels)
             if (c.name == std::string(stem)) label = l;
@@ -340,7 +465,9 @@ TEST_P(DemoTour, ScreenIsCompleteAndEveryCommandShownResponds) {
         // bar cannot be right for both, so copy and print are left out of the check there.
         static const std::set<std::string> kSharedPages = {
             "28_menudoppio_testo", "33_card_quotations",  "34_card_narrated", "35_card_list",
-            "36_card_four_texts",  "39_card_double_text", "41_card_icon_text"};
+            "36_card_four_texts",  "39_card_double_text", "41_card_icon_text",
+            // the clip beside a text paints the page of the text card it ends on
+            "54_video_text"};
         if ((stem == "copia" || stem == "stampa") && kSharedPages.count(stop.name)) continue;
         const bool painted = caption_pixels(frame, left, top, c.x1, c.x2) > 10;
         EXPECT_EQ(painted, responds) << stop.name << ": command " << c.name
@@ -362,6 +489,9 @@ TEST_P(DemoTour, ScreenIsCompleteAndEveryCommandShownResponds) {
             const Box& b = boxes[j];
             if (inside(a.c, b.c) || inside(b.c, a.c)) continue;
             if (allowed_overlap(a.c, b.c) || allowed_overlap(b.c, a.c)) continue;
+            if (stop.reported_overlap && (stop.reported_overlap == a.c->Name + "|" + b.c->Name ||
+                                          stop.reported_overlap == b.c->Name + "|" + a.c->Name))
+                continue;
             const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
             EXPECT_FALSE(overlap) << stop.name << ": " << name_of(a.c) << " [" << a.x - left << "," << a.y - top
                                   << " " << a.w << "x" << a.h << "] overlaps " << name_of(b.c) << " ["

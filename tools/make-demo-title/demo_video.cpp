@@ -377,6 +377,10 @@ const std::vector<NamedClip>& demo_clips() {
         double hue = 0.12;
         for (const char* p : kDemoLeadInPrefixes) add(std::string(p) + ".avi", 50, 392.0, hue += 0.1);
         for (const char* p : kDemoCardClipPrefixes) add(std::string(p) + ".avi", 50, 494.0, hue += 0.1);
+        // The icon card plays its clip at the card video place (65, 167), inside the
+        // picture frame of its menu's page: a small clip, clear of the menu's items.
+        for (NamedClip& n : c)
+            if (n.name == "clip_c.avi") n.spec.width = 112, n.spec.height = 84;
         DemoClipSpec nilo;
         nilo.frames = kDemoInteractiveFrames;
         nilo.chapter_frames = kDemoInteractiveChapterFrames[1];
