@@ -216,6 +216,8 @@ void lista_testo_Click(Guide& g) {
             g.input_ready = 1;
         }
     }
+    // Whatever the click did, the keys go to the text beside the list.
+    if (list.Visible && g.main.testo[0].Visible) g.rt.set_focus(&g.main.testo[0]);
 }
 
 void lista_testo_MouseMove(Guide& g, float x, float y) {

@@ -210,6 +210,7 @@ TEST(CardsListScenario, StripCardListsItsGroupAndChangesTheCardInPlace) {
     EXPECT_TRUE(c.text_shows("Lucca"));
     EXPECT_EQ(list.ListCount(), 4);
     EXPECT_EQ(c.selected_codes(), std::vector<int32_t>{kStripChildren[1]});
+    EXPECT_EQ(c.s.rt().focus(), &g.main.testo[0]);  // the keys go to the text beside the list
     EXPECT_NE(g.main.icona_app[8].FileName().find("ico_alb"), std::string::npos);
     EXPECT_NE(g.main.icona_app[1].FileName().find("ico_dis"), std::string::npos);
 
