@@ -175,8 +175,8 @@ bool write_demo_shows(sqlite3* db, const std::string& media_dir, std::string& er
         error = "cannot create " + slide.string() + ": " + ec.message();
         return false;
     }
-    if (!exec(db, "DELETE FROM menu WHERE codice_menu IN (400, 402)", error) ||
-        !write_menu_rows(db, kMostre, children_of(db, kMostre), error) ||
+    if (!write_shows_menu_items(db, error) ||
+        !exec(db, "DELETE FROM menu WHERE codice_menu = " + std::to_string(kDolomiti), error) ||
         !write_menu_rows(db, kDolomiti, {kCortina}, error))
         return false;
 
