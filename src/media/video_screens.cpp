@@ -504,6 +504,10 @@ void open_scheda_videomenu(Guide& g) {
         v.SeekFrame = g.section_changed == 1 || d.NoMatch() ? 0 : d.Fields("frame").int32();
         v.set_Command(kCommandPlayFrom);
         v.Visible = true;
+        // The clip covers the whole stage, the command bar of the background
+        // too: nothing of the bar is on show, so its labels lie under the clip
+        // and a click there reaches the clip.
+        v.ZOrder(0);
         let_events_run(g);
         if (!still()) return;
     }
@@ -556,6 +560,9 @@ void close_scheda_videomenu(Guide& g) {
     v.DeviceMode = 0;
     v.DeviceType.clear();
     v.set_SizeMode(1);
+    // Back to its place over the background and under everything else.
+    v.ZOrder(1);
+    m.sfondo.ZOrder(1);
     m.timer_mondo.set_Enabled(false);
     m.finestrazoom.Visible = false;
     m.zoom.Visible = false;

@@ -45,8 +45,7 @@ struct Stop {
     // background still paints the bar of its menu. Reported, kept as it is.
     bool labels_off_after_lead_in = false;
     // A full-screen view (the album's picture, the interactive clip) covers the
-    // bar: nothing of it is painted, so the bar is not checked. Reported: on the
-    // full-screen clip the unseen labels still take the clicks at the bottom.
+    // bar: nothing of it is painted, so the bar is not checked.
     bool bar_hidden = false;
     // Two controls, "a|b", whose overlap is reported and kept as it is.
     const char* reported_overlap = nullptr;
@@ -197,6 +196,19 @@ void video(Tour& t, int target, const std::string& kind, double at = 0.5) {
     EXPECT_TRUE(t.s.advance_until([&] { return t.g().screen_kind == kind && t.g().input_ready == 1; }, 8.0)) << kind;
     t.s.advance(at);
 }
+// The same from "Altri video", through the menu `via` when it is not 0.
+void more_video(Tour& t, int via, int target, const std::string& kind, double at = 0.5) {
+    t.item(0, 900), t.item(900, demo::kVideoMenuCode), t.item(demo::kVideoMenuCode, demo::kMoreVideoCode);
+    if (via != 0) t.item(demo::kMoreVideoCode, via);
+    t.item(via != 0 ? via : demo::kMoreVideoCode, target, 0.05);
+    EXPECT_TRUE(t.s.advance_until([&] { return t.g().screen_kind == kind && t.g().input_ready == 1; }, 8.0)) << kind;
+    t.s.advance(at);
+}
+// Waits for the screen of `kind` that follows a clip left to end.
+void after_clip(Tour& t, const std::string& kind) {
+    EXPECT_TRUE(t.s.advance_until([&] { return t.g().screen_kind == kind && t.g().input_ready == 1; }, 8.0)) << kind;
+    t.s.advance(1.0);
+}
 
 // The demo's codes: the main menu (0) lists 100 "Città d'arte", 200 "Il Sud e
 // le isole", 300 "Carta d'Italia", 400 "Mostre in viaggio", 900 "Altri menu",
@@ -330,11 +342,8 @@ const std::vector<Stop> kStops = {
      },
      false, true},
     // "Altri menu" > "Video": each kind of video screen, a frame of its clip on show.
-    // Reported: the title caption, at its fixed place, falls inside the clip's lower edge.
-    {"52_video_card", "scheda_video", [](Tour& t) { video(t, demo::kVideoCardCode, "scheda_video"); }, false, false,
-     "video|didascalia"},
-    {"53_video_buttons", "scheda_video", [](Tour& t) { video(t, demo::kVideoButtonsCode, "scheda_video"); },
-     false, false, "video|didascalia"},
+    {"52_video_card", "scheda_video", [](Tour& t) { video(t, demo::kVideoCardCode, "scheda_video"); }},
+    {"53_video_buttons", "scheda_video", [](Tour& t) { video(t, demo::kVideoButtonsCode, "scheda_video"); }},
     {"54_video_text", "scheda_videotestoimg",
      [](Tour& t) { video(t, demo::kVideoTextCode, "scheda_videotestoimg"); }},
     {"55_video_icons", "videoaudio_icone", [](Tour& t) { video(t, demo::kVideoIconsCode, "videoaudio_icone"); }},
@@ -365,6 +374,38 @@ const std::vector<Stop> kStops = {
          t.hover(50, demo::kNiloTitleTop + 2 * demo::kNiloTitleStep + demo::kNiloTitleH / 2);
      },
      false, true},
+    // "Video" > "Altri video": the lead-ins of icon menus and the cards on an ancestor's page.
+    {"60_video_brund_lead_in", "sigla_video",
+     [](Tour& t) { more_video(t, 0, demo::kBrundMenuCode, "sigla_video"); }},
+    // The icon menu keeps the labels of its lead-in, which are off.
+    {"61_video_brund_icon_menu", "menu_icone",
+     [](Tour& t) {
+         more_video(t, 0, demo::kBrundMenuCode, "sigla_video");
+         after_clip(t, "menu_icone");
+     },
+     true},
+    {"62_video_menuvideo_lead_in", "sigla_video",
+     [](Tour& t) { more_video(t, 0, demo::kMenuVideoCode, "sigla_video"); }},
+    {"63_video_menuvideo_icon_menu", "menu_icone",
+     [](Tour& t) {
+         more_video(t, 0, demo::kMenuVideoCode, "sigla_video");
+         after_clip(t, "menu_icone");
+     },
+     true},
+    {"64_video_on_grandparent_menu", "scheda_video",
+     [](Tour& t) { more_video(t, demo::kRiverMenuCode, demo::kAncestorVideoCode, "scheda_video"); }},
+    // Reported: the title caption, at its fixed place (140, 320), lies over the
+    // last lines of the parent's text pane (180, 103, 440 x 240).
+    {"65_video_with_parent_text", "scheda_video",
+     [](Tour& t) { more_video(t, demo::kRiverMenuCode, demo::kParentTextVideoCode, "scheda_video"); }, false, false,
+     "didascalia|testo"},
+    {"66_video_panorama_lead_in", "scheda_video",
+     [](Tour& t) { more_video(t, 0, demo::kPanoramaVideoCode, "scheda_video"); }},
+    {"67_video_panorama_after_lead_in", "panorama",
+     [](Tour& t) {
+         more_video(t, 0, demo::kPanoramaVideoCode, "scheda_video");
+         after_clip(t, "panorama");
+     }},
 };
 
 // Caption pixels (dark on the light strip) in the command bar between x1 and x2 (stage pixels).
@@ -446,6 +487,12 @@ TEST_P(DemoTour, ScreenIsCompleteAndEveryCommandShownResponds) {
         {"indice", &t.m().lbl_indice},     {"indietro", &t.m().lbl_indietro},
         {"mainmenu", &t.m().lbl_mainmenu}, {"musica", &t.m().lbl_sceltamusica},
         {"stampa", &t.m().lbl_stampa},     {"uscita", &t.m().lbl_uscita}};
+    // A bar covered by a full-screen view answers nowhere: what the pointer finds there is no label.
+    for (const demo::CommandLabel& c : stop.bar_hidden ? demo::command_bar() : std::vector<demo::CommandLabel>{}) {
+        const platform::Control* under = t.s.rt().control_at(left + (c.x1 + c.x2) / 2.0, top + 466);
+        EXPECT_FALSE(under && is_command_label(under)) << stop.name << ": the hidden command " << c.name
+                                                       << " answers at its place";
+    }
     for (const demo::CommandLabel& c : stop.bar_hidden ? std::vector<demo::CommandLabel>{} : demo::command_bar()) {
         const platform::Label* label = nullptr;
         for (const auto& [stem, l] : labels)
@@ -467,7 +514,9 @@ TEST_P(DemoTour, ScreenIsCompleteAndEveryCommandShownResponds) {
             "28_menudoppio_testo", "33_card_quotations",  "34_card_narrated", "35_card_list",
             "36_card_four_texts",  "39_card_double_text", "41_card_icon_text",
             // the clip beside a text paints the page of the text card it ends on
-            "54_video_text"};
+            "54_video_text",
+            // the clip beside its parent's text stands on the page of that text card
+            "65_video_with_parent_text"};
         if ((stem == "copia" || stem == "stampa") && kSharedPages.count(stop.name)) continue;
         const bool painted = caption_pixels(frame, left, top, c.x1, c.x2) > 10;
         EXPECT_EQ(painted, responds) << stop.name << ": command " << c.name

@@ -6,13 +6,16 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "harness/scenario.h"
+#include "make-demo-title/demo_pictures.h"
 #include "make-demo-title/demo_video.h"
 #include "make-demo-title/demo_video_screens.h"
 #include "media/video_screens.h"
@@ -94,6 +97,27 @@ protected:
         ASSERT_EQ(g().current_code, demo::kVideoMenuCode);
     }
 
+    // From the "Video" menu to "Altri video".
+    void open_more_video_menu() {
+        open_video_menu();
+        click_item(demo::kVideoMenuCode, demo::kMoreVideoCode);
+        wait_for("menu");
+        ASSERT_EQ(g().current_code, demo::kMoreVideoCode);
+    }
+
+    // The pointer on the icon `target` of icon menu `menu`, then a click there.
+    void click_icon(int menu, int target) {
+        const harness::Point p = s.spot_rect(harness::HotSpots::menu_icone, menu, target).centre();
+        s.move(p.x, p.y);
+        s.click(p.x, p.y);
+    }
+
+    // The clip's top-left corner at the INI place of the card clips.
+    void expect_clip_at_card_place() {
+        EXPECT_EQ(g().main.video.Left, demo::kVideoX * g().twips_per_pixel_x + g().stage_left);
+        EXPECT_EQ(g().main.video.Top, demo::kVideoY * g().twips_per_pixel_y + g().stage_top);
+    }
+
     // A point on the clip, in stage pixels.
     std::pair<int, int> on_clip() {
         const Guide& gg = s.g();
@@ -168,8 +192,8 @@ TEST_F(VideoScreens, VideoCardEndsIntoItsParentAndAClickLeavesEarly) {
     EXPECT_EQ(g().current_code, demo::kVideoCardCode);
     EXPECT_TRUE(ends_with(g().main.video.FileName(), "clip_a.avi"));
     EXPECT_TRUE(g().main.video.Visible);
-    EXPECT_EQ(g().main.video.Left, 160 * g().twips_per_pixel_x + g().stage_left);  // INI x_video
-    EXPECT_TRUE(ends_with(g().background_path, "filmati_vid.bmp"));                // the parent's picture
+    expect_clip_at_card_place();
+    EXPECT_TRUE(ends_with(g().background_path, "filmati_vid.bmp"));  // the parent's picture
     EXPECT_EQ(g().main.didascalia.Caption, "Il Colosseo in video");
     EXPECT_TRUE(g().main.didascalia.Visible);
     // The music is silenced while the clip plays.
@@ -415,6 +439,238 @@ TEST_F(VideoScreens, PointerOverAVideoCardShowsTheHandAndBringsTheTitleBackIntoT
     EXPECT_EQ(g().cursor_kind, 0);
 }
 
+
+TEST_F(VideoScreens, IconMenuLeadInsPlayTheirClipThenTheIconMenu) {
+    struct Case {
+        int code;
+        const char* clip;
+        const char* lead_in_page;
+        bool click;  // skip the clip with a click, else let it end
+        int icon;    // the first icon of the menu that follows
+    } cases[] = {
+        {demo::kBrundMenuCode, "brund.avi", "brund_sf0.bmp", false, demo::kVideoCardCode},
+        // "menuvideo": the clip is named by the row of code x 10 + 1, not by the row itself.
+        {demo::kMenuVideoCode, "menuvid_a.avi", "menuvid_sf0.bmp", true, demo::kMenuVideoClipCode},
+    };
+    open_more_video_menu();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        ASSERT_TRUE(jump_to_code(g(), demo::kMoreVideoCode));
+        wait_for("menu");
+        click_item(demo::kMoreVideoCode, c.code);
+        wait_for("sigla_video");
+        EXPECT_EQ(g().current_code, c.code);
+        EXPECT_TRUE(ends_with(g().main.video.FileName(), c.clip));
+        EXPECT_TRUE(ends_with(g().background_path, c.lead_in_page));
+        EXPECT_TRUE(g().main.video.is_playing());
+        expect_clip_at_card_place();
+        s.advance(0.5);
+        EXPECT_EQ(g().screen_kind, "sigla_video");
+        if (c.click) {
+            auto [x, y] = on_clip();
+            s.click(x, y);
+        }
+        ASSERT_TRUE(advance_until([&] { return g().screen_kind == "menu_icone" && g().input_ready == 1; }, 5.0));
+        EXPECT_EQ(g().current_code, c.code);
+        EXPECT_FALSE(g().main.video.Visible);
+        EXPECT_EQ(g().keep_mode, 0);
+        // Its icons answer: the pointer on the first names its screen.
+        const harness::Point p = s.spot_rect(harness::HotSpots::menu_icone, c.code, c.icon).centre();
+        s.move(p.x, p.y);
+        EXPECT_EQ(g().hovered_target, c.icon);
+    }
+    // The "menuvideo" icon of the clip's own row opens it as a card; a click on
+    // the clip goes back up to the icon menu, without its lead-in.
+    click_icon(demo::kMenuVideoCode, demo::kMenuVideoClipCode);
+    wait_for("scheda_video");
+    EXPECT_TRUE(ends_with(g().main.video.FileName(), "menuvid_a.avi"));
+    EXPECT_TRUE(ends_with(g().background_path, "menuvid_a_sch.bmp"));
+    auto [x, y] = on_clip();
+    s.click(x, y);
+    wait_for("menu_icone");
+    EXPECT_EQ(g().current_code, demo::kMenuVideoCode);
+    EXPECT_FALSE(g().main.video.Visible);
+}
+
+TEST_F(VideoScreens, CardOnItsGrandparentsMenuLightsItsParentsItemAndTheMenuAnswers) {
+    open_more_video_menu();
+    click_item(demo::kMoreVideoCode, demo::kRiverMenuCode);
+    wait_for("menu");
+    click_item(demo::kRiverMenuCode, demo::kAncestorVideoCode);
+    wait_for("scheda_video");
+    Guide& gg = g();
+    EXPECT_TRUE(ends_with(gg.background_path, "altrivid_sfd.jpg"));  // the grandparent's page
+    EXPECT_TRUE(ends_with(gg.main.video.FileName(), "tevere.avi"));
+    expect_clip_at_card_place();
+    // The parent's item of that menu is lit, its marker beside it: the two pieces.
+    const auto parent_item = menu_item(harness::demo_title_dir(), demo::kMoreVideoCode, demo::kRiverMenuCode);
+    ASSERT_TRUE(parent_item);
+    for (const platform::ImageBox* piece : {&gg.main.fx_roll1, &gg.main.fx_roll2}) {
+        EXPECT_TRUE(piece->Visible);
+        EXPECT_EQ(piece->Top, parent_item->y * gg.twips_per_pixel_y + gg.stage_top);
+    }
+    EXPECT_EQ(gg.main.fx_roll1.Left, parent_item->x * gg.twips_per_pixel_x + gg.stage_left);
+    EXPECT_LT(gg.main.fx_roll2.Left + gg.main.fx_roll2.Width, gg.main.fx_roll1.Left);
+    EXPECT_TRUE(gg.main.SoundPlayer1.FileName.empty());
+    // Another item of the menu lights under the pointer and is the target of a click.
+    const auto other = menu_item(harness::demo_title_dir(), demo::kMoreVideoCode, demo::kBrundMenuCode);
+    ASSERT_TRUE(other);
+    s.move(other->cx(), other->cy());
+    EXPECT_EQ(gg.hovered_target, demo::kBrundMenuCode);
+    EXPECT_EQ(gg.main.fx_roll1.Top, other->y * gg.twips_per_pixel_y + gg.stage_top);
+    // Back on the empty page the pieces return to the parent's item.
+    s.move(200, 420);
+    EXPECT_EQ(gg.hovered_target, -1);
+    EXPECT_EQ(gg.main.fx_roll1.Top, parent_item->y * gg.twips_per_pixel_y + gg.stage_top);
+
+    // At its end the parent, on top of the history, comes back; the pieces go.
+    ASSERT_TRUE(advance_until([&] { return gg.screen_kind == "menu" && gg.input_ready == 1; }, 5.0));
+    EXPECT_EQ(gg.current_code, demo::kRiverMenuCode);
+    EXPECT_FALSE(gg.main.video.Visible);
+    EXPECT_FALSE(gg.main.fx_roll1.Visible && gg.main.fx_roll1.DrawMode == 0);
+}
+
+TEST_F(VideoScreens, CardWithItsParentsTextGoesUpToTheParentKeepingTheText) {
+    open_more_video_menu();
+    click_item(demo::kMoreVideoCode, demo::kRiverMenuCode);
+    wait_for("menu");
+    click_item(demo::kRiverMenuCode, demo::kParentTextVideoCode);
+    wait_for("scheda_video");
+    Guide& gg = g();
+    EXPECT_TRUE(ends_with(gg.background_path, "altrivid_sch.bmp"));  // the grandparent's card page
+    EXPECT_TRUE(ends_with(gg.main.video.FileName(), "ponte.avi"));
+    expect_clip_at_card_place();
+    EXPECT_TRUE(gg.main.testo[0].Visible);
+    EXPECT_NE(gg.main.testo[0].Text().find("Il Tevere"), std::string::npos);  // the parent's text
+    EXPECT_EQ(gg.main.didascalia.Caption, "Ponte Sisto");
+    EXPECT_TRUE(gg.main.didascalia.Visible);
+    // The clip stands clear of the text beside it.
+    const int clip_right = demo::kVideoX + demo::kSmallClipW;
+    EXPECT_LE(clip_right * gg.twips_per_pixel_x + gg.stage_left, gg.main.testo[0].Left);
+
+    // Clicked: the parent text card opens afresh (the history's top is the menu),
+    // its text the one on show.
+    s.advance(0.5);
+    auto [x, y] = on_clip();
+    s.click(x, y);
+    wait_for("scheda_testoimg");
+    EXPECT_EQ(gg.current_code, demo::kRiverTextCode);
+    EXPECT_TRUE(gg.main.testo[0].Visible);
+    EXPECT_NE(gg.main.testo[0].Text().find("Il Tevere"), std::string::npos);
+    // Left with the text kept, the clip stops where it was; the caption goes.
+    EXPECT_FALSE(gg.main.video.is_playing());
+    EXPECT_FALSE(gg.main.didascalia.Visible && gg.main.didascalia.Caption == "Ponte Sisto");
+    EXPECT_EQ(gg.keep_mode, 0);
+}
+
+void set_ini(const std::string& dir, const std::string& key, const std::string& value) {
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().extension() != ".ini") continue;
+        std::ifstream in(e.path());
+        std::string text((std::istreambuf_iterator<char>(in)), {}), out, line;
+        std::istringstream lines(text);
+        while (std::getline(lines, line)) {
+            if (line.rfind(key + "=", 0) == 0) line = key + "=" + value;
+            out += line + "\n";
+        }
+        std::ofstream(e.path(), std::ios::trunc) << out;
+    }
+}
+
+// "videoaudio+panorama": a lead-in card, then the panorama whatever the INI
+// switch win says; reached without its lead-in (up from its child card) the
+// row opens the panorama, or its icon menu with win 31.
+class PanoramaLeadIn : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PanoramaLeadIn, LeadInCardThenThePanoramaAndWithoutItTheFinalScreenOfWin) {
+    const std::string win = GetParam();
+    const std::string dir = harness::copy_of_demo_title();
+    set_ini(dir, "win", win);
+    harness::Scenario run(dir);
+    run.start();
+    Guide& gg = run.g();
+    auto wait = [&](const char* kind) {
+        ASSERT_TRUE(run.advance_until([&] { return gg.screen_kind == kind && gg.input_ready == 1; }, 8.0))
+            << "on " << gg.screen_kind << ", waiting for " << kind;
+    };
+    auto open = [&](int menu, int target) { run.open_item(menu, target, 0.05); };
+    run.advance(1.0);
+    open(0, 900);
+    wait("menu");
+    open(900, demo::kVideoMenuCode);
+    wait("menu");
+    open(demo::kVideoMenuCode, demo::kMoreVideoCode);
+    wait("menu");
+    open(demo::kMoreVideoCode, demo::kPanoramaVideoCode);
+    wait("scheda_video");
+    EXPECT_TRUE(ends_with(gg.main.video.FileName(), "valle.avi"));
+    EXPECT_TRUE(ends_with(gg.background_path, "valle_sch.bmp"));
+    EXPECT_TRUE(gg.main.SoundPlayer1.FileName.empty());
+    // Left to end: the panorama of the row.
+    ASSERT_TRUE(run.advance_until([&] { return gg.screen_kind == "panorama" && gg.input_ready == 1; }, 5.0));
+    EXPECT_EQ(gg.current_code, demo::kPanoramaVideoCode);
+    EXPECT_TRUE(ends_with(gg.panorama_file, "valle.pan"));
+    EXPECT_GE(gg.panorama_handle, 0);
+    EXPECT_TRUE(gg.main.panorama.Visible);
+    EXPECT_FALSE(gg.main.video.Visible);
+
+    // The child card, reached from "Lungo il fiume", goes up to the row without its lead-in.
+    ASSERT_TRUE(jump_to_code(gg, demo::kRiverMenuCode));
+    wait("menu");
+    open(demo::kRiverMenuCode, demo::kValleyClipCode);
+    wait("scheda_video");
+    EXPECT_TRUE(ends_with(gg.background_path, "valle_sch.bmp"));
+    run.advance(0.3);
+    const int x = (gg.main.video.Left - gg.stage_left) / gg.twips_per_pixel_x + 40;
+    const int y = (gg.main.video.Top - gg.stage_top) / gg.twips_per_pixel_y + 40;
+    run.click(x, y);
+    if (win == "31") {
+        wait("menu_icone");
+        EXPECT_TRUE(ends_with(gg.background_path, "valle_sfd.bmp"));
+        const harness::Point p = run.spot_rect(harness::HotSpots::menu_icone, demo::kPanoramaVideoCode,
+                                               demo::kValleyClipCode).centre();
+        run.move(p.x, p.y);
+        EXPECT_EQ(gg.hovered_target, demo::kValleyClipCode);
+    } else {
+        wait("panorama");
+        EXPECT_TRUE(ends_with(gg.panorama_file, "valle.pan"));
+    }
+    EXPECT_EQ(gg.current_code, demo::kPanoramaVideoCode);
+    EXPECT_FALSE(gg.main.video.Visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Win, PanoramaLeadIn, ::testing::Values("0", "31"));
+
+TEST_F(VideoScreens, OnTheInteractiveVideoTheHiddenBarDoesNotAnswerAndTheClipTakesTheClick) {
+    open_video_menu();
+    click_item(demo::kVideoMenuCode, demo::kNiloMenuCode);
+    wait_for("menu");
+    click_item(demo::kNiloMenuCode, demo::kNiloChapterCodes[1]);
+    wait_for("scheda_videomenu", 8.0);
+    Guide& gg = g();
+    // Where the bar's "Uscita" stands on other screens, the clip is on show.
+    const demo::CommandLabel* exit = nullptr;
+    for (const demo::CommandLabel& c : demo::command_bar())
+        if (std::string(c.name) == "uscita") exit = &c;
+    ASSERT_NE(exit, nullptr);
+    const int bx = (exit->x1 + exit->x2) / 2, by = 466;
+    const double left = gg.stage_left / 15.0, top = gg.stage_top / 15.0;
+    EXPECT_EQ(s.rt().control_at(left + bx, top + by), &gg.main.video);
+    s.move(bx, by);
+    EXPECT_FALSE(gg.main.Line2.Visible);
+    s.click(bx, by);
+    s.advance(0.2);
+    EXPECT_FALSE(gg.notfound.is_shown());
+    EXPECT_NE(gg.message_box_kind, 5);
+    EXPECT_EQ(gg.screen_kind, "scheda_videomenu");
+    EXPECT_EQ(gg.video_paused, 1);  // the click paused the clip
+    s.click(bx, by);
+    EXPECT_EQ(gg.video_paused, 0);
+
+    // Its end opens the main menu: the clip goes under the labels again, which answer.
+    ASSERT_TRUE(advance_until([&] { return gg.screen_kind == "mainmenu" && gg.input_ready == 1; }, 8.0));
+    EXPECT_EQ(s.rt().control_at(left + bx, top + by), &gg.main.lbl_uscita);
+}
 }  // namespace
 
 // ---- The routing table and the chapter timer as data ----

@@ -1,6 +1,7 @@
 #include "demo_ini.h"
 
 #include "demo_files.h"
+#include "demo_video_screens.h"
 
 namespace demo {
 
@@ -28,8 +29,8 @@ std::vector<std::pair<std::string, std::string>> demo_ini_values() {
         {"win", "0"},
         {"audio", "0"},
         {"pagine_help", help_pages},
-        {"x_video", "160"},
-        {"y_video", "110"},
+        {"x_video", std::to_string(kVideoX)},
+        {"y_video", std::to_string(kVideoY)},
         {"x_video_scheda", "65"},
         {"y_video_scheda", "167"},
         {"x_video_sigla", "160"},

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "demo_video_screens.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -381,6 +383,9 @@ const std::vector<NamedClip>& demo_clips() {
         // picture frame of its menu's page: a small clip, clear of the menu's items.
         for (NamedClip& n : c)
             if (n.name == "clip_c.avi") n.spec.width = 112, n.spec.height = 84;
+        // The clips on a menu's page and beside a text stay clear of the menu's items and of the text.
+        for (NamedClip& n : c)
+            if (n.name == "tevere.avi" || n.name == "ponte.avi") n.spec.width = kSmallClipW, n.spec.height = kSmallClipH;
         DemoClipSpec nilo;
         nilo.frames = kDemoInteractiveFrames;
         nilo.chapter_frames = kDemoInteractiveChapterFrames[1];

@@ -14,8 +14,8 @@ inline constexpr const char* kDemoPublisherClip = "quib.avi";  // publisher's cl
 inline constexpr const char* kDemoOpeningClip = "sigla.avi";   // opening video, before the main menu
 inline constexpr const char* kDemoFallbackClip = "cat.avi";    // played when a clip fails to open
 // Lead-in clips of menus and clips of video cards: "<prefisso>.avi".
-inline constexpr const char* kDemoLeadInPrefixes[] = {"intro_a", "intro_b"};
-inline constexpr const char* kDemoCardClipPrefixes[] = {"clip_a", "clip_b", "clip_c"};
+inline constexpr const char* kDemoLeadInPrefixes[] = {"intro_a", "intro_b", "brund", "menuvid_a", "valle"};
+inline constexpr const char* kDemoCardClipPrefixes[] = {"clip_a", "clip_b", "clip_c", "tevere", "ponte"};
 // The interactive clip ("<prefisso>.mpg", MPEG-1 program stream, 320 x 240,
 // stretched over the stage by the control):
 // four chapters of 50 frames, the chapter number drawn big.

@@ -2,12 +2,17 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "demo_database.h"
 #include "demo_files.h"
 #include "demo_pictures.h"
+#include "demo_panorama.h"
+#include "demo_sql.h"
 #include "demo_video.h"
+#include "platform/picture.h"
 
 namespace demo {
 
@@ -26,6 +31,37 @@ const DemoScreen kScreens[] = {
     {kNiloChapterCodes[1], "nilo_c2", "Capitolo 2: le cateratte", kNiloMenuCode, "videofull+menu", 0, 2, ""},
     {kNiloChapterCodes[2], "nilo_c3", "Capitolo 3: Luxor", kNiloMenuCode, "videofull+menu", 0, 3, ""},
     {kNiloChapterCodes[3], "nilo_c4", "Capitolo 4: il delta", kNiloMenuCode, "videofull+menu", 0, 4, ""},
+    {kMoreVideoCode, "altrivid", "Altri video", kVideoMenuCode, "menurighe", 0, 7, ""},
+    {kBrundMenuCode, "brund", "Icone dopo il filmato", kMoreVideoCode, "Brund+menu", 0, 1, ""},
+    {kMenuVideoCode, "menuvid", "Filmato e icone", kMoreVideoCode, "menuvideo", 0, 2, ""},
+    {kMenuVideoClipCode, "menuvid_a", "Il filmato del menu", kMenuVideoCode, "videofull", 0, 1, ""},
+    {kRiverMenuCode, "fiume", "Lungo il fiume", kMoreVideoCode, "menurighe", 0, 3, ""},
+    {kAncestorVideoCode, "tevere", "Il Tevere in video", kRiverMenuCode, "videoaudio+menupadre", 0, 1, ""},
+    {kRiverTextCode, "tevere_t", "Il Tevere", kMoreVideoCode, "testo+img", 0, 4, ""},
+    {kParentTextVideoCode, "ponte", "Ponte Sisto", kRiverTextCode, "video+testopadre", 0, 1, ""},
+    {kPanoramaVideoCode, "valle", "La valle in video", kMoreVideoCode, "videoaudio+panorama", 0, 5, ""},
+    {kValleyClipCode, "valle", "Ancora la valle", kPanoramaVideoCode, "videofull", 0, 1, ""},
+};
+
+// The marker that is the second piece of an item of "Altri video" as an ancestor menu.
+constexpr int kMarkerW = 24, kMarkerH = 40;
+
+// The items of "Lungo il fiume" that are not its children, under its one child.
+constexpr int kRiverExtraItems[] = {kParentTextVideoCode, kValleyClipCode};
+
+// The icons of the icon menus reached after a lead-in: each menu's own clip
+// card first, then a city card.
+struct IconMenu {
+    int code;
+    const char* prefisso;
+    const char* title;
+    int targets[2];
+    const char* labels[2];
+};
+const IconMenu kIconMenus[] = {
+    {kBrundMenuCode, "brund", "Icone dopo il filmato", {kVideoCardCode, 101}, {"Colosseo", "Roma"}},
+    {kMenuVideoCode, "menuvid", "Filmato e icone", {kMenuVideoClipCode, 101}, {"Filmato", "Roma"}},
+    {kPanoramaVideoCode, "valle", "La valle in video", {kValleyClipCode, 101}, {"Valle", "Roma"}},
 };
 
 // The small clip beside the text: left of the text pane (stage x 180) at the
@@ -42,10 +78,16 @@ void label(cairo_t* cr, const std::string& s, double size, double x, double y) {
     cairo_show_text(cr, s.c_str());
 }
 
-// A stage page: parchment, a title band, a dark frame where the clip plays,
-// and the command bar with the labels that respond on `bar`.
+// The card's title caption stands at (140, 320), under the clip: the frame of
+// a card with a caption runs down to hold it on the frame's dark ground.
+constexpr double kCaptionStripBottom = 346;
+
+// A stage page: parchment, a title band, a dark frame where the clip plays
+// (down to `frame_bottom` when that is lower), and the command bar with the
+// labels that respond on `bar`.
 bool write_page(const std::string& path, const std::string& title, BarScreen bar, double fx, double fy, double fw,
-                double fh, std::string& error) {
+                double fh, std::string& error, const std::function<void(cairo_t*)>& extra = {},
+                double frame_bottom = 0) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 480);
     cairo_t* cr = cairo_create(s);
     rgb(cr, 0.957, 0.918, 0.835);
@@ -57,9 +99,10 @@ bool write_page(const std::string& path, const std::string& title, BarScreen bar
     label(cr, title, 28, 24, 46);
     if (fw > 0) {
         rgb(cr, 0.12, 0.12, 0.14);
-        cairo_rectangle(cr, fx - 6, fy - 6, fw + 12, fh + 12);
+        cairo_rectangle(cr, fx - 6, fy - 6, fw + 12, std::max(fh + 12, frame_bottom - fy + 6));
         cairo_fill(cr);
     }
+    if (extra) extra(cr);
     rgb(cr, 0.996, 0.973, 0.918);
     cairo_rectangle(cr, 0, 456, 640, 18);
     cairo_fill(cr);
@@ -120,6 +163,33 @@ bool write_chapter_window(const std::string& path, bool lit, std::string& error)
     return ok;
 }
 
+// An icon of an icon menu: a framed tile with its name.
+void draw_icon(cairo_t* cr, double x, double y, double size, const std::string& name, double hue) {
+    rgb(cr, 0.478, 0.180, 0.102);
+    cairo_rectangle(cr, x, y, size, size);
+    cairo_fill(cr);
+    rgb(cr, 0.55 + 0.3 * hue, 0.45, 0.25 + 0.4 * (1 - hue));
+    cairo_rectangle(cr, x + 3, y + 3, size - 6, size - 6);
+    cairo_fill(cr);
+    rgb(cr, 1, 1, 1);
+    cairo_move_to(cr, x + size / 2 - 12, y + 16), cairo_line_to(cr, x + size / 2 + 14, y + 30),
+        cairo_line_to(cr, x + size / 2 - 12, y + 44);
+    cairo_fill(cr);
+    rgb(cr, 0.231, 0.165, 0.102);
+    label(cr, name, 12, x, y + size + 16);
+}
+
+// A picture of the media folder saved again under another name (and format).
+bool copy_picture(const std::string& from, const std::string& to, std::string& error) {
+    platform::Picture p = platform::load_picture(from);
+    if (!p) {
+        error = "cannot read " + from;
+        return false;
+    }
+    return to.size() > 4 && to.compare(to.size() - 4, 4, ".jpg") == 0 ? save_jpg(p->surface, to, error)
+                                                                         : save_bmp(p->surface, to, error);
+}
+
 }  // namespace
 
 bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string& error) {
@@ -151,16 +221,35 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
                      error))
         return false;
 
+    std::vector<Row> icons;
+    for (const IconMenu& m : kIconMenus)
+        for (int k = 0; k < 2; ++k)
+            icons.push_back({Cell(int64_t(m.code)), Cell(int64_t(m.targets[k])), Cell(int64_t(kVideoIconX[k])),
+                             Cell(int64_t(kVideoIconY)), Cell(int64_t(kVideoIconSize)), Cell(int64_t(kVideoIconSize)),
+                             Cell(int64_t(k + 1)), Cell(int64_t(0))});
+    if (!insert_rows(db, "menu_icone", {"codice_menu", "salto", "x", "y", "l", "a", "ordine", "animazione"}, icons,
+                     error))
+        return false;
+
     const std::string sfondi = media + "/sfondi/";
     const std::string utility = media + "/utility/";
-    // The card clips play at (160, 110), 320 x 240 (INI x_video, y_video).
-    if (!write_page(sfondi + "filmati_vid.bmp", "Video", BarScreen::CardAfterMenu, 160, 110, 320, 240, error) ||
-        !write_page(sfondi + "clip_b_vid.bmp", "Video con i pulsanti", BarScreen::CardAfterMenu, 160, 110, 320, 240, error) ||
-        !write_page(sfondi + "intro_b_sch.bmp", "Video a tutto schermo", BarScreen::CardAfterMenu, 160, 110, 320, 240, error) ||
+    // The card clips play at the INI place (x_video, y_video), 320 x 240: the
+    // title caption under them, at (140, 320), stays clear of the clip.
+    const double vx = kVideoX, vy = kVideoY;
+    if (!write_page(sfondi + "filmati_vid.bmp", "Video", BarScreen::CardAfterMenu, vx, vy, 320, 240, error, {},
+                    kCaptionStripBottom) ||
+        !write_page(sfondi + "clip_b_vid.bmp", "Video con i pulsanti", BarScreen::CardAfterMenu, vx, vy, 320, 240,
+                    error, {}, kCaptionStripBottom) ||
+        !write_page(sfondi + "intro_b_sch.bmp", "Video a tutto schermo", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
+        !write_page(sfondi + "menuvid_a_sch.bmp", "Il filmato del menu", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
+        // The panorama that follows stands on the same page: no frame.
+        !write_page(sfondi + "valle_sch.bmp", "La valle in video", BarScreen::CardAfterMenu, 0, 0, 0, 0, error) ||
         // The lead-in plays at (160, 120) (INI x_video_intro, y_video_intro); no command responds.
         !write_page(sfondi + "intro_a_sf0.bmp", "Introduzione in video", BarScreen::LeadIn, 160, 120, 320, 240, error) ||
-        // The icon map "Il Sud in cartolina" opens with its own clip where the cards play theirs.
-        !write_page(sfondi + "isole_sf0.bmp", "Il Sud in cartolina", BarScreen::LeadIn, 160, 110, 320, 240, error))
+        // The icon menus' lead-ins, and the icon map "Il Sud in cartolina", play where the cards play.
+        !write_page(sfondi + "isole_sf0.bmp", "Il Sud in cartolina", BarScreen::LeadIn, vx, vy, 320, 240, error) ||
+        !write_page(sfondi + "brund_sf0.bmp", "Icone dopo il filmato", BarScreen::LeadIn, vx, vy, 320, 240, error) ||
+        !write_page(sfondi + "menuvid_sf0.bmp", "Filmato e icone", BarScreen::LeadIn, vx, vy, 320, 240, error))
         return false;
     if (!write_button(utility + "back.bmp", 0, error) || !write_button(utility + "play.bmp", 1, error) ||
         !write_button(utility + "pausa.bmp", 2, error))
@@ -172,6 +261,15 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
                              "<p>Il filmato accanto a questo testo scorre mentre la musica continua. "
                              "Alla fine, o con un clic sul filmato, la scheda mostra la sua immagine.</p>\n";
     if (!write_bytes(media + "/text/" + std::to_string(kVideoTextCode * 10 + 1) + ".atx", text, error)) return false;
+    const std::string river = "<p><b>Il Tevere</b></p>\n"
+                              "<p>Il fiume attraversa Roma da nord a sud. Il filmato di Ponte Sisto "
+                              "scorre accanto a questo testo, che resta quando il filmato finisce.</p>\n";
+    if (!write_bytes(media + "/text/" + std::to_string(kRiverTextCode * 10 + 1) + ".atx", river, error)) return false;
+    // The panorama after the valley's lead-in: the hills' picture under its own name.
+    const std::string pan = "PAN 1\npicture " + std::string(kPanoramaColline) + ".jpg\npan0 " +
+                            std::to_string(kPanoramaNorthColumn) + "\nhorizon " + std::to_string(kPanoramaHorizon) +
+                            "\nview 0 0 70\n";
+    if (!write_bytes(media + "/video/valle.pan", pan, error)) return false;
 
     DemoClipSpec small;
     small.width = kTextClipW;
@@ -186,6 +284,78 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     postcard.tone_hz = 523.0;
     postcard.hue = 0.35;
     return write_demo_clip(media + "/video/isole.avi", postcard, error);
+}
+
+}  // namespace demo
+
+namespace demo {
+
+bool write_demo_video_menu_items(sqlite3* db, std::string& error) {
+    // "menuvideo" ends on an icon menu: its child is one of its icons, not an item of a list.
+    if (!exec(db, "DELETE FROM menu WHERE codice_menu = " + std::to_string(kMenuVideoCode), error)) return false;
+    // Each one a step under the menu's own child, with the next window of the sheet.
+    const std::string step = std::to_string(50);
+    for (size_t k = 0; k < std::size(kRiverExtraItems); ++k) {
+        const std::string n = std::to_string(k + 1);
+        if (!exec(db,
+                  "INSERT INTO menu (codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, "
+                  "y_menu) SELECT codice_menu, " + std::to_string(kRiverExtraItems[k]) + ", x, y + " + step + " * " + n +
+                      ", l, a, tipo_hsp, x_roll, y_roll + a_roll * " + n + ", l_roll, a_roll, x_menu, y_menu + " + step +
+                      " * " + n + " FROM menu WHERE codice_menu = " + std::to_string(kRiverMenuCode) +
+                      " AND salto = " + std::to_string(kAncestorVideoCode),
+                  error))
+            return false;
+    }
+    return true;
+}
+
+bool write_demo_video_screen_pages(sqlite3* db, const std::string& media, std::string& error) {
+    const std::string sfondi = media + "/sfondi/";
+    double hue = 0;
+    for (const IconMenu& m : kIconMenus) {
+        auto icons = [&m, &hue](cairo_t* cr) {
+            for (int k = 0; k < 2; ++k)
+                draw_icon(cr, kVideoIconX[k], kVideoIconY, kVideoIconSize, m.labels[k], hue + 0.4 * k);
+        };
+        if (!write_page(sfondi + m.prefisso + "_sfd.bmp", m.title, BarScreen::Menu, 0, 0, 0, 0, error, icons))
+            return false;
+        hue += 0.3;
+    }
+    // "Altri video" as the ancestor menu of the clip on its page: the page and
+    // its sheet of lit items as .jpg; the second piece of an item is a marker
+    // left of it, from a sheet of markers one item high each; the card's own
+    // entry lit where its parent's item stands.
+    const std::string stem = sfondi + "altrivid";
+    const std::string menu = std::to_string(kMoreVideoCode);
+    cairo_surface_t* markers = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kMarkerW, 7 * kMarkerH);
+    cairo_t* cr = cairo_create(markers);
+    rgb(cr, 0.957, 0.918, 0.835);
+    cairo_paint(cr);
+    rgb(cr, 0.79, 0.64, 0.15);
+    for (int k = 0; k < 7; ++k) {
+        const double y = k * kMarkerH;
+        cairo_move_to(cr, 4, y + 8), cairo_line_to(cr, kMarkerW - 4, y + kMarkerH / 2.0), cairo_line_to(cr, 4, y + kMarkerH - 8);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    const bool markers_saved = save_jpg(markers, stem + "_rol2.jpg", error);
+    cairo_surface_destroy(markers);
+    return markers_saved && copy_picture(stem + "_sfd.bmp", stem + "_sfd.jpg", error) &&
+           copy_picture(stem + "_rol.bmp", stem + "_rol1.jpg", error) &&
+           exec(db,
+                "UPDATE menu SET x2_roll = 0, y2_roll = (y_roll / a_roll) * " + std::to_string(kMarkerH) +
+                    ", l2_roll = " + std::to_string(kMarkerW) + ", a2_roll = " + std::to_string(kMarkerH) +
+                    ", x2_menu = x_menu - " + std::to_string(kMarkerW + 6) + ", y2_menu = y_menu WHERE codice_menu = " +
+                    menu,
+                error) &&
+           exec(db,
+                "INSERT INTO menu (codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, "
+                "y_menu, x2_roll, y2_roll, l2_roll, a2_roll, x2_menu, y2_menu) SELECT codice_menu, " +
+                    std::to_string(kAncestorVideoCode) +
+                    ", x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, y_menu, x2_roll, y2_roll, "
+                    "l2_roll, a2_roll, x2_menu, y2_menu FROM menu WHERE codice_menu = " + menu +
+                    " AND salto = " + std::to_string(kRiverMenuCode),
+                error);
 }
 
 }  // namespace demo

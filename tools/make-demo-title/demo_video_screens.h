@@ -16,6 +16,20 @@ namespace demo {
 //                       item kVideoFullCode is a "videofull" card
 //   kNiloMenuCode       the menu of the interactive clip "nilo.mpg": its four items
 //                       kNiloChapterCodes are the chapters ("videofull+menu") of table video_nilo
+//   kMoreVideoCode      the menu "Altri video": the lead-ins of icon menus and the cards
+//                       that stand on an ancestor's page:
+//     kBrundMenuCode        "Brund+menu": a lead-in clip, then its icon menu
+//     kMenuVideoCode        "menuvideo": a lead-in clip named by the row kMenuVideoClipCode
+//                           (its code x 10 + 1, a "videofull" card), then its icon menu
+//     kRiverMenuCode        the menu "Lungo il fiume" (items kAncestorVideoCode,
+//                           kParentTextVideoCode and kValleyClipCode)
+//     kAncestorVideoCode    "videoaudio+menupadre": a clip on the page of "Altri video",
+//                           its parent's item lit there by the two roll-over pieces
+//     kRiverTextCode        a text card whose child kParentTextVideoCode is a
+//                           "video+testopadre" card: a clip beside this card's text
+//     kPanoramaVideoCode    "videoaudio+panorama": a lead-in clip, then the panorama
+//                           "valle.pan" (with the INI switch win 31: its icon menu when
+//                           reached without the lead-in, as from its child kValleyClipCode)
 constexpr int kVideoMenuCode = 970;
 constexpr int kVideoCardCode = 971;
 constexpr int kVideoButtonsCode = 972;
@@ -25,6 +39,23 @@ constexpr int kVideoLeadInCode = 975;
 constexpr int kNiloMenuCode = 976;
 constexpr int kVideoFullCode = 977;
 constexpr int kNiloChapterCodes[] = {981, 982, 983, 984};
+constexpr int kMoreVideoCode = 990;
+constexpr int kBrundMenuCode = 991;
+constexpr int kMenuVideoCode = 992;
+constexpr int kMenuVideoClipCode = kMenuVideoCode * 10 + 1;
+constexpr int kRiverMenuCode = 994;
+constexpr int kAncestorVideoCode = 9941;
+constexpr int kRiverTextCode = 995;
+constexpr int kParentTextVideoCode = 9955;
+constexpr int kPanoramaVideoCode = 996;
+constexpr int kValleyClipCode = 9961;
+// The icons of the icon menus after the lead-ins (stage pixels, 64 x 64).
+constexpr int kVideoIconY = 200, kVideoIconSize = 64, kVideoIconX[] = {120, 260};
+// The clips beside a text or on a menu's page are small: 152 x 114 at the
+// INI place of the card clips (x_video, y_video), clear of the text pane.
+constexpr int kSmallClipW = 152, kSmallClipH = 114;
+// The INI place of the clips of the video cards and of the icon menus' lead-ins.
+constexpr int kVideoX = 24, kVideoY = 76;
 // The chapter window of the interactive clip: its titles stand in a column at
 // the stage's left edge (window pixels, the window at the stage origin).
 constexpr int kNiloTitleX = 6, kNiloTitleTop = 40, kNiloTitleStep = 70, kNiloTitleW = 88, kNiloTitleH = 50;
@@ -35,5 +66,14 @@ constexpr int kNiloWindowW = 100, kNiloWindowH = 480;
 // rest of the generator does not make. Runs before the menus and the
 // backgrounds are made from the screen rows.
 bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string& error);
+
+// The items of "Lungo il fiume" that are not its children. Runs after the
+// menus are laid out and before their pictures are drawn.
+bool write_demo_video_menu_items(sqlite3* db, std::string& error);
+
+// What needs the drawn backgrounds: the icon pages of the icon menus (drawn
+// over the plain pages), the page and sheets of "Altri video" as the ancestor
+// menu of kAncestorVideoCode, and the card's own entry in that menu.
+bool write_demo_video_screen_pages(sqlite3* db, const std::string& media, std::string& error);
 
 }  // namespace demo
