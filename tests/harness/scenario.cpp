@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "demo_title.h"
@@ -45,6 +47,20 @@ std::string copy_of_demo_title() {
     fs::copy(demo_title_dir(), d, fs::copy_options::recursive);
     g_copies.push_back(d);
     return d;
+}
+
+void set_ini(const std::string& title_dir, const std::string& key, const std::string& value) {
+    for (const auto& e : std::filesystem::directory_iterator(title_dir)) {
+        if (e.path().extension() != ".ini") continue;
+        std::ifstream in(e.path());
+        std::string text((std::istreambuf_iterator<char>(in)), {}), out, line;
+        std::istringstream lines(text);
+        while (std::getline(lines, line)) {
+            if (line.rfind(key + "=", 0) == 0) line = key + "=" + value;
+            out += line + "\n";
+        }
+        std::ofstream(e.path(), std::ios::trunc) << out;
+    }
 }
 
 std::string run_sql(const std::string& title_dir, const std::string& sql) {

@@ -19,6 +19,10 @@ const std::string& demo_title_dir();
 // file, edit the INI). Removed with the Scenario that made it.
 std::string copy_of_demo_title();
 
+// Sets `key` to `value` in the INI file of a title folder (a copy made by
+// copy_of_demo_title); the line of the key must be there.
+void set_ini(const std::string& title_dir, const std::string& key, const std::string& value);
+
 // Runs SQL on the database of a title folder (a copy made by
 // copy_of_demo_title). Returns an empty text, or the error.
 std::string run_sql(const std::string& title_dir, const std::string& sql);

@@ -2,8 +2,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,20 +22,6 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-void set_ini(const std::string& dir, const std::string& key, const std::string& value) {
-    for (const auto& e : fs::directory_iterator(dir)) {
-        if (e.path().extension() != ".ini") continue;
-        std::ifstream in(e.path());
-        std::string text((std::istreambuf_iterator<char>(in)), {}), out, line;
-        std::istringstream lines(text);
-        while (std::getline(lines, line)) {
-            if (line.rfind(key + "=", 0) == 0) line = key + "=" + value;
-            out += line + "\n";
-        }
-        std::ofstream(e.path(), std::ios::trunc) << out;
-    }
-}
-
 void click_window(harness::Scenario& s, int x, int y) {
     s.g().pointer_x = static_cast<int16_t>(x), s.g().pointer_y = static_cast<int16_t>(y);
     main_form::Form_Click(s.g());
@@ -49,7 +33,7 @@ void click_window(harness::Scenario& s, int x, int y) {
 
 TEST(OpeningShows, LogoShowStepsItsPicturesOnItsSoundAndLeadsToTheOpeningVideo) {
     const std::string dir = harness::copy_of_demo_title();
-    set_ini(dir, "quib", "0");
+    harness::set_ini(dir, "quib", "0");
     harness::Scenario s(dir);
     s.start_with_opening_shows();
     Guide& g = s.g();
@@ -98,7 +82,7 @@ TEST(OpeningShows, EachStartPathReachesTheMainMenu) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string dir = harness::copy_of_demo_title();
-        set_ini(dir, "quib", c.quib);
+        harness::set_ini(dir, "quib", c.quib);
         for (const char* f : c.remove) fs::remove(fs::path(dir) / "media" / f);
         harness::Scenario s(dir);
         s.start_with_opening_shows();

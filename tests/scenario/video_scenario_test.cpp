@@ -6,10 +6,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "engine/screen_kinds.h"
@@ -563,20 +561,6 @@ TEST_F(VideoScreens, CardWithItsParentsTextGoesUpToTheParentKeepingTheText) {
     EXPECT_EQ(gg.keep_mode, 0);
 }
 
-void set_ini(const std::string& dir, const std::string& key, const std::string& value) {
-    for (const auto& e : std::filesystem::directory_iterator(dir)) {
-        if (e.path().extension() != ".ini") continue;
-        std::ifstream in(e.path());
-        std::string text((std::istreambuf_iterator<char>(in)), {}), out, line;
-        std::istringstream lines(text);
-        while (std::getline(lines, line)) {
-            if (line.rfind(key + "=", 0) == 0) line = key + "=" + value;
-            out += line + "\n";
-        }
-        std::ofstream(e.path(), std::ios::trunc) << out;
-    }
-}
-
 // "videoaudio+panorama": a lead-in card, then the panorama whatever the INI
 // switch win says; reached without its lead-in (up from its child card) the
 // row opens the panorama, or its icon menu with win 31.
@@ -585,7 +569,7 @@ class PanoramaLeadIn : public ::testing::TestWithParam<const char*> {};
 TEST_P(PanoramaLeadIn, LeadInCardThenThePanoramaAndWithoutItTheFinalScreenOfWin) {
     const std::string win = GetParam();
     const std::string dir = harness::copy_of_demo_title();
-    set_ini(dir, "win", win);
+    harness::set_ini(dir, "win", win);
     harness::Scenario run(dir);
     run.start();
     Guide& gg = run.g();
@@ -655,7 +639,8 @@ TEST_F(VideoScreens, OnTheInteractiveVideoTheHiddenBarDoesNotAnswerAndTheClipTak
     ASSERT_NE(exit, nullptr);
     const int bx = (exit->x1 + exit->x2) / 2, by = 466;
     const double left = gg.stage_left / 15.0, top = gg.stage_top / 15.0;
-    EXPECT_EQ(s.rt().control_at(left + bx, top + by), &gg.main.video);
+    // (Were a label there, the click would ask the exit question and wait for its answer.)
+    ASSERT_EQ(s.rt().control_at(left + bx, top + by), &gg.main.video);
     s.move(bx, by);
     EXPECT_FALSE(gg.main.Line2.Visible);
     s.click(bx, by);

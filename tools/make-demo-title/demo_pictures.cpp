@@ -135,8 +135,9 @@ void frame(cairo_t* cr, double x, double y, double w, double h) {
 // the engine draws its white underline (y 476). It starts below y 456 so that controls placed down
 // to y 455 stay clear of it, and its light strip keeps the card's picture counter (window-text
 // black) and picture arrows (dark) legible in the gaps left for them. Card pages also carry a
-// light plate behind the next and previous card arrows at the top right.
-void command_band(cairo_t* cr, BarScreen screen) {
+// light plate behind the next and previous card arrows at the top right, unless no card on
+// them has such arrows (`arrow_plate` false).
+void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate = true) {
     const std::vector<std::string> shown = bar_commands(screen);
     if (shown.empty()) return;  // lead-ins and the closing show: no commands
     vgradient(cr, 0, 456, kW, 18, kCream, kParchmentDark);
@@ -161,7 +162,7 @@ void command_band(cairo_t* cr, BarScreen screen) {
             cairo_fill(cr);
         }
     }
-    if (screen == BarScreen::Card || screen == BarScreen::CardAfterMenu) {
+    if (arrow_plate && (screen == BarScreen::Card || screen == BarScreen::CardAfterMenu)) {
         rounded(cr, 594, 16, 34, 26, 4);
         set(cr, kCream, 0.95);
         cairo_fill_preserve(cr);
@@ -507,7 +508,7 @@ struct MenuRow {
 };
 
 struct ScreenInfo {
-    int codice = 0, padre = 0;
+    int codice = 0, padre = 0, scorrimento = 0;
     std::string prefisso, testo, tipo;
 };
 
@@ -605,16 +606,20 @@ void card_sheet(cairo_t* cr) {
 // show under their texts, titled with the screen's own title.
 bool write_children_card_page(const ScreenInfo& s, const std::map<int, ScreenInfo>& screens, const std::string& sfondi,
                               std::string& error) {
-    bool has_card_child = false;
-    for (const auto& [code, child] : screens)
-        has_card_child = has_card_child || (child.padre == s.codice && is_card(child.tipo));
+    bool has_card_child = false, has_sequence = false;
+    for (const auto& [code, child] : screens) {
+        if (child.padre != s.codice) continue;
+        has_card_child = has_card_child || is_card(child.tipo);
+        // The cards leaf through the children in the sequence: without one, no arrows.
+        has_sequence = has_sequence || child.scorrimento == 1;
+    }
     if (!has_card_child) return true;
     cairo_surface_t* bg = canvas();
     cairo_t* cr = cairo_create(bg);
     paper(cr);
     title_band(cr, 70, s.testo, "Guida d'Italia", 32);
     card_sheet(cr);
-    command_band(cr, BarScreen::Card);
+    command_band(cr, BarScreen::Card, has_sequence);
     cairo_destroy(cr);
     bool ok = save_bmp(bg, sfondi + s.prefisso + "_sch.bmp", error);
     cairo_surface_destroy(bg);
@@ -1007,8 +1012,8 @@ bool write_demo_pictures(sqlite3* db, const std::string& media, std::string& err
     std::map<int, ScreenInfo> screens;
     std::vector<int> order;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT codice, prefisso, testo, padre, tipo FROM struttura ORDER BY rowid", -1, &st,
-                           nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT codice, prefisso, testo, padre, tipo, scorrimento FROM struttura ORDER BY rowid",
+                           -1, &st, nullptr) != SQLITE_OK) {
         error = std::string("struttura: ") + sqlite3_errmsg(db);
         return false;
     }
@@ -1023,6 +1028,7 @@ bool write_demo_pictures(sqlite3* db, const std::string& media, std::string& err
         s.testo = col(2);
         s.padre = sqlite3_column_int(st, 3);
         s.tipo = col(4);
+        s.scorrimento = sqlite3_column_int(st, 5);
         if (!screens.count(s.codice)) order.push_back(s.codice);
         screens.emplace(s.codice, s);
     }
