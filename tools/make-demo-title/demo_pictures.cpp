@@ -130,47 +130,6 @@ void frame(cairo_t* cr, double x, double y, double w, double h) {
     cairo_stroke(cr);
 }
 
-// The command bar at the bottom of the stage: a light strip (stage y 456..474) with the captions of
-// the commands that respond on the screen over their label areas (y 460..472), on a dark edge where
-// the engine draws its white underline (y 476). It starts below y 456 so that controls placed down
-// to y 455 stay clear of it, and its light strip keeps the card's picture counter (window-text
-// black) and picture arrows (dark) legible in the gaps left for them. Card pages also carry a
-// light plate behind the next and previous card arrows at the top right.
-void command_band(cairo_t* cr, BarScreen screen) {
-    const std::vector<std::string> shown = bar_commands(screen);
-    if (shown.empty()) return;  // lead-ins and the closing show: no commands
-    vgradient(cr, 0, 456, kW, 18, kCream, kParchmentDark);
-    vgradient(cr, 0, 474, kW, 6, {0.30, 0.16, 0.09}, {0.16, 0.08, 0.05});
-    set(cr, kTerracottaDeep);
-    cairo_rectangle(cr, 0, 456, kW, 1.5);
-    cairo_fill(cr);
-    auto is_shown = [&shown](const char* name) {
-        return std::find(shown.begin(), shown.end(), std::string(name)) != shown.end();
-    };
-    const auto& bar = command_bar();
-    for (size_t i = 0; i < bar.size(); ++i) {
-        const CommandLabel& c = bar[i];
-        if (!is_shown(c.name)) continue;
-        text(cr, c.caption, "Liberation Sans Bold", 11, c.x1 - 6, 459, c.x2 - c.x1 + 12, 14, kCentre,
-             kTerracottaDeep);
-        // A dot between neighbours that are both shown; the wide gaps belong to the card's controls.
-        if (i + 1 < bar.size() && is_shown(bar[i + 1].name) && bar[i + 1].x1 - c.x2 < 12) {
-            double mid = (c.x2 + bar[i + 1].x1) / 2.0;
-            set(cr, kGold);
-            cairo_arc(cr, mid, 466, 1.6, 0, 2 * M_PI);
-            cairo_fill(cr);
-        }
-    }
-    if (screen == BarScreen::Card || screen == BarScreen::CardAfterMenu) {
-        rounded(cr, 594, 16, 34, 26, 4);
-        set(cr, kCream, 0.95);
-        cairo_fill_preserve(cr);
-        set(cr, kGold);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-    }
-}
-
 // A menu item plate: idle (parchment, ink text) or lit (terracotta, cream text, gold edge).
 void item_plate(cairo_t* cr, double x, double y, double w, double h, const std::string& label, bool lit) {
     rounded(cr, x + 1, y + 1, w - 2, h - 2, 7);
@@ -582,14 +541,6 @@ bool is_card(const std::string& tipo) {
     return tipo.find("scheda") != std::string::npos || tipo.find("testo") != std::string::npos;
 }
 
-// The cards whose kind sets no labels of its own keep those of the menu they are opened from.
-BarScreen card_bar(const std::string& tipo) {
-    static const char* const kKeepMenuLabels[] = {"testo+img+citazioni", "testo+img+audio", "lista", "testomultiplo",
-                                                  "slide+testodoppio+img", "slide+testo+icone"};
-    for (const char* k : kKeepMenuLabels)
-        if (tipo == k) return BarScreen::CardAfterMenu;
-    return BarScreen::Card;
-}
 
 // A light sheet under the text pane (stage (180, 103), 440 x 240).
 void card_sheet(cairo_t* cr) {
@@ -606,15 +557,27 @@ void card_sheet(cairo_t* cr) {
 bool write_children_card_page(const ScreenInfo& s, const std::map<int, ScreenInfo>& screens, const std::string& sfondi,
                               std::string& error) {
     bool has_card_child = false;
-    for (const auto& [code, child] : screens)
-        has_card_child = has_card_child || (child.padre == s.codice && is_card(child.tipo));
+    // The page's bar: that of the cards shown on it. Cards that keep the menu's labels and cards
+    // that set their own must not share a page; the demo gives each kind of bar its own parent.
+    bool keeps_menu_labels = true, on_page = false;
+    for (const auto& [code, child] : screens) {
+        if (child.padre != s.codice || !is_card(child.tipo)) continue;
+        has_card_child = true;
+        if (!shows_parent_card_page(child.tipo)) continue;
+        if (on_page && keeps_menu_labels != (card_bar(child.tipo) == BarScreen::CardAfterMenu)) {
+            error = s.prefisso + "_sch.bmp is shown by cards with different command bars";
+            return false;
+        }
+        on_page = true;
+        keeps_menu_labels = card_bar(child.tipo) == BarScreen::CardAfterMenu;
+    }
     if (!has_card_child) return true;
     cairo_surface_t* bg = canvas();
     cairo_t* cr = cairo_create(bg);
     paper(cr);
     title_band(cr, 70, s.testo, "Guida d'Italia", 32);
     card_sheet(cr);
-    command_band(cr, BarScreen::Card);
+    command_band(cr, on_page && keeps_menu_labels ? BarScreen::CardAfterMenu : BarScreen::Card);
     cairo_destroy(cr);
     bool ok = save_bmp(bg, sfondi + s.prefisso + "_sch.bmp", error);
     cairo_surface_destroy(bg);
@@ -719,6 +682,9 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
     cairo_destroy(cr);
     bool ok = save_bmp(bg, sfondi + s.prefisso + "_sfd.bmp", error);
     if (ok && !rows.empty()) ok = write_roll_sheet(bg, rows, sfondi + s.prefisso + "_rol.bmp", error);
+    // A card on a page of its own ("+sfd" keys) shows it as its "_sch.bmp".
+    if (ok && rows.empty() && is_card(s.tipo) && !shows_parent_card_page(s.tipo) && s.tipo.find("+sfd") != std::string::npos)
+        ok = save_bmp(bg, sfondi + s.prefisso + "_sch.bmp", error);
     cairo_surface_destroy(bg);
     return ok;
 }
@@ -878,6 +844,67 @@ bool write_utility_pictures(const std::string& utility, std::string& error) {
 }
 
 }  // namespace
+
+// The command bar at the bottom of the stage: a light strip (stage y 456..474) with the captions of
+// the commands that respond on the screen over their label areas (y 460..472), on a dark edge where
+// the engine draws its white underline (y 476). It starts below y 456 so that controls placed down
+// to y 455 stay clear of it, and its light strip keeps the card's picture counter (window-text
+// black) and picture arrows (dark) legible in the gaps left for them. Card pages also carry a
+// light plate behind the next and previous card arrows at the top right.
+void command_band(cairo_t* cr, BarScreen screen) {
+    const std::vector<std::string> shown = bar_commands(screen);
+    if (shown.empty()) return;  // lead-ins and the closing show: no commands
+    vgradient(cr, 0, 456, kW, 18, kCream, kParchmentDark);
+    vgradient(cr, 0, 474, kW, 6, {0.30, 0.16, 0.09}, {0.16, 0.08, 0.05});
+    set(cr, kTerracottaDeep);
+    cairo_rectangle(cr, 0, 456, kW, 1.5);
+    cairo_fill(cr);
+    auto is_shown = [&shown](const char* name) {
+        return std::find(shown.begin(), shown.end(), std::string(name)) != shown.end();
+    };
+    const auto& bar = command_bar();
+    for (size_t i = 0; i < bar.size(); ++i) {
+        const CommandLabel& c = bar[i];
+        if (!is_shown(c.name)) continue;
+        text(cr, c.caption, "Liberation Sans Bold", 11, c.x1 - 6, 459, c.x2 - c.x1 + 12, 14, kCentre,
+             kTerracottaDeep);
+        // A dot between neighbours that are both shown; the wide gaps belong to the card's controls.
+        if (i + 1 < bar.size() && is_shown(bar[i + 1].name) && bar[i + 1].x1 - c.x2 < 12) {
+            double mid = (c.x2 + bar[i + 1].x1) / 2.0;
+            set(cr, kGold);
+            cairo_arc(cr, mid, 466, 1.6, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+    }
+    if (screen == BarScreen::Card || screen == BarScreen::CardAfterMenu) {
+        rounded(cr, 594, 16, 34, 26, 4);
+        set(cr, kCream, 0.95);
+        cairo_fill_preserve(cr);
+        set(cr, kGold);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+}
+
+BarScreen card_bar(const std::string& tipo) {
+    static const char* const kKeepMenuLabels[] = {"testo+img+citazioni", "testo+img+audio", "lista", "testomultiplo",
+                                                  "slide+testodoppio+img", "slide+testo+icone"};
+    for (const char* k : kKeepMenuLabels)
+        if (tipo == k) return BarScreen::CardAfterMenu;
+    return BarScreen::Card;
+}
+
+bool shows_parent_card_page(const std::string& tipo) {
+    if (tipo == "slide+testounico+img+sfd") return true;  // its "+sfd" notwithstanding
+    // The cards on a page of their own ("_sch.bmp" of the card, "_lst.bmp"), on a menu's page
+    // ("_sfd.bmp") or on an ancestor's picture.
+    static const char* const kElsewhere[] = {"lista",           "slideaudio+lista", "testomultiplo",   "slide+testo+icone",
+                                             "slide+img+icone", "testo+menupadre",  "video+testopadre"};
+    for (const char* k : kElsewhere)
+        if (tipo == k) return false;
+    const std::string sfd = "+sfd";
+    return !(tipo.size() > sfd.size() && tipo.compare(tipo.size() - sfd.size(), sfd.size(), sfd) == 0);
+}
 
 std::vector<std::string> bar_commands(BarScreen screen) {
     // The labels that the engine shows on each screen (its command-label modes): help, copy,
