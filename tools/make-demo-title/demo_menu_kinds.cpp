@@ -43,13 +43,15 @@ const Item kNorollItems[] = {{101, 24, 76, 140, 26, "Roma"},
 const Item kGabbiaIcons[] = {{201, 60, 120, 64, 64, "Napoli"}, {202, 60, 220, 64, 64, "Amalfi"}, {203, 60, 320, 64, 64, "Sicilia"}};
 // 920: own items on the left; the parent's column (900) stands on the right.
 const Item kMenurollOwn[] = {{101, 40, 150, 220, 36, "Roma"}, {103, 40, 210, 220, 36, "Venezia"}, {960, 40, 270, 220, 36, "Dolomiti"}};
+// The icon menus show the caption of an icon 42 pixels below the top of their lowest icon: their
+// icons stand in one row and are 40 pixels high, so that the caption comes just under them.
 // 930: icons, ordine 1..4 from the left.
-const Item kIcons[] = {{101, 100, 200, 64, 64, "Roma"},
-                       {201, 220, 200, 64, 64, "Napoli"},
-                       {203, 340, 200, 64, 64, "Sicilia"},
-                       {55555, 460, 200, 64, 64, "Il mondo"}};
-// 940: icons under a map of two regions.
-const Item kIconMapIcons[] = {{201, 420, 120, 64, 64, "Napoli"}, {203, 420, 230, 64, 64, "Sicilia"}};
+const Item kIcons[] = {{101, 112, 200, 40, 40, "Roma"},
+                       {201, 232, 200, 40, 40, "Napoli"},
+                       {203, 352, 200, 40, 40, "Sicilia"},
+                       {55555, 472, 200, 40, 40, "Il mondo"}};
+// 940: icons beside a map of two regions.
+const Item kIconMapIcons[] = {{201, 420, 150, 40, 40, "Napoli"}, {203, 520, 150, 40, 40, "Sicilia"}};
 struct Region {
     int hid, salto;
     std::vector<int> xs, ys;
