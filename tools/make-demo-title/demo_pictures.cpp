@@ -710,8 +710,13 @@ bool write_fixed_backgrounds(const std::string& sfondi, std::string& error) {
         paper(cr);
         title_band(cr, 70, f.title, f.subtitle, 34);
         const bool music = std::string(f.file) == "musica.bmp";
-        // The music choice's clear labels stand at y 440, under the page.
-        rounded(cr, 24, 92, 592, music ? 332 : 346, 8);
+        const bool index = std::string(f.file) == "indice.bmp";
+        // The music choice's clear labels stand at y 440, under the page. The index's list and text
+        // (stage y 127..447, their arrows 8 pixels beyond, the text's up to x 618) stand on it.
+        if (index)
+            rounded(cr, 10, 88, 620, 367, 8);
+        else
+            rounded(cr, 24, 92, 592, music ? 332 : 346, 8);
         set(cr, kCream, 0.7);
         cairo_fill_preserve(cr);
         set(cr, kGold, 0.8);
