@@ -53,6 +53,16 @@ void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_close_path(cr);
 }
 
+// A cream panel with a thin gold edge; `fill` and `edge` are their opacities.
+void cream_panel(cairo_t* cr, double x, double y, double w, double h, double r, double fill, double edge) {
+    rounded(cr, x, y, w, h, r);
+    set(cr, kCream, fill);
+    cairo_fill_preserve(cr);
+    set(cr, kGold, edge);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
 enum Align { kLeft, kCentre, kRight };
 
 // Draws `s` in the box (x, y, w, h): aligned horizontally, centred vertically when h > 0,
@@ -544,12 +554,7 @@ bool is_card(const std::string& tipo) {
 
 // A light sheet under the text pane (stage (180, 103), 440 x 240).
 void card_sheet(cairo_t* cr) {
-    rounded(cr, 172, 95, 456, 256, 6);
-    set(cr, kCream, 0.9);
-    cairo_fill_preserve(cr);
-    set(cr, kGold, 0.8);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    cream_panel(cr, 172, 95, 456, 256, 6, 0.9, 0.8);
 }
 
 // "_sch.bmp" of a screen whose children are cards: the page that those cards
@@ -714,14 +719,9 @@ bool write_fixed_backgrounds(const std::string& sfondi, std::string& error) {
         // The music choice's clear labels stand at y 440, under the page. The index's list and text
         // (stage y 127..447, their arrows 8 pixels beyond, the text's up to x 618) stand on it.
         if (index)
-            rounded(cr, 10, 88, 620, 367, 8);
+            cream_panel(cr, 10, 88, 620, 367, 8, 0.7, 0.8);
         else
-            rounded(cr, 24, 92, 592, music ? 332 : 346, 8);
-        set(cr, kCream, 0.7);
-        cairo_fill_preserve(cr);
-        set(cr, kGold, 0.8);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
+            cream_panel(cr, 24, 92, 592, music ? 332 : 346, 8, 0.7, 0.8);
         if (music) {
             // Dark grounds for the white track labels, the clear labels and the volume bar.
             const double grounds[3][4] = {{40, 116, 330, 270}, {40, 434, 330, 21}, {322, 8, 288, 42}};
@@ -825,12 +825,7 @@ bool write_utility_pictures(const std::string& utility, std::string& error) {
         cairo_move_to(cr, 602, 31);
         cairo_line_to(cr, 595, 37);
         cairo_stroke(cr);
-        rounded(cr, 60, 110, 520, 300, 8);
-        set(cr, kCream, 0.85);
-        cairo_fill_preserve(cr);
-        set(cr, kGold);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
+        cream_panel(cr, 60, 110, 520, 300, 8, 0.85, 1);
         text(cr, pages[n - 1][0], "Liberation Serif Bold Italic", 26, 90, 130, 460, 0, kLeft, kTerracottaDeep);
         text(cr, pages[n - 1][1], "Liberation Serif", 18, 90, 180, 460, 0, kLeft, kInk);
         command_band(cr, BarScreen::Help);
@@ -882,12 +877,7 @@ void command_band(cairo_t* cr, BarScreen screen) {
         }
     }
     if (screen == BarScreen::Card || screen == BarScreen::CardAfterMenu) {
-        rounded(cr, 594, 16, 34, 26, 4);
-        set(cr, kCream, 0.95);
-        cairo_fill_preserve(cr);
-        set(cr, kGold);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
+        cream_panel(cr, 594, 16, 34, 26, 4, 0.95, 1);
     }
 }
 
