@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "guide/guide.h"
 #include "engine/card_navigation.h"
 #include "engine/cursors.h"
 #include "engine/history.h"
 #include "engine/list_arrows.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "platform/database.h"
 #include "text/cards.h"
 #include "text/text_pane.h"

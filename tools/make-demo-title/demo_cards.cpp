@@ -12,8 +12,8 @@
 #include "demo_audio.h"
 #include "demo_database.h"
 #include "demo_pictures.h"
-#include "platform/picture.h"
 #include "demo_sql.h"
+#include "platform/picture.h"
 
 namespace demo {
 
@@ -406,8 +406,11 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
 
     // The list card and the four-text card keep the labels of the menu they are opened from: their
     // pages, copied from card pages, show the menu's bar.
-    for (const auto& [page, tipo] : {std::pair{"musei_lst.bmp", "lista"}, std::pair{"sguardi_sch.bmp", "testomultiplo"}})
-        if (!repaint(sfondi + page, [tipo](cairo_t* cr) { command_band(cr, card_bar(tipo)); }, error)) return false;
+    for (const auto& [page, tipo] :
+         {std::pair{"musei_lst.bmp", "lista"}, std::pair{"sguardi_sch.bmp", "testomultiplo"}})
+        if (!repaint(
+                sfondi + page, [tipo](cairo_t* cr) { command_band(cr, card_bar(tipo)); }, error))
+            return false;
 
     // A dark panel where the cards show their list of white rows (stage (20, 123)
     // with the arrows above and below), on the pages of the cards that have one.

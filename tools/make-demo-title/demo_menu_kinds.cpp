@@ -61,9 +61,9 @@ const Region kRegions[] = {{1, 201, {150, 260, 280, 170}, {110, 120, 220, 200}, 
                            {2, 203, {90, 250, 230, 110}, {280, 270, 380, 370}, 90, 270, 160, 110}};
 // 950: the wide picture.
 constexpr int kZoomWidth = 1280, kZoomHeight = 330;
-const Item kZoomItems[] = {{101, 30, 60, 180, 180, "Roma"},      {102, 240, 60, 180, 180, "Firenze"},
-                           {103, 450, 60, 180, 180, "Venezia"},  {201, 660, 60, 180, 180, "Napoli"},
-                           {202, 870, 60, 180, 180, "Amalfi"},   {203, 1080, 60, 180, 180, "Sicilia"}};
+const Item kZoomItems[] = {{101, 30, 60, 180, 180, "Roma"},     {102, 240, 60, 180, 180, "Firenze"},
+                           {103, 450, 60, 180, 180, "Venezia"}, {201, 660, 60, 180, 180, "Napoli"},
+                           {202, 870, 60, 180, 180, "Amalfi"},  {203, 1080, 60, 180, 180, "Sicilia"}};
 
 // ---- Drawing ----
 
@@ -177,7 +177,8 @@ bool menu_items(sqlite3* db, int code, std::vector<PlacedItem>& items, std::stri
     sqlite3_stmt* st = nullptr;
     const std::string sql =
         "SELECT m.x, m.y, m.l, m.a, s.testo FROM menu m JOIN struttura s ON s.codice = m.salto "
-        "WHERE m.codice_menu = " + std::to_string(code) + " ORDER BY m.y";
+        "WHERE m.codice_menu = " +
+        std::to_string(code) + " ORDER BY m.y";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
         error = sql + ": " + sqlite3_errmsg(db);
         return false;
@@ -296,7 +297,8 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
     }
     // The sprite of 900 over "Laghi": a sail that crosses the lake in four frames.
     for (int f = 0; f < 4; ++f)
-        frames.push_back({n(f + 1), Cell(std::string("vela")), n(f * 40), n(0), n(40), n(40), n(300 + f * 2), n(330 - f * 3)});
+        frames.push_back(
+            {n(f + 1), Cell(std::string("vela")), n(f * 40), n(0), n(40), n(40), n(300 + f * 2), n(330 - f * 3)});
 
     const std::string codes = "(910, 912, 920, 930, 940, 950, 960)";
     bool ok = exec(db, "BEGIN", error) && exec(db, "DELETE FROM menu WHERE codice_menu IN " + codes, error) &&

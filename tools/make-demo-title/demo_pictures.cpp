@@ -551,11 +551,8 @@ bool is_card(const std::string& tipo) {
     return tipo.find("scheda") != std::string::npos || tipo.find("testo") != std::string::npos;
 }
 
-
 // A light sheet under the text pane (stage (180, 103), 440 x 240).
-void card_sheet(cairo_t* cr) {
-    cream_panel(cr, 172, 95, 456, 256, 6, 0.9, 0.8);
-}
+void card_sheet(cairo_t* cr) { cream_panel(cr, 172, 95, 456, 256, 6, 0.9, 0.8); }
 
 // "_sch.bmp" of a screen whose children are cards: the page that those cards
 // show under their texts, titled with the screen's own title.
@@ -688,7 +685,8 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
     bool ok = save_bmp(bg, sfondi + s.prefisso + "_sfd.bmp", error);
     if (ok && !rows.empty()) ok = write_roll_sheet(bg, rows, sfondi + s.prefisso + "_rol.bmp", error);
     // A card on a page of its own ("+sfd" keys) shows it as its "_sch.bmp".
-    if (ok && rows.empty() && is_card(s.tipo) && !shows_parent_card_page(s.tipo) && s.tipo.find("+sfd") != std::string::npos)
+    if (ok && rows.empty() && is_card(s.tipo) && !shows_parent_card_page(s.tipo) &&
+        s.tipo.find("+sfd") != std::string::npos)
         ok = save_bmp(bg, sfondi + s.prefisso + "_sch.bmp", error);
     cairo_surface_destroy(bg);
     return ok;
@@ -866,8 +864,7 @@ void command_band(cairo_t* cr, BarScreen screen) {
     for (size_t i = 0; i < bar.size(); ++i) {
         const CommandLabel& c = bar[i];
         if (!is_shown(c.name)) continue;
-        text(cr, c.caption, "Liberation Sans Bold", 11, c.x1 - 6, 459, c.x2 - c.x1 + 12, 14, kCentre,
-             kTerracottaDeep);
+        text(cr, c.caption, "Liberation Sans Bold", 11, c.x1 - 6, 459, c.x2 - c.x1 + 12, 14, kCentre, kTerracottaDeep);
         // A dot between neighbours that are both shown; the wide gaps belong to the card's controls.
         if (i + 1 < bar.size() && is_shown(bar[i + 1].name) && bar[i + 1].x1 - c.x2 < 12) {
             double mid = (c.x2 + bar[i + 1].x1) / 2.0;
@@ -882,8 +879,8 @@ void command_band(cairo_t* cr, BarScreen screen) {
 }
 
 BarScreen card_bar(const std::string& tipo) {
-    static const char* const kKeepMenuLabels[] = {"testo+img+citazioni", "testo+img+audio", "lista", "testomultiplo",
-                                                  "slide+testodoppio+img", "slide+testo+icone"};
+    static const char* const kKeepMenuLabels[] = {"testo+img+citazioni", "testo+img+audio",       "lista",
+                                                  "testomultiplo",       "slide+testodoppio+img", "slide+testo+icone"};
     for (const char* k : kKeepMenuLabels)
         if (tipo == k) return BarScreen::CardAfterMenu;
     return BarScreen::Card;
@@ -893,8 +890,9 @@ bool shows_parent_card_page(const std::string& tipo) {
     if (tipo == "slide+testounico+img+sfd") return true;  // its "+sfd" notwithstanding
     // The cards on a page of their own ("_sch.bmp" of the card, "_lst.bmp"), on a menu's page
     // ("_sfd.bmp") or on an ancestor's picture.
-    static const char* const kElsewhere[] = {"lista",           "slideaudio+lista", "testomultiplo",   "slide+testo+icone",
-                                             "slide+img+icone", "testo+menupadre",  "video+testopadre"};
+    static const char* const kElsewhere[] = {
+        "lista",           "slideaudio+lista", "testomultiplo",   "slide+testo+icone",
+        "slide+img+icone", "testo+menupadre",  "video+testopadre"};
     for (const char* k : kElsewhere)
         if (tipo == k) return false;
     const std::string sfd = "+sfd";
