@@ -6,6 +6,7 @@
 #include "engine/background.h"
 #include "engine/cursors.h"
 #include "engine/history.h"
+#include "engine/list_arrows.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_names.h"
 #include "engine/screen_opener.h"
@@ -274,14 +275,7 @@ void album_page_step(Guide& g, int16_t direction) {
     schedule_next_frame(g);
 }
 
-void update_album_list_arrows(Guide& g) {
-    platform::TreeList& list = g.main.lista_album;
-    const int saved = list.UpdateMode;
-    list.UpdateMode = 1;
-    g.main.scrolldown[1].Visible = list.LastVisible() < list.ListCount() - 1;
-    g.main.scrollup[1].Visible = list.TopIndex() > 0;
-    list.UpdateMode = saved;
-}
+void update_album_list_arrows(Guide& g) { update_tree_list_arrows(g, g.main.lista_album); }
 
 void open_album(Guide& g) {
     open_fixed_screen(g, kind::album, 3, "album.bmp");

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "guide/guide.h"
 #include "engine/card_navigation.h"
 #include "engine/cursors.h"
 #include "engine/history.h"
+#include "engine/list_arrows.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "platform/database.h"
 #include "text/cards.h"
 #include "text/text_pane.h"
@@ -163,14 +164,7 @@ void update_text_list_arrows(Guide& g) {
     list.UpdateMode = saved;
 }
 
-void update_index_list_arrows(Guide& g) {
-    platform::TreeList& list = g.main.listaindice;
-    const int saved = list.UpdateMode;
-    list.UpdateMode = 1;
-    g.main.scrolldown[1].Visible = list.LastVisible() < list.ListCount() - 1;
-    g.main.scrollup[1].Visible = list.TopIndex() > 0;
-    list.UpdateMode = saved;
-}
+void update_index_list_arrows(Guide& g) { update_tree_list_arrows(g, g.main.listaindice); }
 
 void lista_testo_Click(Guide& g) {
     platform::TreeList& list = g.main.lista_testo;

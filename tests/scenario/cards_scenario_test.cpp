@@ -287,7 +287,7 @@ TEST(CardsScenario, AncestorCardLightsTheItemsOfItsGrandparentsMenu) {
     // Over the first item of the section's menu: both pieces move there, it is the target.
     c.s.move(595, 150);
     c.s.advance(0.2);
-    EXPECT_EQ(g.hovered_target, kQuotations);
+    EXPECT_EQ(g.hovered_target, kTales);
     EXPECT_EQ(g.cursor_kind, 1);
     EXPECT_NE(g.main.fx_roll1.Top, own_y);
     // Off the items: back on the card's own item, no target, the default cursor.
@@ -307,7 +307,7 @@ TEST(CardsScenario, AncestorCardLightsTheItemsOfItsGrandparentsMenu) {
     c.s.move(595, 150);
     c.s.click(595, 150);
     c.s.advance(1.5);
-    EXPECT_EQ(g.current_code, kQuotations);
+    EXPECT_EQ(g.current_code, kTales);
 }
 
 TEST(CardsScenario, TextCardHoverLeavesTheHandCursorBehindNoMore) {

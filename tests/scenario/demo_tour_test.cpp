@@ -210,6 +210,12 @@ void after_clip(Tour& t, const std::string& kind) {
     t.s.advance(1.0);
 }
 
+// A card of "Schede" > "Voci e racconti".
+void tale(Tour& t, int card) {
+    t.item(0, demo::cards::kSection), t.item(demo::cards::kSection, demo::cards::kTales);
+    t.item(demo::cards::kTales, card);
+}
+
 // The demo's codes: the main menu (0) lists 100 "Città d'arte", 200 "Il Sud e
 // le isole", 300 "Carta d'Italia", 400 "Mostre in viaggio", 900 "Altri menu",
 // 700 "Panorami" and 500 "Schede".
@@ -284,8 +290,8 @@ const std::vector<Stop> kStops = {
     {"31_menu_zoomroll", "menu_zoomroll", [](Tour& t) { t.item(0, 900), t.item(900, 910), t.item(910, 950); }},
     {"32_mondo", "mondo", [](Tour& t) { t.item(0, 900), t.item(900, 910), t.item(910, 55555); }},
     // "Schede": one card of each kind.
-    {"33_card_quotations", "scheda_testoimgcitazioni", [](Tour& t) { t.item(0, kSection), t.item(kSection, kQuotations); }},
-    {"34_card_narrated", "scheda_audiotestoimg", [](Tour& t) { t.item(0, kSection), t.item(kSection, kNarrated); }},
+    {"33_card_quotations", "scheda_testoimgcitazioni", [](Tour& t) { tale(t, demo::cards::kQuotations); }},
+    {"34_card_narrated", "scheda_audiotestoimg", [](Tour& t) { tale(t, demo::cards::kNarrated); }},
     {"35_card_list", "scheda_lista", [](Tour& t) { t.item(0, kSection), t.item(kSection, kList); }},
     {"36_card_four_texts", "scheda_testi_multipli", [](Tour& t) { t.item(0, kSection), t.item(kSection, kFourTexts); }},
     {"37_card_icon_strip", "scheda_testo_iconeimg",
@@ -302,11 +308,11 @@ const std::vector<Stop> kStops = {
      }},
     // The cards behind a slide lead-in, reached by the links of the quotations card.
     {"39_card_double_text", "scheda_doppiotestoimg",
-     [](Tour& t) { t.item(0, kSection), t.item(kSection, kQuotations), t.link(kDouble * 10 + 3); }},
+     [](Tour& t) { tale(t, demo::cards::kQuotations), t.link(kDouble * 10 + 3); }},
     {"40_card_menu_picture", "scheda_menu_img",
-     [](Tour& t) { t.item(0, kSection), t.item(kSection, kQuotations), t.link(kMenuPicture * 10 + 1); }},
+     [](Tour& t) { tale(t, demo::cards::kQuotations), t.link(kMenuPicture * 10 + 1); }},
     {"41_card_icon_text", "scheda_testoicone",
-     [](Tour& t) { t.item(0, kSection), t.item(kSection, kQuotations), t.link(kIconText * 10 + 1); }},
+     [](Tour& t) { tale(t, demo::cards::kQuotations), t.link(kIconText * 10 + 1); }},
     // ... and from the menu of "Mostre in viaggio", past its show and theirs.
     {"42_shows_menu", "menu", [](Tour& t) { t.item(0, 400), t.skip_show("menu"); }},
     {"43_card_canova", "scheda_doppiotestoimg",
@@ -507,17 +513,14 @@ TEST_P(DemoTour, ScreenIsCompleteAndEveryCommandShownResponds) {
             EXPECT_FALSE(responds) << stop.name << ": command " << c.name << " responds after a lead-in";
             continue;
         }
-        // These screens show a page they share with a screen whose copy and print labels
-        // differ (a card that sets the card labels, a menu beside its text): one painted
-        // bar cannot be right for both, so copy and print are left out of the check there.
-        static const std::set<std::string> kSharedPages = {
-            "28_menudoppio_testo", "33_card_quotations",  "34_card_narrated", "35_card_list",
-            "36_card_four_texts",  "39_card_double_text", "41_card_icon_text",
-            // the clip beside a text paints the page of the text card it ends on
-            "54_video_text",
-            // the clip beside its parent's text stands on the page of that text card
-            "65_video_with_parent_text"};
-        if ((stem == "copia" || stem == "stampa") && kSharedPages.count(stop.name)) continue;
+        // Two screens change their labels on one page, so that no painted bar is right for both:
+        // a menu beside its text shows its parent menu's page, which that menu shows with the menu
+        // labels; a clip beside a text keeps the menu's labels while it plays and ends on a text
+        // card, with the card labels, on the same page; a clip beside its parent's text keeps the
+        // menu's labels on the page of that text card. Copy and print are left out there.
+        static const std::set<std::string> kLabelsChangeOnOnePage = {"28_menudoppio_testo", "54_video_text",
+                                                                     "65_video_with_parent_text"};
+        if ((stem == "copia" || stem == "stampa") && kLabelsChangeOnOnePage.count(stop.name)) continue;
         const bool painted = caption_pixels(frame, left, top, c.x1, c.x2) > 10;
         EXPECT_EQ(painted, responds) << stop.name << ": command " << c.name
                                            << (painted ? " is painted but does not respond"

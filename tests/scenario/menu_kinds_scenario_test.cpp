@@ -258,7 +258,7 @@ TEST(MenuKindsScenario, IconMenuNamesItsIconsUnderThemAndOpensOne) {
     ASSERT_TRUE(g.main.didascalia.Visible);
     EXPECT_EQ(g.main.didascalia.Caption, "Roma");
     EXPECT_EQ(g.main.didascalia.Top, g.caption_top);
-    EXPECT_EQ(g.main.didascalia.Left, g.stage_left + 100 * g.twips_per_pixel_x);
+    EXPECT_EQ(g.main.didascalia.Left, g.stage_left + 112 * g.twips_per_pixel_x);  // the icon's left edge
     w.s.screenshot("menu_kinds_menu_icone");
     w.click(w.icon(930, 55555));  // the world map
     EXPECT_EQ(g.screen_kind, "mondo");

@@ -5,13 +5,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "demo_audio.h"
 #include "demo_database.h"
 #include "demo_pictures.h"
-#include "platform/picture.h"
 #include "demo_sql.h"
+#include "platform/picture.h"
 
 namespace demo {
 
@@ -28,13 +30,15 @@ struct CardRow {
     int ord;
 };
 
-// The section's screens. The menu "Schede" lists seven children; the three
-// cards behind a slide lead-in stand in the menu "Mostre in viaggio".
+// The section's screens. The menu "Schede" lists six children, the first a
+// menu of two cards; the three cards behind a slide lead-in stand in the menu
+// "Mostre in viaggio".
 constexpr int kShowsMenu = 400;
 const std::vector<CardRow> kRows = {
     {kSection, "schede", "Schede", 0, "menurighe", 4},
-    {kQuotations, "voci", "Voci di Napoli", kSection, "testo+img+citazioni", 1},
-    {kNarrated, "duomo", "Il Duomo raccontato", kSection, "testo+img+audio", 2},
+    {kTales, "racconti", "Voci e racconti", kSection, "menurighe", 1},
+    {kQuotations, "voci", "Voci di Napoli", kTales, "testo+img+citazioni", 1},
+    {kNarrated, "duomo", "Il Duomo raccontato", kTales, "testo+img+audio", 2},
     {kList, "musei", "Elenco dei musei", kSection, "lista", 3},
     {kFourTexts, "sguardi", "Quattro sguardi", kSection, "testomultiplo", 4},
     {kStripGroup, "mercati", "Mercati di Toscana", kSection, "testo+icone+lista", 5},
@@ -250,6 +254,19 @@ cairo_surface_t* load_copy(const std::string& path) {
     return s;
 }
 
+// Paints over a picture of the title and saves it back.
+bool repaint(const std::string& path, const std::function<void(cairo_t*)>& paint, std::string& error) {
+    cairo_surface_t* s = load_copy(path);
+    if (!s) {
+        error = "cannot read " + path;
+        return false;
+    }
+    cairo_t* cr = cairo_create(s);
+    paint(cr);
+    cairo_destroy(cr);
+    return save_both(s, path, "", error);
+}
+
 bool utility_button(const std::string& path, const char* symbol, Rgb c, std::string& error) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 30, 30);
     cairo_t* cr = cairo_create(s);
@@ -387,6 +404,14 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
         if (!save_both(s, sfondi + "palio_sch.bmp", "", error)) return false;
     }
 
+    // The list card and the four-text card keep the labels of the menu they are opened from: their
+    // pages, copied from card pages, show the menu's bar.
+    for (const auto& [page, tipo] :
+         {std::pair{"musei_lst.bmp", "lista"}, std::pair{"sguardi_sch.bmp", "testomultiplo"}})
+        if (!repaint(
+                sfondi + page, [tipo](cairo_t* cr) { command_band(cr, card_bar(tipo)); }, error))
+            return false;
+
     // A dark panel where the cards show their list of white rows (stage (20, 123)
     // with the arrows above and below), on the pages of the cards that have one.
     // The icon-strip cards' text starts at x 180, so their panel stops short of it.
@@ -396,17 +421,15 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
     };
     for (const auto& [page, width] : {Panel{"musei_lst.bmp", 188}, Panel{"musei_sch.bmp", 188},
                                       Panel{"mercati_sch.bmp", 164}, Panel{"schede_sch.bmp", 164}}) {
-        cairo_surface_t* s = load_copy(sfondi + page);
-        if (!s) {
-            error = std::string("cannot read ") + sfondi + page;
-            return false;
-        }
-        cairo_t* cr = cairo_create(s);
-        cairo_set_source_rgba(cr, 0.36, 0.21, 0.14, 0.92);
-        cairo_rectangle(cr, 12, 106, width, 238);
-        cairo_fill(cr);
-        cairo_destroy(cr);
-        if (!save_both(s, sfondi + page, "", error)) return false;
+        const bool ok = repaint(
+            sfondi + page,
+            [width](cairo_t* cr) {
+                cairo_set_source_rgba(cr, 0.36, 0.21, 0.14, 0.92);
+                cairo_rectangle(cr, 12, 106, width, 238);
+                cairo_fill(cr);
+            },
+            error);
+        if (!ok) return false;
     }
 
     // Buttons and icons of the cards.

@@ -8,8 +8,10 @@ namespace demo {
 // The section "Schede" of the demo guide: one card of each card kind and
 // layout family (quotations, narrated, double text, list, menu picture, icon
 // text, four texts, icon strip group, in-depth card with child icons, a card
-// lit in its grandparent's menu). The three cards behind a slide lead-in
-// (double text twice, icon text) stand in the menu "Mostre in viaggio" (400).
+// lit in its grandparent's menu). The quotations and narrated cards stand in
+// the section's first item, the menu "Voci e racconti". The three cards behind
+// a slide lead-in (double text twice, icon text) stand in the menu "Mostre in
+// viaggio" (400).
 
 // Codes of its screens, for tests.
 namespace cards {
@@ -17,6 +19,9 @@ constexpr int kSection = 500;
 constexpr int kQuotations = 501, kNarrated = 502, kList = 503, kFourTexts = 504, kStripGroup = 505,
               kInDepth = 506, kMenuPicture = 507, kDouble = 508, kDoubleOther = 509, kIconText = 510,
               kAncestorCard = 511;
+// The menu of the two cards that keep the menu's command labels (quotations, narrated): their page
+// is its own, apart from that of the section's cards that set the card labels.
+constexpr int kTales = 512;
 // The list card's children, "testo+lista" cards 531 .. 545 in that order.
 constexpr int kListChildren[] = {531, 532, 533};
 constexpr int kListFirstChild = 531, kListChildCount = 15;

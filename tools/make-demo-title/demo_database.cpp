@@ -79,9 +79,9 @@ struct ColourRow {
 };
 const std::vector<ColourRow> kColours = {
     {"tendina_attiva", 255, 214, 120}, {"tendina_disattiva", 255, 255, 255}, {"indice_attivo", 190, 30, 30},
-    {"indice_disattivo", 40, 40, 40},  {"novisto", 128, 128, 128},           {"testo_visto", 150, 150, 150},
-    {"testo_indice", 110, 60, 20},     {"icona_novista", 255, 250, 210},     {"regione_novista", 255, 255, 255},
-    {"regione_vista", 200, 200, 200},  {"tit_scheda", 140, 30, 30},          {"ipervisto", 110, 60, 150},
+    {"indice_disattivo", 40, 40, 40},  {"novisto", 128, 128, 128},           {"testo_visto", 120, 96, 72},
+    {"testo_indice", 110, 60, 20},     {"icona_novista", 122, 46, 26},       {"regione_novista", 122, 46, 26},
+    {"regione_vista", 120, 96, 72},    {"tit_scheda", 140, 30, 30},          {"ipervisto", 110, 60, 150},
     {"ipernovisto", 20, 70, 170},
 };
 

@@ -43,13 +43,15 @@ const Item kNorollItems[] = {{101, 24, 76, 140, 26, "Roma"},
 const Item kGabbiaIcons[] = {{201, 60, 120, 64, 64, "Napoli"}, {202, 60, 220, 64, 64, "Amalfi"}, {203, 60, 320, 64, 64, "Sicilia"}};
 // 920: own items on the left; the parent's column (900) stands on the right.
 const Item kMenurollOwn[] = {{101, 40, 150, 220, 36, "Roma"}, {103, 40, 210, 220, 36, "Venezia"}, {960, 40, 270, 220, 36, "Dolomiti"}};
+// The icon menus show the caption of an icon 42 pixels below the top of their lowest icon: their
+// icons stand in one row and are 40 pixels high, so that the caption comes just under them.
 // 930: icons, ordine 1..4 from the left.
-const Item kIcons[] = {{101, 100, 200, 64, 64, "Roma"},
-                       {201, 220, 200, 64, 64, "Napoli"},
-                       {203, 340, 200, 64, 64, "Sicilia"},
-                       {55555, 460, 200, 64, 64, "Il mondo"}};
-// 940: icons under a map of two regions.
-const Item kIconMapIcons[] = {{201, 420, 120, 64, 64, "Napoli"}, {203, 420, 230, 64, 64, "Sicilia"}};
+const Item kIcons[] = {{101, 112, 200, 40, 40, "Roma"},
+                       {201, 232, 200, 40, 40, "Napoli"},
+                       {203, 352, 200, 40, 40, "Sicilia"},
+                       {55555, 472, 200, 40, 40, "Il mondo"}};
+// 940: icons beside a map of two regions.
+const Item kIconMapIcons[] = {{201, 420, 150, 40, 40, "Napoli"}, {203, 520, 150, 40, 40, "Sicilia"}};
 struct Region {
     int hid, salto;
     std::vector<int> xs, ys;
@@ -59,11 +61,9 @@ const Region kRegions[] = {{1, 201, {150, 260, 280, 170}, {110, 120, 220, 200}, 
                            {2, 203, {90, 250, 230, 110}, {280, 270, 380, 370}, 90, 270, 160, 110}};
 // 950: the wide picture.
 constexpr int kZoomWidth = 1280, kZoomHeight = 330;
-const Item kZoomItems[] = {{101, 30, 60, 180, 180, "Roma"},      {102, 240, 60, 180, 180, "Firenze"},
-                           {103, 450, 60, 180, 180, "Venezia"},  {201, 660, 60, 180, 180, "Napoli"},
-                           {202, 870, 60, 180, 180, "Amalfi"},   {203, 1080, 60, 180, 180, "Sicilia"}};
-// 900's column as demo_menus places it: x 372, from y 128, 50 apart.
-constexpr int kColumnX = 372, kColumnTop = 128, kColumnStep = 50, kColumnW = 240, kColumnH = 40;
+const Item kZoomItems[] = {{101, 30, 60, 180, 180, "Roma"},     {102, 240, 60, 180, 180, "Firenze"},
+                           {103, 450, 60, 180, 180, "Venezia"}, {201, 660, 60, 180, 180, "Napoli"},
+                           {202, 870, 60, 180, 180, "Amalfi"},  {203, 1080, 60, 180, 180, "Sicilia"}};
 
 // ---- Drawing ----
 
@@ -165,9 +165,32 @@ void icon(cairo_t* cr, double x, double y, double w, double h, const std::string
     text(cr, label.substr(0, 1), h * 0.4, x, y, w, h, kCream);
 }
 
-void column_of_parent(cairo_t* cr, const std::vector<std::string>& labels) {
-    for (size_t i = 0; i < labels.size(); ++i)
-        plate(cr, kColumnX, kColumnTop + kColumnStep * int(i), kColumnW, kColumnH, labels[i], false);
+// An item of a menu made elsewhere: its place (table menu) and the title of its screen.
+struct PlacedItem {
+    int x, y, l, a;
+    std::string label;
+};
+
+// The items of menu `code` where its rows of table menu place them: the parent's column that 920
+// shows, where the engine lights its entries.
+bool menu_items(sqlite3* db, int code, std::vector<PlacedItem>& items, std::string& error) {
+    sqlite3_stmt* st = nullptr;
+    const std::string sql =
+        "SELECT m.x, m.y, m.l, m.a, s.testo FROM menu m JOIN struttura s ON s.codice = m.salto "
+        "WHERE m.codice_menu = " +
+        std::to_string(code) + " ORDER BY m.y";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        error = sql + ": " + sqlite3_errmsg(db);
+        return false;
+    }
+    items.clear();
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(st, 4);
+        items.push_back({sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2),
+                         sqlite3_column_int(st, 3), t ? reinterpret_cast<const char*>(t) : ""});
+    }
+    sqlite3_finalize(st);
+    return true;
 }
 
 bool save(cairo_surface_t* s, const std::string& path, std::string& error) {
@@ -204,14 +227,6 @@ bool item_sheet(const std::string& path, const std::vector<Item>& items, std::st
 Cell n(int64_t v) { return Cell(v); }
 const Cell kNullCell{};
 
-std::vector<std::string> titles_of(const std::vector<int>& codes) {
-    std::vector<std::string> out;
-    for (int c : codes)
-        for (const DemoScreen& s : kMenuKindScreens)
-            if (s.codice == c) out.push_back(s.testo);
-    return out;
-}
-
 }  // namespace
 
 const std::vector<DemoScreen>& demo_menu_kind_screens() { return kMenuKindScreens; }
@@ -239,7 +254,8 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
     std::error_code ec;
     fs::create_directories(media + "/ico_menu/sapori", ec);
     fs::create_directories(media + "/ico_menu/isole", ec);
-    const std::vector<std::string> column = titles_of({910, 912, 920, 930, 940});
+    std::vector<PlacedItem> column;
+    if (!menu_items(db, 900, column, error)) return false;
 
     // ---- Rows ----
     std::vector<Row> menu_rows, icon_rows, boxes, regions, frames;
@@ -281,7 +297,8 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
     }
     // The sprite of 900 over "Laghi": a sail that crosses the lake in four frames.
     for (int f = 0; f < 4; ++f)
-        frames.push_back({n(f + 1), Cell(std::string("vela")), n(f * 40), n(0), n(40), n(40), n(330 + f * 2), n(330 - f * 3)});
+        frames.push_back(
+            {n(f + 1), Cell(std::string("vela")), n(f * 40), n(0), n(40), n(40), n(300 + f * 2), n(330 - f * 3)});
 
     const std::string codes = "(910, 912, 920, 930, 940, 950, 960)";
     bool ok = exec(db, "BEGIN", error) && exec(db, "DELETE FROM menu WHERE codice_menu IN " + codes, error) &&
@@ -335,7 +352,7 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
         cairo_rectangle(cr, 30, 320, 330, 120);
         cairo_fill(cr);
         for (const Item& i : own) plate(cr, i.x, i.y, i.l, i.a, i.label, false);
-        column_of_parent(cr, column);
+        for (const PlacedItem& i : column) plate(cr, i.x, i.y, i.l, i.a, i.label, false);
         command_bar_strip(cr);
     }, error) && item_sheet(sfondi + "laghi_rol.bmp", own, error);
     ok = ok && picture(media + "/animazio/altri.bmp", 160, 40, [&](cairo_t* cr) {

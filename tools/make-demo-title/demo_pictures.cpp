@@ -53,6 +53,16 @@ void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_close_path(cr);
 }
 
+// A cream panel with a thin gold edge; `fill` and `edge` are their opacities.
+void cream_panel(cairo_t* cr, double x, double y, double w, double h, double r, double fill, double edge) {
+    rounded(cr, x, y, w, h, r);
+    set(cr, kCream, fill);
+    cairo_fill_preserve(cr);
+    set(cr, kGold, edge);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
 enum Align { kLeft, kCentre, kRight };
 
 // Draws `s` in the box (x, y, w, h): aligned horizontally, centred vertically when h > 0,
@@ -128,48 +138,6 @@ void frame(cairo_t* cr, double x, double y, double w, double h) {
     cairo_set_line_width(cr, 1.5);
     cairo_rectangle(cr, x - 3.5, y - 3.5, w + 7, h + 7);
     cairo_stroke(cr);
-}
-
-// The command bar at the bottom of the stage: a light strip (stage y 456..474) with the captions of
-// the commands that respond on the screen over their label areas (y 460..472), on a dark edge where
-// the engine draws its white underline (y 476). It starts below y 456 so that controls placed down
-// to y 455 stay clear of it, and its light strip keeps the card's picture counter (window-text
-// black) and picture arrows (dark) legible in the gaps left for them. Card pages also carry a
-// light plate behind the next and previous card arrows at the top right, unless no card on
-// them has such arrows (`arrow_plate` false).
-void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate = true) {
-    const std::vector<std::string> shown = bar_commands(screen);
-    if (shown.empty()) return;  // lead-ins and the closing show: no commands
-    vgradient(cr, 0, 456, kW, 18, kCream, kParchmentDark);
-    vgradient(cr, 0, 474, kW, 6, {0.30, 0.16, 0.09}, {0.16, 0.08, 0.05});
-    set(cr, kTerracottaDeep);
-    cairo_rectangle(cr, 0, 456, kW, 1.5);
-    cairo_fill(cr);
-    auto is_shown = [&shown](const char* name) {
-        return std::find(shown.begin(), shown.end(), std::string(name)) != shown.end();
-    };
-    const auto& bar = command_bar();
-    for (size_t i = 0; i < bar.size(); ++i) {
-        const CommandLabel& c = bar[i];
-        if (!is_shown(c.name)) continue;
-        text(cr, c.caption, "Liberation Sans Bold", 11, c.x1 - 6, 459, c.x2 - c.x1 + 12, 14, kCentre,
-             kTerracottaDeep);
-        // A dot between neighbours that are both shown; the wide gaps belong to the card's controls.
-        if (i + 1 < bar.size() && is_shown(bar[i + 1].name) && bar[i + 1].x1 - c.x2 < 12) {
-            double mid = (c.x2 + bar[i + 1].x1) / 2.0;
-            set(cr, kGold);
-            cairo_arc(cr, mid, 466, 1.6, 0, 2 * M_PI);
-            cairo_fill(cr);
-        }
-    }
-    if (arrow_plate && (screen == BarScreen::Card || screen == BarScreen::CardAfterMenu)) {
-        rounded(cr, 594, 16, 34, 26, 4);
-        set(cr, kCream, 0.95);
-        cairo_fill_preserve(cr);
-        set(cr, kGold);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-    }
 }
 
 // A menu item plate: idle (parchment, ink text) or lit (terracotta, cream text, gold edge).
@@ -583,35 +551,29 @@ bool is_card(const std::string& tipo) {
     return tipo.find("scheda") != std::string::npos || tipo.find("testo") != std::string::npos;
 }
 
-// The cards whose kind sets no labels of its own keep those of the menu they are opened from.
-BarScreen card_bar(const std::string& tipo) {
-    static const char* const kKeepMenuLabels[] = {"testo+img+citazioni", "testo+img+audio", "lista", "testomultiplo",
-                                                  "slide+testodoppio+img", "slide+testo+icone"};
-    for (const char* k : kKeepMenuLabels)
-        if (tipo == k) return BarScreen::CardAfterMenu;
-    return BarScreen::Card;
-}
-
 // A light sheet under the text pane (stage (180, 103), 440 x 240).
-void card_sheet(cairo_t* cr) {
-    rounded(cr, 172, 95, 456, 256, 6);
-    set(cr, kCream, 0.9);
-    cairo_fill_preserve(cr);
-    set(cr, kGold, 0.8);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-}
+void card_sheet(cairo_t* cr) { cream_panel(cr, 172, 95, 456, 256, 6, 0.9, 0.8); }
 
 // "_sch.bmp" of a screen whose children are cards: the page that those cards
 // show under their texts, titled with the screen's own title.
 bool write_children_card_page(const ScreenInfo& s, const std::map<int, ScreenInfo>& screens, const std::string& sfondi,
                               std::string& error) {
     bool has_card_child = false, has_sequence = false;
+    // The page's bar: that of the cards shown on it. Cards that keep the menu's labels and cards
+    // that set their own must not share a page; the demo gives each kind of bar its own parent.
+    bool keeps_menu_labels = true, on_page = false;
     for (const auto& [code, child] : screens) {
-        if (child.padre != s.codice) continue;
-        has_card_child = has_card_child || is_card(child.tipo);
-        // The cards leaf through the children in the sequence: without one, no arrows.
+        if (child.padre != s.codice || !is_card(child.tipo)) continue;
+        has_card_child = true;
+        // The cards leaf through their siblings in the sequence: without one, no arrows.
         has_sequence = has_sequence || child.scorrimento == 1;
+        if (!shows_parent_card_page(child.tipo)) continue;
+        if (on_page && keeps_menu_labels != (card_bar(child.tipo) == BarScreen::CardAfterMenu)) {
+            error = s.prefisso + "_sch.bmp is shown by cards with different command bars";
+            return false;
+        }
+        on_page = true;
+        keeps_menu_labels = card_bar(child.tipo) == BarScreen::CardAfterMenu;
     }
     if (!has_card_child) return true;
     cairo_surface_t* bg = canvas();
@@ -619,7 +581,7 @@ bool write_children_card_page(const ScreenInfo& s, const std::map<int, ScreenInf
     paper(cr);
     title_band(cr, 70, s.testo, "Guida d'Italia", 32);
     card_sheet(cr);
-    command_band(cr, BarScreen::Card, has_sequence);
+    command_band(cr, on_page && keeps_menu_labels ? BarScreen::CardAfterMenu : BarScreen::Card, has_sequence);
     cairo_destroy(cr);
     bool ok = save_bmp(bg, sfondi + s.prefisso + "_sch.bmp", error);
     cairo_surface_destroy(bg);
@@ -724,6 +686,10 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
     cairo_destroy(cr);
     bool ok = save_bmp(bg, sfondi + s.prefisso + "_sfd.bmp", error);
     if (ok && !rows.empty()) ok = write_roll_sheet(bg, rows, sfondi + s.prefisso + "_rol.bmp", error);
+    // A card on a page of its own ("+sfd" keys) shows it as its "_sch.bmp".
+    if (ok && rows.empty() && is_card(s.tipo) && !shows_parent_card_page(s.tipo) &&
+        s.tipo.find("+sfd") != std::string::npos)
+        ok = save_bmp(bg, sfondi + s.prefisso + "_sch.bmp", error);
     cairo_surface_destroy(bg);
     return ok;
 }
@@ -749,13 +715,13 @@ bool write_fixed_backgrounds(const std::string& sfondi, std::string& error) {
         paper(cr);
         title_band(cr, 70, f.title, f.subtitle, 34);
         const bool music = std::string(f.file) == "musica.bmp";
-        // The music choice's clear labels stand at y 440, under the page.
-        rounded(cr, 24, 92, 592, music ? 332 : 346, 8);
-        set(cr, kCream, 0.7);
-        cairo_fill_preserve(cr);
-        set(cr, kGold, 0.8);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
+        const bool index = std::string(f.file) == "indice.bmp";
+        // The music choice's clear labels stand at y 440, under the page. The index's list and text
+        // (stage y 127..447, their arrows 8 pixels beyond, the text's up to x 618) stand on it.
+        if (index)
+            cream_panel(cr, 10, 88, 620, 367, 8, 0.7, 0.8);
+        else
+            cream_panel(cr, 24, 92, 592, music ? 332 : 346, 8, 0.7, 0.8);
         if (music) {
             // Dark grounds for the white track labels, the clear labels and the volume bar.
             const double grounds[3][4] = {{40, 116, 330, 270}, {40, 434, 330, 21}, {322, 8, 288, 42}};
@@ -859,12 +825,7 @@ bool write_utility_pictures(const std::string& utility, std::string& error) {
         cairo_move_to(cr, 602, 31);
         cairo_line_to(cr, 595, 37);
         cairo_stroke(cr);
-        rounded(cr, 60, 110, 520, 300, 8);
-        set(cr, kCream, 0.85);
-        cairo_fill_preserve(cr);
-        set(cr, kGold);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
+        cream_panel(cr, 60, 110, 520, 300, 8, 0.85, 1);
         text(cr, pages[n - 1][0], "Liberation Serif Bold Italic", 26, 90, 130, 460, 0, kLeft, kTerracottaDeep);
         text(cr, pages[n - 1][1], "Liberation Serif", 18, 90, 180, 460, 0, kLeft, kInk);
         command_band(cr, BarScreen::Help);
@@ -883,6 +844,63 @@ bool write_utility_pictures(const std::string& utility, std::string& error) {
 }
 
 }  // namespace
+
+// The command bar at the bottom of the stage: a light strip (stage y 456..474) with the captions of
+// the commands that respond on the screen over their label areas (y 460..472), on a dark edge where
+// the engine draws its white underline (y 476). It starts below y 456 so that controls placed down
+// to y 455 stay clear of it, and its light strip keeps the card's picture counter (window-text
+// black) and picture arrows (dark) legible in the gaps left for them. Card pages also carry a
+// light plate behind the next and previous card arrows at the top right, unless no card on them
+// has such arrows (`arrow_plate` false).
+void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate) {
+    const std::vector<std::string> shown = bar_commands(screen);
+    if (shown.empty()) return;  // lead-ins and the closing show: no commands
+    vgradient(cr, 0, 456, kW, 18, kCream, kParchmentDark);
+    vgradient(cr, 0, 474, kW, 6, {0.30, 0.16, 0.09}, {0.16, 0.08, 0.05});
+    set(cr, kTerracottaDeep);
+    cairo_rectangle(cr, 0, 456, kW, 1.5);
+    cairo_fill(cr);
+    auto is_shown = [&shown](const char* name) {
+        return std::find(shown.begin(), shown.end(), std::string(name)) != shown.end();
+    };
+    const auto& bar = command_bar();
+    for (size_t i = 0; i < bar.size(); ++i) {
+        const CommandLabel& c = bar[i];
+        if (!is_shown(c.name)) continue;
+        text(cr, c.caption, "Liberation Sans Bold", 11, c.x1 - 6, 459, c.x2 - c.x1 + 12, 14, kCentre, kTerracottaDeep);
+        // A dot between neighbours that are both shown; the wide gaps belong to the card's controls.
+        if (i + 1 < bar.size() && is_shown(bar[i + 1].name) && bar[i + 1].x1 - c.x2 < 12) {
+            double mid = (c.x2 + bar[i + 1].x1) / 2.0;
+            set(cr, kGold);
+            cairo_arc(cr, mid, 466, 1.6, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+    }
+    if (arrow_plate && (screen == BarScreen::Card || screen == BarScreen::CardAfterMenu)) {
+        cream_panel(cr, 594, 16, 34, 26, 4, 0.95, 1);
+    }
+}
+
+BarScreen card_bar(const std::string& tipo) {
+    static const char* const kKeepMenuLabels[] = {"testo+img+citazioni", "testo+img+audio",       "lista",
+                                                  "testomultiplo",       "slide+testodoppio+img", "slide+testo+icone"};
+    for (const char* k : kKeepMenuLabels)
+        if (tipo == k) return BarScreen::CardAfterMenu;
+    return BarScreen::Card;
+}
+
+bool shows_parent_card_page(const std::string& tipo) {
+    if (tipo == "slide+testounico+img+sfd") return true;  // its "+sfd" notwithstanding
+    // The cards on a page of their own ("_sch.bmp" of the card, "_lst.bmp"), on a menu's page
+    // ("_sfd.bmp") or on an ancestor's picture.
+    static const char* const kElsewhere[] = {
+        "lista",           "slideaudio+lista", "testomultiplo",   "slide+testo+icone",
+        "slide+img+icone", "testo+menupadre",  "video+testopadre"};
+    for (const char* k : kElsewhere)
+        if (tipo == k) return false;
+    const std::string sfd = "+sfd";
+    return !(tipo.size() > sfd.size() && tipo.compare(tipo.size() - sfd.size(), sfd.size(), sfd) == 0);
+}
 
 std::vector<std::string> bar_commands(BarScreen screen) {
     // The labels that the engine shows on each screen (its command-label modes): help, copy,

@@ -23,6 +23,15 @@ const std::vector<CommandLabel>& command_bar();
 // CardAfterMenu: a card that keeps the labels of the menu it is opened from.
 enum class BarScreen { MainMenu, Menu, MenuWithText, Map, Card, CardAfterMenu, Album, Index, MusicChoice, Help, LeadIn };
 
+// The bar a card's page shows: Card for the kinds that set the card labels, CardAfterMenu for those
+// that keep the labels of the menu they are opened from.
+BarScreen card_bar(const std::string& tipo);
+// Whether a card of kind `tipo` shows its parent's "_sch.bmp" (the other cards show a page of their
+// own, a menu's page or an ancestor's picture).
+bool shows_parent_card_page(const std::string& tipo);
+// Paints the command bar of a background of kind `screen` (stage y 456..480).
+void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate = true);
+
 // Commands whose labels the engine shows but whose action it does not carry out yet: the bar
 // leaves their captions out. Remove a stem here when its command lands.
 inline constexpr std::array<const char*, 0> kCommandsNotCarriedOut{};

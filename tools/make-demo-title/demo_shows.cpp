@@ -23,7 +23,7 @@ constexpr int kMostre = 400, kPompei = 401, kDolomiti = 402, kCortina = 403;
 
 const std::vector<DemoScreen> kShowScreens = {
     {kMostre, "mostre", "Mostre in viaggio", 0, "slideaudio+menu", 0, 4, ""},
-    {kPompei, "pompei", "Pompei", kMostre, "slide+testo+img", 0, 1,
+    {kPompei, "pompei", "Pompei", kMostre, "slide+testo+img+sfd", 0, 1,
      "Sepolta dall'eruzione del Vesuvio nel 79 dopo Cristo, Pompei restituisce una città romana intera: il Foro, "
      "le terme, le botteghe e le case affrescate della Via dell'Abbondanza."},
     {kDolomiti, "dolomiti", "Le Dolomiti", kMostre, "slide+menu", 0, 2, ""},
