@@ -2,7 +2,6 @@
 
 #include <cairo.h>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -78,16 +77,10 @@ void label(cairo_t* cr, const std::string& s, double size, double x, double y) {
     cairo_show_text(cr, s.c_str());
 }
 
-// The card's title caption stands at (140, 320), under the clip: the frame of
-// a card with a caption runs down to hold it on the frame's dark ground.
-constexpr double kCaptionStripBottom = 346;
-
-// A stage page: parchment, a title band, a dark frame where the clip plays
-// (down to `frame_bottom` when that is lower), and the command bar with the
-// labels that respond on `bar`.
+// A stage page: parchment, a title band, a dark frame where the clip plays,
+// and the command bar with the labels that respond on `bar`.
 bool write_page(const std::string& path, const std::string& title, BarScreen bar, double fx, double fy, double fw,
-                double fh, std::string& error, const std::function<void(cairo_t*)>& extra = {},
-                double frame_bottom = 0) {
+                double fh, std::string& error, const std::function<void(cairo_t*)>& extra = {}) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 480);
     cairo_t* cr = cairo_create(s);
     rgb(cr, 0.957, 0.918, 0.835);
@@ -99,7 +92,7 @@ bool write_page(const std::string& path, const std::string& title, BarScreen bar
     label(cr, title, 28, 24, 46);
     if (fw > 0) {
         rgb(cr, 0.12, 0.12, 0.14);
-        cairo_rectangle(cr, fx - 6, fy - 6, fw + 12, std::max(fh + 12, frame_bottom - fy + 6));
+        cairo_rectangle(cr, fx - 6, fy - 6, fw + 12, fh + 10);
         cairo_fill(cr);
     }
     if (extra) extra(cr);
@@ -236,10 +229,8 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     // The card clips play at the INI place (x_video, y_video), 320 x 240: the
     // title caption under them, at (140, 320), stays clear of the clip.
     const double vx = kVideoX, vy = kVideoY;
-    if (!write_page(sfondi + "filmati_vid.bmp", "Video", BarScreen::CardAfterMenu, vx, vy, 320, 240, error, {},
-                    kCaptionStripBottom) ||
-        !write_page(sfondi + "clip_b_vid.bmp", "Video con i pulsanti", BarScreen::CardAfterMenu, vx, vy, 320, 240,
-                    error, {}, kCaptionStripBottom) ||
+    if (!write_page(sfondi + "filmati_vid.bmp", "Video", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
+        !write_page(sfondi + "clip_b_vid.bmp", "Video con i pulsanti", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
         !write_page(sfondi + "intro_b_sch.bmp", "Video a tutto schermo", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
         !write_page(sfondi + "menuvid_a_sch.bmp", "Il filmato del menu", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
         // The panorama that follows stands on the same page: no frame.
