@@ -95,7 +95,11 @@ void build_menu_icone(Guide& g) {
     const uint64_t generation = g.screen_generation;
     auto still_on_show = [&] { return generation == g.screen_generation; };
     g.hovered_target = -1;
+    // A lead-in clip kept on show while this page came in is taken down here.
     g.main.video.Visible = false;
+    g.main.video.set_Command(11);
+    g.main.video.set_Command(1);
+    g.main.video.set_FileName("");
     g.rt.loop().do_events();
     if (!still_on_show()) return;
     if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;

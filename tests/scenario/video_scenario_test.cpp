@@ -471,6 +471,7 @@ TEST_F(VideoScreens, IconMenuLeadInsPlayTheirClipThenTheIconMenu) {
         ASSERT_TRUE(advance_until([&] { return g().screen_kind == "menu_icone" && g().input_ready == 1; }, 5.0));
         EXPECT_EQ(g().current_code, c.code);
         EXPECT_FALSE(g().main.video.Visible);
+        EXPECT_TRUE(g().main.video.FileName().empty());  // the kept clip is closed, not only hidden
         EXPECT_EQ(g().keep_mode, 0);
         // Its icons answer: the pointer on the first names its screen.
         const harness::Point p = s.spot_rect(harness::HotSpots::menu_icone, c.code, c.icon).centre();
