@@ -47,7 +47,8 @@ const Item kGabbiaIcons[] = {{201, 60, 120, 64, 64, "Napoli"}, {202, 60, 220, 64
 // under the box. The box stays empty on 920, where the caption of an item comes at (380, 126).
 constexpr int kParentColumnX = 24, kParentColumnTop = 84, kParentColumnStep = 46;
 constexpr int kLakeX = 24, kLakeY = 366, kLakeW = 240, kLakeH = 80;
-const Item kMenurollOwn[] = {{101, 276, 404, 110, 36, "Roma"}, {103, 396, 404, 110, 36, "Venezia"}, {960, 516, 404, 110, 36, "Dolomiti"}};
+const Item kMenurollOwn[] = {
+    {101, 276, 404, 110, 36, "Roma"}, {103, 396, 404, 110, 36, "Venezia"}, {960, 516, 404, 110, 36, "Dolomiti"}};
 // The icon menus show the caption of an icon 42 pixels below the top of their lowest icon: their
 // icons stand in one row and are 40 pixels high, so that the caption comes just under them.
 // 930: icons, ordine 1..4 from the left.
@@ -324,8 +325,8 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
     }
     // The sprite of 900 over "Laghi": a sail that crosses the lake in four frames.
     for (int f = 0; f < 4; ++f)
-        frames.push_back(
-            {n(f + 1), Cell(std::string("vela")), n(f * 40), n(0), n(40), n(40), n(kLakeX + 40 + f * 40), n(kLakeY + 24 - f * 3)});
+        frames.push_back({n(f + 1), Cell(std::string("vela")), n(f * 40), n(0), n(40), n(40), n(kLakeX + 40 + f * 40),
+                          n(kLakeY + 24 - f * 3)});
 
     const std::string codes = "(910, 912, 920, 930, 940, 950, 960)";
     bool ok = exec(db, "BEGIN", error) && exec(db, "DELETE FROM menu WHERE codice_menu IN " + codes, error) &&
