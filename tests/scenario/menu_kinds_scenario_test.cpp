@@ -162,7 +162,7 @@ TEST(MenuKindsScenario, MenuInsideItsParentLightsParentItemsAndNamesItsOwn) {
     EXPECT_EQ(g.main.fx_roll1.Top, g.stage_top + w.s.item_rect(900, 910).y * g.twips_per_pixel_y);
     w.s.screenshot("menu_kinds_menunoroll_menuroll");
     // Leaving every item puts the own entry back.
-    w.hover({320, 420});
+    w.hover({430, 260});
     EXPECT_EQ(g.main.fx_roll1.Top, g.idle_roll.top);
     EXPECT_EQ(g.hovered_target, -1);
     // The lit parent's item takes the click.
@@ -191,6 +191,33 @@ TEST(MenuKindsScenario, MenuBesideATextLightsTheParentsItemsAndOpensThem) {
     w.open(w.item(920, 103));
     EXPECT_EQ(g.screen_kind, "scheda_testoimg");
     EXPECT_EQ(g.current_code, 103);
+}
+
+// The page of 920 is also the page of 960: the caption that 920 shows at its fixed place and the
+// text that 960 shows in its fixed box stand clear of every item painted on the page.
+TEST(MenuKindsScenario, FixedCaptionAndTextStandClearOfTheItemsOfTheirPage) {
+    Walk w(920);
+    Guide& g = w.g();
+    auto on_stage = [&g](const platform::Control& c) {
+        return harness::Rect{(c.Left - g.stage_left) / g.twips_per_pixel_x, (c.Top - g.stage_top) / g.twips_per_pixel_y,
+                             c.Width / g.twips_per_pixel_x, c.Height / g.twips_per_pixel_y};
+    };
+    auto overlap = [](const harness::Rect& a, const harness::Rect& b) {
+        return a.x < b.x + b.l && b.x < a.x + a.l && a.y < b.y + b.a && b.y < a.y + a.a;
+    };
+    w.hover(w.item(920, 103));
+    ASSERT_TRUE(g.main.didascalia.Visible);
+    const harness::Rect caption = on_stage(g.main.didascalia);
+    w.open(w.item(920, 960));
+    ASSERT_EQ(g.current_code, 960);
+    ASSERT_TRUE(g.main.testo[0].Visible);
+    const harness::Rect text = on_stage(g.main.testo[0]);
+    for (int menu : {900, 920})
+        for (int target : harness::menu_targets(w.s.title_dir(), menu)) {
+            const harness::Rect item = w.s.item_rect(menu, target);
+            EXPECT_FALSE(overlap(caption, item)) << "caption over item " << target << " of " << menu;
+            EXPECT_FALSE(overlap(text, item)) << "text over item " << target << " of " << menu;
+        }
 }
 
 TEST(MenuKindsScenario, ZoomRollMenuScrollsAndOpensAnItemOfItsWidePicture) {

@@ -41,8 +41,14 @@ const Item kNorollItems[] = {{101, 24, 76, 140, 26, "Roma"},
                              {55555, 486, 76, 100, 26, "Il mondo"}};
 // 912: icons with their caption boxes to the right.
 const Item kGabbiaIcons[] = {{201, 60, 120, 64, 64, "Napoli"}, {202, 60, 220, 64, 64, "Amalfi"}, {203, 60, 320, 64, 64, "Sicilia"}};
-// 920: own items on the left; the parent's column (900) stands on the right.
-const Item kMenurollOwn[] = {{101, 40, 150, 220, 36, "Roma"}, {103, 40, 210, 220, 36, "Venezia"}, {960, 40, 270, 220, 36, "Dolomiti"}};
+// 920 shares its page with 960, whose text the engine places in the box (270, 125) 325 x 270: what
+// the page paints stands around that box. The parent's column (900) on the left, from y 84 every
+// 46 pixels (its six items end at y 354); the lake of the sprite under it; the own items in a row
+// under the box. The box stays empty on 920, where the caption of an item comes at (380, 126).
+constexpr int kParentColumnX = 24, kParentColumnTop = 84, kParentColumnStep = 46;
+constexpr int kLakeX = 24, kLakeY = 366, kLakeW = 240, kLakeH = 80;
+const Item kMenurollOwn[] = {
+    {101, 276, 404, 110, 36, "Roma"}, {103, 396, 404, 110, 36, "Venezia"}, {960, 516, 404, 110, 36, "Dolomiti"}};
 // The icon menus show the caption of an icon 42 pixels below the top of their lowest icon: their
 // icons stand in one row and are 40 pixels high, so that the caption comes just under them.
 // 930: icons, ordine 1..4 from the left.
@@ -249,6 +255,28 @@ const DemoMenuKindPlaces& demo_menu_kind_places() {
     return p;
 }
 
+bool place_demo_menu_kind_columns(sqlite3* db, std::string& error) {
+    // The rows of the column, top first; each keeps its rank.
+    std::vector<int64_t> rows;
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "SELECT rowid FROM menu WHERE codice_menu = 900 ORDER BY y", -1, &st, nullptr) ==
+              SQLITE_OK;
+    while (ok && sqlite3_step(st) == SQLITE_ROW) rows.push_back(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    ok = ok && sqlite3_prepare_v2(db, "UPDATE menu SET x = ?1, x_menu = ?1, y = ?2, y_menu = ?2 WHERE rowid = ?3", -1,
+                                  &st, nullptr) == SQLITE_OK;
+    for (size_t k = 0; k < rows.size() && ok; ++k) {
+        sqlite3_bind_int(st, 1, kParentColumnX);
+        sqlite3_bind_int(st, 2, kParentColumnTop + static_cast<int>(k) * kParentColumnStep);
+        sqlite3_bind_int64(st, 3, rows[k]);
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+    }
+    if (!ok) error = std::string("menu 900: ") + sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    return ok;
+}
+
 bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& error) {
     const std::string sfondi = media + "/sfondi/";
     std::error_code ec;
@@ -297,8 +325,8 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
     }
     // The sprite of 900 over "Laghi": a sail that crosses the lake in four frames.
     for (int f = 0; f < 4; ++f)
-        frames.push_back(
-            {n(f + 1), Cell(std::string("vela")), n(f * 40), n(0), n(40), n(40), n(300 + f * 2), n(330 - f * 3)});
+        frames.push_back({n(f + 1), Cell(std::string("vela")), n(f * 40), n(0), n(40), n(40), n(kLakeX + 40 + f * 40),
+                          n(kLakeY + 24 - f * 3)});
 
     const std::string codes = "(910, 912, 920, 930, 940, 950, 960)";
     bool ok = exec(db, "BEGIN", error) && exec(db, "DELETE FROM menu WHERE codice_menu IN " + codes, error) &&
@@ -349,7 +377,7 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
     ok = ok && picture(sfondi + "laghi_sfd.bmp", 640, 480, [&](cairo_t* cr) {
         page(cr, "Laghi", "Altri menu  \u203a  un menu dentro il menu");
         set(cr, kSeaLight);
-        cairo_rectangle(cr, 30, 320, 330, 120);
+        cairo_rectangle(cr, kLakeX, kLakeY, kLakeW, kLakeH);
         cairo_fill(cr);
         for (const Item& i : own) plate(cr, i.x, i.y, i.l, i.a, i.label, false);
         for (const PlacedItem& i : column) plate(cr, i.x, i.y, i.l, i.a, i.label, false);

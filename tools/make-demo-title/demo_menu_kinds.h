@@ -33,6 +33,11 @@ struct DemoMenuKindPlaces {
 };
 const DemoMenuKindPlaces& demo_menu_kind_places();
 
+// Moves the column of "Altri menu" (900) to the left of its page, in the same order, so that the
+// text of 960 on the page of 920 (which shows that column) stands clear of it. Runs after the
+// generic menus and before the generic pictures, which paint 900's page from its rows.
+bool place_demo_menu_kind_columns(sqlite3* db, std::string& error);
+
 // Writes the rows (menu, menu_icone, posizioni_didascalie, regioni,
 // animazione) and the pictures of these screens. Runs after the generic
 // menus and pictures, whose rows and files for these codes it replaces.

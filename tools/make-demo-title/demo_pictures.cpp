@@ -672,8 +672,10 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
         return false;
     }
     if (!rows.empty()) {
-        frame(cr, 34, 104, 300, 326);
-        landscape(cr, 34, 104, 300, 326);
+        // The picture beside the items: on the left of a column on the right, and the other way.
+        const int art_x = rows.front().x < kW / 2 ? 306 : 34;
+        frame(cr, art_x, 104, 300, 326);
+        landscape(cr, art_x, 104, 300, 326);
         for (const MenuRow& r : rows) item_plate(cr, r.x, r.y, r.l, r.a, r.label, false);
     } else if (is_card(s.tipo)) {
         card_sheet(cr);

@@ -58,7 +58,8 @@ bool write_database(const std::string& path, const std::string& media, std::stri
         return false;
     }
     bool ok = write_demo_card_rows(db, error) && write_demo_video_screens(db, media, error) &&
-              write_demo_menus(db, error) && write_demo_video_menu_items(db, error) && write_demo_shows(db, media, error) &&
+              write_demo_menus(db, error) && place_demo_menu_kind_columns(db, error) &&
+              write_demo_video_menu_items(db, error) && write_demo_shows(db, media, error) &&
               write_demo_window_shows(db, media, error) &&
               write_demo_pictures(db, media, error) && write_demo_card_pictures(db, media, error) &&
               write_music_choice_pictures(media, error) && write_demo_menu_kinds(db, media, error) &&
