@@ -79,9 +79,11 @@ TEST(RepointScenario, ARollOverRepaintsOnlyItsItem) {
     const harness::Rect item = item_rect(g, 100);
     ASSERT_FALSE(item.empty());
     platform::Runtime& rt = s.rt();
+    // Each move is a turn of the loop, as a motion the window receives.
     auto frames_after = [&](int x, int y) {
         const int64_t before = rt.frames_presented();
-        s.move(x, y);
+        rt.loop().post([&s, x, y] { s.move(x, y); });
+        rt.loop().do_events();
         s.advance(0.2);
         return rt.frames_presented() - before;
     };
