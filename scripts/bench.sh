@@ -136,7 +136,7 @@ stop_sampler() { kill "$sampler" 2>/dev/null || true; wait "$sampler" 2>/dev/nul
 # samples just before its first frame and just after its last.
 transition_cpu() {
     local from=$1 span
-    span=$(tail -n +"$((from + 1))" "$work/frames.log" | awk '$4 == 640 && $5 == 480 { if (!a) a = $1; b = $1 } END { print a + 0, b + 0 }')
+    span=$(tail -n +"$((from + 1))" "$work/frames.log" | awk '$4 == 640 && $5 == 480 { if (!a) a = $1; b = $1 } END { printf "%.0f %.0f\n", a, b }')
     read -r a b <<<"$span"
     awk -v a="$a" -v b="$b" '
         $1 <= a { t0 = $1; c0 = $2 }
