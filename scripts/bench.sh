@@ -128,6 +128,8 @@ settle() {
 start_sampler() {
     (while kill -0 "$pid" 2>/dev/null; do echo "$(ns) $(cpu)"; sleep 0.01; done) >"$work/cpu.log" &
     sampler=$!
+    for _ in $(seq 100); do [ -s "$work/cpu.log" ] && break; sleep 0.01; done
+    sleep 0.05
 }
 stop_sampler() { kill "$sampler" 2>/dev/null || true; wait "$sampler" 2>/dev/null || true; }
 
