@@ -11,6 +11,8 @@
 #      where each motion lights or puts out a roll-over (the CPU of a resting
 #      guide over the same time is taken off);
 #    - CPU while idle with GUIDA_SCREENSHOT set;
+#    - CPU while a card's background comes in (a 0.5 s transition), over the
+#      frames that paint the whole stage;
 #    - resident memory after a tour of nine screens;
 #    - CPU and frames per second while a panorama turns under a resting pointer.
 #
@@ -88,7 +90,8 @@ stop_all() {
 start_guide() {
     rm -f "$work/frames.log"
     t_start=$(ns)
-    (cd "$work/title" && GUIDA_FRAME_LOG="$work/frames.log" exec "$guida") >"$work/guida.log" 2>&1 &
+    (cd "$work/title" && GUIDA_FRAME_LOG="$work/frames.log" GUIDA_SCREENSHOT="$work/shot.png" exec "$guida") \
+        >"$work/guida.log" 2>&1 &
     pid=$!
     wid=""
     for _ in $(seq 200); do
@@ -121,6 +124,28 @@ settle() {
     done
 }
 
+# Samples the guide's CPU (ns) every 10 ms into $work/cpu.log until stopped.
+start_sampler() {
+    (while kill -0 "$pid" 2>/dev/null; do echo "$(ns) $(cpu)"; sleep 0.01; done) >"$work/cpu.log" &
+    sampler=$!
+    for _ in $(seq 100); do [ -s "$work/cpu.log" ] && break; sleep 0.01; done
+    sleep 0.05
+}
+stop_sampler() { kill "$sampler" 2>/dev/null || true; wait "$sampler" 2>/dev/null || true; }
+
+# Percent of a core the guide used over the run of whole-stage frames that
+# follows frame line `from` of the frame log (a transition), from the CPU
+# samples just before its first frame and just after its last.
+transition_cpu() {
+    local from=$1 span
+    span=$(tail -n +"$((from + 1))" "$work/frames.log" | awk '$4 == 640 && $5 == 480 { if (!a) a = $1; b = $1 } END { printf "%.0f %.0f\n", a, b }')
+    read -r a b <<<"$span"
+    awk -v a="$a" -v b="$b" '
+        $1 <= a { t0 = $1; c0 = $2 }
+        $1 >= b && !t1 { t1 = $1; c1 = $2 }
+        END { if (!t0 || !t1 || t1 <= t0) print "-"; else printf "%.1f\n", 100 * (c1 - c0) / (t1 - t0) }' "$work/cpu.log"
+}
+
 # CPU per motion in microseconds: n motions between two stage points, 4 ms apart.
 motions() {
     local n=$1 x1=$2 y1=$3 x2=$4 y2=$5 args=() i c0 c1 t0 t1 idle_c idle_t
@@ -140,7 +165,8 @@ motions() {
         'BEGIN { printf "%.1f\n", (c - ic * t / it) / n / 1000 }'
 }
 
-declare -a first_frame menu_frame calm lit idle rss pano_cpu pano_fps
+declare -a first_frame menu_frame calm lit idle trans rss pano_cpu pano_fps
+sampler=""
 for ((r = 0; r < runs; r++)); do
     start_x
     start_guide
@@ -156,8 +182,8 @@ for ((r = 0; r < runs; r++)); do
     calm+=($(motions 1000 20 20 21 20))
     lit+=($(motions 500 "$ix" "$iy" 20 20))
 
-    # Idle with GUIDA_SCREENSHOT set costs what idle without it costs: the
-    # program is the same (the frame is written on a signal only).
+    # Idle, with GUIDA_SCREENSHOT set (as every run here): the thread that
+    # waits for the signal asking for a frame costs nothing while none comes.
     c0=$(cpu) t0=$(ns)
     sleep 5
     idle+=($(awk -v c=$(( $(cpu) - c0 )) -v t=$(( $(ns) - t0 )) 'BEGIN { printf "%.2f\n", 100 * c / t }'))
@@ -166,7 +192,10 @@ for ((r = 0; r < runs; r++)); do
     # another menu, its card, the panorama menu.
     sub=$(first_item 100); sub2=$(second_item 100)
     click "$ix" "$iy"; settle 0.4 5                                       # 1 menu 100
-    read -r x y <<<"$(item 100 "$sub")"; click "$x" "$y"; settle 0.4 5    # 2 card
+    read -r x y <<<"$(item 100 "$sub")"                                    # 2 card, its background
+    n0=$(wc -l <"$work/frames.log"); start_sampler                        #   coming in
+    click "$x" "$y"; settle 0.4 5; stop_sampler
+    trans+=($(transition_cpu "$n0"))
     click 147 466; settle 0.4 5                                           # 3 back
     read -r x y <<<"$(item 100 "$sub2")"; click "$x" "$y"; settle 0.4 5   # 4 another card
     click 147 466; settle 0.4 5                                           # 5 back
@@ -204,6 +233,7 @@ report "process start to first frame" ms "${first_frame[@]}"
 report "CPU per pointer motion, nothing changes" "us" "${calm[@]}"
 report "CPU per pointer motion, a roll-over lights" "us" "${lit[@]}"
 report "CPU while idle (GUIDA_SCREENSHOT set)" "%" "${idle[@]}"
+report "CPU while a card's background comes in" "%" "${trans[@]}"
 report "resident memory after nine screens" MB "${rss[@]}"
 report "CPU while a panorama turns" "%" "${pano_cpu[@]}"
 report "frames per second while a panorama turns" fps "${pano_fps[@]}"

@@ -69,9 +69,11 @@ bool EventLoop::run_due() {
     return !due.empty();
 }
 
-void EventLoop::do_events() {
+void EventLoop::do_events() { turn(true); }
+
+void EventLoop::turn(bool take_input) {
     bool did = false;
-    if (input_pump) did |= input_pump(0.0);
+    if (take_input && input_pump) did |= input_pump(0.0);
     did |= run_posted();
     did |= run_due();
     if (did && after_events) after_events();
@@ -81,7 +83,7 @@ void EventLoop::advance_clock_to(double t) {
     if (virtual_ && t > virtual_now_) virtual_now_ = t;
 }
 
-void EventLoop::idle_until(double until) {
+bool EventLoop::idle_until(double until) {
     double due = next_due();
     double target = until;
     if (due >= 0 && due < target) target = due;
@@ -90,26 +92,27 @@ void EventLoop::idle_until(double until) {
         std::lock_guard<std::mutex> lock(posted_mutex_);
         has_posted = !posted_.empty();
     }
-    if (has_posted) return;
+    if (has_posted) return false;
     if (virtual_) {
         advance_clock_to(target);
-        return;
+        return false;
     }
     double timeout = target - now();
-    if (timeout <= 0) return;
+    if (timeout <= 0) return false;
     if (input_pump) {
         if (input_pump(timeout) && after_events) after_events();
-    } else {
-        std::this_thread::sleep_for(std::chrono::duration<double>(timeout));
+        return true;
     }
+    std::this_thread::sleep_for(std::chrono::duration<double>(timeout));
+    return false;
 }
 
 void EventLoop::wait_seconds(double seconds) {
     double end = now() + seconds;
     do_events();
     while (now() < end && !quit_) {
-        idle_until(end);
-        do_events();
+        // Input the wait took in is not looked for again at once.
+        turn(!idle_until(end));
     }
 }
 
@@ -122,8 +125,7 @@ void EventLoop::run_until(const std::function<bool()>& done) {
             std::lock_guard<std::mutex> lock(posted_mutex_);
             if (posted_.empty()) return;
         }
-        idle_until(next_due() >= 0 ? next_due() : now() + 3600.0);
-        do_events();
+        turn(!idle_until(next_due() >= 0 ? next_due() : now() + 3600.0));
     }
 }
 

@@ -66,8 +66,11 @@ public:
 private:
     bool run_posted();
     bool run_due();
-    // Sleeps (real clock) or jumps (virtual clock) towards `until`.
-    void idle_until(double until);
+    // do_events(), with or without taking input in.
+    void turn(bool take_input);
+    // Sleeps (real clock) or jumps (virtual clock) towards `until`. Returns
+    // true when the wait took the input in (and handled it).
+    bool idle_until(double until);
 
     bool virtual_;
     double virtual_now_ = 0.0;

@@ -19,6 +19,7 @@
 #include "platform/audio_mixer.h"
 #include "platform/control.h"
 #include "platform/form.h"
+#include "platform/input_wait.h"
 
 extern char** environ;
 
@@ -71,12 +72,17 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless && !opt
     if (const char* log = std::getenv("GUIDA_FRAME_LOG"); log && *log) frame_log_ = std::fopen(log, "w");
     if (!opts_.headless) {
         open_window();
-        wake_event_ = SDL_RegisterEvents(1);
-        loop_.wake = [ev = wake_event_] {
-            SDL_Event e{};
-            e.type = ev;
-            SDL_PushEvent(&e);
-        };
+        input_wait_ = InputWait::for_window(window_);
+        if (input_wait_) {
+            loop_.wake = [w = input_wait_.get()] { w->wake(); };
+        } else {
+            wake_event_ = SDL_RegisterEvents(1);
+            loop_.wake = [ev = wake_event_] {
+                SDL_Event e{};
+                e.type = ev;
+                SDL_PushEvent(&e);
+            };
+        }
     }
     loop_.input_pump = [this](double timeout) {
         check_shown();
@@ -90,6 +96,7 @@ Runtime::~Runtime() {
     loop_.wake = nullptr;
     loop_.after_events = nullptr;
     close_window();
+    input_wait_.reset();
     if (!opts_.headless) {
         // The sound device's thread stops before the video system goes.
         AudioMixer::close_shared();
@@ -809,7 +816,20 @@ void Runtime::present(const cairo_region_t* area) {
 bool Runtime::pump(double timeout) {
     bool did = false;
     SDL_Event e;
-    int got = timeout > 0 ? SDL_WaitEventTimeout(&e, std::max(1, int(timeout * 1000))) : SDL_PollEvent(&e);
+    // With a wait of our own, what the display sent is taken in once, then
+    // handed out from SDL's queue: each SDL_PollEvent would read the display
+    // connection again.
+    auto next = [&] {
+        return input_wait_ ? SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 : SDL_PollEvent(&e) != 0;
+    };
+    bool got;
+    if (input_wait_) {
+        if (timeout > 0) input_wait_->wait(timeout);
+        SDL_PumpEvents();
+        got = next();
+    } else {
+        got = timeout > 0 ? SDL_WaitEventTimeout(&e, std::max(1, int(timeout * 1000))) != 0 : next();
+    }
     while (got) {
         did = true;
         switch (e.type) {
@@ -855,7 +875,7 @@ bool Runtime::pump(double timeout) {
             default:
                 break;
         }
-        got = SDL_PollEvent(&e);
+        got = next();
     }
     return did;
 }

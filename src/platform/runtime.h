@@ -15,6 +15,7 @@ namespace platform {
 
 class Control;
 class Form;
+class InputWait;
 
 struct RuntimeOptions {
     // Tests: SDL's offscreen video and dummy audio drivers and a virtual clock.
@@ -215,6 +216,7 @@ private:
     const CursorData* cursor_shown_ = nullptr;
     std::vector<Control*> shown_watch_;
     uint32_t wake_event_ = 0;
+    std::unique_ptr<InputWait> input_wait_;  // on an X display: waits for input without SDL's wait
     std::string renderer_kind_, renderer_name_;
     int output_w_ = 0, output_h_ = 0;
     double points_to_px_x_ = 1.0, points_to_px_y_ = 1.0;

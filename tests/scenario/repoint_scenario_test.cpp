@@ -20,22 +20,32 @@ int32_t item_at(Guide& g, int x, int y, int& cx, int& cy) {
     return -1;
 }
 
-int32_t item_centre(Guide& g, int32_t target, int& cx, int& cy) {
+// The rectangle of the item of the menu on show that leads to `target`.
+harness::Rect item_rect(Guide& g, int32_t target) {
     for (g.Data1.MoveFirst(); !g.Data1.Eof(); g.Data1.MoveNext())
-        if (g.Data1.Fields("salto").int32() == target) {
-            cx = g.Data1.Fields("x").int32() + g.Data1.Fields("l").int32() / 2;
-            cy = g.Data1.Fields("y").int32() + g.Data1.Fields("a").int32() / 2;
-            return target;
-        }
-    return -1;
+        if (g.Data1.Fields("salto").int32() == target)
+            return {g.Data1.Fields("x").int32(), g.Data1.Fields("y").int32(), g.Data1.Fields("l").int32(),
+                    g.Data1.Fields("a").int32()};
+    return {};
+}
+
+int32_t item_centre(Guide& g, int32_t target, int& cx, int& cy) {
+    harness::Rect r = item_rect(g, target);
+    if (r.empty()) return -1;
+    cx = r.centre().x, cy = r.centre().y;
+    return target;
+}
+
+platform::RuntimeOptions painting() {
+    platform::RuntimeOptions o = harness::Scenario::headless();
+    o.paint_frames = true;  // turns of the loop present frames, as with a window
+    return o;
 }
 
 }  // namespace
 
 TEST(RepointScenario, AClickRightAfterAScreenChangeReachesTheItemUnderThePointer) {
-    platform::RuntimeOptions o = harness::Scenario::headless();
-    o.paint_frames = true;  // turns of the loop present frames, as with a window
-    harness::Scenario s(harness::demo_title_dir(), o);
+    harness::Scenario s(harness::demo_title_dir(), painting());
     s.start();
     s.advance(1.0);
     Guide& g = s.g();
@@ -56,4 +66,40 @@ TEST(RepointScenario, AClickRightAfterAScreenChangeReachesTheItemUnderThePointer
     s.rt().pointer_up(sx, sy);
     s.advance(1.0);
     EXPECT_EQ(g.current_code, under);
+}
+
+// On the main menu a move over the empty background, or within a lit item,
+// presents no frame; a roll-over that lights or goes out repaints its item only.
+TEST(RepointScenario, ARollOverRepaintsOnlyItsItem) {
+    harness::Scenario s(harness::demo_title_dir(), painting());
+    s.start();
+    s.advance(1.0);
+    Guide& g = s.g();
+    ASSERT_EQ(g.screen_kind, "mainmenu");
+    const harness::Rect item = item_rect(g, 100);
+    ASSERT_FALSE(item.empty());
+    platform::Runtime& rt = s.rt();
+    // Each move is a turn of the loop, as a motion the window receives.
+    auto frames_after = [&](int x, int y) {
+        const int64_t before = rt.frames_presented();
+        rt.loop().post([&s, x, y] { s.move(x, y); });
+        rt.loop().do_events();
+        s.advance(0.2);
+        return rt.frames_presented() - before;
+    };
+    auto inside_item = [&](const char* what) {
+        const platform::PixelRect a = rt.last_frame_area();
+        EXPECT_GE(a.x, item.x) << what;
+        EXPECT_GE(a.y, item.y) << what;
+        EXPECT_LE(a.x + a.w, item.x + item.l) << what;
+        EXPECT_LE(a.y + a.h, item.y + item.a) << what;
+    };
+    frames_after(20, 20);
+    EXPECT_EQ(frames_after(21, 20), 0) << "a move over the background";
+    EXPECT_EQ(frames_after(item.centre().x, item.centre().y), 1) << "the roll-over lights";
+    EXPECT_EQ(g.hovered_target, 100);
+    inside_item("lit");
+    EXPECT_EQ(frames_after(item.centre().x + 2, item.centre().y + 1), 0) << "a move within the lit item";
+    EXPECT_EQ(frames_after(20, 20), 1) << "the roll-over goes out";
+    inside_item("put out");
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "platform/event_loop.h"
 
 TEST(EventLoop, VirtualClockRunsScheduledCallbacksInOrder) {
@@ -12,4 +16,27 @@ TEST(EventLoop, VirtualClockRunsScheduledCallbacksInOrder) {
     loop.wait_seconds(1.0);
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
     EXPECT_DOUBLE_EQ(loop.now(), 1.0);
+}
+
+// Input taken in by a wait is handled there: the turn that follows does not
+// look for input again at once (each look reads the display connection).
+TEST(EventLoop, AWaitThatTookInputInIsNotFollowedByAnotherLook) {
+    for (bool run_until : {false, true}) {
+        platform::EventLoop loop(false);
+        std::vector<double> looks;  // the timeout of each look for input
+        loop.input_pump = [&](double timeout) {
+            looks.push_back(timeout);
+            if (timeout > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return timeout > 0;  // every wait brings an event
+        };
+        if (run_until) {
+            const double end = loop.now() + 0.03;
+            loop.run_until([&] { return loop.now() >= end; });
+        } else {
+            loop.wait_seconds(0.03);
+        }
+        ASSERT_GT(looks.size(), 3u);
+        for (size_t i = 1; i < looks.size(); ++i)
+            EXPECT_FALSE(looks[i - 1] > 0 && looks[i] == 0) << (run_until ? "run_until" : "wait_seconds") << ", look " << i;
+    }
 }
