@@ -13,11 +13,18 @@
 #include "demo_video.h"
 #include "platform/runtime.h"
 #include "platform/form.h"
+#include "platform/video_decoder_api.h"
 #include "platform/video_player.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The decoder is linked in (the program loads the same code as a module).
+const bool linked_decoder = [] {
+    platform::set_video_decoder(guida_video_decoder_api());
+    return true;
+}();
 
 std::string clip(const std::string& name) {
     static const std::string media = [] {
