@@ -86,13 +86,18 @@ const GuidaVideoApi* guida_video_decoder_api(void);
 
 namespace platform {
 
-// The decoder VideoPlayer uses from now on (null: none, every open fails).
+// The decoder VideoPlayer uses from now on, linked into the program (null:
+// none, every open fails).
 void set_video_decoder(const GuidaVideoApi* api);
-// Loads the decoder from the module `path` (the default: guida_ffmpeg.so in
-// the folder of the running executable, loaded by the first open). On failure
-// no decoder is in use and opens fail with Status 5; the reason is kept and
-// written to stderr with each failed open. The module stays loaded.
+// Loads the decoder from the module `path` now. The default, when neither is
+// called: guida_ffmpeg.so in the folder of the running executable, loaded by
+// the first open. The module is unloaded when no clip has been open for a
+// while, and loaded again by the next open. When it cannot be loaded, every
+// open fails with Status 5 and the reason on stderr. False when it cannot be
+// loaded, or while clips of the module loaded before are open.
 bool load_video_decoder(const std::string& path);
+// Whether the module is loaded (for tests).
+bool video_decoder_loaded();
 // The module file looked for by default.
 std::string default_video_module();
 

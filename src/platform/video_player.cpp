@@ -42,13 +42,22 @@ int64_t frame_at(double seconds, double fps) { return int64_t(std::floor(seconds
 
 using Surface = std::shared_ptr<cairo_surface_t>;
 
-// The decoder in use. Set once by the first open (the module beside the
-// program) unless set before; the module is never unloaded.
+// The decoder in use: linked into the program (set_video_decoder) or the
+// module, loaded by the first open of a clip. FFmpeg and the libraries it
+// brings map some 20 MB and take a while to load: the module stays while clips
+// come one after another, and goes when none has been open for kUnloadDelay.
+constexpr double kUnloadDelay = 10.0;
+
 struct DecoderChoice {
     std::mutex mutex;
-    bool chosen = false;
+    bool chosen = false;  // set_video_decoder or load_video_decoder was called, or an open was tried
+    bool linked = false;  // set_video_decoder: api is linked in and stays
     const GuidaVideoApi* api = nullptr;
-    std::string why_not;  // when api is null
+    std::string module;   // the module file
+    void* lib = nullptr;  // the module while loaded
+    std::string why_not;  // the module cannot be loaded: every open fails
+    int users = 0;        // decoders open from the module
+    uint64_t releases = 0;
 };
 
 DecoderChoice& choice() {
@@ -56,19 +65,68 @@ DecoderChoice& choice() {
     return c;
 }
 
-const GuidaVideoApi* decoder_api(std::string& why_not) {
-    DecoderChoice& c = choice();
-    {
-        std::lock_guard<std::mutex> lock(c.mutex);
-        if (c.chosen) {
-            why_not = c.why_not;
-            return c.api;
+// Loads c.module; under c.mutex.
+void load_module(DecoderChoice& c) {
+    c.api = nullptr;
+    c.why_not.clear();
+    const std::string& path = c.module;
+    if (path.empty()) {
+        c.why_not = "the video module cannot be found";
+    } else if (void* lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        auto entry = reinterpret_cast<GuidaVideoEntry>(::dlsym(lib, GUIDA_VIDEO_ENTRY));
+        const GuidaVideoApi* api = entry ? entry() : nullptr;
+        if (api && api->version == GUIDA_VIDEO_API_VERSION && api->open && api->start && api->seek && api->fetch &&
+            api->close) {
+            c.lib = lib;
+            c.api = api;
+        } else {
+            c.why_not = "the video module " + path + " is not the one this program was built with";
+            ::dlclose(lib);
         }
+    } else {
+        const char* e = ::dlerror();
+        c.why_not = "the video module cannot be loaded (" + std::string(e ? e : path) + ")";
     }
-    load_video_decoder(default_video_module());
+    if (!c.why_not.empty()) std::fprintf(stderr, "guida: %s\n", c.why_not.c_str());
+}
+
+void unload_module(DecoderChoice& c) {
+    if (!c.lib || c.users > 0) return;
+    ::dlclose(c.lib);
+    c.lib = nullptr;
+    c.api = nullptr;
+}
+
+// The decoder for one more clip; null (and why) when there is none.
+const GuidaVideoApi* acquire_decoder(std::string& why_not) {
+    DecoderChoice& c = choice();
     std::lock_guard<std::mutex> lock(c.mutex);
+    if (!c.chosen) {
+        c.chosen = true;
+        c.module = default_video_module();
+    }
+    if (c.linked) {
+        if (!c.api) why_not = "no video decoder";
+        return c.api;
+    }
+    if (!c.lib && c.why_not.empty()) load_module(c);
     why_not = c.why_not;
+    if (c.api) ++c.users;
     return c.api;
+}
+
+// A clip of the decoder has closed. With no clip open the module is unloaded
+// kUnloadDelay seconds later on `loop` (never without one: the program ends).
+void release_decoder(EventLoop* loop) {
+    DecoderChoice& c = choice();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (c.linked || !c.lib || c.users <= 0 || --c.users > 0 || !loop) return;
+    uint64_t release = ++c.releases;
+    loop->schedule_in(kUnloadDelay, [release] {
+        DecoderChoice& c = choice();
+        std::lock_guard<std::mutex> lock(c.mutex);
+        if (c.releases == release) unload_module(c);
+    });
 }
 
 struct Fetched {
@@ -236,10 +294,17 @@ struct VideoPlayer::Impl {
         self.Height = height * kTwipsPerPixel;
     }
 
+    // Stops and joins the decoding thread.
+    void drop_decoder() {
+        if (!dec) return;
+        dec.reset();
+        release_decoder(loop());
+    }
+
     void close() {
         cancel_tick();
         silence();
-        dec.reset();  // stops and joins the decoding thread
+        drop_decoder();
         shown.reset();
         shown_index = -1;
         open = playing = at_end = false;
@@ -260,7 +325,7 @@ struct VideoPlayer::Impl {
             return;
         }
         std::string why_not;
-        const GuidaVideoApi* api = decoder_api(why_not);
+        const GuidaVideoApi* api = acquire_decoder(why_not);
         if (!api) {
             std::fprintf(stderr, "guida: cannot play %s: %s\n", file.c_str(), why_not.c_str());
             status = kStatusNoDecoder;
@@ -270,6 +335,7 @@ struct VideoPlayer::Impl {
         AudioMixer* m = the_mixer();
         dec = Decoder::open(api, file, m != nullptr, st);
         if (!dec) {
+            release_decoder(loop());
             status = st ? st : int16_t(kStatusNotAClip);
             return;
         }
@@ -401,7 +467,7 @@ VideoPlayer::VideoPlayer(std::string name, int index)
 
 VideoPlayer::~VideoPlayer() {
     impl_->cancel_tick();
-    impl_->dec.reset();
+    impl_->drop_decoder();
     if (impl_->mixer && impl_->voice) impl_->mixer->remove_voice(impl_->voice);
 }
 
@@ -494,35 +560,28 @@ void VideoPlayer::on_pointer_button(bool down, int button, double, double) {
 void set_video_decoder(const GuidaVideoApi* api) {
     DecoderChoice& c = choice();
     std::lock_guard<std::mutex> lock(c.mutex);
-    c.chosen = true;
+    unload_module(c);
+    c.chosen = c.linked = true;
     c.api = api;
-    c.why_not = api ? "" : "no video decoder";
+    c.why_not.clear();
 }
 
 bool load_video_decoder(const std::string& path) {
-    std::string why_not;
-    const GuidaVideoApi* api = nullptr;
-    if (path.empty()) {
-        why_not = "the video module cannot be found";
-    } else if (void* lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        auto entry = reinterpret_cast<GuidaVideoEntry>(::dlsym(lib, GUIDA_VIDEO_ENTRY));
-        api = entry ? entry() : nullptr;
-        if (!api || api->version != GUIDA_VIDEO_API_VERSION || !api->open || !api->start || !api->seek || !api->fetch ||
-            !api->close) {
-            api = nullptr;
-            why_not = "the video module " + path + " is not the one this program was built with";
-        }
-    } else {
-        const char* e = ::dlerror();
-        why_not = "the video module cannot be loaded (" + std::string(e ? e : path) + ")";
-    }
-    if (!why_not.empty()) std::fprintf(stderr, "guida: %s\n", why_not.c_str());
     DecoderChoice& c = choice();
     std::lock_guard<std::mutex> lock(c.mutex);
+    unload_module(c);
+    if (c.lib) return false;  // clips of the loaded module are still open
     c.chosen = true;
-    c.api = api;
-    c.why_not = why_not;
-    return api != nullptr;
+    c.linked = false;
+    c.module = path;
+    load_module(c);
+    return c.api != nullptr;
+}
+
+bool video_decoder_loaded() {
+    DecoderChoice& c = choice();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    return c.lib != nullptr;
 }
 
 std::string default_video_module() {

@@ -387,8 +387,9 @@ TEST_F(VideoPlayerTest, ManyOpensAndClosesWhilePlaying) {
     wait(0.5);
 }
 
-// The program's way: the decoder comes from the module, loaded by its path.
-// A module that cannot be loaded makes every open fail like a bad clip.
+// The program's way: the decoder comes from the module, loaded by its path
+// and unloaded when no clip has been open for a while. A module that cannot
+// be loaded makes every open fail like a bad clip.
 TEST_F(VideoPlayerTest, TheDecoderModuleLoadsOrEveryOpenFails) {
     struct Restore {
         ~Restore() { platform::set_video_decoder(guida_video_decoder_api()); }
@@ -403,6 +404,21 @@ TEST_F(VideoPlayerTest, TheDecoderModuleLoadsOrEveryOpenFails) {
     EXPECT_EQ(counter(), 48);
     wait(1.0);
     EXPECT_EQ(ends(), 1);
+    // Closed, the module stays a while for the next clip, then goes; the next open brings it back.
+    v->set_Command(1);
+    wait(5.0);
+    EXPECT_TRUE(platform::video_decoder_loaded());
+    open(demo_clip("nilo.mpg"));
+    v->set_Command(1);
+    wait(11.0);
+    EXPECT_FALSE(platform::video_decoder_loaded());
+    open(demo_clip("cat.avi"));
+    ASSERT_EQ(v->Status(), 0);
+    EXPECT_TRUE(platform::video_decoder_loaded());
+    v->set_Command(8);
+    wait(0.5);
+    EXPECT_EQ(counter(), 12);
+    v->set_Command(1);
 
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"no such module", (media_dir() / "none" / "guida_ffmpeg.so").string()},
