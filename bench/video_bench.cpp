@@ -46,49 +46,39 @@ platform::RuntimeOptions headless() {
     return o;
 }
 
-// Open (command 3), play (command 8), until frame 0 is on show.
-void BM_OpenToFirstFrame(benchmark::State& state, const char* name) {
+// A video control on a form of a headless runtime (the virtual clock).
+struct Headless {
+    platform::Runtime rt{headless()};
+    platform::Form form{"main"};
+    platform::VideoPlayer v{"video"};
+    Headless() {
+        form.attach(rt);
+        form.add_child(&v);
+    }
+};
+
+// Open (command 3), play (command 8), until frame 0 is on show; with
+// `open_timed` false only the play of the clip just opened is timed.
+void first_frame(benchmark::State& state, const char* name, bool open_timed) {
     std::string path = clip(name);
-    platform::Runtime rt(headless());
-    platform::Form form("main");
-    form.attach(rt);
-    platform::VideoPlayer v("video");
-    form.add_child(&v);
+    Headless h;
     for (auto _ : state) {
-        v.set_FileName(path);
-        v.set_Command(3);
-        v.set_Command(8);
-        rt.loop().do_events();
-        if (v.frame_shown() != 0) state.SkipWithError("no first frame");
+        if (!open_timed) state.PauseTiming();
+        h.v.set_FileName(path);
+        h.v.set_Command(3);
+        if (!open_timed) state.ResumeTiming();
+        h.v.set_Command(8);
+        h.rt.loop().do_events();
+        if (h.v.frame_shown() != 0) state.SkipWithError("no first frame");
         state.PauseTiming();
-        v.set_Command(1);
+        h.v.set_Command(1);
         state.ResumeTiming();
     }
 }
+void BM_OpenToFirstFrame(benchmark::State& state, const char* name) { first_frame(state, name, true); }
+void BM_PlayToFirstFrame(benchmark::State& state, const char* name) { first_frame(state, name, false); }
 BENCHMARK_CAPTURE(BM_OpenToFirstFrame, avi, "sigla.avi")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenToFirstFrame, mpg, "nilo.mpg")->Unit(benchmark::kMillisecond);
-
-// Play (command 8) of a clip just opened, until frame 0 is on show.
-void BM_PlayToFirstFrame(benchmark::State& state, const char* name) {
-    std::string path = clip(name);
-    platform::Runtime rt(headless());
-    platform::Form form("main");
-    form.attach(rt);
-    platform::VideoPlayer v("video");
-    form.add_child(&v);
-    for (auto _ : state) {
-        state.PauseTiming();
-        v.set_FileName(path);
-        v.set_Command(3);
-        state.ResumeTiming();
-        v.set_Command(8);
-        rt.loop().do_events();
-        if (v.frame_shown() != 0) state.SkipWithError("no first frame");
-        state.PauseTiming();
-        v.set_Command(1);
-        state.ResumeTiming();
-    }
-}
 BENCHMARK_CAPTURE(BM_PlayToFirstFrame, avi, "sigla.avi")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlayToFirstFrame, mpg, "nilo.mpg")->Unit(benchmark::kMillisecond);
 
@@ -96,11 +86,9 @@ BENCHMARK_CAPTURE(BM_PlayToFirstFrame, mpg, "nilo.mpg")->Unit(benchmark::kMillis
 // the jumps go back and forth over the clip, as chapter jumps do.
 void BM_SeekToFrame(benchmark::State& state, const char* name) {
     std::string path = clip(name);
-    platform::Runtime rt(headless());
-    platform::Form form("main");
-    form.attach(rt);
-    platform::VideoPlayer v("video");
-    form.add_child(&v);
+    Headless h;
+    auto& rt = h.rt;
+    auto& v = h.v;
     v.set_FileName(path);
     v.set_Command(3);
     const int length = v.Length();
@@ -130,11 +118,9 @@ double rss_mb() {
 
 void BM_OpenCloseMemory(benchmark::State& state, const char* name) {
     std::string path = clip(name);
-    platform::Runtime rt(headless());
-    platform::Form form("main");
-    form.attach(rt);
-    platform::VideoPlayer v("video");
-    form.add_child(&v);
+    Headless h;
+    auto& rt = h.rt;
+    auto& v = h.v;
     auto round = [&] {
         v.set_FileName(path);
         v.set_Command(3);
