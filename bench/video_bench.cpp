@@ -1,9 +1,9 @@
 // The video control on the demo clips: from the open (or from the play
 // command of an open clip) to the first frame on show, from a jump to a frame
-// to that frame on show, and memory over many opens and closes. Headless with
-// the virtual clock, whose frame tick waits for the decoding thread, so each
-// figure is the real work of opening, seeking and decoding. The play and the
-// jump should stay within 50 ms.
+// to that frame on show, the close of a playing clip, and memory over many
+// opens and closes. Headless with the virtual clock, whose frame tick waits
+// for the decoding thread, so each figure is the real work of opening,
+// seeking and decoding. The play and the jump should stay within 50 ms.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -104,6 +104,25 @@ void BM_SeekToFrame(benchmark::State& state, const char* name) {
 }
 BENCHMARK_CAPTURE(BM_SeekToFrame, avi, "sigla.avi")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SeekToFrame, mpg, "nilo.mpg")->Unit(benchmark::kMillisecond);
+
+// Close (command 1) of a clip that plays with the decoder busy ahead: what
+// a playing clip adds to the end of the program (its thread is stopped and
+// joined; the controls close their clips when the window closes).
+void BM_CloseWhilePlaying(benchmark::State& state, const char* name) {
+    std::string path = clip(name);
+    Headless h;
+    for (auto _ : state) {
+        state.PauseTiming();
+        h.v.set_FileName(path);
+        h.v.set_Command(3);
+        h.v.set_Command(8);
+        h.rt.loop().wait_seconds(0.2);
+        state.ResumeTiming();
+        h.v.set_Command(1);
+    }
+}
+BENCHMARK_CAPTURE(BM_CloseWhilePlaying, avi, "sigla.avi")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CloseWhilePlaying, mpg, "nilo.mpg")->Unit(benchmark::kMillisecond);
 
 // Resident memory over 100 opens, plays to the first frame and closes of a
 // clip, after 10 such rounds that warm the allocator and FFmpeg's tables:
