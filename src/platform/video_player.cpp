@@ -1,8 +1,6 @@
 #include "platform/video_player.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
