@@ -1,6 +1,7 @@
 #include "platform/video_player.h"
 
 #include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
