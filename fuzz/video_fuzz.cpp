@@ -8,9 +8,11 @@
 
 #include "fuzz_common.h"
 #include "platform/form.h"
+#include "platform/video_decoder_api.h"
 #include "platform/video_player.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::set_video_decoder(guida_video_decoder_api());  // linked in: the clips' code is covered
     fuzz::runtime();
     return 0;
 }

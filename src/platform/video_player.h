@@ -1,5 +1,7 @@
 #pragma once
-// The video control: plays one .avi or .mpg clip (FFmpeg) on a form.
+// The video control: plays one .avi or .mpg clip on a form. The decoding
+// (FFmpeg) is in the module guida_ffmpeg.so beside the program, loaded by the
+// first open (platform/video_decoder_api.h).
 //
 // Using it
 // --------
@@ -21,7 +23,9 @@
 // Status() after an open: 0 the clip plays; > 0 it failed (kStatusNoFile,
 // kStatusNotAClip, kStatusNoVideo, kStatusTooLarge, kStatusNoDecoder). A play
 // command does not change it; close sets it back to 0. A failed open leaves
-// the control empty (Position = Length = 0) and never raises Notify.
+// the control empty (Position = Length = 0) and never raises Notify. When the
+// video module cannot be loaded every open fails with kStatusNoDecoder and a
+// line on stderr that says why.
 //
 // Position() and Length() count frames at the clip's frame rate (its average
 // rate; 25 when the file gives none or a senseless one). While the clip plays,
@@ -94,7 +98,7 @@ public:
         kStatusNotAClip = 2,   // not a container that FFmpeg can read
         kStatusNoVideo = 3,    // no video stream
         kStatusTooLarge = 4,   // picture larger than kMaxSide / kMaxPixels, or of no size
-        kStatusNoDecoder = 5,  // the video codec cannot be decoded here
+        kStatusNoDecoder = 5,  // the video codec cannot be decoded here, or the video module cannot be loaded
     };
 
     explicit VideoPlayer(std::string name, int index = -1);

@@ -20,6 +20,7 @@
 #include "make-demo-title/demo_video.h"
 #include "platform/audio_mixer.h"
 #include "platform/runtime.h"
+#include "platform/video_decoder_api.h"
 
 namespace {
 
@@ -384,6 +385,63 @@ TEST_F(VideoPlayerTest, ManyOpensAndClosesWhilePlaying) {
     wait(0.3);
     v.reset();
     wait(0.5);
+}
+
+// The program's way: the decoder comes from the module, loaded by its path
+// and unloaded when no clip has been open for a while. A module that cannot
+// be loaded makes every open fail like a bad clip.
+TEST_F(VideoPlayerTest, TheDecoderModuleLoadsOrEveryOpenFails) {
+    struct Restore {
+        ~Restore() { platform::set_video_decoder(guida_video_decoder_api()); }
+    } restore;
+    ASSERT_TRUE(platform::load_video_decoder(GUIDA_VIDEO_MODULE));
+    open(demo_clip("cat.avi"));
+    ASSERT_EQ(v->Status(), 0);
+    EXPECT_EQ(v->Length(), 50);
+    v->SeekFrame = 48;
+    v->set_Command(16);
+    rt->loop().do_events();
+    EXPECT_EQ(counter(), 48);
+    wait(1.0);
+    EXPECT_EQ(ends(), 1);
+    // Closed, the module stays a while for the next clip, then goes; the next open brings it back.
+    v->set_Command(1);
+    wait(5.0);
+    EXPECT_TRUE(platform::video_decoder_loaded());
+    open(demo_clip("nilo.mpg"));
+    v->set_Command(1);
+    wait(11.0);
+    EXPECT_FALSE(platform::video_decoder_loaded());
+    open(demo_clip("cat.avi"));
+    ASSERT_EQ(v->Status(), 0);
+    EXPECT_TRUE(platform::video_decoder_loaded());
+    v->set_Command(8);
+    wait(0.5);
+    EXPECT_EQ(counter(), 12);
+    v->set_Command(1);
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"no such module", (media_dir() / "none" / "guida_ffmpeg.so").string()},
+        {"not a module", write_file("guida_ffmpeg.so", "not a shared object\n")},
+    };
+    for (const auto& [what, module] : cases) {
+        SCOPED_TRACE(what);
+        seen.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(platform::load_video_decoder(module));
+        open(demo_clip("cat.avi"));
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(v->Status(), VideoPlayer::kStatusNoDecoder);
+        EXPECT_FALSE(v->is_open());
+        EXPECT_NE(said.find("guida: cannot play " + demo_clip("cat.avi") + ": the video module cannot be loaded ("),
+                  std::string::npos)
+            << said;
+        v->set_Command(8);
+        wait(1.0);
+        EXPECT_TRUE(seen.empty()) << "no notification, so no end";
+        EXPECT_EQ(v->Length(), 0);
+        EXPECT_EQ(v->frame_surface(), nullptr);
+    }
 }
 
 // Clips that are damaged or odd: none may crash or hang; those that open play to one end.
