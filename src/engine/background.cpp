@@ -163,7 +163,7 @@ void build_current_screen(Guide& g) {
     auto build = routines->build;
     build(g);
     // The previous screen's pictures and sounds are gone by now.
-    platform::return_free_memory();
+    platform::return_free_memory_soon(g.rt.loop());
 }
 
 void close_current_screen(Guide& g) {
