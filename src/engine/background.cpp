@@ -6,6 +6,7 @@
 #include "guide/guide.h"
 #include "engine/dispatch_tables.h"
 #include "engine/screen_kinds.h"
+#include "platform/memory.h"
 #include "platform/paths.h"
 
 namespace {
@@ -161,6 +162,8 @@ void build_current_screen(Guide& g) {
     if (!routines || !routines->build) return;
     auto build = routines->build;
     build(g);
+    // The previous screen's pictures and sounds are gone by now.
+    platform::return_free_memory_soon(g.rt.loop());
 }
 
 void close_current_screen(Guide& g) {

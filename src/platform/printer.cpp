@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <strings.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <type_traits>
 
 #include "platform/labels.h"
 #include "platform/richtext/document.h"
@@ -23,7 +25,56 @@ constexpr double kPageWidthPt = 595.0, kPageHeightPt = 842.0;
 constexpr double kBorderPt = 18.0;
 constexpr double kTwipsPerPoint = 20.0;
 
+// The print service's library is opened on the first print that needs it, not
+// at start-up: it and what it brings with it cost start-up time and memory that
+// a guide seldom used for printing would pay every time.
+struct PrintService {
+    int (*get_dests)(cups_dest_t**) = nullptr;
+    cups_dest_t* (*get_dest)(const char*, const char*, int, cups_dest_t*) = nullptr;
+    void (*free_dests)(int, cups_dest_t*) = nullptr;
+    int (*print_file)(const char*, const char*, const char*, int, cups_option_t*) = nullptr;
+    const char* (*last_error_string)() = nullptr;
+};
+
+std::string& print_service_library() {
+    static std::string name = "libcups.so.2";
+    return name;
+}
+
+// The service's entry points, or null when its library cannot be loaded (then
+// `why` says so). The library stays loaded once it was.
+const PrintService* print_service(std::string& why) {
+    static std::string loaded_from;
+    static PrintService service;
+    static bool ok = false;
+    if (ok && loaded_from == print_service_library()) return &service;
+    void* lib = dlopen(print_service_library().c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* e = dlerror();
+        why = e ? e : print_service_library() + " cannot be loaded";
+        return nullptr;
+    }
+    PrintService s;
+    auto take = [lib](auto& fn, const char* symbol) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, symbol));
+        return fn != nullptr;
+    };
+    if (!take(s.get_dests, "cupsGetDests") || !take(s.get_dest, "cupsGetDest") ||
+        !take(s.free_dests, "cupsFreeDests") || !take(s.print_file, "cupsPrintFile") ||
+        !take(s.last_error_string, "cupsLastErrorString")) {
+        why = print_service_library() + " lacks the printing functions";
+        dlclose(lib);
+        return nullptr;
+    }
+    service = s;
+    loaded_from = print_service_library();
+    ok = true;
+    return &service;
+}
+
 }  // namespace
+
+void set_print_service_library(const std::string& name) { print_service_library() = name; }
 
 // ---------------------------------------------------------------- word wrap
 
@@ -279,18 +330,23 @@ bool Printer::EndDoc(std::string& error) {
     surface_ = nullptr;
     bool ok = st == CAIRO_STATUS_SUCCESS;
     if (!ok) error = std::string("cannot write the document: ") + cairo_status_to_string(st);
-    if (ok && temp_pdf_) {
+    const PrintService* cups = nullptr;
+    if (ok && temp_pdf_ && !(cups = print_service(error))) {
+        // Without the print service there is no printer to send the job to.
+        ok = false;
+        error = "no printer: " + error;
+    } else if (ok && temp_pdf_) {
         cups_dest_t* dests = nullptr;
-        int n = cupsGetDests(&dests);
-        cups_dest_t* dest = cupsGetDest(nullptr, nullptr, n, dests);
+        int n = cups->get_dests(&dests);
+        cups_dest_t* dest = cups->get_dest(nullptr, nullptr, n, dests);
         if (!dest) {
             ok = false;
             error = "no printer";
-        } else if (cupsPrintFile(dest->name, pdf_path_.c_str(), "guida", dest->num_options, dest->options) == 0) {
+        } else if (cups->print_file(dest->name, pdf_path_.c_str(), "guida", dest->num_options, dest->options) == 0) {
             ok = false;
-            error = std::string("the printer refused the job: ") + cupsLastErrorString();
+            error = std::string("the printer refused the job: ") + cups->last_error_string();
         }
-        cupsFreeDests(n, dests);
+        cups->free_dests(n, dests);
     }
     KillDoc();
     return ok;

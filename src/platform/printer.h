@@ -23,6 +23,9 @@
 //     job, or when the file cannot be written; `error` says which. The caller
 //     shows its printer message then. KillDoc() drops the document.
 //   Destinations can be swapped for tests with set_output_file().
+//   The print service (CUPS) is loaded on the first EndDoc that sends a job
+//   to a printer; when its library cannot be loaded, EndDoc fails as with no
+//   printer. set_print_service_library(name) names another library (tests).
 //
 // wrap_print_line(text, margin, page_width, width_of): the word wrap of a
 // printed text: takes the next line (fitting page_width - margin, as measured
@@ -45,6 +48,8 @@
 #include <vector>
 
 namespace platform {
+
+void set_print_service_library(const std::string& name);
 
 std::string wrap_print_line(std::string& text, double margin_twips, double page_width_twips,
                             const std::function<double(std::string_view)>& width_of);

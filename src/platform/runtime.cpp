@@ -164,6 +164,9 @@ bool display_has_gpu() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "wayland") == 0) return file_exists("/dev/dri/renderD128");
     if (!driver || std::strcmp(driver, "x11") != 0) return false;
+    // Direct rendering needs a graphics device on this machine: without one
+    // the X server is not asked (a connection of its own costs start-up time).
+    if (!file_exists("/dev/dri") && !file_exists("/dev/nvidiactl")) return false;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (!c || xcb_connection_has_error(c)) {
         if (c) xcb_disconnect(c);

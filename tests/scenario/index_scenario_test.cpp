@@ -9,6 +9,7 @@
 
 #include "harness/scenario.h"
 #include "platform/clipboard.h"
+#include "platform/printer.h"
 #include "platform/tree_file.h"
 #include "engine/history.h"
 #include "engine/screen_opener.h"
@@ -232,6 +233,25 @@ TEST_F(IndexScreen, PrintsTheTextWithItsHeadingAndCopiesIt) {
     // The card's title, then the text.
     EXPECT_EQ(board->text, "\n\nRoma\n" + g().main.testo[0].Text());
     platform::set_clipboard(nullptr);
+}
+
+// The print service is loaded only when a job goes to a printer; a machine
+// without it gets the title's own printer message, as with no printer.
+TEST_F(IndexScreen, WithoutThePrintServiceAPrintShowsThePrinterMessage) {
+    open_index();
+    click_plus(row_of_text(1000));
+    click_text(row_of_text(1011));
+    ASSERT_TRUE(g().main.testo[0].Visible);
+    unsetenv("GUIDA_PRINT_TO_PDF");
+    platform::set_print_service_library("libguida-no-print-service.so.0");
+    const size_t before = s.desktop().messages_shown.size();
+    click_label(g().main.lbl_stampa);
+    platform::set_print_service_library("libcups.so.2");
+    ASSERT_EQ(s.desktop().messages_shown.size(), before + 1);
+    EXPECT_EQ(s.desktop().messages_shown.back(), g().printer_error_line1 + "\n" + g().printer_error_line2);
+    EXPECT_FALSE(g().printer_error_line1.empty());
+    EXPECT_EQ(g().print_ready, 1);
+    EXPECT_EQ(g().input_ready, 1);
 }
 
 TEST_F(IndexScreen, PrintedAndCopiedTextsFollowTheScreenAndTheTextOnShow) {

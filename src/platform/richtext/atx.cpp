@@ -3,6 +3,7 @@
 // with libxml2's forgiving HTML parser; whitespace is collapsed the way a
 // browser shows it; a paragraph boundary becomes an empty line ("\n\n") and
 // <br> one LF.
+#include <dlfcn.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
@@ -10,7 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <type_traits>
 
 #include "platform/richtext/document.h"
 
@@ -18,15 +19,45 @@ namespace platform::richtext {
 
 namespace {
 
+// libxml2 (and the Unicode library it brings) is loaded with the first
+// document read, not at start-up.
+struct Libxml {
+    void (*init_parser)() = nullptr;
+    htmlDocPtr (*read_memory)(const char*, int, const char*, const char*, int) = nullptr;
+    void (*free_doc)(xmlDocPtr) = nullptr;
+    xmlChar* (*get_prop)(const xmlNode*, const xmlChar*) = nullptr;
+    xmlFreeFunc* free = nullptr;  // the library's own deallocator
+};
+
+// The library's entry points, or null when it cannot be loaded.
+const Libxml* libxml() {
+    static const Libxml* loaded = [] () -> const Libxml* {
+        void* lib = dlopen("libxml2.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return nullptr;
+        static Libxml x;
+        auto take = [lib](auto& fn, const char* symbol) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, symbol));
+            return fn != nullptr;
+        };
+        if (!take(x.init_parser, "xmlInitParser") || !take(x.read_memory, "htmlReadMemory") ||
+            !take(x.free_doc, "xmlFreeDoc") || !take(x.get_prop, "xmlGetProp") || !take(x.free, "xmlFree"))
+            return nullptr;
+        x.init_parser();
+        return &x;
+    }();
+    return loaded;
+}
+
 bool name_is(const xmlNode* n, const char* name) {
     return n->name && std::strcmp(reinterpret_cast<const char*>(n->name), name) == 0;
 }
 
 std::string attribute(const xmlNode* n, const char* name) {
-    xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(name));
+    const Libxml* xml = libxml();
+    xmlChar* v = xml->get_prop(n, reinterpret_cast<const xmlChar*>(name));
     if (!v) return {};
     std::string s(reinterpret_cast<const char*>(v));
-    xmlFree(v);
+    (*xml->free)(v);
     size_t a = s.find_first_not_of(" \t\r\n\f");
     size_t b = s.find_last_not_of(" \t\r\n\f");
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
@@ -193,10 +224,6 @@ bool well_formed_utf8(std::string_view bytes) {
     return true;
 }
 
-void init_libxml() {
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
-}
 
 }  // namespace
 
@@ -211,9 +238,10 @@ bool parse_atx(std::string_view bytes, Document& doc, const Style& base) {
         return true;
     }
     if (clean.size() > size_t(INT_MAX)) return false;
-    init_libxml();
+    const Libxml* xml = libxml();
+    if (!xml) return false;
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
-    htmlDocPtr html = htmlReadMemory(clean.data(), int(clean.size()), nullptr, "UTF-8", options);
+    htmlDocPtr html = xml->read_memory(clean.data(), int(clean.size()), nullptr, "UTF-8", options);
     if (!html) return false;
 
     Document fresh;
@@ -281,7 +309,7 @@ bool parse_atx(std::string_view bytes, Document& doc, const Style& base) {
         if (n) n = n->next;
     }
     b.finish();
-    xmlFreeDoc(html);
+    xml->free_doc(html);
     doc = std::move(fresh);
     return true;
 }
