@@ -6,7 +6,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdint>
 
 namespace platform {
@@ -37,9 +39,40 @@ void InputWait::wake() {
     [[maybe_unused]] ssize_t n = write(wake_fd_, &one, sizeof one);
 }
 
+namespace {
+double now_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Sleeps on the given descriptors for up to `seconds`; true when one is ready.
+bool sleep_on(pollfd* fds, int count, double seconds) {
+    int ms = int(std::ceil(seconds * 1000));
+    return poll(fds, count, ms < 1 ? 1 : ms) > 0;
+}
+}  // namespace
+
+void InputWait::pointer_moved() { motion_pass_at_ = now_seconds(); }
+
 void InputWait::wait(double timeout) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     auto* d = static_cast<Display*>(display_);
+    if (motion_pass_at_ >= 0) {
+        constexpr double kFrame = 1.0 / 60;
+        const double rest = motion_pass_at_ + kFrame - now_seconds();
+        motion_pass_at_ = -1;
+        if (rest > 0) {
+            pollfd wake{wake_fd_, POLLIN, 0};
+            const bool woken = sleep_on(&wake, 1, std::min(rest, timeout));
+            if (woken) {
+                uint64_t count;
+                [[maybe_unused]] ssize_t n = read(wake_fd_, &count, sizeof count);
+            }
+            if (woken || timeout <= rest) return;
+            timeout -= rest;
+        }
+    }
     // Events already read from the connection (while waiting for a reply) or
     // already in SDL's queue would not wake the poll.
     if (XEventsQueued(d, QueuedAlready) > 0) return;
@@ -52,8 +85,7 @@ void InputWait::wait(double timeout) {
         if (XEventsQueued(d, QueuedAlready) > 0) return;
     }
     pollfd fds[2] = {{display_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-    int ms = int(std::ceil(timeout * 1000));
-    if (poll(fds, 2, ms < 1 ? 1 : ms) > 0 && (fds[1].revents & POLLIN)) {
+    if (sleep_on(fds, 2, timeout) && (fds[1].revents & POLLIN)) {
         uint64_t count;
         [[maybe_unused]] ssize_t n = read(wake_fd_, &count, sizeof count);
     }

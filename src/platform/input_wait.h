@@ -25,6 +25,11 @@ public:
     void wait(double timeout);
     // Thread-safe: ends a wait() in progress, or the next one.
     void wake();
+    // The pass that just ended moved the pointer. Pointer motions come
+    // in floods; the next wait leaves the display alone until a display frame
+    // (1/60 s) has passed since this pass, so that the motions of one frame are
+    // taken in and painted together. A wake() or the timeout still end it.
+    void pointer_moved();
 
 private:
     InputWait(void* display, int display_fd, int wake_fd);
@@ -32,6 +37,7 @@ private:
     int display_fd_;
     int wake_fd_;
     unsigned long sent_request_ = 0;  // sequence number of the request next to the ones sent
+    double motion_pass_at_ = -1;      // monotonic seconds of the last pass that moved the pointer
 };
 
 }  // namespace platform

@@ -841,6 +841,7 @@ bool Runtime::pump(double timeout) {
                 break;
             case SDL_MOUSEMOTION: {
                 pointer_in_window_ = true;
+                if (input_wait_) input_wait_->pointer_moved();
                 double x, y;
                 window_to_screen(e.motion.x, e.motion.y, x, y);
                 pointer_move(x, y);
