@@ -84,7 +84,7 @@ MainMenu& menu() {
 // A motion over the main menu where nothing on screen changes.
 void BM_PointerMotionNothingChanges(benchmark::State& state) {
     MainMenu& m = menu();
-    double lx, ly, cx, cy;
+    double lx = 0, ly = 0, cx = 0, cy = 0;
     if (!m.find_points(lx, ly, cx, cy)) return state.SkipWithError("no calm point on the main menu");
     int64_t frames = m.rt->frames_presented();
     int i = 0;
@@ -96,7 +96,7 @@ BENCHMARK(BM_PointerMotionNothingChanges)->Unit(benchmark::kMicrosecond);
 // A motion onto a menu item and off it: each lights or puts out a roll-over.
 void BM_PointerMotionLightsRollOver(benchmark::State& state) {
     MainMenu& m = menu();
-    double lx, ly, cx, cy;
+    double lx = 0, ly = 0, cx = 0, cy = 0;
     if (!m.find_points(lx, ly, cx, cy)) return state.SkipWithError("no roll-over found on the main menu");
     int64_t frames = m.rt->frames_presented();
     int i = 0;

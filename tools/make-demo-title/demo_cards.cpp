@@ -409,7 +409,7 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
     for (const auto& [page, tipo] :
          {std::pair{"musei_lst.bmp", "lista"}, std::pair{"sguardi_sch.bmp", "testomultiplo"}})
         if (!repaint(
-                sfondi + page, [tipo](cairo_t* cr) { command_band(cr, card_bar(tipo)); }, error))
+                sfondi + page, [tipo = tipo](cairo_t* cr) { command_band(cr, card_bar(tipo)); }, error))
             return false;
 
     // A dark panel where the cards show their list of white rows (stage (20, 123)
@@ -423,7 +423,7 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
                                       Panel{"mercati_sch.bmp", 164}, Panel{"schede_sch.bmp", 164}}) {
         const bool ok = repaint(
             sfondi + page,
-            [width](cairo_t* cr) {
+            [width = width](cairo_t* cr) {
                 cairo_set_source_rgba(cr, 0.36, 0.21, 0.14, 0.92);
                 cairo_rectangle(cr, 12, 106, width, 238);
                 cairo_fill(cr);
