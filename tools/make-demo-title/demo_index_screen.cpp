@@ -10,15 +10,6 @@ namespace {
 
 void rgb(cairo_t* cr, double r, double g, double b) { cairo_set_source_rgb(cr, r / 255, g / 255, b / 255); }
 
-void round_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 void centred_text(cairo_t* cr, const char* text, double cx, double cy, double size) {
     cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
@@ -30,7 +21,7 @@ void centred_text(cairo_t* cr, const char* text, double cx, double cy, double si
 
 // A button of the title band, 92 x 26, at (x, y); lit: brighter.
 void band_button(cairo_t* cr, double x, double y, const char* caption, bool lit) {
-    round_rect(cr, x, y, 92, 26, 6);
+    rounded(cr, x, y, 92, 26, 6);
     if (lit)
         rgb(cr, 250, 214, 120);
     else
@@ -92,7 +83,7 @@ void box(cairo_t* cr, int size, bool plus) {
 
 void draw_index_screen_furniture(cairo_t* cr) {
     // The text pane shows white text: a dark page for it.
-    round_rect(cr, 342, 119, 276, 336, 6);
+    rounded(cr, 342, 119, 276, 336, 6);
     rgb(cr, 70, 40, 30);
     cairo_fill(cr);
     // "Cerca", the two find arrows and a frame round the search box.

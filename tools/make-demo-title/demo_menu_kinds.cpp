@@ -137,15 +137,6 @@ void command_bar_strip(cairo_t* cr) {
             if (s == c.name) text(cr, c.caption, 11, c.x1 - 6, 459, c.x2 - c.x1 + 12, 14, kDeep);
 }
 
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 void plate(cairo_t* cr, double x, double y, double w, double h, const std::string& label, bool lit) {
     rounded(cr, x + 1, y + 1, w - 2, h - 2, 6);
     set(cr, lit ? kTerracotta : kCream, lit ? 1 : 0.9);

@@ -29,6 +29,8 @@ BarScreen card_bar(const std::string& tipo);
 // Whether a card of kind `tipo` shows its parent's "_sch.bmp" (the other cards show a page of their
 // own, a menu's page or an ancestor's picture).
 bool shows_parent_card_page(const std::string& tipo);
+// A rectangle with corners rounded to radius r, as the current path of cr.
+void rounded(cairo_t* cr, double x, double y, double w, double h, double r);
 // Paints the command bar of a background of kind `screen` (stage y 456..480).
 void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate = true);
 
