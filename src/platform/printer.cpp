@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <type_traits>
 
+#include "platform/library_symbols.h"
 #include "platform/labels.h"
 #include "platform/richtext/document.h"
 
@@ -55,10 +55,7 @@ const PrintService* print_service(std::string& why) {
         return nullptr;
     }
     PrintService s;
-    auto take = [lib](auto& fn, const char* symbol) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, symbol));
-        return fn != nullptr;
-    };
+    auto take = [lib](auto& fn, const char* symbol) { return take_symbol(lib, fn, symbol); };
     if (!take(s.get_dests, "cupsGetDests") || !take(s.get_dest, "cupsGetDest") ||
         !take(s.free_dests, "cupsFreeDests") || !take(s.print_file, "cupsPrintFile") ||
         !take(s.last_error_string, "cupsLastErrorString")) {

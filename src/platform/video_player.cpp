@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/library_symbols.h"
 #include "platform/paths.h"
 #include "platform/runtime.h"
 #include "platform/video_decoder_api.h"
@@ -72,8 +73,8 @@ void load_module(DecoderChoice& c) {
     if (path.empty()) {
         c.why_not = "the video module cannot be found";
     } else if (void* lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        auto entry = reinterpret_cast<GuidaVideoEntry>(::dlsym(lib, GUIDA_VIDEO_ENTRY));
-        const GuidaVideoApi* api = entry ? entry() : nullptr;
+        GuidaVideoEntry entry = nullptr;
+        const GuidaVideoApi* api = take_symbol(lib, entry, GUIDA_VIDEO_ENTRY) ? entry() : nullptr;
         if (api && api->version == GUIDA_VIDEO_API_VERSION && api->open && api->start && api->seek && api->fetch &&
             api->close) {
             c.lib = lib;

@@ -11,9 +11,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
 
 #include "platform/richtext/document.h"
+#include "platform/library_symbols.h"
 
 namespace platform::richtext {
 
@@ -35,10 +35,7 @@ const Libxml* libxml() {
         void* lib = dlopen("libxml2.so.2", RTLD_NOW | RTLD_LOCAL);
         if (!lib) return nullptr;
         static Libxml x;
-        auto take = [lib](auto& fn, const char* symbol) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, symbol));
-            return fn != nullptr;
-        };
+        auto take = [lib](auto& fn, const char* symbol) { return take_symbol(lib, fn, symbol); };
         if (!take(x.init_parser, "xmlInitParser") || !take(x.read_memory, "htmlReadMemory") ||
             !take(x.free_doc, "xmlFreeDoc") || !take(x.get_prop, "xmlGetProp") || !take(x.free, "xmlFree"))
             return nullptr;
