@@ -32,9 +32,10 @@ const std::string& title_dir() {
         sqlite3_open((d + "/data/guida.mdb").c_str(), &db);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         for (int n = 1; n <= 5000; ++n) {
-            const std::string sql = "INSERT INTO immagini_schede (codice_scheda, img, posizione, didascalia, album) "
-                                    "VALUES (" + std::to_string(kHugeEntry) + ", 'alb8101_1', " + std::to_string(n) +
-                                    ", 'foto', 1)";
+            const std::string sql =
+                "INSERT INTO immagini_schede (codice_scheda, img, posizione, didascalia, album) "
+                "VALUES (" +
+                std::to_string(kHugeEntry) + ", 'alb8101_1', " + std::to_string(n) + ", 'foto', 1)";
             sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
         }
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);

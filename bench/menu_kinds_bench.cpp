@@ -61,7 +61,8 @@ struct Engine {
     }
 };
 
-void hover_between(benchmark::State& state, int32_t code, demo::DemoPoint a, demo::DemoPoint b, bool on_background = false) {
+void hover_between(benchmark::State& state, int32_t code, demo::DemoPoint a, demo::DemoPoint b,
+                   bool on_background = false) {
     Engine e;
     if (!e.open(code)) {
         state.SkipWithError("the screen did not open");
@@ -71,7 +72,8 @@ void hover_between(benchmark::State& state, int32_t code, demo::DemoPoint a, dem
     for (auto _ : state) {
         const demo::DemoPoint p = (flip = !flip) ? a : b;
         if (on_background)
-            main_form::sfondo_MouseMove(e.g, 0, 0, float(p.x * e.g.twips_per_pixel_x), float(p.y * e.g.twips_per_pixel_y));
+            main_form::sfondo_MouseMove(e.g, 0, 0, float(p.x * e.g.twips_per_pixel_x),
+                                        float(p.y * e.g.twips_per_pixel_y));
         else
             e.move(p.x, p.y);
     }
@@ -79,7 +81,9 @@ void hover_between(benchmark::State& state, int32_t code, demo::DemoPoint a, dem
 
 const demo::DemoMenuKindPlaces& places() { return demo::demo_menu_kind_places(); }
 
-void BM_HoverMenunoroll(benchmark::State& s) { hover_between(s, 910, places().noroll_items[0], places().noroll_items[1]); }
+void BM_HoverMenunoroll(benchmark::State& s) {
+    hover_between(s, 910, places().noroll_items[0], places().noroll_items[1]);
+}
 void BM_HoverMenunorollDidagabbia(benchmark::State& s) {
     hover_between(s, 912, places().gabbia_icons[0], places().gabbia_icons[2]);
 }

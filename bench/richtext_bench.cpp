@@ -1,8 +1,7 @@
 #include <benchmark/benchmark.h>
+#include <pango/pangocairo.h>
 
 #include <string>
-
-#include <pango/pangocairo.h>
 
 #include "platform/richtext/document.h"
 #include "platform/richtext/view.h"

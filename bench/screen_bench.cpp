@@ -41,7 +41,8 @@ void BM_StartupToMainMenu(benchmark::State& state) {
         WiredGuide g(rt);
         check256_form::Form_Load(g);
         double limit = rt.loop().now() + 5;
-        rt.loop().run_until([&] { return (g.input_ready == 1 && g.screen_kind == "mainmenu") || rt.loop().now() > limit; });
+        rt.loop().run_until(
+            [&] { return (g.input_ready == 1 && g.screen_kind == "mainmenu") || rt.loop().now() > limit; });
         rt.render();  // the first frame
         if (g.screen_kind != "mainmenu") state.SkipWithError("the main menu was not reached");
     }
@@ -60,13 +61,14 @@ void BM_ScreenChangeWithoutTransition(benchmark::State& state) {
     const std::string pictures[2] = {g.media_root + "sfondi\\firenze_sfd.bmp", g.media_root + "sfondi\\roma_sfd.bmp"};
     int which = 0;
     // A kind that the build dispatcher knows, standing for any screen.
-    register_screen_kind(g, "menu", {[&](Guide& gg) {
-                                          gg.input_ready = 0;
-                                          close_current_screen(gg);
-                                          gg.screen_kind = "menu";
-                                          show_background(gg, pictures[which], 0, 0, 0, 0, 0);
-                                      },
-                                      [](Guide& gg) { gg.input_ready = 1; }, nullptr});
+    register_screen_kind(g, "menu",
+                         {[&](Guide& gg) {
+                              gg.input_ready = 0;
+                              close_current_screen(gg);
+                              gg.screen_kind = "menu";
+                              show_background(gg, pictures[which], 0, 0, 0, 0, 0);
+                          },
+                          [](Guide& gg) { gg.input_ready = 1; }, nullptr});
     for (auto _ : state) {
         which = 1 - which;
         open_kind(g, "menu");

@@ -16,8 +16,8 @@ namespace {
 const std::string& corpus_bytes() {
     static const std::string bytes = [] {
         std::string s;
-        const char* words[] = {"città", "porto", "chiesa", "piazza", "museo", "collina", "mare", "Lucca",
-                               "fiume", "ponte", "torre", "mura", "CASTELLO", "giardino", "strada"};
+        const char* words[] = {"città", "porto", "chiesa", "piazza", "museo",    "collina",  "mare",  "Lucca",
+                               "fiume", "ponte", "torre",  "mura",   "CASTELLO", "giardino", "strada"};
         unsigned x = 12345;
         for (int rec = 0; s.size() < 5u * 1024 * 1024; ++rec) {
             s += "[" + std::to_string(10000 + rec) + "]\n";

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "demo_video.h"
-#include "platform/runtime.h"
 #include "platform/form.h"
+#include "platform/runtime.h"
 #include "platform/video_decoder_api.h"
 #include "platform/video_player.h"
 

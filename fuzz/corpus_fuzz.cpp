@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     for (const auto& r : c.records()) {
-        if (r.marker < 0 || r.marker >= r.marker_end || r.marker_end > r.text_start || r.text_start > n) __builtin_trap();
+        if (r.marker < 0 || r.marker >= r.marker_end || r.marker_end > r.text_start || r.text_start > n)
+            __builtin_trap();
         if (c.marker_position(r.code) < 0) __builtin_trap();
         // A record's text starts where it says; an empty record's text start
         // is the next record's marker.

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint32_t> frame(64 * 64);
     const platform::PanoramaView start{m.view_pan, m.view_tilt, m.view_zoom};
     for (auto [bw, bh] : {std::pair{64, 48}, std::pair{48, 64}, std::pair{0, 0}}) {
-        for (platform::PanoramaView v : {start, platform::PanoramaView{-725.5, 89, 1}, platform::PanoramaView{1e9, -1e9, 1e9}}) {
+        for (platform::PanoramaView v :
+             {start, platform::PanoramaView{-725.5, 89, 1}, platform::PanoramaView{1e9, -1e9, 1e9}}) {
             v = pano->clamp(v, bw, bh);
             if (!std::isfinite(v.pan) || !std::isfinite(v.tilt) || !std::isfinite(v.zoom) || v.pan < 0 || v.pan >= 360)
                 __builtin_trap();

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/screen_table.h"
-#include "guide/guide.h"
 #include "engine/dispatch_tables.h"
 #include "engine/screen_kinds.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "platform/memory.h"
 #include "platform/paths.h"
 

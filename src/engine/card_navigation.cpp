@@ -3,20 +3,20 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/screen_table.h"
-#include "guide/guide.h"
 #include "engine/cursors.h"
 #include "engine/history.h"
 #include "engine/screen_opener.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "platform/database.h"
 
 namespace {
 
-
 bool begins_with_314(int64_t code) { return std::to_string(code).rfind("314", 0) == 0; }
 
 bool is_list_or_grouping(const std::string& key) {
-    return key == layout::testo_icone_lista || key == layout::testo_lista || key == layout::testo_lista2 || key == "raggruppamento";
+    return key == layout::testo_icone_lista || key == layout::testo_lista || key == layout::testo_lista2 ||
+           key == "raggruppamento";
 }
 
 // A grouping row is never shown: its first child stands for it. Codes that

@@ -1,4 +1,5 @@
 #include "engine/dispatch_tables.h"
+
 #include "engine/screen_names.h"
 
 const std::vector<OpenerRow>& opener_table() {
@@ -7,8 +8,8 @@ const std::vector<OpenerRow>& opener_table() {
         /* 2 */ {{layout::video_menuroll}, kind::menu, kind::sigla_video},
         /* 3 */ {{layout::testo_menupadre, layout::testo_menunonno, layout::testo_menubisnonno}, kind::scheda_testoimg},
         /* 4 */
-        {{layout::videoaudio_panorama_menu, layout::videoaudio_panorama_menupadre, layout::videoaudio_panorama_menunonno,
-          layout::videoaudio_panorama_menubisnonno},
+        {{layout::videoaudio_panorama_menu, layout::videoaudio_panorama_menupadre,
+          layout::videoaudio_panorama_menunonno, layout::videoaudio_panorama_menubisnonno},
          kind::panorama,
          "",
          kKeepViewer | kIntroPlayed},
@@ -28,7 +29,9 @@ const std::vector<OpenerRow>& opener_table() {
         /* 18 */ {{layout::menu_zoomroll}, kind::menu_zoomroll, "", kZoomLeftZeroUnlessZoomroll},
         /* 19 */ {{layout::menurighe_animazione, layout::menurighe_didaroll}, kind::menu},
         /* 20 */
-        {{layout::slide_menunoroll_menuroll, layout::slide_menunoroll_menuroll_animazione}, kind::menunoroll_menuroll, kind::slide_audio},
+        {{layout::slide_menunoroll_menuroll, layout::slide_menunoroll_menuroll_animazione},
+         kind::menunoroll_menuroll,
+         kind::slide_audio},
         /* 21 */ {{layout::menunoroll_menuroll, layout::menunoroll_menuroll_animazione}, kind::menunoroll_menuroll},
         /* 22 */ {{layout::testo_img_approfondimento}, kind::scheda_testoimg, "", kPictureIndexFirst},
         /* 23 */ {{layout::videoaudio_img_icone}, kind::videoaudio_icone},
@@ -38,31 +41,38 @@ const std::vector<OpenerRow>& opener_table() {
         /* 27 */ {{layout::menuvideo}, kind::menu_icone, kind::sigla_video},
         /* 28 */ {{layout::menuicone}, kind::menu_icone},
         /* 29 */
-        {{layout::video, layout::videofull, layout::video_testopadre, layout::video_pulsanti, layout::menu_video_pulsanti}, kind::scheda_video},
+        {{layout::video, layout::videofull, layout::video_testopadre, layout::video_pulsanti,
+          layout::menu_video_pulsanti},
+         kind::scheda_video},
         /* 30 */ {{layout::slideaudio_menuicone}, kind::menu_icone, kind::slide_audio},
         /* 31 */ {{layout::slide_panorama}, kind::panorama, kind::slide_audio, kStepNone, kind::menu_icone},
         /* 32 */ {{kind::panorama, layout::panorama_menu, layout::panorama_menupadre}, kind::panorama},
-        /* 33 */ {{layout::slide_testodoppio_img}, kind::scheda_doppiotestoimg, kind::slide_audio, kPictureIndexOnFinal},
+        /* 33 */
+        {{layout::slide_testodoppio_img}, kind::scheda_doppiotestoimg, kind::slide_audio, kPictureIndexOnFinal},
         /* 34 */ {{layout::mappa_castello_video, kind::mappa, layout::mappa_rollunico}, kind::mappa},
         /* 35 */ {{layout::slideaudio_menunoroll_didagabbia}, kind::menunoroll, kind::slide_audio},
         /* 36 */ {{layout::slide_menu, layout::slide_menu_animazione}, kind::menu, kind::slide_noaudio},
         /* 37 */
-        {{layout::slideaudio_menu_didaroll_testo, layout::slideaudio_menu_didaroll_testo_scorrimento, layout::slideaudio_menu,
-          layout::slideaudio_menu_didaroll, layout::slideaudio_menu_didaroll_scorrimento},
+        {{layout::slideaudio_menu_didaroll_testo, layout::slideaudio_menu_didaroll_testo_scorrimento,
+          layout::slideaudio_menu, layout::slideaudio_menu_didaroll, layout::slideaudio_menu_didaroll_scorrimento},
          kind::menu,
          kind::slide_audio,
          kZoomLeftZero},
         /* 38 */ {{layout::slide}, kind::slide_audio},
         /* 39 */
-        {{layout::slide_testo_img_sfd, layout::slide_testounico_img_sfd}, kind::scheda_testoimg, kind::slide_audio, kPictureIndexOnFinal},
+        {{layout::slide_testo_img_sfd, layout::slide_testounico_img_sfd},
+         kind::scheda_testoimg,
+         kind::slide_audio,
+         kPictureIndexOnFinal},
         /* 40 */ {{layout::slide_video_testo_img}, kind::scheda_videotestoimg, kind::slide_audio},
         /* 41 */ {{layout::slide_videoaudio_testo_img}, kind::scheda_videoaudiotestoimg, kind::slide_audio},
         /* 42 */ {{layout::Brund_menu}, kind::menu_icone, kind::sigla_video},
-        /* 43 */ {{layout::menurighe, layout::menu_didaroll_scorrimento, layout::menuroll}, kind::menu, "", kZoomLeftZero},
+        /* 43 */
+        {{layout::menurighe, layout::menu_didaroll_scorrimento, layout::menuroll}, kind::menu, "", kZoomLeftZero},
         /* 44 */ {{kind::menu}, kind::menu_icone},
         /* 45 */
-        {{layout::testo_img, layout::testo_img_sfd, layout::testo_img_lista, layout::testo, layout::testo_lista, layout::testo_lista2,
-          layout::testo_img_audioicona},
+        {{layout::testo_img, layout::testo_img_sfd, layout::testo_img_lista, layout::testo, layout::testo_lista,
+          layout::testo_lista2, layout::testo_img_audioicona},
          kind::scheda_testoimg,
          "",
          kPictureIndexFirst},
@@ -76,7 +86,10 @@ const std::vector<OpenerRow>& opener_table() {
         /* 50 */
         {{layout::testo_img_audio}, kind::scheda_testoimg, "", kPictureIndexFirst, "", kind::scheda_audiotestoimg},
         /* 51 */
-        {{layout::slide_testo_img, layout::slide_testounico_img}, kind::scheda_testoimg, kind::slide_audio, kPictureIndexFirst},
+        {{layout::slide_testo_img, layout::slide_testounico_img},
+         kind::scheda_testoimg,
+         kind::slide_audio,
+         kPictureIndexFirst},
         /* 52 */ {{layout::slide_testo_icone}, kind::scheda_testoicone, kind::slide_audio},
     };
     return table;
@@ -92,15 +105,16 @@ const std::vector<LeadInRoute>& lead_in_routes() {
         {kind::slide_audio, {layout::slideaudio_menuicone}, kIntroPlayed, kind::menu_icone},
         {kind::slide_audio, {layout::slide_video_testo_img}, kStepNone, kind::scheda_videotestoimg},
         {kind::slide_audio,
-         {layout::slideaudio_menu_didaroll_testo, layout::slideaudio_menu_didaroll_testo_scorrimento, layout::slideaudio_menu,
-          layout::slideaudio_menu_didaroll, layout::slideaudio_menu_didaroll_scorrimento},
+         {layout::slideaudio_menu_didaroll_testo, layout::slideaudio_menu_didaroll_testo_scorrimento,
+          layout::slideaudio_menu, layout::slideaudio_menu_didaroll, layout::slideaudio_menu_didaroll_scorrimento},
          kZoomLeftZero,
          kind::menu},
         {kind::slide_audio, {layout::slideaudio_menunoroll_didagabbia}, kStepNone, kind::menunoroll},
         {kind::slide_audio, {layout::slide_videoaudio_testo_img}, kStepNone, kind::scheda_videoaudiotestoimg},
         {kind::slide_audio, {layout::slide_testodoppio_img}, kPictureIndexFirst, kind::scheda_doppiotestoimg},
         {kind::slide_audio,
-         {layout::slide_testo_img_sfd, layout::slide_testounico_img_sfd, layout::slide_testo_img, layout::slide_testounico_img},
+         {layout::slide_testo_img_sfd, layout::slide_testounico_img_sfd, layout::slide_testo_img,
+          layout::slide_testounico_img},
          kPictureIndexFirst,
          kind::scheda_testoimg},
         {kind::slide_audio, {layout::slide_testo_icone}, kStepNone, kind::scheda_testoicone},

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/screen_table.h"
-#include "guide/guide.h"
 #include "engine/cursors.h"
 #include "engine/history.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "platform/cursor.h"
 #include "platform/picture.h"
 

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
-#include "engine/screen_table.h"
-#include "guide/guide.h"
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 
 namespace {
 
 bool holds(const std::vector<std::string>& keys, const std::string& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
-
 
 // The steps a row takes right before its open routine.
 void apply_steps(Guide& g, unsigned steps, bool final_kind) {

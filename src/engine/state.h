@@ -101,11 +101,11 @@ constexpr int kSequenceCapacity = 30;
 // Shared variables owned by this subsystem; they are members of Guide.
 struct EngineState {
     // ---- The screen on show ----
-    std::string screen_kind;   // "" before the first screen
-    int32_t current_code = 0;  // 0 on the main menu, -1 during the closing show
-    int32_t current_row = 0;   // index of the screen's row in screen_table
-    int16_t intro_played = 0;  // 1: open a row's own screen; 0: its lead-in first
-    int16_t keep_mode = 0;     // 1 keeps the text pane, video or panorama viewer; 2 the text list
+    std::string screen_kind;           // "" before the first screen
+    int32_t current_code = 0;          // 0 on the main menu, -1 during the closing show
+    int32_t current_row = 0;           // index of the screen's row in screen_table
+    int16_t intro_played = 0;          // 1: open a row's own screen; 0: its lead-in first
+    int16_t keep_mode = 0;             // 1 keeps the text pane, video or panorama viewer; 2 the text list
     int32_t panorama_return_code = 0;  // the screen that a jump to an ancestor's menu left
 
     // ---- Background handshake ----
@@ -129,7 +129,7 @@ struct EngineState {
     // ---- Sequence of sibling cards (next and previous arrows) ----
     int32_t group_code = 0;  // the card, or the list or grouping screen that stands for it in the sequence
     std::array<int32_t, kSequenceCapacity + 1> sequence_codes{};  // used from index 1, display order
-    int16_t sequence_count = 0;  // codes kept in sequence_codes
+    int16_t sequence_count = 0;                                   // codes kept in sequence_codes
 
     // ---- Sound services ----
     double music_position = 0;      // ms from which the background track resumes

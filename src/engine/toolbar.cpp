@@ -3,15 +3,15 @@
 #include <array>
 #include <string>
 
-#include "engine/screen_table.h"
-#include "guide/guide.h"
 #include "engine/background.h"
 #include "engine/cursors.h"
 #include "engine/dispatch_tables.h"
 #include "engine/history.h"
 #include "engine/message_box.h"
 #include "engine/screen_kinds.h"
+#include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "guide/guide.h"
 
 namespace {
 

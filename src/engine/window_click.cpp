@@ -3,14 +3,14 @@
 #include <optional>
 #include <string>
 
-#include "engine/screen_table.h"
-#include "guide/guide.h"
 #include "engine/background.h"
 #include "engine/dispatch_tables.h"
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
+#include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "guide/guide.h"
 
 namespace {
 

@@ -13,7 +13,7 @@ MainForm::MainForm() : platform::Form("main") {
     add_child(&mondo);
     add_child(&panorama);
     panorama.AutoSize = false;  // placed by the panorama screen, whatever its still picture
-    icona_app[0].ZOrder(0);  // over the background
+    icona_app[0].ZOrder(0);     // over the background
     finestrazoom.add_child(&zoom);
     finestrazoom.add_child(&roll_zoom);
     finestrazoom.AutoSize = false;
@@ -55,13 +55,14 @@ MainForm::MainForm() : platform::Form("main") {
         ascensore[i].AutoSize = false;
         ascensore[i].BackOpaque = true;
     }
-    for (platform::Control* c : std::initializer_list<platform::Control*>{&didascalia, &didaimg, &numero_img, &didascheda})
+    for (platform::Control* c :
+         std::initializer_list<platform::Control*>{&didascalia, &didaimg, &numero_img, &didascheda})
         add_child(c);
     didascalia.FontName = "ARIAL";
     didascalia.AutoSize = true;  // the hover caption grows to its text
-    for (platform::Control* c : std::initializer_list<platform::Control*>{
-             &lbl_aiuto, &lbl_copia, &lbl_indice, &lbl_indietro, &lbl_mainmenu, &lbl_sceltamusica, &lbl_stampa,
-             &lbl_uscita, &Line2})
+    for (platform::Control* c :
+         std::initializer_list<platform::Control*>{&lbl_aiuto, &lbl_copia, &lbl_indice, &lbl_indietro, &lbl_mainmenu,
+                                                   &lbl_sceltamusica, &lbl_stampa, &lbl_uscita, &Line2})
         add_child(c);
     Line2.BorderColor = platform::rgb(255, 255, 255);
     for (platform::TreeList* l : {&lista_testo, &listaindice, &lista_album}) add_child(l);
@@ -70,8 +71,8 @@ MainForm::MainForm() : platform::Form("main") {
     // The full-screen picture panel, in front of everything else.
     add_child(&fullpict);
     fullpict.BackOpaque = true;
-    for (platform::Control* c : std::initializer_list<platform::Control*>{&imgfull, &dida_immagine_full,
-                                                                          &scrollprev_full, &scrollnext_full})
+    for (platform::Control* c :
+         std::initializer_list<platform::Control*>{&imgfull, &dida_immagine_full, &scrollprev_full, &scrollnext_full})
         fullpict.add_child(c);
     dida_immagine_full.Alignment = 2;
     // The album's pane and its thumbnails, under the full-screen panel.
@@ -85,8 +86,7 @@ NotFoundForm::NotFoundForm() : platform::Form("notfound") { BackColor = platform
 void NotFoundForm::set_Picture(const platform::Picture& pic) {
     Picture = pic;
     Cls();
-    if (pic)
-        PaintPicture(pic, 0, 0, pic->width * platform::kTwipsPerPixel, pic->height * platform::kTwipsPerPixel);
+    if (pic) PaintPicture(pic, 0, 0, pic->width * platform::kTwipsPerPixel, pic->height * platform::kTwipsPerPixel);
 }
 
 }  // namespace forms

@@ -33,4 +33,3 @@ struct Guide : StartupState, EngineState, CursorState, MenusState, TextState, Pi
     forms::NotFoundForm notfound;
     forms::DepthForm approfondimento;
 };
-

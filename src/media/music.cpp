@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/screen_table.h"
-#include "guide/guide.h"
 #include "engine/sound.h"
+#include "guide/guide.h"
 #include "media/opening_video.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/screen_table.h"
-#include "guide/guide.h"
 #include "engine/background.h"
 #include "engine/cursors.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
+#include "engine/screen_table.h"
 #include "engine/sound.h"
 #include "engine/toolbar.h"
+#include "guide/guide.h"
 #include "platform/labels.h"
 
 namespace {
@@ -59,9 +59,7 @@ int32_t volume_for_knob_x(int16_t x) {
     return static_cast<int32_t>(std::clamp(v, 0.0, double(platform::SoundPlayer::kMaxVolume)));
 }
 
-void open_scelta_musica(Guide& g) {
-    open_fixed_screen(g, kind::scelta_musica, 5, "musica.bmp");
-}
+void open_scelta_musica(Guide& g) { open_fixed_screen(g, kind::scelta_musica, 5, "musica.bmp"); }
 
 void build_scelta_musica(Guide& g) {
     forms::MainForm& m = g.main;

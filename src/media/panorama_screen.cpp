@@ -77,7 +77,9 @@ std::string sfondi(const Guide& g, const std::string& prefisso, const char* suff
 }
 
 // The still picture of the current row's panorama.
-std::string still_picture(const Guide& g) { return media_path(g, "video\\" + row_at(g, g.current_row).prefisso + ".bmp"); }
+std::string still_picture(const Guide& g) {
+    return media_path(g, "video\\" + row_at(g, g.current_row).prefisso + ".bmp");
+}
 
 void place_box(Guide& g) {
     place_on_stage(g, box(g), g.panorama_box_left, g.panorama_box_top, g.panorama_box_width, g.panorama_box_height);
@@ -341,7 +343,8 @@ void build_panorama(Guide& g) {
         if (anc >= 0) {
             g.target_row = anc;
             const ScreenRow& ancestor = g.screen_table[size_t(anc)];
-            g.panorama_menu_rows = g.Data2.query("select * from menu where codice_menu=" + platform::sql_num(ancestor.codice));
+            g.panorama_menu_rows =
+                g.Data2.query("select * from menu where codice_menu=" + platform::sql_num(ancestor.codice));
             forms::MainForm& m = g.main;
             for (platform::ImageBox* c : {&m.fx_roll1, &m.fx_roll2, &m.fx_roll3}) {
                 c->DrawMode = 0;
@@ -396,7 +399,8 @@ void close_panorama(Guide& g) {
 void panorama_timer_step(Guide& g) {
     platform::GX_GetVisDir(g.panorama_pan, g.panorama_tilt, g.panorama_roll, g.panorama_zoom);
     if (!(g.tilt_min < g.panorama_tilt && g.panorama_tilt < g.tilt_max)) platform::GX_SetVisTilt(g.panorama_rate, 0, 0);
-    if (!(g.zoom_min <= g.panorama_zoom && g.panorama_zoom <= g.zoom_max)) platform::GX_SetVisZoom(g.panorama_rate, 0, 0);
+    if (!(g.zoom_min <= g.panorama_zoom && g.panorama_zoom <= g.zoom_max))
+        platform::GX_SetVisZoom(g.panorama_rate, 0, 0);
     if (g.pointer_over_panorama == 1 && g.panorama_auto_turn != 1)
         main_form::panorama_MouseMove(g, 0, 0, float(int32_t(g.pointer_x) * g.twips_per_pixel_x),
                                       float(int32_t(g.pointer_y) * g.twips_per_pixel_y));

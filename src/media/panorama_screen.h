@@ -35,8 +35,8 @@ int32_t panorama_hot_spot_target(const std::string& description);
 // mouse control computes it: which axis calls it makes and their speeds.
 // Exposed for the tests of the speed rules.
 struct PanoramaMotion {
-    bool centre = false;  // the centre zone: pan and tilt stop
-    bool pan = false, tilt = false, zoom = false;  // an axis the move sets
+    bool centre = false;                                   // the centre zone: pan and tilt stop
+    bool pan = false, tilt = false, zoom = false;          // an axis the move sets
     double pan_speed = 0, tilt_speed = 0, zoom_speed = 0;  // 0 with the axis set: a stop
 };
 PanoramaMotion panorama_motion(const Guide& g, float x, float y, float w, float h, bool dragging);

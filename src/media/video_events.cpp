@@ -248,8 +248,9 @@ void video_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) 
         }
         return;
     }
-    if (k == kind::scheda_video || k == kind::sigla_video || k == kind::sigla_cd_video || k == kind::scheda_videotestoimg ||
-        k == kind::scheda_videoaudiotestoimg || k == kind::videoaudio_icone || k == kind::quibavi) {
+    if (k == kind::scheda_video || k == kind::sigla_video || k == kind::sigla_cd_video ||
+        k == kind::scheda_videotestoimg || k == kind::scheda_videoaudiotestoimg || k == kind::videoaudio_icone ||
+        k == kind::quibavi) {
         if (k == kind::scheda_video && layout_key(g, g.current_row) == layout::video) restore_card_caption(g);
         cursor_rule_hand(g);
         return;

@@ -64,7 +64,8 @@ void set_video_hooks(Guide& g) {
                    {.save_history = save_code_and_row,
                     .restore_history = restore_code_and_row,
                     .window_click = [](Guide& gg) { open_remembered_target(gg); }});
-    set_kind_hooks(g, kind::scheda_videomenu, {.save_history = save_code_and_row, .restore_history = restore_code_and_row});
+    set_kind_hooks(g, kind::scheda_videomenu,
+                   {.save_history = save_code_and_row, .restore_history = restore_code_and_row});
     for (const char* card : {kind::scheda_videotestoimg, kind::scheda_videoaudiotestoimg})
         set_kind_hooks(g, card, {.save_history = save_card_view, .restore_history = restore_card_text_and_picture});
 }

@@ -284,7 +284,8 @@ void build_scheda_video(Guide& g) {
     const std::string key = row.tipo;
     forms::MainForm& m = g.main;
 
-    if (is_one_of(key, {layout::video, layout::video_testopadre, layout::video_pulsanti, layout::menu_video_pulsanti})) {
+    if (is_one_of(key,
+                  {layout::video, layout::video_testopadre, layout::video_pulsanti, layout::menu_video_pulsanti})) {
         m.didascalia.ForeColor = g.colour_caption_unvisited;
         m.didascalia.set_Caption(row.testo);
         m.didascalia.Alignment = 0;
@@ -597,14 +598,16 @@ void play_video_at(Guide& g, const std::string& path, int16_t x, int16_t y) {
 }
 
 void register_video_kinds(Guide& g) {
-    register_screen_kind(g, kind::sigla_cd_video, {open_sigla_cd_video_screen, build_sigla_cd_video, close_sigla_cd_video});
+    register_screen_kind(g, kind::sigla_cd_video,
+                         {open_sigla_cd_video_screen, build_sigla_cd_video, close_sigla_cd_video});
     register_screen_kind(g, kind::sigla_video, {open_sigla_video, build_sigla_video, close_sigla_video});
     register_screen_kind(g, kind::scheda_video, {open_scheda_video, build_scheda_video, close_scheda_video});
     register_screen_kind(g, kind::scheda_videoaudiotestoimg,
                          {open_scheda_videoaudiotestoimg, build_scheda_videoaudiotestoimg, close_video_text_card});
     register_screen_kind(g, kind::scheda_videotestoimg,
                          {open_scheda_videotestoimg, build_scheda_videotestoimg, close_video_text_card});
-    register_screen_kind(g, kind::videoaudio_icone, {open_videoaudio_icone, build_videoaudio_icone, close_videoaudio_icone});
+    register_screen_kind(g, kind::videoaudio_icone,
+                         {open_videoaudio_icone, build_videoaudio_icone, close_videoaudio_icone});
     register_screen_kind(g, kind::scheda_videomenu, {open_scheda_videomenu, {}, close_scheda_videomenu});
     g.play_clip_routine = play_publisher_clip;
     g.stop_clip_routine = stop_publisher_clip;

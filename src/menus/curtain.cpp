@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "guide/guide.h"
 #include "engine/cursors.h"
 #include "engine/screen_opener.h"
+#include "guide/guide.h"
 #include "menus/hover.h"
 #include "platform/database.h"
 
@@ -15,7 +15,6 @@ namespace {
 using platform::ArrowShape;
 using platform::ControlArray;
 using platform::Label;
-
 
 int32_t px_x(const Guide& g, double px) { return static_cast<int32_t>(px * g.twips_per_pixel_x); }
 int32_t px_y(const Guide& g, double px) { return static_cast<int32_t>(px * g.twips_per_pixel_y); }
@@ -272,7 +271,8 @@ void click_item(Guide& g, int level, int k) {
     const std::optional<int32_t> target = slot_target(g, level, k);
     if (!target) return;
     const std::string& kind = g.screen_kind;
-    if (*target == g.current_code && kind != kind::indice && kind != kind::album && kind != kind::help && kind != kind::mainmenu)
+    if (*target == g.current_code && kind != kind::indice && kind != kind::album && kind != kind::help &&
+        kind != kind::mainmenu)
         return;
     const int32_t old_parent = parent_of_row(g, g.current_row);
     // A target without a screen that opens leaves everything as it was.

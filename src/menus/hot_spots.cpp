@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "guide/guide.h"
 #include "engine/screen_opener.h"
+#include "guide/guide.h"
 
 namespace {
 

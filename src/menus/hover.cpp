@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
-#include "guide/guide.h"
 #include "engine/cursors.h"
 #include "engine/screen_opener.h"
+#include "guide/guide.h"
 #include "media/music_choice.h"
 #include "menus/hover_album.h"
-#include "menus/hover_kinds.h"
 #include "menus/hover_cards.h"
+#include "menus/hover_kinds.h"
 #include "menus/hover_menus.h"
 #include "menus/hover_video_card.h"
 #include "platform/database.h"
@@ -160,9 +160,7 @@ void restore_idle_roll(Guide& g, platform::ImageBox& control, IdleRollComparison
 
 // ---- Caption and leaving ----
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void show_hover_caption(Guide& g, int32_t row) {
     platform::CaptionLabel& c = g.main.didascalia;
@@ -258,8 +256,8 @@ const std::vector<HoverRoute>& hover_routes() {
         {{kind::help}, {}, hover_help},
         {{kind::panorama}, {}, hover_panorama},
         {{kind::indice}, {}, hover_index},
-        {{kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg, kind::scheda_videotestoimg, kind::scheda_videoaudiotestoimg,
-          kind::scheda_audiotestoimg},
+        {{kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg, kind::scheda_videotestoimg,
+          kind::scheda_videoaudiotestoimg, kind::scheda_audiotestoimg},
          {},
          hover_card_default},
         {{kind::scheda_testoimg}, {}, hover_text_card},
@@ -273,7 +271,8 @@ const std::vector<HoverRoute>& hover_routes() {
         {{kind::menu}, {}, hover_menu_items},
         {{kind::menunoroll_menuroll}, {}, hover_menuroll},
         {{kind::menu_zoomroll}, {}, hover_menuroll},
-        {{kind::menunoroll, kind::slide_img_icone, kind::scheda_menu_img, kind::videoaudio_icone, kind::slidemezzo_menunoroll},
+        {{kind::menunoroll, kind::slide_img_icone, kind::scheda_menu_img, kind::videoaudio_icone,
+          kind::slidemezzo_menunoroll},
          {},
          hover_noroll},
     };

@@ -1,9 +1,10 @@
 #pragma once
-#include "engine/screen_table.h"
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/screen_table.h"
 
 struct Guide;
 namespace platform {
@@ -25,7 +26,6 @@ void cursor_rule_default(Guide& g);
 // True while one of the intro shows runs (publisher's clip, opening video,
 // logo show) or the closing show: the edge bands are off.
 bool running_show_on(const Guide& g);
-
 
 // Walks the recordset from its first row to the first row whose rectangle
 // (x, y, l, a) holds the point strictly and that `also` accepts (when given);

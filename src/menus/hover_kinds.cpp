@@ -65,12 +65,14 @@ void restore_idle(Guide& g, platform::ImageBox& control, IdleRollComparison comp
 }
 
 std::optional<int32_t> icon_salto(const platform::RecordSet& rs) {
-    return rs.has_field("menu_icone.salto") ? rs.Fields("menu_icone.salto").try_int32() : rs.Fields("salto").try_int32();
+    return rs.has_field("menu_icone.salto") ? rs.Fields("menu_icone.salto").try_int32()
+                                            : rs.Fields("salto").try_int32();
 }
 
 bool strip_caption_layout(const std::string& key) {
-    return is_one_of(key, {layout::menu_didaroll_scorrimento, layout::slideaudio_menu_didaroll,
-                           layout::slideaudio_menu_didaroll_scorrimento, layout::slideaudio_menu_didaroll_testo_scorrimento});
+    return is_one_of(
+        key, {layout::menu_didaroll_scorrimento, layout::slideaudio_menu_didaroll,
+              layout::slideaudio_menu_didaroll_scorrimento, layout::slideaudio_menu_didaroll_testo_scorrimento});
 }
 
 // The items of the strip on "menu" (tipo_hsp 2), in pixels of the wide picture.
@@ -322,7 +324,8 @@ void hover_icon_map(Guide& g) {
         }
         auto x = rs.Fields("x").number(), y = rs.Fields("y").number();
         auto l = rs.Fields("l").number(), a = rs.Fields("a").number();
-        if (x && y && l && a && *x < g.pointer_x && g.pointer_x < *x + *l && *y < g.pointer_y && g.pointer_y < *y + *a) {
+        if (x && y && l && a && *x < g.pointer_x && g.pointer_x < *x + *l && *y < g.pointer_y &&
+            g.pointer_y < *y + *a) {
             icon = true;
             break;
         }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "guide/guide.h"
 #include "engine/screen_opener.h"
+#include "guide/guide.h"
 #include "menus/hover.h"
 #include "platform/labels.h"
 
@@ -17,13 +17,14 @@ bool is_one_of(const std::string& key, std::initializer_list<const char*> keys) 
 
 // Menus with a strip that scrolls in the zoom window.
 bool scrolling_layout(const std::string& key) {
-    return is_one_of(key, {layout::slideaudio_menu_didaroll_scorrimento, layout::slideaudio_menu_didaroll_testo_scorrimento,
-                           layout::menu_didaroll_scorrimento});
+    return is_one_of(key, {layout::slideaudio_menu_didaroll_scorrimento,
+                           layout::slideaudio_menu_didaroll_testo_scorrimento, layout::menu_didaroll_scorrimento});
 }
 
 bool caption_layout(const std::string& key) {
-    return is_one_of(key, {layout::slideaudio_menu_didaroll, layout::slideaudio_menu_didaroll_testo, layout::menurighe_didaroll,
-                           layout::slideaudio_menu_didaroll_scorrimento, layout::slideaudio_menu_didaroll_testo_scorrimento});
+    return is_one_of(
+        key, {layout::slideaudio_menu_didaroll, layout::slideaudio_menu_didaroll_testo, layout::menurighe_didaroll,
+              layout::slideaudio_menu_didaroll_scorrimento, layout::slideaudio_menu_didaroll_testo_scorrimento});
 }
 
 // Shows the title of the hit item's screen at the item's caption place, kept

@@ -10,7 +10,8 @@ void hover_video_card(Guide& g) {
     }
     g.main.fx_roll3.Visible = false;
     const std::string& key = current_layout_key(g);
-    const bool ancestor_menu = key == layout::videoaudio_panorama_menu || key == layout::videoaudio_panorama_menupadre ||
+    const bool ancestor_menu = key == layout::videoaudio_panorama_menu ||
+                               key == layout::videoaudio_panorama_menupadre ||
                                key == layout::videoaudio_panorama_menunonno ||
                                key == layout::videoaudio_panorama_menubisnonno || key == layout::videoaudio_menupadre;
     if (ancestor_menu && show_ancestor_roll(g, true, AncestorRedraw::kSecondPieceOnly)) return;

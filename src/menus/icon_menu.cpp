@@ -58,7 +58,8 @@ void fly_icons_in(Guide& g, uint64_t generation) {
     platform::RecordSet& rs = g.Data1;
     while (g.input_ready == 1 && !rs.Eof()) {
         auto x = rs.Fields("x").try_int16(), y = rs.Fields("y").try_int16();
-        const std::string file = own_picture(g, "ico_menu\\", ("\\icona" + std::to_string(rs.Fields("ordine").int32()) + ".bmp").c_str());
+        const std::string file =
+            own_picture(g, "ico_menu\\", ("\\icona" + std::to_string(rs.Fields("ordine").int32()) + ".bmp").c_str());
         // A row without a place or a picture is left out.
         if (x && y && icon.set_FileName(file)) {
             icon.Left = g.stage_left + int32_t(fly_in_start_x(*x)) * g.twips_per_pixel_x;

@@ -1,20 +1,20 @@
 #include "menus/mainmenu.h"
 
-#include "engine/screen_table.h"
-#include "guide/guide.h"
 #include "engine/background.h"
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
+#include "engine/screen_table.h"
 #include "engine/toolbar.h"
 #include "engine/window_click.h"
+#include "guide/guide.h"
 #include "media/music.h"
 #include "menus/hot_spots.h"
 #include "menus/icon_menu.h"
 #include "menus/map.h"
+#include "menus/menu.h"
 #include "menus/noroll_menus.h"
 #include "menus/world_button.h"
 #include "menus/zoomroll_menu.h"
-#include "menus/menu.h"
 #include "text/text_pane.h"
 
 void open_mainmenu(Guide& g) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/screen_table.h"
-#include "guide/guide.h"
 #include "engine/background.h"
 #include "engine/cursors.h"
 #include "engine/screen_opener.h"
+#include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "guide/guide.h"
 #include "menus/hot_spots.h"
 #include "menus/hover.h"
 #include "menus/hover_kinds.h"

@@ -1,11 +1,11 @@
 #include "menus/menu.h"
 
-#include "engine/screen_table.h"
-#include "guide/guide.h"
 #include "engine/background.h"
 #include "engine/screen_opener.h"
+#include "engine/screen_table.h"
 #include "engine/sound.h"
 #include "engine/toolbar.h"
+#include "guide/guide.h"
 #include "menus/hot_spots.h"
 #include "text/text_list.h"
 #include "text/text_pane.h"
@@ -16,8 +16,6 @@ constexpr platform::Color kWhite = platform::rgb(255, 255, 255);
 
 // The zoom strip's window on the stage, pixels.
 constexpr int16_t kStripWidth = 375, kStripHeight = 75;
-
-
 
 // The row whose background, items and roll-over sheet the layout shows. A
 // parent or grandparent that has no row (the main menu among them) leaves

@@ -36,8 +36,9 @@ std::string menunoroll_items_query(int32_t code) {
 }
 
 std::string menuroll_items_query(int32_t code, int32_t parent, bool own_entry) {
-    return "select * from menu where (codice_menu=" + platform::sql_num(code) + " or  codice_menu=" +
-           platform::sql_num(parent) + ") and salto" + (own_entry ? "=" : "<>") + platform::sql_num(code);
+    return "select * from menu where (codice_menu=" + platform::sql_num(code) +
+           " or  codice_menu=" + platform::sql_num(parent) + ") and salto" + (own_entry ? "=" : "<>") +
+           platform::sql_num(code);
 }
 
 // ---- "menunoroll" ----

@@ -2,14 +2,14 @@
 
 #include <initializer_list>
 
-#include "engine/screen_table.h"
-#include "guide/guide.h"
 #include "engine/cursors.h"
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
+#include "engine/screen_table.h"
 #include "engine/sound.h"
 #include "engine/window_click.h"
+#include "guide/guide.h"
 #include "menus/hover.h"
 #include "platform/database.h"
 #include "text/text_pane.h"
@@ -22,20 +22,21 @@ bool is_one_of(const std::string& s, std::initializer_list<const char*> list) {
     return false;
 }
 
-
 std::string current_prefisso(const Guide& g) {
     return valid_row(g.current_row) ? g.screen_table[g.current_row].prefisso : std::string();
 }
 
 // Layout keys of the text cards that show an ancestor's menu on fx_roll1.
 bool shows_ancestor_menu(const Guide& g) {
-    return is_one_of(current_layout_key(g), {layout::testo_menupadre, layout::testo_menunonno, layout::testo_menubisnonno});
+    return is_one_of(current_layout_key(g),
+                     {layout::testo_menupadre, layout::testo_menunonno, layout::testo_menubisnonno});
 }
 
 // The lead-ins whose menu keeps the strip where it last stood.
 bool keeps_strip_place(const std::string& key) {
-    return is_one_of(key, {layout::slideaudio_menu_didaroll_testo, layout::slideaudio_menu_didaroll_testo_scorrimento,
-                           layout::slideaudio_menu, layout::slideaudio_menu_didaroll, layout::slideaudio_menu_didaroll_scorrimento});
+    return is_one_of(
+        key, {layout::slideaudio_menu_didaroll_testo, layout::slideaudio_menu_didaroll_testo_scorrimento,
+              layout::slideaudio_menu, layout::slideaudio_menu_didaroll, layout::slideaudio_menu_didaroll_scorrimento});
 }
 
 // The narration button of a text card: shows the other state's picture.
@@ -149,7 +150,8 @@ void fx_roll1_Click(Guide& g) {
             auto show = g.show_full_picture_routine;
             show(g);
         }
-    } else if (is_one_of(kind, {kind::mappa, kind::mainmenu, kind::menu, kind::menu_zoomroll, kind::menunoroll_menuroll})) {
+    } else if (is_one_of(kind,
+                         {kind::mappa, kind::mainmenu, kind::menu, kind::menu_zoomroll, kind::menunoroll_menuroll})) {
         // The lit item takes the click meant for the item under it, the world map and the narration spot included.
         open_remembered_target(g);
     }
@@ -252,8 +254,8 @@ void fx_roll2_MouseMove(Guide& g, int button, int shift, float x, float y) {
         Form_MouseMove(g, button, shift, float(double(roll.Left) + x), float(double(roll.Top) + y));
         return;
     }
-    if (is_one_of(g.screen_kind,
-                  {kind::indice, kind::album, kind::scheda_doppiotestoimg, kind::scheda_audiotestoimg, kind::scheda_testoimg}))
+    if (is_one_of(g.screen_kind, {kind::indice, kind::album, kind::scheda_doppiotestoimg, kind::scheda_audiotestoimg,
+                                  kind::scheda_testoimg}))
         cursor_rule_hand(g);
 }
 

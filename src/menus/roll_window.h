@@ -21,5 +21,5 @@ void apply_roll_window(platform::ImageBox& control, const RollWindow& w);
 
 // show_roll_window for rows that may hold Nulls: a row without a complete
 // window leaves the control hidden. Returns true when it is shown.
-bool show_row_window(Guide& g, const platform::RecordSet& rs, platform::ImageBox& control, const char* x_field = "x_menu",
-                     const char* y_field = "y_menu");
+bool show_row_window(Guide& g, const platform::RecordSet& rs, platform::ImageBox& control,
+                     const char* x_field = "x_menu", const char* y_field = "y_menu");

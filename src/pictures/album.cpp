@@ -19,12 +19,12 @@
 
 namespace {
 
-constexpr int kPageSlots = 16;    // icona(1..16): the page
-constexpr int kAllSlots = 20;     // icona(17..20): the row that slides in
-constexpr int kCell = 80;         // pixels of a thumbnail cell
-constexpr int kMaxPictures = 100; // the picture list holds 1..100
-constexpr int kSlideFrames = 10;  // a page step moves one row in ten frames...
-constexpr int kFrameStep = 8;     // ...of 8 pixels each,
+constexpr int kPageSlots = 16;                // icona(1..16): the page
+constexpr int kAllSlots = 20;                 // icona(17..20): the row that slides in
+constexpr int kCell = 80;                     // pixels of a thumbnail cell
+constexpr int kMaxPictures = 100;             // the picture list holds 1..100
+constexpr int kSlideFrames = 10;              // a page step moves one row in ten frames...
+constexpr int kFrameStep = 8;                 // ...of 8 pixels each,
 constexpr double kFrameSeconds = 1.0 / 60.0;  // at 60 frames a second
 constexpr int16_t kDown = 1, kUp = 2;
 
@@ -277,9 +277,7 @@ void album_page_step(Guide& g, int16_t direction) {
 
 void update_album_list_arrows(Guide& g) { update_tree_list_arrows(g, g.main.lista_album); }
 
-void open_album(Guide& g) {
-    open_fixed_screen(g, kind::album, 3, "album.bmp");
-}
+void open_album(Guide& g) { open_fixed_screen(g, kind::album, 3, "album.bmp"); }
 
 void build_album(Guide& g) {
     forms::MainForm& m = g.main;

@@ -4,10 +4,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/screen_table.h"
-#include "guide/guide.h"
 #include "engine/cursors.h"
 #include "engine/screen_opener.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "platform/database.h"
 #include "platform/labels.h"
 
@@ -37,14 +37,15 @@ bool one_of(const std::string& s, std::initializer_list<const char*> keys) {
 }
 
 bool is_picture_card(const std::string& kind) {
-    return one_of(kind, {kind::scheda_testoimg, kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg, kind::scheda_audiotestoimg,
-                         kind::scheda_menu_img});
+    return one_of(kind, {kind::scheda_testoimg, kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg,
+                         kind::scheda_audiotestoimg, kind::scheda_menu_img});
 }
 
 // The layouts whose title label replays the slide lead-in.
 bool has_slide_lead_in(const std::string& tipo) {
     return one_of(tipo, {layout::slide_testodoppio_img, layout::slide_video_testo_img, layout::slide_testo_img_sfd,
-                         layout::slide_videoaudio_testo_img, layout::slide_testo_img, layout::slide_testounico_img, layout::slide_testo_icone});
+                         layout::slide_videoaudio_testo_img, layout::slide_testo_img, layout::slide_testounico_img,
+                         layout::slide_testo_icone});
 }
 
 const std::string& current_tipo(const Guide& g) {

@@ -160,7 +160,8 @@ void close_full_picture(Guide& g) {
     if (g.screen_kind == kind::album) {
         m.didaimg.set_Caption("");
         // The caption's album place: above the thumbnail pane, with its left and width.
-        m.didaimg.Move(m.sf_album.Left, 45 * g.twips_per_pixel_y + g.stage_top, m.sf_album.Width, 40 * g.twips_per_pixel_y);
+        m.didaimg.Move(m.sf_album.Left, 45 * g.twips_per_pixel_y + g.stage_top, m.sf_album.Width,
+                       40 * g.twips_per_pixel_y);
         g.rt.invalidate();
     }
     g.input_ready = 1;

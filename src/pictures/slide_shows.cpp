@@ -202,8 +202,12 @@ bool highlight_item(Guide& g, uint64_t generation) {
     roll.Height = d.Fields("a_roll").int16() * g.twips_per_pixel_y;
     place_stage(g, roll, d.Fields("x_menu").int16(), d.Fields("y_menu").int16());
     roll.Visible = true;
-    g.idle_roll = {static_cast<int16_t>(roll.SourceX), static_cast<int16_t>(roll.SourceY), roll.Left, roll.Top,
-                   roll.Width, roll.Height};
+    g.idle_roll = {static_cast<int16_t>(roll.SourceX),
+                   static_cast<int16_t>(roll.SourceY),
+                   roll.Left,
+                   roll.Top,
+                   roll.Width,
+                   roll.Height};
     return true;
 }
 
@@ -335,9 +339,7 @@ void open_sigla_or_menu(Guide& g) {
 }
 
 // Plays a clip on the video control; false when it cannot be played.
-bool play_clip(Guide& g, const std::string& path) {
-    return g.play_clip_routine && g.play_clip_routine(g, path);
-}
+bool play_clip(Guide& g, const std::string& path) { return g.play_clip_routine && g.play_clip_routine(g, path); }
 
 }  // namespace
 

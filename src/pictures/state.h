@@ -22,8 +22,8 @@ struct PicturesState {
     uint64_t full_picture_serial = 0;  // bumped by every open and close of the view
 
     // ---- Slide shows ----
-    double slide_show_start = 0;   // clock reading when a silent show's first slide was built
-    int16_t logo_show_step = 1;    // 1..4: the logo picture on show
+    double slide_show_start = 0;  // clock reading when a silent show's first slide was built
+    int16_t logo_show_step = 1;   // 1..4: the logo picture on show
 
     // The video control's part in the publisher's clip, set by the video
     // subsystem: play a clip (false when it cannot be played) and stop it.
@@ -37,8 +37,8 @@ struct PicturesState {
     // Fills the album tree once at start-up; set when the album registers.
     std::function<void(Guide&)> load_album_tree_routine;
     // The page slide under way: its frames run on the loop's clock.
-    uint64_t album_slide_event = 0;  // the scheduled next frame, 0 when none
-    int16_t album_slide_frame = 0;   // frames done, 0..10
+    uint64_t album_slide_event = 0;     // the scheduled next frame, 0 when none
+    int16_t album_slide_frame = 0;      // frames done, 0..10
     int16_t album_slide_direction = 0;  // 1 down, 2 up, 0 no slide
-    double album_slide_start = 0;    // loop clock at the slide's start
+    double album_slide_start = 0;       // loop clock at the slide's start
 };

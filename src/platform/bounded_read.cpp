@@ -1,8 +1,9 @@
 #include "platform/bounded_read.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace platform {
 

@@ -1,7 +1,5 @@
 #include "platform/clipboard.h"
 
-#include <cstdlib>
-
 #include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/runtime.h"
@@ -73,10 +72,14 @@ bool SystemClipboard::SetPicture(const Picture& pic) {
     ::close(fd);
     bool ok = false;
     if (written) {
-        char* argv[] = {const_cast<char*>("xclip"),     const_cast<char*>("-selection"),
-                        const_cast<char*>("clipboard"), const_cast<char*>("-t"),
-                        const_cast<char*>("image/png"), const_cast<char*>("-i"),
-                        path,                           nullptr};
+        char* argv[] = {const_cast<char*>("xclip"),
+                        const_cast<char*>("-selection"),
+                        const_cast<char*>("clipboard"),
+                        const_cast<char*>("-t"),
+                        const_cast<char*>("image/png"),
+                        const_cast<char*>("-i"),
+                        path,
+                        nullptr};
         pid_t pid = 0;
         if (posix_spawnp(&pid, "xclip", nullptr, nullptr, argv, environ) == 0) {
             // xclip reads the file, then leaves a child in the background to

@@ -200,7 +200,8 @@ private:
 template <typename T>
 class ControlArray {
 public:
-    ControlArray(std::string name, Control* container, int design_count = 1) : name_(std::move(name)), container_(container) {
+    ControlArray(std::string name, Control* container, int design_count = 1)
+        : name_(std::move(name)), container_(container) {
         for (int i = 0; i < design_count; ++i) make(i);
     }
     T& operator[](int i) { return *elements_.at(i); }

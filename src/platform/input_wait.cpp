@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 
 namespace platform {
 
@@ -22,7 +22,8 @@ std::unique_ptr<InputWait> InputWait::for_window(void* window) {
         return nullptr;
     int wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wake_fd < 0) return nullptr;
-    return std::unique_ptr<InputWait>(new InputWait(info.info.x11.display, ConnectionNumber(info.info.x11.display), wake_fd));
+    return std::unique_ptr<InputWait>(
+        new InputWait(info.info.x11.display, ConnectionNumber(info.info.x11.display), wake_fd));
 #else
     (void)window;
     return nullptr;

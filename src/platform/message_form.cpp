@@ -73,9 +73,7 @@ MessageForm::MessageForm(const std::string& text, const std::string& title, int 
     };
 }
 
-bool MessageForm::on_button(double x, double y) const {
-    return x >= bx_ && x < bx_ + bw_ && y >= by_ && y < by_ + bh_;
-}
+bool MessageForm::on_button(double x, double y) const { return x >= bx_ && x < bx_ + bw_ && y >= by_ && y < by_ + bh_; }
 
 void MessageForm::run(Runtime& rt) {
     attach(rt);

@@ -81,9 +81,13 @@ void warn(PanoramaManifest& m, std::string text) {
 // ---- Picture headers --------------------------------------------------------
 
 uint32_t be16(const unsigned char* p) { return uint32_t(p[0]) << 8 | p[1]; }
-uint32_t be32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t be32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 uint32_t le16(const unsigned char* p) { return uint32_t(p[1]) << 8 | p[0]; }
-uint32_t le32(const unsigned char* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
+uint32_t le32(const unsigned char* p) {
+    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
 
 bool jpeg_size(std::ifstream& f, int& w, int& h) {
     f.seekg(2);
@@ -94,7 +98,7 @@ bool jpeg_size(std::ifstream& f, int& w, int& h) {
         while (c == 0xFF) c = f.get();
         if (c == EOF) return false;
         if (c == 0xD8 || c == 0x01 || (c >= 0xD0 && c <= 0xD7)) continue;  // no length
-        if (c == 0xD9 || c == 0xDA) return false;                         // end or scan before a frame
+        if (c == 0xD9 || c == 0xDA) return false;                          // end or scan before a frame
         unsigned char len[2];
         if (!f.read(reinterpret_cast<char*>(len), 2)) return false;
         uint32_t n = be16(len);
@@ -638,10 +642,12 @@ inline void blend_pair(const uint32_t* r0, const uint32_t* r1, int width, int xa
     const __m128i t = _mm_unpacklo_epi64(neighbours(r0, xa, width), neighbours(r0, xb, width));
     const __m128i b = _mm_unpacklo_epi64(neighbours(r1, xa, width), neighbours(r1, xb, width));
     const __m128i wt = _mm_set1_epi16(short(256 - fy)), wb = _mm_set1_epi16(short(fy));
-    __m128i va = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wt),
-                                              _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb)), 8);
-    __m128i vb = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wt),
-                                              _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wb)), 8);
+    __m128i va = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wt), _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb)),
+        8);
+    __m128i vb = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wt), _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wb)),
+        8);
     // Across: the left pixel's lanes (0-3) by 1 - fx, the right one's (4-7) by fx.
     va = _mm_mullo_epi16(va, _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - fxa)), _mm_set1_epi16(short(fxa))));
     vb = _mm_mullo_epi16(vb, _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - fxb)), _mm_set1_epi16(short(fxb))));
@@ -673,7 +679,8 @@ inline void blend_pair(const uint32_t* r0, const uint32_t* r1, int width, int xa
 void PanoramaRenderer::render(const PanoramaImage& pano, const PanoramaView& v, uint32_t* dst, int w, int h,
                               int stride) {
     if (w <= 0 || h <= 0) return;
-    if (serial_ != pano.serial() || w != w_ || h != h_ || v.tilt != tilt_ || v.zoom != zoom_) build(pano, v.tilt, v.zoom, w, h);
+    if (serial_ != pano.serial() || w != w_ || h != h_ || v.tilt != tilt_ || v.zoom != zoom_)
+        build(pano, v.tilt, v.zoom, w, h);
     const int pw = pano.width(), ph = pano.height();
     const uint32_t* src = pano.pixels();
     const int sstride = pano.stride();
@@ -768,8 +775,7 @@ void PanoramaBox::paint(cairo_t* cr) {
         }
     }
     const PanoramaView& v = vw.view;
-    if (!vw.frame_valid || v.pan != vw.frame_view.pan || v.tilt != vw.frame_view.tilt ||
-        v.zoom != vw.frame_view.zoom) {
+    if (!vw.frame_valid || v.pan != vw.frame_view.pan || v.tilt != vw.frame_view.tilt || v.zoom != vw.frame_view.zoom) {
         cairo_surface_flush(vw.frame);
         auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(vw.frame));
         vw.renderer.render(*vw.pano, v, data, w, h, cairo_image_surface_get_stride(vw.frame) / 4);
@@ -822,7 +828,9 @@ void GX_GetVisDir(double& pan, double& tilt, double& roll, double& zoom) {
     pan = vw.view.pan, tilt = vw.view.tilt, roll = 0.0, zoom = vw.view.zoom;
 }
 
-int16_t GX_SetVisPan(double speed, int32_t flag, int32_t) { return viewer().set_speed(viewer().speed_pan, speed, flag); }
+int16_t GX_SetVisPan(double speed, int32_t flag, int32_t) {
+    return viewer().set_speed(viewer().speed_pan, speed, flag);
+}
 int16_t GX_SetVisTilt(double speed, int32_t flag, int32_t) {
     return viewer().set_speed(viewer().speed_tilt, speed, flag);
 }

@@ -92,14 +92,14 @@ struct PanoramaHotSpot {
 };
 
 struct PanoramaManifest {
-    std::string picture;          // file name in the manifest's folder
-    bool has_pan0 = false;        // column at pan 0 (default 0)
+    std::string picture;    // file name in the manifest's folder
+    bool has_pan0 = false;  // column at pan 0 (default 0)
     double pan0 = 0;
-    bool has_horizon = false;     // horizon row (default: the middle row)
+    bool has_horizon = false;  // horizon row (default: the middle row)
     double horizon = 0;
-    bool has_vertical = false;    // degrees of height (default: the natural cylinder)
+    bool has_vertical = false;  // degrees of height (default: the natural cylinder)
     double vertical = 0;
-    bool has_view = false;        // initial pan, tilt, zoom
+    bool has_view = false;  // initial pan, tilt, zoom
     double view_pan = 0, view_tilt = 0, view_zoom = 70;
     std::vector<PanoramaHotSpot> hot_spots;
     // Parts left out and why, one line each (bad lines, bad values).

@@ -36,7 +36,8 @@ cairo_surface_t* to_cairo(SDL_Surface* src) {
     int dstride = cairo_image_surface_get_stride(out);
     SDL_LockSurface(conv);
     for (int y = 0; y < conv->h; ++y) {
-        const uint32_t* s = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(conv->pixels) + y * conv->pitch);
+        const uint32_t* s =
+            reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(conv->pixels) + y * conv->pitch);
         uint32_t* d = reinterpret_cast<uint32_t*>(dst + y * dstride);
         for (int x = 0; x < conv->w; ++x) {
             uint32_t p = s[x];
@@ -68,7 +69,8 @@ bool read_at(SDL_RWops* rw, Sint64 at, unsigned char* buf, size_t n) {
 // The size a PNG claims, from its IHDR.
 bool png_size(SDL_RWops* rw, Sint64 at, int64_t& w, int64_t& h) {
     unsigned char b[24];
-    if (!read_at(rw, at, b, sizeof b) || std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0)
+    if (!read_at(rw, at, b, sizeof b) || std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) != 0 ||
+        std::memcmp(b + 12, "IHDR", 4) != 0)
         return false;
     w = be32(b + 16);
     h = be32(b + 20);

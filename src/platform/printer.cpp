@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/library_symbols.h"
 #include "platform/labels.h"
+#include "platform/library_symbols.h"
 #include "platform/richtext/document.h"
 
 namespace platform {
@@ -107,7 +107,8 @@ std::string wrap_print_line(std::string& text, double margin_twips, Printer& pri
     // The paragraph at the front of the text: the walk never passes its LF.
     const size_t lf = text.find('\n');
     const std::string_view paragraph = std::string_view(text).substr(0, lf == std::string::npos ? text.size() : lf);
-    const std::string font = printer.FontName() + "/" + std::to_string(printer.FontSize) + (printer.FontBold ? "b" : "");
+    const std::string font =
+        printer.FontName() + "/" + std::to_string(printer.FontSize) + (printer.FontBold ? "b" : "");
     // The rest of the paragraph laid out before (after a line was taken from
     // its front) is measured on the same layout.
     const std::string& cached = printer.wrap_paragraph_;
@@ -243,7 +244,8 @@ std::vector<double> Printer::prefix_widths(std::string_view text) {
         PangoRectangle cluster;
         pango_layout_iter_get_cluster_extents(it, nullptr, &cluster);
         const int index = pango_layout_iter_get_index(it);
-        if (index >= 0 && size_t(index) < text.size()) starts.emplace_back(size_t(index), cluster.x / double(PANGO_SCALE));
+        if (index >= 0 && size_t(index) < text.size())
+            starts.emplace_back(size_t(index), cluster.x / double(PANGO_SCALE));
     } while (pango_layout_iter_next_cluster(it));
     pango_layout_iter_free(it);
     g_object_unref(l);

@@ -12,8 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <ctime>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/audio_mixer.h"
@@ -625,8 +625,10 @@ bool Runtime::save_screenshot(const std::string& png_path) {
             std::string whole_path = png_path + ".whole.png";
             cairo_surface_write_to_png(frame_, png_path.c_str());
             cairo_surface_write_to_png(whole, whole_path.c_str());
-            std::fprintf(stderr, "guida: the frame painted by parts differs from a whole one in %d pixels, first at %d,%d (%s, %s)\n",
-                         bad, bx, by, png_path.c_str(), whole_path.c_str());
+            std::fprintf(
+                stderr,
+                "guida: the frame painted by parts differs from a whole one in %d pixels, first at %d,%d (%s, %s)\n",
+                bad, bx, by, png_path.c_str(), whole_path.c_str());
             std::abort();
         }
         cairo_surface_destroy(whole);
@@ -743,7 +745,8 @@ PixelRect Runtime::scale_into_window(const PixelRect& src) {
     const auto* data = cairo_image_surface_get_data(frame_);
     const int stride = cairo_image_surface_get_stride(frame_);
     for (int dy = dy0; dy < dy1; ++dy) {
-        auto* out = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(ws->pixels) + size_t(fy + dy) * ws->pitch) + fx;
+        auto* out =
+            reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(ws->pixels) + size_t(fy + dy) * ws->pitch) + fx;
         const int sy = row_y_[size_t(dy)];
         const uint32_t wy = uint32_t(row_w_[size_t(dy)]);
         const auto* r0 = reinterpret_cast<const uint32_t*>(data + size_t(sy) * stride);
@@ -823,7 +826,8 @@ bool Runtime::pump(double timeout) {
     // handed out from SDL's queue: each SDL_PollEvent would read the display
     // connection again.
     auto next = [&] {
-        return input_wait_ ? SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 : SDL_PollEvent(&e) != 0;
+        return input_wait_ ? SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0
+                           : SDL_PollEvent(&e) != 0;
     };
     bool got;
     if (input_wait_) {

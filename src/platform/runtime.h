@@ -204,7 +204,7 @@ private:
     PixelRect last_area_;
     // The window: its own pixel buffer (software) or a renderer (GPU).
     bool window_surface_ = false;
-    bool surface_fresh_ = true;  // the window's buffer is new: it gets the whole frame
+    bool surface_fresh_ = true;                       // the window's buffer is new: it gets the whole frame
     std::vector<int> col_x_, col_w_, row_y_, row_w_;  // scaling tables of the window buffer
     // What lay under the pointer when it last moved (the control and its key).
     const Control* hover_control_ = nullptr;

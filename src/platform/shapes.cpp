@@ -98,9 +98,7 @@ void ArrowShape::paint(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
-void ArrowShape::on_pointer_button(bool down, int, double, double) {
-    Pressed = down;
-}
+void ArrowShape::on_pointer_button(bool down, int, double, double) { Pressed = down; }
 
 void ArrowShape::paint_key(PaintKey& k) {
     Control::paint_key(k);

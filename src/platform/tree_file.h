@@ -39,10 +39,10 @@ struct TreeFileRow {
 
 struct TreeFileResult {
     std::vector<TreeFileRow> rows;
-    bool ok = false;       // the whole file was read without a fault
+    bool ok = false;         // the whole file was read without a fault
     bool truncated = false;  // rows beyond max_rows were left out
-    int error_line = 0;    // 1-based line of the first fault, 0 none
-    std::string error;     // what was wrong, empty when ok
+    int error_line = 0;      // 1-based line of the first fault, 0 none
+    std::string error;       // what was wrong, empty when ok
 };
 
 TreeFileResult parse_tree_file(std::string_view bytes, size_t max_rows);

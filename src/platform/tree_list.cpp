@@ -50,8 +50,8 @@ void TreeList::paint_key(PaintKey& k) {
 
 void TreeList::ensure() const {
     // Row heights depend on the list's font size and on the plus/minus pictures.
-    const double key = FontSize + 1000.0 * (PlusPicture ? PlusPicture->height : -1) +
-                       1e6 * (MinusPicture ? MinusPicture->height : -1);
+    const double key =
+        FontSize + 1000.0 * (PlusPicture ? PlusPicture->height : -1) + 1e6 * (MinusPicture ? MinusPicture->height : -1);
     if (key != geometry_key_) dirty_ = true;
     geometry_key_ = key;
     if (!dirty_) return;

@@ -12,7 +12,6 @@
 // bounded queues (pictures and sound); its owner asks for seeks and takes
 // what is due. Every call but the decoding itself runs on the owner's thread.
 #include <cairo.h>
-
 #include <stddef.h>
 #include <stdint.h>
 
@@ -59,8 +58,7 @@ typedef struct GuidaVideoApi {
     uint32_t version;  // GUIDA_VIDEO_API_VERSION
     // Opens `file` (gives up after a few seconds); sound, when want_audio, is
     // resampled to audio_rate stereo. Null with *status set when it fails.
-    GuidaVideoDecoder* (*open)(const char* file, int want_audio, int audio_rate, int16_t* status,
-                               GuidaVideoInfo* info);
+    GuidaVideoDecoder* (*open)(const char* file, int want_audio, int audio_rate, int16_t* status, GuidaVideoInfo* info);
     // Starts decoding ahead from frame 0.
     void (*start)(GuidaVideoDecoder* d);
     // Drops what is queued and decodes on from `frame`.

@@ -27,7 +27,6 @@ extern "C" {
 
 namespace {
 
-
 constexpr double kDefaultFps = 25.0;
 // Decoded pictures kept ahead of the clock: at most this many bytes, at least 2 and at most 8 pictures.
 constexpr size_t kFrameQueueBytes = 64u * 1024 * 1024;
@@ -79,8 +78,8 @@ struct AudioChunk {
 struct Fetched {
     Surface surface;  // newest picture at or before the wanted frame; null when none came
     int64_t index = -1;
-    bool video_done = false;  // no picture after the queue's last will come
-    int64_t last_index = -1;  // highest frame delivered since the last seek, -1 when none
+    bool video_done = false;     // no picture after the queue's last will come
+    int64_t last_index = -1;     // highest frame delivered since the last seek, -1 when none
     std::vector<int16_t> audio;  // stereo samples from the asked start on
 };
 
@@ -131,14 +130,14 @@ private:
     AVPacket* pkt_ = nullptr;
     int vidx_ = -1, aidx_ = -1;
     AVRational vtb_{1, 1};
-    int64_t origin_pts_ = 0;   // video stream's first time stamp
+    int64_t origin_pts_ = 0;  // video stream's first time stamp
     double origin_sec_ = 0;
     int64_t skip_before_ = 0;  // pictures before this frame are decoded but dropped (after a seek)
     int64_t last_seen_ = -1;   // last frame number given to a picture since the seek
     int64_t audio_next_ = -1;  // sample that continues the sound, -1 after a seek
     // A seek by time stamp may land after the key picture that the frame
     // needs (files without an index): it is tried again from further back.
-    double seek_back_ = 0;     // seconds before the frame that the last seek aimed at
+    double seek_back_ = 0;  // seconds before the frame that the last seek aimed at
     int seek_stage_ = 0;
     bool reseek_ = false;
     uint64_t my_gen_ = 0;
@@ -287,7 +286,9 @@ Decoder::~Decoder() {
     avformat_close_input(&fmt_);
 }
 
-void Decoder::start() { thread_ = std::thread([this] { run(); }); }
+void Decoder::start() {
+    thread_ = std::thread([this] { run(); });
+}
 
 void Decoder::seek(int64_t frame) {
     {
@@ -316,8 +317,7 @@ bool Decoder::resolved(int64_t frame, int64_t audio_until) const {
     return video && audio;
 }
 
-void Decoder::fetch(int64_t frame, int64_t audio_from, int64_t audio_until, bool wait, bool take_first,
-                    Fetched& out) {
+void Decoder::fetch(int64_t frame, int64_t audio_from, int64_t audio_until, bool wait, bool take_first, Fetched& out) {
     std::unique_lock<std::mutex> lock(mutex_);
     double give_up = real_now() + kVirtualWaitLimit;
     for (;;) {
@@ -397,8 +397,7 @@ void Decoder::on_video(AVFrame* f) {
     }
     last_seen_ = index;
     if (index < skip_before_) return;
-    if (f->width <= 0 || f->height <= 0 || f->width > GUIDA_VIDEO_MAX_SIDE || f->height > GUIDA_VIDEO_MAX_SIDE)
-        return;
+    if (f->width <= 0 || f->height <= 0 || f->width > GUIDA_VIDEO_MAX_SIDE || f->height > GUIDA_VIDEO_MAX_SIDE) return;
     sws_ = sws_getCachedContext(sws_, f->width, f->height, AVPixelFormat(f->format), width, height, AV_PIX_FMT_RGB32,
                                 SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!sws_) return;
@@ -600,8 +599,8 @@ void api_start(GuidaVideoDecoder* h) { h->dec->start(); }
 
 void api_seek(GuidaVideoDecoder* h, int64_t frame) { h->dec->seek(frame); }
 
-void api_fetch(GuidaVideoDecoder* h, int64_t frame, int64_t audio_from, int64_t audio_until, int wait,
-               int take_first, GuidaVideoFetch* out) {
+void api_fetch(GuidaVideoDecoder* h, int64_t frame, int64_t audio_from, int64_t audio_until, int wait, int take_first,
+               GuidaVideoFetch* out) {
     Fetched got;
     h->dec->fetch(frame, audio_from, audio_until, wait != 0, take_first != 0, got);
     h->audio = std::move(got.audio);

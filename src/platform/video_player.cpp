@@ -172,8 +172,13 @@ public:
 
 private:
     Decoder(const GuidaVideoApi* api, GuidaVideoDecoder* h, const GuidaVideoInfo& info)
-        : width(info.width), height(info.height), fps(info.fps), claimed_frames(info.claimed_frames),
-          api_(api), h_(h), audio_(info.has_audio != 0) {}
+        : width(info.width),
+          height(info.height),
+          fps(info.fps),
+          claimed_frames(info.claimed_frames),
+          api_(api),
+          h_(h),
+          audio_(info.has_audio != 0) {}
     const GuidaVideoApi* api_;
     GuidaVideoDecoder* h_;
     bool audio_;
@@ -359,7 +364,8 @@ struct VideoPlayer::Impl {
         bool was_playing = playing;
         int64_t target = std::clamp<int64_t>(frame_at(sec, fps), 0, length - 1);
         sec = std::clamp(sec, 0.0, double(target + 1) / fps);
-        bool read_on = (shown && shown_index == target) || (target >= next_needed && target - next_needed <= kReadOnFrames);
+        bool read_on =
+            (shown && shown_index == target) || (target >= next_needed && target - next_needed <= kReadOnFrames);
         if (!read_on) {
             dec->seek(target);
             next_needed = target;
@@ -412,10 +418,11 @@ struct VideoPlayer::Impl {
         }
         if (shown_index >= length - 1 || got.video_done || real_now() > give_up || virtual_clock()) return;
         tick_loop = loop();
-        if (tick_loop) tick_id = tick_loop->schedule_in(0.01, [this, give_up] {
-            tick_id = 0;
-            if (at_end) catch_up(give_up);
-        });
+        if (tick_loop)
+            tick_id = tick_loop->schedule_in(0.01, [this, give_up] {
+                tick_id = 0;
+                if (at_end) catch_up(give_up);
+            });
     }
 
     void tick() {
@@ -553,7 +560,6 @@ void VideoPlayer::on_pointer_button(bool down, int button, double, double) {
     impl_->last_press = twice ? -1 : t;
     if (twice && Enabled && DblClick) DblClick();
 }
-
 
 // ---- the decoder module ----
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <map>
 
-#include "guide/guide.h"
 #include "engine/screen_opener.h"
+#include "guide/guide.h"
 #include "platform/color.h"
 #include "startup/ini_settings.h"
 

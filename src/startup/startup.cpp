@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "guide/guide.h"
-#include "platform/paths.h"
 #include "engine/screen_kinds.h"
+#include "guide/guide.h"
 #include "menus/curtain.h"
 #include "platform/database.h"
+#include "platform/paths.h"
 #include "startup/ini_settings.h"
 #include "startup/loaders.h"
 

@@ -97,17 +97,13 @@ void click_icon_text_card(Guide& g) {
 
 void set_text_card_hooks(Guide& g) {
     set_kind_hooks(g, kind::scheda_testoimg,
-                   {.save_history = save_card_view,
-                    .restore_history = restore_card_with_list});
+                   {.save_history = save_card_view, .restore_history = restore_card_with_list});
     set_kind_hooks(g, kind::scheda_testo_iconeimg,
                    {.save_history = save_card_view, .restore_history = restore_card_with_list});
     for (const char* card : {kind::scheda_testoimgcitazioni, kind::scheda_audiotestoimg})
-        set_kind_hooks(g, card,
-                       {.save_history = save_card_view,
-                        .restore_history = restore_card_text_and_picture});
+        set_kind_hooks(g, card, {.save_history = save_card_view, .restore_history = restore_card_text_and_picture});
     set_kind_hooks(g, kind::scheda_doppiotestoimg,
-                   {.save_history = save_double_text_card,
-                    .restore_history = restore_double_text_card});
+                   {.save_history = save_double_text_card, .restore_history = restore_double_text_card});
     set_kind_hooks(g, kind::scheda_testi_multipli,
                    {.save_history = save_multiple_texts, .restore_history = restore_multiple_texts});
     set_kind_hooks(g, kind::scheda_menu_img,

@@ -234,9 +234,11 @@ void build_scheda_testoicone(Guide& g) {
     }
 
     // Where the icon caption stands: under the lowest icon, at the leftmost one.
-    const auto max_y = single_number(g, "SELECT Max(menu_icone.y) AS MaxOfUnico FROM menu_icone where codice_menu=" + code);
+    const auto max_y =
+        single_number(g, "SELECT Max(menu_icone.y) AS MaxOfUnico FROM menu_icone where codice_menu=" + code);
     g.caption_top = int16_t(g.stage_top + (max_y ? (int32_t(*max_y) + 42) * g.twips_per_pixel_y : 375));
-    const auto min_x = single_number(g, "SELECT Min(menu_icone.x) AS MaxOfUnico FROM menu_icone where codice_menu=" + code);
+    const auto min_x =
+        single_number(g, "SELECT Min(menu_icone.x) AS MaxOfUnico FROM menu_icone where codice_menu=" + code);
     g.caption_left = g.stage_left + (min_x ? int32_t(*min_x) * g.twips_per_pixel_x : 50);
 
     // The icons stay in Data1 for the hover.
@@ -341,7 +343,8 @@ void load_card_icon_strip(Guide& g) {
     int n = 1;
     auto add_pictures_of = [&](int32_t code) {
         platform::RecordSet& rs = g.Data1;
-        rs.query("select * from immagini_schede where codice_scheda=" + platform::sql_num(code) + " order by posizione");
+        rs.query("select * from immagini_schede where codice_scheda=" + platform::sql_num(code) +
+                 " order by posizione");
         for (; !rs.Eof() && n <= kMaxStripPictures; rs.MoveNext(), ++n) {
             const std::string img = rs.Fields("img").str();
             g.picture_paths[n] = media_path(g, "medie\\" + img + ".jpg");

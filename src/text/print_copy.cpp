@@ -26,9 +26,7 @@ bool shows_cardless_text(const Guide& g) {
 // On the index screen: the row of the card of the text on show (-1 none).
 int32_t index_card_row(const Guide& g) { return find_screen_row(g, g.index_text_code / 10); }
 
-void printer_message(Guide& g) {
-    g.rt.message_box(g.printer_error_line1 + "\n" + g.printer_error_line2, g.app_title);
-}
+void printer_message(Guide& g) { g.rt.message_box(g.printer_error_line1 + "\n" + g.printer_error_line2, g.app_title); }
 
 void print_picture(Guide& g) {
     if (g.win_mode == 31) return;

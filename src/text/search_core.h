@@ -41,11 +41,11 @@
 namespace text_search {
 
 struct CorpusRecord {
-    std::string digits;     // the code as written in the marker
-    int64_t code = 0;       // its value
-    int32_t marker = 0;     // position of "["
-    int32_t marker_end = 0; // position after "]"
-    int32_t text_start = 0; // position of the record's first text character (after the LF)
+    std::string digits;      // the code as written in the marker
+    int64_t code = 0;        // its value
+    int32_t marker = 0;      // position of "["
+    int32_t marker_end = 0;  // position after "]"
+    int32_t text_start = 0;  // position of the record's first text character (after the LF)
 };
 
 struct RecordHit {
@@ -68,12 +68,12 @@ public:
     const std::vector<CorpusRecord>& records() const { return records_; }
 
 private:
-    size_t byte_of(int32_t pos) const;    // byte offset in lowered_ of a position
-    int32_t pos_of(size_t byte) const;    // position of a byte offset (a character start)
+    size_t byte_of(int32_t pos) const;               // byte offset in lowered_ of a position
+    int32_t pos_of(size_t byte) const;               // position of a byte offset (a character start)
     bool on_marker(size_t start, size_t end) const;  // bytes [start, end) overlap a marker
 
-    std::string lowered_;                // the corpus, lowered, as UTF-8
-    std::vector<size_t> checkpoints_;    // byte offset of every kStep-th position
+    std::string lowered_;              // the corpus, lowered, as UTF-8
+    std::vector<size_t> checkpoints_;  // byte offset of every kStep-th position
     std::vector<CorpusRecord> records_;
     std::vector<std::pair<size_t, size_t>> marker_bytes_;  // byte range of each marker "[...]"
     int32_t length_ = 0;

@@ -41,11 +41,11 @@ struct TextState {
     bool index_state_file_written = false;     // that close wrote index.bin too
     text_search::SearchCorpus search_corpus;   // the corpus while search_corpus_loaded is 1
     int16_t search_corpus_loaded = 0;
-    int32_t corpus_sel_start = 0;              // the corpus caret: the next forward search starts after it,
-    int32_t corpus_sel_length = 0;             // a backward search before it
-    double search_saved_position = 0;          // search_position when the current search began
-    int32_t search_first_hit = 0;              // first hit of the search cycle; 0 none yet
-    int16_t search_direction = 0;              // 1 after a find-next, -1 after a find-previous
+    int32_t corpus_sel_start = 0;      // the corpus caret: the next forward search starts after it,
+    int32_t corpus_sel_length = 0;     // a backward search before it
+    double search_saved_position = 0;  // search_position when the current search began
+    int32_t search_first_hit = 0;      // first hit of the search cycle; 0 none yet
+    int16_t search_direction = 0;      // 1 after a find-next, -1 after a find-previous
     // The search step of the picture arrows on the index screen (direction 1
     // next, -1 previous), set with the index screen's registration.
     std::function<void(Guide&, int direction)> index_search_step;

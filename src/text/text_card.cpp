@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "engine/screen_table.h"
-#include "guide/guide.h"
 #include "engine/background.h"
 #include "engine/card_navigation.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
+#include "engine/screen_table.h"
 #include "engine/sound.h"
 #include "engine/toolbar.h"
+#include "guide/guide.h"
 #include "menus/hot_spots.h"
 #include "menus/world_button.h"
 #include "pictures/card_pictures.h"
@@ -27,7 +27,6 @@ constexpr int kMaxChildIcons = 8;
 bool one_of(const std::string& s, std::initializer_list<const char*> keys) {
     return std::any_of(keys.begin(), keys.end(), [&](const char* k) { return s == k; });
 }
-
 
 const std::string& own_tipo(const Guide& g) { return row_at(g, g.current_row).tipo; }
 
@@ -286,7 +285,8 @@ void open_scheda_menu_img(Guide& g) { open_on_parent(g, kind::scheda_menu_img, "
 void open_scheda_testoicone(Guide& g) { open_card(g, kind::scheda_testoicone, g.current_row, "_sch.bmp"); }
 
 void register_text_card_kinds(Guide& g) {
-    register_screen_kind(g, kind::scheda_testoimg, {open_scheda_testoimg, build_scheda_testoimg, close_scheda_testoimg});
+    register_screen_kind(g, kind::scheda_testoimg,
+                         {open_scheda_testoimg, build_scheda_testoimg, close_scheda_testoimg});
     register_screen_kind(g, kind::scheda_testoimgcitazioni,
                          {open_scheda_testoimgcitazioni, build_scheda_testoimgcitazioni, close_scheda_testoimg});
     register_screen_kind(g, kind::scheda_audiotestoimg,
@@ -294,7 +294,8 @@ void register_text_card_kinds(Guide& g) {
     register_screen_kind(g, kind::scheda_doppiotestoimg,
                          {open_scheda_doppiotestoimg, build_scheda_doppiotestoimg, close_scheda_doppiotestoimg});
     register_screen_kind(g, kind::scheda_lista, {open_scheda_lista, build_scheda_lista, close_scheda_lista});
-    register_screen_kind(g, kind::scheda_menu_img, {open_scheda_menu_img, build_scheda_menu_img, close_scheda_menu_img});
+    register_screen_kind(g, kind::scheda_menu_img,
+                         {open_scheda_menu_img, build_scheda_menu_img, close_scheda_menu_img});
     register_screen_kind(g, kind::scheda_testoicone,
                          {open_scheda_testoicone, build_scheda_testoicone, close_scheda_testoicone});
     register_screen_kind(g, kind::scheda_testi_multipli,

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/screen_table.h"
-#include "guide/guide.h"
 #include "engine/cursors.h"
 #include "engine/screen_opener.h"
+#include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "guide/guide.h"
 #include "text/text_pane.h"
 
 namespace {

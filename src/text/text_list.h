@@ -66,4 +66,3 @@ void lista_testo_VScroll(Guide& g);
 
 // One tick of timer_scroll_lista: the list of the screen on show moves 2 rows.
 void timer_scroll_lista_Timer(Guide& g);
-

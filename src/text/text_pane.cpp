@@ -5,10 +5,10 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/screen_table.h"
-#include "guide/guide.h"
 #include "engine/history.h"
 #include "engine/screen_opener.h"
+#include "engine/screen_table.h"
+#include "guide/guide.h"
 #include "platform/database.h"
 #include "platform/paths.h"
 #include "platform/picture.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "guide/guide.h"
 #include "engine/cursors.h"
 #include "engine/history.h"
+#include "guide/guide.h"
 #include "text/text_pane.h"
 
 namespace {
@@ -17,7 +17,8 @@ constexpr int16_t kUp = 2;
 bool valid_pane(int i) { return i >= 0 && i <= 3; }
 
 bool shows_text_list(const std::string& kind) {
-    return kind == kind::scheda_lista || kind == kind::scheda_testoimg || kind == kind::scheda_testo_iconeimg || kind == kind::menu;
+    return kind == kind::scheda_lista || kind == kind::scheda_testoimg || kind == kind::scheda_testo_iconeimg ||
+           kind == kind::menu;
 }
 
 void start_timer(platform::Timer& t, int ms) {

@@ -11,11 +11,11 @@
 #include <stdexcept>
 
 #include "demo_title.h"
-#include "startup/startup.h"
 #include "engine/screen_names.h"
 #include "engine/screen_opener.h"
 #include "engine/window_click.h"
 #include "media/video_screens.h"
+#include "startup/startup.h"
 
 namespace fs = std::filesystem;
 
@@ -108,10 +108,18 @@ Rows query(const std::string& title_dir, const std::string& sql) {
 Rect hot_spot_rect(const std::string& title_dir, HotSpots table, int menu_code, int target) {
     const char* sql = nullptr;
     switch (table) {
-        case HotSpots::menu: sql = "SELECT x, y, l, a FROM menu"; break;
-        case HotSpots::hotspot_menu: sql = "SELECT x, y, l, a FROM hotspot_menu"; break;
-        case HotSpots::menu_icone: sql = "SELECT x, y, l, a FROM menu_icone"; break;
-        case HotSpots::regioni: sql = "SELECT x_sfd AS x, y_sfd AS y, l_roll AS l, a_roll AS a FROM regioni"; break;
+        case HotSpots::menu:
+            sql = "SELECT x, y, l, a FROM menu";
+            break;
+        case HotSpots::hotspot_menu:
+            sql = "SELECT x, y, l, a FROM hotspot_menu";
+            break;
+        case HotSpots::menu_icone:
+            sql = "SELECT x, y, l, a FROM menu_icone";
+            break;
+        case HotSpots::regioni:
+            sql = "SELECT x_sfd AS x, y_sfd AS y, l_roll AS l, a_roll AS a FROM regioni";
+            break;
     }
     const Rows rows = query(title_dir, std::string(sql) + " WHERE codice_menu = " + std::to_string(menu_code) +
                                            " AND salto = " + std::to_string(target));
@@ -126,8 +134,8 @@ Rect hot_spot_rect(const std::string& title_dir, HotSpots table, int menu_code, 
 
 std::vector<int> menu_targets(const std::string& title_dir, int menu_code) {
     std::vector<int> out;
-    for (const auto& r :
-         query(title_dir, "SELECT salto FROM menu WHERE codice_menu = " + std::to_string(menu_code) + " ORDER BY rowid"))
+    for (const auto& r : query(
+             title_dir, "SELECT salto FROM menu WHERE codice_menu = " + std::to_string(menu_code) + " ORDER BY rowid"))
         out.push_back(std::stoi(r.at("salto")));
     return out;
 }

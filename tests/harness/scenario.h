@@ -93,7 +93,9 @@ public:
     // Where this title puts the item of menu `menu_code` that opens `target`
     // (table menu), and the like for the other hot-spot tables; read from the
     // database, so that routes follow the title's layout.
-    Rect item_rect(int menu_code, int target) const { return hot_spot_rect(title_dir_, HotSpots::menu, menu_code, target); }
+    Rect item_rect(int menu_code, int target) const {
+        return hot_spot_rect(title_dir_, HotSpots::menu, menu_code, target);
+    }
     Point item_point(int menu_code, int target) const { return item_rect(menu_code, target).centre(); }
     Rect spot_rect(HotSpots table, int menu_code, int target) const {
         return hot_spot_rect(title_dir_, table, menu_code, target);

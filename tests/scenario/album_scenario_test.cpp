@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -60,7 +59,8 @@ void open_album_from_index(harness::Scenario& s) {
     g.album_first_picture = 0;
     g.current_code = 0;
     ASSERT_TRUE(open_kind(g, kind::album));
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == kind::album && g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(advance_until(
+        s, [&] { return g.screen_kind == kind::album && g.input_ready == 1; }, 5.0));
 }
 
 int32_t row_of(Guide& g, int32_t code) {
@@ -80,14 +80,16 @@ void click_entry(harness::Scenario& s, int32_t code) {
     int16_t r[4];
     ASSERT_TRUE(list.ItemRect(row, 1, r));
     s.click(20 + 60, 114 + (r[1] + r[3]) / 2);
-    ASSERT_TRUE(advance_until(s, [&] { return g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(advance_until(
+        s, [&] { return g.input_ready == 1; }, 5.0));
     ASSERT_EQ(g.current_code, code);
 }
 
 void page(harness::Scenario& s, bool down) {
     Guide& g = s.g();
     click_control(s, down ? g.main.scrolldown[0] : g.main.scrollup[0]);
-    ASSERT_TRUE(advance_until(s, [&] { return g.input_ready == 1 && !album_slide_running(g); }, 2.0));
+    ASSERT_TRUE(advance_until(
+        s, [&] { return g.input_ready == 1 && !album_slide_running(g); }, 2.0));
 }
 
 // x, y, l, a of the item of menu `menu` that leads to `salto` in the demo's table menu.
@@ -204,9 +206,9 @@ TEST(Album, PagesSlideOnTheLoopClockAndIgnoreClicksMeanwhile) {
 TEST(Album, PageTable) {
     struct Case {
         int code, count;
-        std::vector<int> firsts;        // album_first_picture after the click and each page down
-        std::vector<int> slots;         // thumbnails shown on each of those pages
-        std::vector<bool> down_arrow;   // scrolldown(0) on each page
+        std::vector<int> firsts;       // album_first_picture after the click and each page down
+        std::vector<int> slots;        // thumbnails shown on each of those pages
+        std::vector<bool> down_arrow;  // scrolldown(0) on each page
     };
     const Case cases[] = {
         {kSixteen, 16, {1}, {16}, {false}},
@@ -256,13 +258,15 @@ TEST(Album, ThumbnailOpensItsPictureAndBackRestoresThePageAndTree) {
     // The first thumbnail opens picture 9 full screen; a click on it closes the view.
     const int16_t history = g.history_count;
     click_control(s, g.main.icona[1]);
-    ASSERT_TRUE(advance_until(s, [&] { return g.input_ready == 1; }, 3.0));
+    ASSERT_TRUE(advance_until(
+        s, [&] { return g.input_ready == 1; }, 3.0));
     EXPECT_TRUE(g.main.fullpict.Visible);
     EXPECT_TRUE(ends_with(g.main.imgfull.FileName(), "alb" + std::to_string(kThirty) + "_9n.jpg"));
     EXPECT_EQ(g.history_count, history + 1);
     s.screenshot("album-full-picture");
     s.click(320, 200);
-    ASSERT_TRUE(advance_until(s, [&] { return !g.main.fullpict.Visible && g.input_ready == 1; }, 3.0));
+    ASSERT_TRUE(advance_until(
+        s, [&] { return !g.main.fullpict.Visible && g.input_ready == 1; }, 3.0));
     EXPECT_EQ(g.history_count, history);
     EXPECT_EQ(g.screen_kind, kind::album);
     EXPECT_EQ(shown(g, 1), thumb(kThirty, 9));
@@ -271,11 +275,13 @@ TEST(Album, ThumbnailOpensItsPictureAndBackRestoresThePageAndTree) {
     // Away through the main-menu label, then back: the page and the tree as they were left.
     const int32_t top = g.main.lista_album.TopIndex();
     click_control(s, g.main.lbl_mainmenu);
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == kind::mainmenu && g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(advance_until(
+        s, [&] { return g.screen_kind == kind::mainmenu && g.input_ready == 1; }, 5.0));
     EXPECT_FALSE(g.main.lista_album.Visible);
     EXPECT_FALSE(g.main.sf_album.Visible);
     click_control(s, g.main.lbl_indietro);
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == kind::album && g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(advance_until(
+        s, [&] { return g.screen_kind == kind::album && g.input_ready == 1; }, 5.0));
     EXPECT_EQ(g.current_code, kThirty);
     EXPECT_EQ(g.album_first_picture, 9);
     EXPECT_EQ(shown(g, 1), thumb(kThirty, 9));
@@ -290,10 +296,12 @@ TEST(Album, ThumbnailOpensItsPictureAndBackRestoresThePageAndTree) {
     s.move(30, 2);
     ASSERT_TRUE(g.main.tendina.Visible);
     click_control(s, g.main.voce_tenda[0]);
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind != kind::album && g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(advance_until(
+        s, [&] { return g.screen_kind != kind::album && g.input_ready == 1; }, 5.0));
     EXPECT_FALSE(g.main.sf_album.Visible);
     click_control(s, g.main.lbl_indietro);
-    ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == kind::album && g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(advance_until(
+        s, [&] { return g.screen_kind == kind::album && g.input_ready == 1; }, 5.0));
     EXPECT_EQ(g.album_first_picture, 9);
     EXPECT_EQ(shown(g, 1), thumb(kThirty, 9));
     EXPECT_TRUE(g.main.lista_album.Selected(row));
@@ -312,8 +320,8 @@ TEST(Album, MissingThumbnailIsReportedOnceAndItsSlotStaysEmpty) {
     std::string sql = "BEGIN;";
     for (int n = 1; n <= 105; ++n)
         sql += "INSERT INTO immagini_schede (codice_scheda, img, posizione, didascalia, album) VALUES (" +
-               std::to_string(kSeventeen + 100) + ", 'alb" + std::to_string(kSeventeen) + "_1', " +
-               std::to_string(n) + ", 'x', 1);";
+               std::to_string(kSeventeen + 100) + ", 'alb" + std::to_string(kSeventeen) + "_1', " + std::to_string(n) +
+               ", 'x', 1);";
     ASSERT_EQ(harness::run_sql(dir, sql + "COMMIT;"), "");
     harness::Scenario s(dir);
     s.start();
@@ -340,20 +348,20 @@ TEST(AlbumTree, KeepsWhatLeadsToPictures) {
     };
     // (level, code, parent, children, pictures)
     const std::vector<E> entries = {
-        {0, 1, 0, 0, 0},      // a level-0 entry without pictures or children: a row
-        {0, 2, 0, 1, -1},     // kept out with everything below it
-        {1, 21, 2, 0, 1},     //
-        {0, 3, 0, 1, 1},      //
-        {1, 33, 3, 0, 1},     // a left-out code
-        {1, 314, 3, 1, 1},    // a row, but its children are left out
-        {2, 3141, 314, 0, 1}, //
-        {1, 31, 3, 0, 1},     // figli 0: its children are not searched
-        {2, 311, 31, 0, 1},   //
-        {1, 32, 3, 1, 0},     //
-        {2, 320, 32, 1, 1},   //
-        {3, 321, 320, 0, 0},  // neither pictures nor children: left out
-        {3, 322, 320, 0, 1},  //
-        {1, 34, 3, 0, 0},     // neither: left out (and a left-out code)
+        {0, 1, 0, 0, 0},       // a level-0 entry without pictures or children: a row
+        {0, 2, 0, 1, -1},      // kept out with everything below it
+        {1, 21, 2, 0, 1},      //
+        {0, 3, 0, 1, 1},       //
+        {1, 33, 3, 0, 1},      // a left-out code
+        {1, 314, 3, 1, 1},     // a row, but its children are left out
+        {2, 3141, 314, 0, 1},  //
+        {1, 31, 3, 0, 1},      // figli 0: its children are not searched
+        {2, 311, 31, 0, 1},    //
+        {1, 32, 3, 1, 0},      //
+        {2, 320, 32, 1, 1},    //
+        {3, 321, 320, 0, 0},   // neither pictures nor children: left out
+        {3, 322, 320, 0, 1},   //
+        {1, 34, 3, 0, 0},      // neither: left out (and a left-out code)
     };
     harness::RecordingDesktop desktop;
     platform::Runtime rt({.headless = true, .desktop = &desktop});
@@ -401,10 +409,12 @@ TEST(WindowShows, BothPlayFromTheMenuAndLeadOn) {
         SCOPED_TRACE(code);
         ASSERT_TRUE(jump_to_code(g, 400));
         // Skip the menu's own lead-in.
-        ASSERT_TRUE(advance_until(s, [&] { return g.input_ready == 1 && g.build_pending == 0; }, 5.0));
+        ASSERT_TRUE(advance_until(
+            s, [&] { return g.input_ready == 1 && g.build_pending == 0; }, 5.0));
         if (g.screen_kind != kind::menu) {
             s.click(320, 240);
-            ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == kind::menu && g.input_ready == 1; }, 5.0));
+            ASSERT_TRUE(advance_until(
+                s, [&] { return g.screen_kind == kind::menu && g.input_ready == 1; }, 5.0));
         }
         // The item's rectangle from the menu table.
         const std::vector<int> r = menu_item(400, code);
@@ -413,14 +423,17 @@ TEST(WindowShows, BothPlayFromTheMenuAndLeadOn) {
         s.move(x, y);
         s.click(x, y);
         const char* show = code == kWindowShowCard ? kind::slide_img_icone : kind::slidemezzo_menunoroll;
-        ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == show && g.input_ready == 1; }, 5.0));
+        ASSERT_TRUE(advance_until(
+            s, [&] { return g.screen_kind == show && g.input_ready == 1; }, 5.0));
         EXPECT_TRUE(g.main.fx_roll1.Visible);
         EXPECT_TRUE(ends_with(g.main.fx_roll1.FileName(), "01.bmp"));
         EXPECT_TRUE(g.main.timer_slide.Enabled());
         s.screenshot(std::string("window-show-") + std::to_string(code));
-        ASSERT_TRUE(advance_until(s, [&] { return ends_with(g.main.fx_roll1.FileName(), "02.bmp"); }, 10.0));
+        ASSERT_TRUE(advance_until(
+            s, [&] { return ends_with(g.main.fx_roll1.FileName(), "02.bmp"); }, 10.0));
         const char* after = code == kWindowShowCard ? kind::scheda_menu_img : kind::menu;
-        ASSERT_TRUE(advance_until(s, [&] { return g.screen_kind == after && g.input_ready == 1; }, 30.0));
+        ASSERT_TRUE(advance_until(
+            s, [&] { return g.screen_kind == after && g.input_ready == 1; }, 30.0));
         EXPECT_EQ(g.current_code, code == kWindowShowCard ? code : 400);
         EXPECT_FALSE(g.main.timer_slide.Enabled());
     }

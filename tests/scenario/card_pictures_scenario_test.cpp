@@ -22,9 +22,7 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-void run_sql(const std::string& title, const std::string& sql) {
-    EXPECT_EQ(harness::run_sql(title, sql), "") << sql;
-}
+void run_sql(const std::string& title, const std::string& sql) { EXPECT_EQ(harness::run_sql(title, sql), "") << sql; }
 
 // Raises an arrow's click, as the form does for a click on it.
 void click_arrow(harness::Scenario& s, const platform::ArrowShape& arrow) {

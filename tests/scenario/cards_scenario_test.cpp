@@ -130,9 +130,10 @@ TEST(CardsScenario, SecondTextAskedForFromOneDoubleCardReachesTheOther) {
 
 TEST(CardsScenario, IconTextCardFillsItsPicturesByNumberAndSkipsNumbersWithoutSlot) {
     const std::string title = harness::copy_of_demo_title();
-    EXPECT_EQ(harness::run_sql(title, "UPDATE immagini_schede SET posizione = 5 WHERE img = 'palio3';"
-                                      "INSERT INTO immagini_schede (codice_scheda, img, posizione, didascalia, album) "
-                                      "VALUES (510, 'fuori', 200, 'x', 0), (510, 'nulla', 4, NULL, 0);"),
+    EXPECT_EQ(harness::run_sql(title,
+                               "UPDATE immagini_schede SET posizione = 5 WHERE img = 'palio3';"
+                               "INSERT INTO immagini_schede (codice_scheda, img, posizione, didascalia, album) "
+                               "VALUES (510, 'fuori', 200, 'x', 0), (510, 'nulla', 4, NULL, 0);"),
               "");
     Cards c(title);
     Guide& g = c.g();
@@ -233,8 +234,9 @@ TEST(CardsScenario, MoreThanTwentyStripPicturesKeepTheFirstTwenty) {
 
 TEST(CardsScenario, ChildIconsShowTheirTitlesAndOpenTheInDepthText) {
     const std::string title = harness::copy_of_demo_title();
-    EXPECT_EQ(harness::run_sql(title, "UPDATE struttura SET testo = 'Un titolo molto lungo che non sta nello spazio "
-                                      "a destra della sua icona' WHERE codice = 563;"),
+    EXPECT_EQ(harness::run_sql(title,
+                               "UPDATE struttura SET testo = 'Un titolo molto lungo che non sta nello spazio "
+                               "a destra della sua icona' WHERE codice = 563;"),
               "");
     Cards c(title);
     Guide& g = c.g();
@@ -359,8 +361,9 @@ TEST(CardsScenario, MenuPictureCardWithoutAnEntryForItselfShowsNoHighlight) {
 
 TEST(CardsScenario, MultiTextRowsOutsideTheFourPanesAreSkipped) {
     const std::string title = harness::copy_of_demo_title();
-    EXPECT_EQ(harness::run_sql(title, "INSERT INTO testi_multipli (codice, indice_testo, x, y, l, a) VALUES "
-                                      "(504, 0, 1, 1, 10, 10), (504, 5, 1, 1, 10, 10), (504, NULL, 1, 1, 10, 10);"),
+    EXPECT_EQ(harness::run_sql(title,
+                               "INSERT INTO testi_multipli (codice, indice_testo, x, y, l, a) VALUES "
+                               "(504, 0, 1, 1, 10, 10), (504, 5, 1, 1, 10, 10), (504, NULL, 1, 1, 10, 10);"),
               "");
     Cards c(title);
     c.open(kFourTexts);

@@ -326,7 +326,8 @@ const std::vector<Stop> kStops = {
     {"45_card_palio", "scheda_testoicone",
      [](Tour& t) { t.item(0, 400), t.skip_show("menu"), t.item(400, kIconText), t.skip_show("scheda_testoicone"); },
      true},
-    {"46_panorama", "panorama", [](Tour& t) { t.item(0, demo::kPanoramaMenuCode), t.item(demo::kPanoramaMenuCode, demo::kPiazzaCode); }},
+    {"46_panorama", "panorama",
+     [](Tour& t) { t.item(0, demo::kPanoramaMenuCode), t.item(demo::kPanoramaMenuCode, demo::kPiazzaCode); }},
     {"47_panorama_turning", "panorama",
      [](Tour& t) {
          t.item(0, demo::kPanoramaMenuCode), t.item(demo::kPanoramaMenuCode, demo::kPiazzaCode);
@@ -350,8 +351,7 @@ const std::vector<Stop> kStops = {
     // "Altri menu" > "Video": each kind of video screen, a frame of its clip on show.
     {"52_video_card", "scheda_video", [](Tour& t) { video(t, demo::kVideoCardCode, "scheda_video"); }},
     {"53_video_buttons", "scheda_video", [](Tour& t) { video(t, demo::kVideoButtonsCode, "scheda_video"); }},
-    {"54_video_text", "scheda_videotestoimg",
-     [](Tour& t) { video(t, demo::kVideoTextCode, "scheda_videotestoimg"); }},
+    {"54_video_text", "scheda_videotestoimg", [](Tour& t) { video(t, demo::kVideoTextCode, "scheda_videotestoimg"); }},
     {"55_video_icons", "videoaudio_icone", [](Tour& t) { video(t, demo::kVideoIconsCode, "videoaudio_icone"); }},
     {"56_video_lead_in", "sigla_video", [](Tour& t) { video(t, demo::kVideoLeadInCode, "sigla_video"); }},
     {"57_video_lead_in_menu", "menu",
@@ -381,8 +381,7 @@ const std::vector<Stop> kStops = {
      },
      false, true},
     // "Video" > "Altri video": the lead-ins of icon menus and the cards on an ancestor's page.
-    {"60_video_brund_lead_in", "sigla_video",
-     [](Tour& t) { more_video(t, 0, demo::kBrundMenuCode, "sigla_video"); }},
+    {"60_video_brund_lead_in", "sigla_video", [](Tour& t) { more_video(t, 0, demo::kBrundMenuCode, "sigla_video"); }},
     // The icon menu keeps the labels of its lead-in, which are off.
     {"61_video_brund_icon_menu", "menu_icone",
      [](Tour& t) {
@@ -489,15 +488,14 @@ TEST_P(DemoTour, ScreenIsCompleteAndEveryCommandShownResponds) {
     const double left = g.stage_left / 15.0, top = g.stage_top / 15.0;
     cairo_surface_t* frame = t.s.rt().render();
     const std::vector<std::pair<const char*, const platform::Label*>> labels = {
-        {"aiuto", &t.m().lbl_aiuto},       {"copia", &t.m().lbl_copia},
-        {"indice", &t.m().lbl_indice},     {"indietro", &t.m().lbl_indietro},
-        {"mainmenu", &t.m().lbl_mainmenu}, {"musica", &t.m().lbl_sceltamusica},
+        {"aiuto", &t.m().lbl_aiuto},       {"copia", &t.m().lbl_copia},       {"indice", &t.m().lbl_indice},
+        {"indietro", &t.m().lbl_indietro}, {"mainmenu", &t.m().lbl_mainmenu}, {"musica", &t.m().lbl_sceltamusica},
         {"stampa", &t.m().lbl_stampa},     {"uscita", &t.m().lbl_uscita}};
     // A bar covered by a full-screen view answers nowhere: what the pointer finds there is no label.
     for (const demo::CommandLabel& c : stop.bar_hidden ? demo::command_bar() : std::vector<demo::CommandLabel>{}) {
         const platform::Control* under = t.s.rt().control_at(left + (c.x1 + c.x2) / 2.0, top + 466);
-        EXPECT_FALSE(under && is_command_label(under)) << stop.name << ": the hidden command " << c.name
-                                                       << " answers at its place";
+        EXPECT_FALSE(under && is_command_label(under))
+            << stop.name << ": the hidden command " << c.name << " answers at its place";
     }
     for (const demo::CommandLabel& c : stop.bar_hidden ? std::vector<demo::CommandLabel>{} : demo::command_bar()) {
         const platform::Label* label = nullptr;
@@ -523,8 +521,7 @@ TEST_P(DemoTour, ScreenIsCompleteAndEveryCommandShownResponds) {
         if ((stem == "copia" || stem == "stampa") && kLabelsChangeOnOnePage.count(stop.name)) continue;
         const bool painted = caption_pixels(frame, left, top, c.x1, c.x2) > 10;
         EXPECT_EQ(painted, responds) << stop.name << ": command " << c.name
-                                           << (painted ? " is painted but does not respond"
-                                                       : " responds but is not painted");
+                                     << (painted ? " is painted but does not respond" : " responds but is not painted");
         if (label->shown()) {
             const platform::Control* under = t.s.rt().control_at(left + (c.x1 + c.x2) / 2.0, top + 466);
             EXPECT_EQ(under, label) << stop.name << ": command " << c.name << " is covered by "
@@ -545,16 +542,17 @@ TEST_P(DemoTour, ScreenIsCompleteAndEveryCommandShownResponds) {
                                           stop.reported_overlap == b.c->Name + "|" + a.c->Name))
                 continue;
             const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-            EXPECT_FALSE(overlap) << stop.name << ": " << name_of(a.c) << " [" << a.x - left << "," << a.y - top
-                                  << " " << a.w << "x" << a.h << "] overlaps " << name_of(b.c) << " ["
-                                  << b.x - left << "," << b.y - top << " " << b.w << "x" << b.h << "]";
+            EXPECT_FALSE(overlap) << stop.name << ": " << name_of(a.c) << " [" << a.x - left << "," << a.y - top << " "
+                                  << a.w << "x" << a.h << "] overlaps " << name_of(b.c) << " [" << b.x - left << ","
+                                  << b.y - top << " " << b.w << "x" << b.h << "]";
         }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, DemoTour, ::testing::ValuesIn(kStops),
                          [](const ::testing::TestParamInfo<Stop>& info) {
                              std::string n = info.param.name;
-                             std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+                             std::replace_if(
+                                 n.begin(), n.end(), [](char ch) { return !std::isalnum(ch); }, '_');
                              return n;
                          });
 

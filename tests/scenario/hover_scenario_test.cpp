@@ -24,8 +24,9 @@ TEST(HoverScenario, TheMainMenuItemsLightUnderThePointer) {
 
     for (size_t i = 0; i < targets.size(); ++i) {
         const harness::Rect item = s.item_rect(0, targets[i]);
-        const harness::Rows band = harness::query(
-            s.title_dir(), "SELECT x_roll, y_roll FROM menu WHERE codice_menu = 0 AND salto = " + std::to_string(targets[i]));
+        const harness::Rows band =
+            harness::query(s.title_dir(), "SELECT x_roll, y_roll FROM menu WHERE codice_menu = 0 AND salto = " +
+                                              std::to_string(targets[i]));
         ASSERT_EQ(band.size(), 1u);
         s.move(item.x + 8, item.y + item.a / 2);
         EXPECT_TRUE(roll.Visible) << i;

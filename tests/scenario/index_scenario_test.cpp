@@ -7,17 +7,17 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/history.h"
+#include "engine/screen_opener.h"
+#include "engine/screen_table.h"
 #include "harness/scenario.h"
 #include "platform/clipboard.h"
 #include "platform/printer.h"
 #include "platform/tree_file.h"
-#include "engine/history.h"
-#include "engine/screen_opener.h"
-#include "engine/screen_table.h"
 #include "text/index_screen.h"
 #include "text/print_copy.h"
-#include "text/text_pane.h"
 #include "text/search_core.h"
+#include "text/text_pane.h"
 
 namespace fs = std::filesystem;
 
@@ -263,8 +263,8 @@ TEST_F(IndexScreen, PrintedAndCopiedTextsFollowTheScreenAndTheTextOnShow) {
     struct Case {
         const char* what;
         const char* kind;
-        int64_t file;          // the text number in testo(0)'s file name
-        int32_t text_code;     // index_text_code
+        int64_t file;       // the text number in testo(0)'s file name
+        int32_t text_code;  // index_text_code
         std::string printed, copied;
     } cases[] = {
         {"a text of no card on the index", "indice", 99999, 55, "\n\nA", "A"},

@@ -262,7 +262,8 @@ TEST_F(PanoramaScenario, ThePanoramaWithoutHotSpotsOpensThroughItsLeadIn) {
 
 TEST(PanoramaScenarioBadFile, AMissingPanoramaLeavesAnEmptyUsableScreen) {
     const std::string dir = harness::copy_of_demo_title();
-    std::filesystem::remove(std::filesystem::path(dir) / "media" / "video" / (std::string(demo::kPanoramaPiazza) + ".pan"));
+    std::filesystem::remove(std::filesystem::path(dir) / "media" / "video" /
+                            (std::string(demo::kPanoramaPiazza) + ".pan"));
     harness::Scenario s(dir);
     s.start();
     s.advance(2.0);

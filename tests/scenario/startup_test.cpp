@@ -7,7 +7,6 @@
 
 namespace fs = std::filesystem;
 
-
 TEST(StartupScenario, ReachesTheMainMenuWithItsBackgroundMusicAndHotSpots) {
     harness::Scenario s;
     s.start();

@@ -28,9 +28,7 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-void run_sql(const std::string& title, const std::string& sql) {
-    EXPECT_EQ(harness::run_sql(title, sql), "") << sql;
-}
+void run_sql(const std::string& title, const std::string& sql) { EXPECT_EQ(harness::run_sql(title, sql), "") << sql; }
 
 // A plain 24-bit BMP of w x h pixels.
 void write_bmp(const std::string& path, int w, int h) {

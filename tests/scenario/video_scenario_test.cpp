@@ -437,7 +437,6 @@ TEST_F(VideoScreens, PointerOverAVideoCardShowsTheHandAndBringsTheTitleBackIntoT
     EXPECT_EQ(g().cursor_kind, 0);
 }
 
-
 TEST_F(VideoScreens, IconMenuLeadInsPlayTheirClipThenTheIconMenu) {
     struct Case {
         int code;
@@ -612,8 +611,8 @@ TEST_P(PanoramaLeadIn, LeadInCardThenThePanoramaAndWithoutItTheFinalScreenOfWin)
     if (win == "31") {
         wait("menu_icone");
         EXPECT_TRUE(ends_with(gg.background_path, "valle_sfd.bmp"));
-        const harness::Point p = run.spot_rect(harness::HotSpots::menu_icone, demo::kPanoramaVideoCode,
-                                               demo::kValleyClipCode).centre();
+        const harness::Point p =
+            run.spot_rect(harness::HotSpots::menu_icone, demo::kPanoramaVideoCode, demo::kValleyClipCode).centre();
         run.move(p.x, p.y);
         EXPECT_EQ(gg.hovered_target, demo::kValleyClipCode);
     } else {

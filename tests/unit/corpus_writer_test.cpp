@@ -42,15 +42,15 @@ TEST(CorpusWriter, WritesOneRecordPerReadableTextAndReadsBack) {
     Title t("corpus");
     t.atx("1011.atx", "<p>Roma <b>eterna</b></p><p>seconda riga</p>");
     t.atx("99999.ATX", "<p>Crediti: città</p>");  // found case-insensitively
-    t.atx("3000.atx", "");                           // empty text: an empty record
+    t.atx("3000.atx", "");                        // empty text: an empty record
     for (const char* c : {"1011", "NULL", "-4", "5555", "99999", "3000", "1011", "'abc'"}) t.row(c);
     const std::string out = (fs::path(t.media()) / "text" / "vundrel.txt").string();
     std::ofstream(out) << "old content that must not survive\n";
     corpus::CorpusReport report;
     std::string error;
     ASSERT_TRUE(corpus::write_corpus(t.db, t.media(), out, report, error)) << error;
-    EXPECT_EQ(report.records, 4);  // 1011 twice, 99999, 3000
-    EXPECT_EQ(report.rows_skipped, 3);  // Null, negative, a text
+    EXPECT_EQ(report.records, 4);             // 1011 twice, 99999, 3000
+    EXPECT_EQ(report.rows_skipped, 3);        // Null, negative, a text
     ASSERT_EQ(report.unreadable.size(), 1u);  // 5555
     const std::string bytes = controls_test::read_bytes(out);
     EXPECT_EQ(bytes.find("old content"), std::string::npos);

@@ -33,7 +33,6 @@ protected:
             EXPECT_EQ(p->height, h) << path;
         }
     }
-
 };
 
 TEST_F(DemoTitleTest, IniHoldsTheFortyKeysInOneSection) {

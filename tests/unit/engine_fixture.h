@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/wired_guide.h"
-#include "harness/recording_desktop.h"
 #include "engine/background.h"
 #include "engine/screen_kinds.h"
+#include "harness/recording_desktop.h"
 #include "unit/controls_fixture.h"
 
 namespace engine_test {

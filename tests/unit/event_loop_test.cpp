@@ -1,10 +1,10 @@
+#include "platform/event_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 #include <vector>
-
-#include "platform/event_loop.h"
 
 TEST(EventLoop, VirtualClockRunsScheduledCallbacksInOrder) {
     platform::EventLoop loop(true);
@@ -37,6 +37,7 @@ TEST(EventLoop, AWaitThatTookInputInIsNotFollowedByAnotherLook) {
         }
         ASSERT_GT(looks.size(), 3u);
         for (size_t i = 1; i < looks.size(); ++i)
-            EXPECT_FALSE(looks[i - 1] > 0 && looks[i] == 0) << (run_until ? "run_until" : "wait_seconds") << ", look " << i;
+            EXPECT_FALSE(looks[i - 1] > 0 && looks[i] == 0)
+                << (run_until ? "run_until" : "wait_seconds") << ", look " << i;
     }
 }

@@ -118,7 +118,7 @@ Bytes cur(int32_t width, int32_t height) {
     put32(b, uint32_t(height * 2));
     put16(b, 1);
     put16(b, 32);
-    b.resize(b.size() + 24, 0);  // the rest of the info header
+    b.resize(b.size() + 24, 0);         // the rest of the info header
     b.resize(b.size() + 16 + 8, 0xFF);  // 2 x 2 pixels and the mask, when the size is 2 x 2
     return b;
 }
@@ -250,10 +250,11 @@ TEST(HostileDatabase, WalModeDatabaseOpensWithoutWritingBesideIt) {
 TEST(HostileDatabase, EndlessViewStopsAtTheQueryBudget) {
     TempDir dir;
     const std::string path = dir.file("g.mdb");
-    ASSERT_TRUE(make_fixture_db(path,
-                                "CREATE VIEW endless AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
-                                "SELECT i, 'x' AS t FROM n",
-                                false));
+    ASSERT_TRUE(
+        make_fixture_db(path,
+                        "CREATE VIEW endless AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                        "SELECT i, 'x' AS t FROM n",
+                        false));
     platform::RecordSet rs;
     rs.DatabaseName = path;
     rs.max_query_steps = 5'000'000;  // the test's own budget, to stay quick

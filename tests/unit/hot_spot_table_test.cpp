@@ -110,7 +110,8 @@ TEST_F(HotSpotTable, TheMainMenuKeepsOnlyItsOwnSpotsWhateverWasShownBefore) {
 
 TEST_F(HotSpotTable, TheTableHoldsFortySpotsAndSkipsTheRest) {
     std::string sql;
-    for (int i = 0; i < 45; ++i) sql += "insert into hotspot_menu values (11, " + std::to_string(100 + i) + ", 1, 1, 5, 5);";
+    for (int i = 0; i < 45; ++i)
+        sql += "insert into hotspot_menu values (11, " + std::to_string(100 + i) + ", 1, 1, 5, 5);";
     sql += "insert into hotspot_menu values (11, 555, NULL, 1, 5, 5);";
     TempDir other;
     std::string db = other.file("many.mdb");

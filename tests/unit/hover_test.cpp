@@ -1,5 +1,4 @@
 #include "menus/hover.h"
-#include "menus/hover_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 
 #include "app/wired_guide.h"
 #include "db_fixture.h"
+#include "menus/hover_kinds.h"
 #include "menus/hover_menus.h"
 #include "platform/labels.h"
 

@@ -35,7 +35,8 @@ TEST(NoRollQueries, TextsOfTheItemsAndOfTheLitEntry) {
               "select * from menu where (codice_menu= 920 or  codice_menu= 900) and salto= 920");
     EXPECT_EQ(menuroll_items_query(920, 900, false),
               "select * from menu where (codice_menu= 920 or  codice_menu= 900) and salto<> 920");
-    EXPECT_EQ(menuroll_items_query(5, -1, false), "select * from menu where (codice_menu= 5 or  codice_menu=-1) and salto<> 5");
+    EXPECT_EQ(menuroll_items_query(5, -1, false),
+              "select * from menu where (codice_menu= 5 or  codice_menu=-1) and salto<> 5");
 }
 
 class MenuKindsFixture : public engine_test::EngineFixture {
@@ -64,7 +65,8 @@ TEST_F(MenuKindsFixture, ZoomRollArrowsFollowTheWidePicturesLeftEdge) {
     for (const Case c : {Case{1280, 0, false, true}, Case{640, 0, false, false}, Case{600, 0, false, false},
                          Case{1280, -300, true, true}, Case{1280, -640, true, false}, Case{655, -15, true, false}}) {
         g.main.finestrazoom.Width = 640 * g.twips_per_pixel_x;
-        g.main.zoom.set_FileName(picture("wide" + std::to_string(c.picture_width) + ".png", 0x3366aa, c.picture_width, 20));
+        g.main.zoom.set_FileName(
+            picture("wide" + std::to_string(c.picture_width) + ".png", 0x3366aa, c.picture_width, 20));
         g.main.zoom.Left = c.left_px * g.twips_per_pixel_x;
         show_zoomroll_arrows(g);
         EXPECT_EQ(g.main.scrollup[0].Visible, c.left_arrow) << c.picture_width << " at " << c.left_px;

@@ -1,7 +1,8 @@
+#include "platform/message_form.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/form.h"
-#include "platform/message_form.h"
 #include "platform/runtime.h"
 #include "unit/controls_fixture.h"
 

@@ -1,10 +1,11 @@
 // The panorama screen's rules that need no panorama: the bounds by screen
 // code, the targets in hot-spot descriptions, and the speed rules of the
 // mouse control.
+#include "media/panorama_screen.h"
+
 #include <gtest/gtest.h>
 
 #include "app/wired_guide.h"
-#include "media/panorama_screen.h"
 
 namespace {
 
@@ -13,13 +14,10 @@ TEST(PanoramaBounds, ByScreenCode) {
         int32_t code;
         int16_t tilt_min, tilt_max, zoom_min, zoom_max;
     } cases[] = {
-        {0, -15, 40, 0, 0},      // the main menu's panorama: no zoom range at all
-        {2, 0, 0, 80, 80},       // first decimal digit 2
-        {201, 0, 0, 80, 80},
-        {2999999, 0, 0, 80, 80},
-        {401, -20, 20, 65, 90},  // any other first digit
-        {12, -20, 20, 65, 90},
-        {-2, -20, 20, 65, 90},   // the first character is the sign
+        {0, -15, 40, 0, 0},  // the main menu's panorama: no zoom range at all
+        {2, 0, 0, 80, 80},   // first decimal digit 2
+        {201, 0, 0, 80, 80},   {2999999, 0, 0, 80, 80}, {401, -20, 20, 65, 90},  // any other first digit
+        {12, -20, 20, 65, 90}, {-2, -20, 20, 65, 90},                            // the first character is the sign
     };
     for (const Case& c : cases) {
         PanoramaBounds b = panorama_bounds(c.code);

@@ -24,7 +24,8 @@ cairo_surface_t* gradient_picture(int w = kPicW, int h = kPicH) {
     int stride = cairo_image_surface_get_stride(s);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) row[x] = uint32_t(x * 255 / std::max(w - 1, 1)) << 16 | uint32_t(y & 0xFF) << 8 | 128u;
+        for (int x = 0; x < w; ++x)
+            row[x] = uint32_t(x * 255 / std::max(w - 1, 1)) << 16 | uint32_t(y & 0xFF) << 8 | 128u;
     }
     cairo_surface_mark_dirty(s);
     return s;
@@ -44,9 +45,8 @@ double ring_distance(double a, double b, double ring) {
 std::unique_ptr<PanoramaImage> gradient_panorama(double pan0 = 500, double horizon = 120, int width = kPicW) {
     PanoramaManifest m;
     std::string error;
-    EXPECT_TRUE(parse_pan_manifest("PAN 1\npicture p.png\npan0 " + std::to_string(pan0) + "\nhorizon " +
-                                       std::to_string(horizon) + "\n",
-                                   m, error))
+    EXPECT_TRUE(parse_pan_manifest(
+        "PAN 1\npicture p.png\npan0 " + std::to_string(pan0) + "\nhorizon " + std::to_string(horizon) + "\n", m, error))
         << error;
     auto p = PanoramaImage::create(m, picture_from_surface(gradient_picture(width)), error);
     EXPECT_NE(p, nullptr) << error;
@@ -131,7 +131,7 @@ TEST(PanoramaProjection, RenderedFrameMatchesTheProjection) {
         PanoramaView v;
     };
     const Case cases[] = {
-        {320, 200, {0, 0, 70}},  {320, 200, {90, 0, 45}}, {321, 199, {359.5, 6, 60}},
+        {320, 200, {0, 0, 70}},    {320, 200, {90, 0, 45}}, {321, 199, {359.5, 6, 60}},
         {560, 340, {200, -5, 50}}, {64, 48, {10, 2, 30}},
     };
     PanoramaRenderer renderer;
@@ -231,8 +231,9 @@ TEST_F(PanoramaFileTest, GoodAndBadManifests) {
     };
     const std::vector<Case> cases = {
         {"minimal", good, true, 0, 0},
-        {"full", "# comment\r\n\r\nPAN 1\r\npicture Good.PNG\r\npan0 700.5\r\nhorizon 100\r\nvertical 50\r\nview 10 2 60\r\n"
-                 "hotspot 7 100 50 40 30 1210 the church\r\n",
+        {"full",
+         "# comment\r\n\r\nPAN 1\r\npicture Good.PNG\r\npan0 700.5\r\nhorizon 100\r\nvertical 50\r\nview 10 2 60\r\n"
+         "hotspot 7 100 50 40 30 1210 the church\r\n",
          true, 1, 0},
         {"empty file", "", false, 0, 0},
         {"only comments", "# nothing\n\n", false, 0, 0},
@@ -289,8 +290,9 @@ TEST_F(PanoramaFileTest, GoodAndBadManifests) {
 TEST_F(PanoramaFileTest, ValuesAndRegionsAsRead) {
     picture("good.png", kPicW, kPicH);
     std::string error;
-    auto p = PanoramaImage::open(pan("v.pan", "PAN 1\npicture good.png\npan0 700.5\nhorizon 100\nview 10 2 60\n"
-                                             "hotspot 6 1400 230 100000 100000 6\nhotspot 9 10 -50 5 60 77 and more\n"),
+    auto p = PanoramaImage::open(pan("v.pan",
+                                     "PAN 1\npicture good.png\npan0 700.5\nhorizon 100\nview 10 2 60\n"
+                                     "hotspot 6 1400 230 100000 100000 6\nhotspot 9 10 -50 5 60 77 and more\n"),
                                  error);
     ASSERT_NE(p, nullptr) << error;
     EXPECT_EQ(p->pan0(), 700.5);

@@ -77,7 +77,8 @@ TEST(WrapPrintLine, OneLayoutPerParagraphCutsAsMeasuringEachPrefix) {
     while (!a.empty()) by_paragraph.push_back(platform::wrap_print_line(a, 1500, p));
     const long layouts = p.measure_layouts();
     while (!b.empty())
-        by_prefix.push_back(platform::wrap_print_line(b, 1500, p.ScaleWidth(), [&](std::string_view s) { return p.TextWidth(s); }));
+        by_prefix.push_back(
+            platform::wrap_print_line(b, 1500, p.ScaleWidth(), [&](std::string_view s) { return p.TextWidth(s); }));
     EXPECT_EQ(by_paragraph, by_prefix);
     EXPECT_GT(by_paragraph.size(), 10u);
     EXPECT_LE(layouts, 8) << "one layout per paragraph";
@@ -115,7 +116,8 @@ TEST(Printer, PrintsTitleCopyrightAndTextToAPdfFile) {
     EXPECT_NE(text.find("2024 Editore"), std::string::npos);
     EXPECT_NE(text.find("Roma"), std::string::npos);
     EXPECT_NE(text.find("numero 0 con"), std::string::npos);
-    EXPECT_NE(text.find("299 con parole."), std::string::npos) << text.substr(text.size() > 400 ? text.size() - 400 : 0);
+    EXPECT_NE(text.find("299 con parole."), std::string::npos)
+        << text.substr(text.size() > 400 ? text.size() - 400 : 0);
     EXPECT_LT(text.find("Guida di prova"), text.find("2024 Editore"));
     EXPECT_LT(text.find("2024 Editore"), text.find("Roma"));
     fs::remove_all(dir);
@@ -124,7 +126,8 @@ TEST(Printer, PrintsTitleCopyrightAndTextToAPdfFile) {
 TEST(Printer, PrintsAPictureAndReportsAFileThatCannotBeWritten) {
     auto dir = controls_test::scratch_dir("print-picture");
     platform::ImageBox imgfull("imgfull");
-    imgfull.set_Picture(platform::picture_from_surface(controls_test::quadrants(64, 48, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF)));
+    imgfull.set_Picture(
+        platform::picture_from_surface(controls_test::quadrants(64, 48, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF)));
     platform::Printer p;
     p.set_output_file((dir / "picture.pdf").string());
     EXPECT_FALSE(imgfull.set_PrintHdc(p.hDC()));  // no print rectangle yet

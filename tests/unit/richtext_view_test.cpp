@@ -195,10 +195,18 @@ TEST(RichTextPane, FindPhraseForwardsAndBackwards) {
         int forward;
         int32_t want;
     } cases[] = {
-        {0, 0, "roma", -1, 5},   {5, 0, "roma", -1, 5},   {5, 1, "roma", -1, 12},  // a one-character selection skips
-                                                                                   // the hit
-        {12, 1, "roma", -1, 23}, {23, 1, "roma", -1, -1}, {23, 1, "roma", 0, 12}, {5, 1, "roma", 0, -1},
-        {40, 0, "[", 0, 18},     {19, 0, "]", -1, 21},    {0, 0, "[12]", -1, 18}, {0, 0, "", -1, -1},
+        {0, 0, "roma", -1, 5},
+        {5, 0, "roma", -1, 5},
+        {5, 1, "roma", -1, 12},  // a one-character selection skips
+                                 // the hit
+        {12, 1, "roma", -1, 23},
+        {23, 1, "roma", -1, -1},
+        {23, 1, "roma", 0, 12},
+        {5, 1, "roma", 0, -1},
+        {40, 0, "[", 0, 18},
+        {19, 0, "]", -1, 21},
+        {0, 0, "[12]", -1, 18},
+        {0, 0, "", -1, -1},
         {0, 0, "Rome", -1, -1},
     };
     for (const auto& c : cases) {
@@ -457,8 +465,9 @@ TEST(RichTextView, ALongTextLaidOutBitByBitMeasuresAsOneLaidOutAtOnce) {
     using platform::richtext::View;
     std::string html;
     for (int i = 0; i < 300; ++i)
-        html += "<p>Paragrafo " + std::to_string(i) + ": la citta vecchia sta su un colle, con <b>mura</b> e <a href=\"#" +
-                std::to_string(571 + i) + "\">la cattedrale</a>" + std::string(size_t(i % 7) * 9, 'a') + ".</p>";
+        html += "<p>Paragrafo " + std::to_string(i) +
+                ": la citta vecchia sta su un colle, con <b>mura</b> e <a href=\"#" + std::to_string(571 + i) +
+                "\">la cattedrale</a>" + std::string(size_t(i % 7) * 9, 'a') + ".</p>";
     Document doc;
     ASSERT_TRUE(platform::richtext::parse_atx(html, doc));
     View once(doc), bits(doc);

@@ -1,16 +1,17 @@
+#include "platform/runtime.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "harness/recording_desktop.h"
 #include "platform/control.h"
 #include "platform/form.h"
 #include "platform/paths.h"
-#include "platform/runtime.h"
 #include "platform/shapes.h"
 
 namespace {
@@ -173,7 +174,7 @@ TEST(Paths, ResolverMatchesCaseAndNeverLeavesItsRoot) {
         const char* name;
         bool inside;
     } cases[] = {{"sfondi\\men_sfd.bmp", true}, {"..\\secret.txt", false}, {"sfondi/../../secret.txt", false},
-                 {"/etc/passwd", false},         {"\\etc\\passwd", false},  {"c:\\windows\\win.ini", false},
+                 {"/etc/passwd", false},        {"\\etc\\passwd", false},  {"c:\\windows\\win.ini", false},
                  {"link/other.txt", false}};
     for (const Case& c : cases) EXPECT_EQ(platform::resolve_under(media, c.name).has_value(), c.inside) << c.name;
     fs::remove_all(root);

@@ -1,5 +1,7 @@
 // The text list: what fill_text_list puts in it, the click rules, the scroll
 // step and the arrows.
+#include "text/text_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "engine/history.h"
 #include "engine/screen_names.h"
-#include "text/text_list.h"
 #include "unit/db_fixture.h"
 #include "unit/engine_fixture.h"
 

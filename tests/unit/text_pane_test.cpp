@@ -181,7 +181,9 @@ TEST_F(TextPane, BadDocumentsShowWhatCanBeReadAndNothingBreaks) {
         {"link not a number", "<p><a href=\"#abc\">testo</a> <a href=\"#99999999999\">fuori</a></p>", "testo fuori", 0},
         {"not utf-8", std::string("<p>a\xff\xfe b\0c</p>", 13), "a", 0},
         {"scripts",
-         "<p>Ελληνικά русский العربية עברית 中文 日本語 한국어 हिन्दी 🙂 <a "
+         "<p>Ελληνικά русский العربية עברית 中文 日本語 한국어 हिन्दी "
+         "🙂 "
+         "<a "
          "href=\"#571\">ไทย</a></p>",
          "Ελληνικά", 1},
         {"one megabyte", big, "Riga lunga", 0},

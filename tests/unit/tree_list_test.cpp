@@ -107,12 +107,11 @@ TEST_F(TreeListTest, TopIndexStepsMoveShownRows) {
     struct Step {
         int set, expect;
     } steps[] = {
-        {2, 2},    // a shown row goes to the top
-        {4, 7},    // hidden (inside 2's branch): two shown rows on from 2 -> 6, 7
-        {5, 2},    // hidden, back by two from 7 -> 6, 2
-        {-2, 0},   // negative: 0
-        {1, 1},
-        {0, 0},
+        {2, 2},   // a shown row goes to the top
+        {4, 7},   // hidden (inside 2's branch): two shown rows on from 2 -> 6, 7
+        {5, 2},   // hidden, back by two from 7 -> 6, 2
+        {-2, 0},  // negative: 0
+        {1, 1},  {0, 0},
     };
     for (const Step& s : steps) {
         list.set_TopIndex(s.set);
@@ -161,7 +160,7 @@ TEST_F(TreeListTest, HitTestMarksAndRectangles) {
     ASSERT_TRUE(list.ItemRect(1, 16, t1));
     EXPECT_EQ(r0[0], 0);
     EXPECT_EQ(r0[2], 240);
-    EXPECT_EQ(r1[1], r0[3]);  // rows stack
+    EXPECT_EQ(r1[1], r0[3]);       // rows stack
     EXPECT_GT(t1[0], r1[0] + 16);  // the text starts after the indent and the mark
     EXPECT_GT(t1[2], t1[0]);
     double y1 = (r1[1] + r1[3]) / 2.0;
@@ -203,8 +202,8 @@ TEST_F(TreeListTest, PressesExpandCollapseSelectAndRaiseMarkClick) {
     rt.click(x0 + 200, y0 + h * 2.5);              // the text of row 2
     rt.click(x0 + 4, y0 + h / 2);                  // collapse row 0
     rt.click(x0 + 100, y0 + 99);                   // below the rows: no change of ListIndex
-    std::vector<std::string> want = {"expand 0", "click 0", "mark 1", "click 1", "click 2",
-                                     "collapse 0", "click 0", "click 0"};
+    std::vector<std::string> want = {"expand 0", "click 0",    "mark 1",  "click 1",
+                                     "click 2",  "collapse 0", "click 0", "click 0"};
     EXPECT_EQ(events, want);
     EXPECT_TRUE(list.Selected(0));
     EXPECT_FALSE(list.Selected(2));
@@ -262,8 +261,8 @@ TEST(TreeFile, ReadsGoodAndBadFiles) {
 
 TEST(TreeFile, BoundsLevelsTextsAndRows) {
     std::string bytes = std::string(platform::kTreeFileHeader) + "\n";
-    bytes += "3\t1\t1\t0\tfirst row at level 3\n";  // clamped to 0
-    bytes += "9\t2\t1\t0\t" + std::string(1000, 'x') + "\n";  // level 9 after 0: 1; text cut
+    bytes += "3\t1\t1\t0\tfirst row at level 3\n";                        // clamped to 0
+    bytes += "9\t2\t1\t0\t" + std::string(1000, 'x') + "\n";              // level 9 after 0: 1; text cut
     bytes += "1\t3\t1\t0\t" + std::string(254, 'a') + "\xC3\xA8" + "\n";  // cut inside è: dropped whole
     for (int i = 0; i < 10000; ++i) bytes += "0\t" + std::to_string(i) + "\t1\t0\trow\n";
     auto r = platform::parse_tree_file(bytes, 601);

@@ -2,7 +2,6 @@
 // positions and lengths in frames, the end, seeks to a frame (read back from
 // the counter drawn into every frame), pause and resume, the sound, the size
 // modes, and damaged or odd files.
-#include "platform/form.h"
 #include "platform/video_player.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +18,7 @@
 
 #include "make-demo-title/demo_video.h"
 #include "platform/audio_mixer.h"
+#include "platform/form.h"
 #include "platform/runtime.h"
 #include "platform/video_decoder_api.h"
 
@@ -339,8 +339,8 @@ TEST_F(VideoPlayerTest, SizeModeOneTakesTheClipsSizeAndTwoFillsTheControl) {
     v->Move(0, 0, 640 * 15, 480 * 15);
     cairo_surface_t* two = render(640, 480);
     EXPECT_FALSE(magenta(two, 639, 479)) << "stretched over the control";
-    EXPECT_EQ(demo::read_frame_counter(cairo_image_surface_get_data(two), cairo_image_surface_get_stride(two), 640, 480),
-              0);
+    EXPECT_EQ(
+        demo::read_frame_counter(cairo_image_surface_get_data(two), cairo_image_surface_get_stride(two), 640, 480), 0);
     cairo_surface_destroy(two);
     EXPECT_EQ(v->Width, 640 * 15) << "mode 2 keeps the control's size";
     v->set_SizeMode(1);

@@ -23,8 +23,8 @@ namespace corpus {
 
 struct CorpusReport {
     int records = 0;
-    int rows_skipped = 0;                    // Null or negative codice_testo
-    std::vector<std::string> unreadable;     // text files that could not be read or parsed
+    int rows_skipped = 0;                 // Null or negative codice_testo
+    std::vector<std::string> unreadable;  // text files that could not be read or parsed
 };
 
 bool plain_text_of_atx(const std::string& bytes, std::string& text);

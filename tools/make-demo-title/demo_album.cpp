@@ -3,10 +3,10 @@
 #include <cairo.h>
 #include <jpeglib.h>
 
-#include <csetjmp>
 #include <cmath>
-#include <cstdio>
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -17,8 +17,8 @@
 #include "demo_files.h"
 #include "demo_pictures.h"
 #include "demo_shows.h"
-#include "platform/picture.h"
 #include "demo_sql.h"
+#include "platform/picture.h"
 
 namespace demo {
 
@@ -197,11 +197,20 @@ struct WindowShow {
 
 const std::vector<WindowShow>& window_shows() {
     static const std::vector<WindowShow> shows = {
-        {kWindowShowCard, "borghi", "Borghi d'Italia", "slide+img+icone", 3,
+        {kWindowShowCard,
+         "borghi",
+         "Borghi d'Italia",
+         "slide+img+icone",
+         3,
          "Borghi d'Italia. Paesi di pietra sulle colline.",
          {"Borghi d'Italia", "Civita di Bagnoregio", "Castelmezzano"}},
-        {kWindowShowBack, "piccoleisole", "Piccole isole", "mezzoslide+menunoroll+dida", 4,
-         "Piccole isole. Ponza, Lipari e Favignana.", {"Piccole isole", "Ponza", "Lipari", "Favignana"}},
+        {kWindowShowBack,
+         "piccoleisole",
+         "Piccole isole",
+         "mezzoslide+menunoroll+dida",
+         4,
+         "Piccole isole. Ponza, Lipari e Favignana.",
+         {"Piccole isole", "Ponza", "Lipari", "Favignana"}},
     };
     return shows;
 }
@@ -239,7 +248,7 @@ bool write_demo_window_shows(sqlite3* db, const std::string& media_dir, std::str
                           quoted(name) + ", " + std::to_string(i == 0 ? 22 : 7) + ", 5, 6, 0, 0)",
                       error) ||
                 !save_canvas(numbered_picture(240, 180, int(i) + 1, w.code + int(i), w.slides[i]), folder + "/" + name,
-                      false, error))
+                             false, error))
                 return false;
         }
         if (!write_narration(folder + "/" + w.prefisso + ".wav", w.narration, error)) return false;
@@ -255,9 +264,9 @@ bool write_demo_window_shows(sqlite3* db, const std::string& media_dir, std::str
                       quoted(caption) + ", 0)",
                   error) ||
             !save_canvas(numbered_picture(180, 135, i, card.code, caption), media_dir + "/medie/" + img + ".bmp", false,
-                  error) ||
+                         error) ||
             !save_canvas(numbered_picture(480, 360, i, card.code, caption), media_dir + "/full/" + img + "n.jpg", true,
-                  error))
+                         error))
             return false;
     }
     // The shows menu lists its new items with the others.
@@ -290,8 +299,8 @@ const City kCities[] = {
 
 // Pictures of each subject, in code order: the first five give the page cases
 // (16, 17, 24, 25 and 30 pictures); 300 in all.
-const int kCounts[kSubjectCount] = {16, 17, 24, 25, 30, 12, 8, 10, 6, 9, 11, 7, 14, 5,
-                                    10, 8, 9, 6, 12, 7, 10, 8, 6, 9, 5, 4, 12};
+const int kCounts[kSubjectCount] = {16, 17, 24, 25, 30, 12, 8,  10, 6, 9, 11, 7, 14, 5,
+                                    10, 8,  9,  6,  12, 7,  10, 8,  6, 9, 5,  4, 12};
 
 constexpr int kThumbW = 72, kThumbH = 54;
 
@@ -415,8 +424,8 @@ bool write_demo_album(const std::string& db_path, const std::string& media, std:
         return false;
     }
     int64_t contatore = 0;
-    bool ok = exec(db, "BEGIN", error) &&
-              query_int(db, "select coalesce(max(contatore), 0) from indice", contatore, error);
+    bool ok =
+        exec(db, "BEGIN", error) && query_int(db, "select coalesce(max(contatore), 0) from indice", contatore, error);
     // A section of its own, kept off the curtain bar (posizione 8: the bar has
     // eight items), with three groups of three cities' subjects, in tree order.
     auto entry = [&](int indent, int salto, int padre, const std::string& voce, int posizione, int figli,
@@ -424,10 +433,9 @@ bool write_demo_album(const std::string& db_path, const std::string& media, std:
         return exec(db,
                     "INSERT INTO indice (contatore, codice_testo, tendina, voce, indent, salto, padre, posizione, "
                     "figli, immagini, immagine) VALUES (" +
-                        std::to_string(++contatore) + ", 0, 1, " + quoted(voce) + ", " + std::to_string(indent) +
-                        ", " + std::to_string(salto) + ", " + std::to_string(padre) + ", " +
-                        std::to_string(posizione) + ", " + std::to_string(figli) + ", " + std::to_string(immagini) +
-                        ", 0)",
+                        std::to_string(++contatore) + ", 0, 1, " + quoted(voce) + ", " + std::to_string(indent) + ", " +
+                        std::to_string(salto) + ", " + std::to_string(padre) + ", " + std::to_string(posizione) + ", " +
+                        std::to_string(figli) + ", " + std::to_string(immagini) + ", 0)",
                     error);
     };
     ok = ok && entry(0, kSection, 0, "Fotografie d'Italia", 8, 1, 0);
@@ -444,10 +452,10 @@ bool write_demo_album(const std::string& db_path, const std::string& media, std:
                             std::to_string(code) + ", " + quoted(img) + ", " + std::to_string(n) + ", " +
                             quoted(caption) + ", 1)",
                         error) &&
-                   save_canvas(numbered_picture(kThumbW, kThumbH, n, subject, ""),
-                               media + "/ico_alb/" + img + "n.jpg", true, error) &&
-                   save_canvas(numbered_picture(400, 300, n, subject, caption), media + "/full/" + img + "n.jpg",
-                               true, error);
+                   save_canvas(numbered_picture(kThumbW, kThumbH, n, subject, ""), media + "/ico_alb/" + img + "n.jpg",
+                               true, error) &&
+                   save_canvas(numbered_picture(400, 300, n, subject, caption), media + "/full/" + img + "n.jpg", true,
+                               error);
         }
         ++subject;
         return done;
@@ -455,8 +463,7 @@ bool write_demo_album(const std::string& db_path, const std::string& media, std:
     for (int group = 0; group < 3 && ok; ++group) {
         const int group_code = kSection + 1 + group;
         ok = entry(1, group_code, kSection, kGroups[group], group, 1, 0);
-        for (int k = 0; k < 9 && ok; ++k)
-            ok = write_subject(group_code, k, kCities[3 * group + k / 3].subjects[k % 3]);
+        for (int k = 0; k < 9 && ok; ++k) ok = write_subject(group_code, k, kCities[3 * group + k / 3].subjects[k % 3]);
     }
     ok = ok && exec(db, "COMMIT", error);
     // Thumbnails for the cards' own pictures of every entry of the album.

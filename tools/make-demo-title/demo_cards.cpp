@@ -100,14 +100,16 @@ std::vector<Text> texts() {
           "riporta la musica.",
           filler, filler}},
         {kDouble * 10 + 1,
-         {"<b>Canova</b>", "Antonio Canova nacque a Possagno nel 1757. Il pulsante accanto al testo mostra il "
-                           "secondo testo, letto da una voce.",
-          "Si legge anche il secondo testo di <a href=\"#" + std::to_string(kDoubleOther * 10 + 3) +
-              "\">Tiziano</a>.",
+         {"<b>Canova</b>",
+          "Antonio Canova nacque a Possagno nel 1757. Il pulsante accanto al testo mostra il "
+          "secondo testo, letto da una voce.",
+          "Si legge anche il secondo testo di <a href=\"#" + std::to_string(kDoubleOther * 10 + 3) + "\">Tiziano</a>.",
           filler}},
-        {kDouble * 10 + 3, {"<b>Canova, seconda voce</b>", "Amore e Psiche, Paolina Borghese, le Grazie: il marmo "
-                                                           "di Canova sembra respirare.",
-                            filler}},
+        {kDouble * 10 + 3,
+         {"<b>Canova, seconda voce</b>",
+          "Amore e Psiche, Paolina Borghese, le Grazie: il marmo "
+          "di Canova sembra respirare.",
+          filler}},
         {kDoubleOther * 10 + 1, {"<b>Tiziano</b>", "Tiziano Vecellio, da Pieve di Cadore a Venezia.", filler}},
         {kDoubleOther * 10 + 3,
          {"<b>Tiziano, seconda voce</b>", "L'Assunta dei Frari: il rosso di Tiziano accende la chiesa.", filler}},
@@ -125,8 +127,10 @@ std::vector<Text> texts() {
         {kInDepth * 10 + 1,
          {"<b>Ville venete</b>",
           "Lungo il Brenta e sui colli, le ville di Palladio. Le icone in alto aprono gli approfondimenti; "
-          "la <a href=\"#" + std::to_string(kAncestorCard * 10 + 1) + "\">Riviera del Brenta</a> si vede nel "
-          "menu delle schede.",
+          "la <a href=\"#" +
+              std::to_string(kAncestorCard * 10 + 1) +
+              "\">Riviera del Brenta</a> si vede nel "
+              "menu delle schede.",
           filler}},
         {kAncestorCard * 10 + 1,
          {"<b>La Riviera del Brenta</b>",
@@ -140,9 +144,8 @@ std::vector<Text> texts() {
         {kFourTexts * 10 + 4, {"<b>Sera</b>", "La sera, la passeggiata. " + filler + " " + filler}},
     };
     const std::vector<std::pair<int, const char*>> plain = {
-        {531, "Gli Uffizi"}, {532, "Brera"},   {533, "Il Museo Egizio"}, {551, "San Lorenzo"},
-        {552, "Lucca"},      {553, "Arezzo"},  {561, "La Rotonda"},      {562, "La Malcontenta"},
-        {563, "Villa Barbaro"}};
+        {531, "Gli Uffizi"}, {532, "Brera"},      {533, "Il Museo Egizio"}, {551, "San Lorenzo"},  {552, "Lucca"},
+        {553, "Arezzo"},     {561, "La Rotonda"}, {562, "La Malcontenta"},  {563, "Villa Barbaro"}};
     for (const auto& [code, title] : plain)
         t.push_back({int64_t(code) * 10 + 1, {std::string("<b>") + title + "</b>", filler, filler}});
     // The list card's further cards, each under its own title.
@@ -347,7 +350,8 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
     // lit where its parent's item stands.
     if (!exec(db,
               "UPDATE menu SET x2_roll = x_roll, y2_roll = y_roll, l2_roll = l_roll, a2_roll = a_roll, "
-              "x2_menu = x_menu, y2_menu = y_menu WHERE codice_menu = " + std::to_string(kSection),
+              "x2_menu = x_menu, y2_menu = y_menu WHERE codice_menu = " +
+                  std::to_string(kSection),
               error) ||
         !exec(db,
               "INSERT INTO menu (codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, "

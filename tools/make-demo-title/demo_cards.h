@@ -16,9 +16,8 @@ namespace demo {
 // Codes of its screens, for tests.
 namespace cards {
 constexpr int kSection = 500;
-constexpr int kQuotations = 501, kNarrated = 502, kList = 503, kFourTexts = 504, kStripGroup = 505,
-              kInDepth = 506, kMenuPicture = 507, kDouble = 508, kDoubleOther = 509, kIconText = 510,
-              kAncestorCard = 511;
+constexpr int kQuotations = 501, kNarrated = 502, kList = 503, kFourTexts = 504, kStripGroup = 505, kInDepth = 506,
+              kMenuPicture = 507, kDouble = 508, kDoubleOther = 509, kIconText = 510, kAncestorCard = 511;
 // The menu of the two cards that keep the menu's command labels (quotations, narrated): their page
 // is its own, apart from that of the section's cards that set the card labels.
 constexpr int kTales = 512;

@@ -1,9 +1,10 @@
-#include "demo_files.h"
 #include "demo_cursors.h"
 
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+
+#include "demo_files.h"
 
 namespace demo {
 

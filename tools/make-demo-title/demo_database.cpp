@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "demo_menu_kinds.h"
-#include "demo_shows.h"
 #include "demo_panorama_screens.h"
+#include "demo_shows.h"
 #include "startup/schema.h"
 
 namespace demo {

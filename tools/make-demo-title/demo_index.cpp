@@ -62,20 +62,25 @@ std::vector<NewRow> section_rows() {
         std::string towns;
         for (int j = 0; j < 5; ++j) towns += std::string(j ? (j == 4 ? " e " : ", ") : "") + r.towns[j];
         rows.push_back({base, 1, 0, r.name,
-                        "<p><b>" + std::string(r.name) + "</b></p><p>In " + r.name + " la guida propone cinque "
-                        "tappe: " + towns + ". Ogni città ha la sua pagina con i luoghi da vedere.</p>"});
+                        "<p><b>" + std::string(r.name) + "</b></p><p>In " + r.name +
+                            " la guida propone cinque "
+                            "tappe: " +
+                            towns + ". Ogni città ha la sua pagina con i luoghi da vedere.</p>"});
         for (int j = 0; j < 5; ++j) {
             const int32_t salto = kCards[card++ % 9];
             const std::string town = r.towns[j];
             rows.push_back({base + 10 * (j + 1), 2, salto, town,
                             "<p><b>" + town + "</b></p><p>" + town + " è una delle città di " + r.name +
-                            ": un centro storico da girare a piedi, una piazza principale, un museo civico e una "
-                            "cucina di prodotti locali.</p><p>Arrivo in treno o in auto; la visita richiede "
-                            "una giornata.</p>"});
+                                ": un centro storico da girare a piedi, una piazza principale, un museo civico e una "
+                                "cucina di prodotti locali.</p><p>Arrivo in treno o in auto; la visita richiede "
+                                "una giornata.</p>"});
             rows.push_back({base + 10 * (j + 1) + 1, 3, salto, "Da vedere a " + town,
-                            "<p><b>Da vedere a " + town + "</b></p><p>Il duomo, il palazzo comunale e le "
-                            "botteghe del centro; nei dintorni di " + town + ", un itinerario a piedi di mezza "
-                            "giornata tra colline, borghi e belvedere.</p>"});
+                            "<p><b>Da vedere a " + town +
+                                "</b></p><p>Il duomo, il palazzo comunale e le "
+                                "botteghe del centro; nei dintorni di " +
+                                town +
+                                ", un itinerario a piedi di mezza "
+                                "giornata tra colline, borghi e belvedere.</p>"});
         }
     }
     return rows;

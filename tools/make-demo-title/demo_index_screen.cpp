@@ -100,8 +100,10 @@ void draw_index_screen_furniture(cairo_t* cr) {
 
 bool write_index_screen_pictures(const std::string& media, std::string& error) {
     const std::string utility = media + "/utility/";
-    bool ok = write_square(utility + "plus.bmp", 9, [](cairo_t* cr, int size) { box(cr, size, true); }, error) &&
-              write_square(utility + "minus.bmp", 9, [](cairo_t* cr, int size) { box(cr, size, false); }, error) &&
+    bool ok = write_square(
+                  utility + "plus.bmp", 9, [](cairo_t* cr, int size) { box(cr, size, true); }, error) &&
+              write_square(
+                  utility + "minus.bmp", 9, [](cairo_t* cr, int size) { box(cr, size, false); }, error) &&
               write_square(
                   utility + "ico_alb.bmp", 12,
                   [](cairo_t* cr, int size) {

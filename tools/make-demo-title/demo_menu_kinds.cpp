@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "demo_pictures.h"
-#include "platform/hot_spot_map.h"
 #include "demo_sql.h"
+#include "platform/hot_spot_map.h"
 
 namespace demo {
 
@@ -40,7 +40,8 @@ const Item kNorollItems[] = {{101, 24, 76, 140, 26, "Roma"},
                              {950, 332, 76, 140, 26, "Coste"},
                              {55555, 486, 76, 100, 26, "Il mondo"}};
 // 912: icons with their caption boxes to the right.
-const Item kGabbiaIcons[] = {{201, 60, 120, 64, 64, "Napoli"}, {202, 60, 220, 64, 64, "Amalfi"}, {203, 60, 320, 64, 64, "Sicilia"}};
+const Item kGabbiaIcons[] = {
+    {201, 60, 120, 64, 64, "Napoli"}, {202, 60, 220, 64, 64, "Amalfi"}, {203, 60, 320, 64, 64, "Sicilia"}};
 // 920 shares its page with 960, whose text the engine places in the box (270, 125) 325 x 270: what
 // the page paints stands around that box. The parent's column (900) on the left, from y 84 every
 // 46 pixels (its six items end at y 354); the lake of the sprite under it; the own items in a row
@@ -85,7 +86,8 @@ void set(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g,
 void text(cairo_t* cr, const std::string& s, double px, double x, double y, double w, double h, Rgb colour,
           bool bold = true, PangoAlignment align = PANGO_ALIGN_CENTER) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* fd = pango_font_description_from_string(bold ? "Liberation Sans Bold" : "Liberation Serif Italic");
+    PangoFontDescription* fd =
+        pango_font_description_from_string(bold ? "Liberation Sans Bold" : "Liberation Serif Italic");
     pango_font_description_set_absolute_size(fd, px * PANGO_SCALE);
     pango_layout_set_font_description(layout, fd);
     pango_font_description_free(fd);
@@ -191,7 +193,8 @@ bool menu_items(sqlite3* db, int code, std::vector<PlacedItem>& items, std::stri
 }
 
 bool save(cairo_surface_t* s, const std::string& path, std::string& error) {
-    bool ok = path.size() > 4 && path.substr(path.size() - 4) == ".jpg" ? save_jpg(s, path, error) : save_bmp(s, path, error);
+    bool ok =
+        path.size() > 4 && path.substr(path.size() - 4) == ".jpg" ? save_jpg(s, path, error) : save_bmp(s, path, error);
     cairo_surface_destroy(s);
     return ok;
 }
@@ -209,16 +212,19 @@ bool picture(const std::string& path, int w, int h, const Painter& paint, std::s
 bool item_sheet(const std::string& path, const std::vector<Item>& items, std::string& error) {
     int w = 1, h = 0;
     for (const Item& i : items) w = std::max(w, i.l), h += i.a;
-    return picture(path, w, std::max(h, 1), [&](cairo_t* cr) {
-        int y = 0;
-        for (const Item& i : items) {
-            set(cr, kParchment);
-            cairo_rectangle(cr, 0, y, i.l, i.a);
-            cairo_fill(cr);
-            plate(cr, 0, y, i.l, i.a, i.label, true);
-            y += i.a;
-        }
-    }, error);
+    return picture(
+        path, w, std::max(h, 1),
+        [&](cairo_t* cr) {
+            int y = 0;
+            for (const Item& i : items) {
+                set(cr, kParchment);
+                cairo_rectangle(cr, 0, y, i.l, i.a);
+                cairo_fill(cr);
+                plate(cr, 0, y, i.l, i.a, i.label, true);
+                y += i.a;
+            }
+        },
+        error);
 }
 
 Cell n(int64_t v) { return Cell(v); }
@@ -305,7 +311,8 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
         boxes.push_back({n(912), n(i.salto), n(i.x + i.l + 16), n(i.y + 8), n(200), n(25)});
     }
     ordine = 1;
-    for (const Item& i : kIcons) icon_rows.push_back({n(930), n(i.salto), n(i.x), n(i.y), n(i.l), n(i.a), n(ordine++), n(1)});
+    for (const Item& i : kIcons)
+        icon_rows.push_back({n(930), n(i.salto), n(i.x), n(i.y), n(i.l), n(i.a), n(ordine++), n(1)});
     ordine = 1;
     for (const Item& i : kIconMapIcons)
         icon_rows.push_back({n(940), n(i.salto), n(i.x), n(i.y), n(i.l), n(i.a), n(ordine++), n(0)});
@@ -320,23 +327,25 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
                           n(kLakeY + 24 - f * 3)});
 
     const std::string codes = "(910, 912, 920, 930, 940, 950, 960)";
-    bool ok = exec(db, "BEGIN", error) && exec(db, "DELETE FROM menu WHERE codice_menu IN " + codes, error) &&
-              exec(db, "DELETE FROM menu_icone WHERE codice_menu IN " + codes, error) &&
-              exec(db, "DELETE FROM posizioni_didascalie WHERE codice_menu IN " + codes, error) &&
-              exec(db, "DELETE FROM regioni WHERE codice_menu IN " + codes, error) &&
-              insert_rows(db, "menu",
-                          {"codice_menu", "salto", "x", "y", "l", "a", "tipo_hsp", "x_roll", "y_roll", "l_roll",
-                           "a_roll", "x_menu", "y_menu", "x_dida", "y_dida"},
-                          menu_rows, error) &&
-              insert_rows(db, "menu_icone", {"codice_menu", "salto", "x", "y", "l", "a", "ordine", "animazione"},
-                          icon_rows, error) &&
-              insert_rows(db, "posizioni_didascalie", {"codice_menu", "codice_salto", "x_dida", "y_dida", "l_dida", "a_dida"},
-                          boxes, error) &&
-              insert_rows(db, "regioni", {"codice_menu", "salto", "hid", "x_roll", "y_roll", "l_roll", "a_roll", "x_sfd", "y_sfd"},
-                          regions, error) &&
-              insert_rows(db, "animazione", {"ordine", "nome_animazione", "x_roll", "y_roll", "l", "a", "x_inter", "y_inter"},
-                          frames, error) &&
-              exec(db, "COMMIT", error);
+    bool ok =
+        exec(db, "BEGIN", error) && exec(db, "DELETE FROM menu WHERE codice_menu IN " + codes, error) &&
+        exec(db, "DELETE FROM menu_icone WHERE codice_menu IN " + codes, error) &&
+        exec(db, "DELETE FROM posizioni_didascalie WHERE codice_menu IN " + codes, error) &&
+        exec(db, "DELETE FROM regioni WHERE codice_menu IN " + codes, error) &&
+        insert_rows(db, "menu",
+                    {"codice_menu", "salto", "x", "y", "l", "a", "tipo_hsp", "x_roll", "y_roll", "l_roll", "a_roll",
+                     "x_menu", "y_menu", "x_dida", "y_dida"},
+                    menu_rows, error) &&
+        insert_rows(db, "menu_icone", {"codice_menu", "salto", "x", "y", "l", "a", "ordine", "animazione"}, icon_rows,
+                    error) &&
+        insert_rows(db, "posizioni_didascalie", {"codice_menu", "codice_salto", "x_dida", "y_dida", "l_dida", "a_dida"},
+                    boxes, error) &&
+        insert_rows(db, "regioni",
+                    {"codice_menu", "salto", "hid", "x_roll", "y_roll", "l_roll", "a_roll", "x_sfd", "y_sfd"}, regions,
+                    error) &&
+        insert_rows(db, "animazione", {"ordine", "nome_animazione", "x_roll", "y_roll", "l", "a", "x_inter", "y_inter"},
+                    frames, error) &&
+        exec(db, "COMMIT", error);
     if (!ok) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
@@ -345,50 +354,65 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
     // ---- Pictures ----
     // 910: the row of items, their captions appear under them.
     std::vector<Item> noroll(std::begin(kNorollItems), std::end(kNorollItems));
-    ok = picture(sfondi + "borghi_sfd.bmp", 640, 480, [&](cairo_t* cr) {
-        page(cr, "Citt\u00e0 in breve", "Altri menu  \u203a  un menu senza roll-over");
-        for (const Item& i : noroll) plate(cr, i.x, i.y, i.l, i.a, i.label, false);
-        text(cr, "Passa sulle voci: il titolo appare sotto.", 15, 40, 200, 560, 30, kInk, false);
-        command_bar_strip(cr);
-    }, error) && item_sheet(sfondi + "borghi_rol.bmp", noroll, error);
+    ok = picture(
+             sfondi + "borghi_sfd.bmp", 640, 480,
+             [&](cairo_t* cr) {
+                 page(cr, "Citt\u00e0 in breve", "Altri menu  \u203a  un menu senza roll-over");
+                 for (const Item& i : noroll) plate(cr, i.x, i.y, i.l, i.a, i.label, false);
+                 text(cr, "Passa sulle voci: il titolo appare sotto.", 15, 40, 200, 560, 30, kInk, false);
+                 command_bar_strip(cr);
+             },
+             error) &&
+         item_sheet(sfondi + "borghi_rol.bmp", noroll, error);
     // 912: icons with caption boxes.
-    ok = ok && picture(sfondi + "dispensa_sfd.bmp", 640, 480, [&](cairo_t* cr) {
-        page(cr, "La dispensa", "Altri menu  \u203a  icone con i riquadri delle didascalie");
-        int k = 0;
-        for (const Item& i : kGabbiaIcons) {
-            icon(cr, i.x, i.y, i.l, i.a, i.label, k++);
-            set(cr, kGold, 0.6);
-            cairo_rectangle(cr, i.x + i.l + 14, i.y + 6, 204, 44);
-            cairo_stroke(cr);
-        }
-        command_bar_strip(cr);
-    }, error);
+    ok = ok && picture(
+                   sfondi + "dispensa_sfd.bmp", 640, 480,
+                   [&](cairo_t* cr) {
+                       page(cr, "La dispensa", "Altri menu  \u203a  icone con i riquadri delle didascalie");
+                       int k = 0;
+                       for (const Item& i : kGabbiaIcons) {
+                           icon(cr, i.x, i.y, i.l, i.a, i.label, k++);
+                           set(cr, kGold, 0.6);
+                           cairo_rectangle(cr, i.x + i.l + 14, i.y + 6, 204, 44);
+                           cairo_stroke(cr);
+                       }
+                       command_bar_strip(cr);
+                   },
+                   error);
     // 920: inside its parent's menu; own items on the left; the sprite sheet of the parent.
     std::vector<Item> own(std::begin(kMenurollOwn), std::end(kMenurollOwn));
-    ok = ok && picture(sfondi + "laghi_sfd.bmp", 640, 480, [&](cairo_t* cr) {
-        page(cr, "Laghi", "Altri menu  \u203a  un menu dentro il menu");
-        set(cr, kSeaLight);
-        cairo_rectangle(cr, kLakeX, kLakeY, kLakeW, kLakeH);
-        cairo_fill(cr);
-        for (const Item& i : own) plate(cr, i.x, i.y, i.l, i.a, i.label, false);
-        for (const PlacedItem& i : column) plate(cr, i.x, i.y, i.l, i.a, i.label, false);
-        command_bar_strip(cr);
-    }, error) && item_sheet(sfondi + "laghi_rol.bmp", own, error);
-    ok = ok && picture(media + "/animazio/altri.bmp", 160, 40, [&](cairo_t* cr) {
-        set(cr, kSeaLight);
-        cairo_paint(cr);
-        for (int f = 0; f < 4; ++f) {
-            cairo_move_to(cr, f * 40 + 20, 4 + f);
-            cairo_line_to(cr, f * 40 + 34, 30);
-            cairo_line_to(cr, f * 40 + 8, 30);
-            cairo_close_path(cr);
-            set(cr, kCream);
-            cairo_fill(cr);
-            set(cr, kDeep);
-            cairo_rectangle(cr, f * 40 + 6, 32, 30, 4);
-            cairo_fill(cr);
-        }
-    }, error);
+    ok = ok &&
+         picture(
+             sfondi + "laghi_sfd.bmp", 640, 480,
+             [&](cairo_t* cr) {
+                 page(cr, "Laghi", "Altri menu  \u203a  un menu dentro il menu");
+                 set(cr, kSeaLight);
+                 cairo_rectangle(cr, kLakeX, kLakeY, kLakeW, kLakeH);
+                 cairo_fill(cr);
+                 for (const Item& i : own) plate(cr, i.x, i.y, i.l, i.a, i.label, false);
+                 for (const PlacedItem& i : column) plate(cr, i.x, i.y, i.l, i.a, i.label, false);
+                 command_bar_strip(cr);
+             },
+             error) &&
+         item_sheet(sfondi + "laghi_rol.bmp", own, error);
+    ok = ok && picture(
+                   media + "/animazio/altri.bmp", 160, 40,
+                   [&](cairo_t* cr) {
+                       set(cr, kSeaLight);
+                       cairo_paint(cr);
+                       for (int f = 0; f < 4; ++f) {
+                           cairo_move_to(cr, f * 40 + 20, 4 + f);
+                           cairo_line_to(cr, f * 40 + 34, 30);
+                           cairo_line_to(cr, f * 40 + 8, 30);
+                           cairo_close_path(cr);
+                           set(cr, kCream);
+                           cairo_fill(cr);
+                           set(cr, kDeep);
+                           cairo_rectangle(cr, f * 40 + 6, 32, 30, 4);
+                           cairo_fill(cr);
+                       }
+                   },
+                   error);
     // 930: with and without its icons, and each icon alone.
     auto icon_page = [&](bool with_icons) {
         return [&, with_icons](cairo_t* cr) {
@@ -404,8 +428,9 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
          picture(sfondi + "sapori_ico.bmp", 640, 480, icon_page(false), error);
     for (int k = 0; k < 4 && ok; ++k) {
         const Item& i = kIcons[k];
-        ok = picture(media + "/ico_menu/sapori/icona" + std::to_string(k + 1) + ".bmp", i.l, i.a,
-                     [&](cairo_t* cr) { icon(cr, 0, 0, i.l, i.a, i.label, k); }, error);
+        ok = picture(
+            media + "/ico_menu/sapori/icona" + std::to_string(k + 1) + ".bmp", i.l, i.a,
+            [&](cairo_t* cr) { icon(cr, 0, 0, i.l, i.a, i.label, k); }, error);
     }
     // 940: two regions and two icons; the sheet holds each region lit.
     auto region_path = [](cairo_t* cr, const Region& r, double dx, double dy) {
@@ -413,32 +438,38 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
         for (size_t k = 1; k < r.xs.size(); ++k) cairo_line_to(cr, r.xs[k] + dx, r.ys[k] + dy);
         cairo_close_path(cr);
     };
-    ok = ok && picture(sfondi + "isole_sfd.bmp", 640, 480, [&](cairo_t* cr) {
-        page(cr, "Il Sud in cartolina", "Altri menu  \u203a  una carta con le sue icone");
-        set(cr, kSeaLight);
-        cairo_rectangle(cr, 60, 90, 320, 330);
-        cairo_fill(cr);
-        for (const Region& r : kRegions) {
-            region_path(cr, r, 0, 0);
-            set(cr, kOlive);
-            cairo_fill(cr);
-        }
-        int k = 0;
-        for (const Item& i : kIconMapIcons) icon(cr, i.x, i.y, i.l, i.a, i.label, k++);
-        command_bar_strip(cr);
-    }, error);
-    ok = ok && picture(media + "/mappa/isole_rol1.bmp", 160, 220, [&](cairo_t* cr) {
-        int y = 0;
-        for (const Region& r : kRegions) {
-            set(cr, kSeaLight);
-            cairo_rectangle(cr, 0, y, r.l, r.a);
-            cairo_fill(cr);
-            region_path(cr, r, -r.x, y - r.y);
-            set(cr, kTerracotta);
-            cairo_fill(cr);
-            y += r.a;
-        }
-    }, error);
+    ok = ok && picture(
+                   sfondi + "isole_sfd.bmp", 640, 480,
+                   [&](cairo_t* cr) {
+                       page(cr, "Il Sud in cartolina", "Altri menu  \u203a  una carta con le sue icone");
+                       set(cr, kSeaLight);
+                       cairo_rectangle(cr, 60, 90, 320, 330);
+                       cairo_fill(cr);
+                       for (const Region& r : kRegions) {
+                           region_path(cr, r, 0, 0);
+                           set(cr, kOlive);
+                           cairo_fill(cr);
+                       }
+                       int k = 0;
+                       for (const Item& i : kIconMapIcons) icon(cr, i.x, i.y, i.l, i.a, i.label, k++);
+                       command_bar_strip(cr);
+                   },
+                   error);
+    ok = ok && picture(
+                   media + "/mappa/isole_rol1.bmp", 160, 220,
+                   [&](cairo_t* cr) {
+                       int y = 0;
+                       for (const Region& r : kRegions) {
+                           set(cr, kSeaLight);
+                           cairo_rectangle(cr, 0, y, r.l, r.a);
+                           cairo_fill(cr);
+                           region_path(cr, r, -r.x, y - r.y);
+                           set(cr, kTerracotta);
+                           cairo_fill(cr);
+                           y += r.a;
+                       }
+                   },
+                   error);
     if (ok) {
         platform::HotSpotMap map;
         for (const Region& r : kRegions) map.areas.push_back(platform::HotSpotArea::polygon(r.hid, r.xs, r.ys));
@@ -449,34 +480,46 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
     }
     // 950: 910's row with the entry of "Coste" lit, and the wide picture with its own sheet.
     std::vector<Item> zoom(std::begin(kZoomItems), std::end(kZoomItems));
-    ok = ok && picture(sfondi + "coste_sfd.bmp", 640, 480, [&](cairo_t* cr) {
-        page(cr, "Coste", "Citt\u00e0 in breve  \u203a  un menu che scorre");
-        for (const Item& i : noroll) plate(cr, i.x, i.y, i.l, i.a, i.label, false);
-        command_bar_strip(cr);
-    }, error) && picture(sfondi + "coste_zom.bmp", kZoomWidth, kZoomHeight, [&](cairo_t* cr) {
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, kZoomWidth, 0);
-        cairo_pattern_add_color_stop_rgb(p, 0, kSeaLight.r, kSeaLight.g, kSeaLight.b);
-        cairo_pattern_add_color_stop_rgb(p, 1, kSea.r, kSea.g, kSea.b);
-        cairo_rectangle(cr, 0, 0, kZoomWidth, kZoomHeight);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
-        int k = 0;
-        for (const Item& i : zoom) {
-            icon(cr, i.x, i.y, i.l, i.a, i.label, k++);
-            text(cr, i.label, 18, i.x, i.y + i.a + 8, i.l, 24, kCream);
-        }
-    }, error) && picture(sfondi + "coste_rol.bmp", 180, 180 * 6, [&](cairo_t* cr) {
-        int y = 0, k = 0;
-        for (const Item& i : zoom) {
-            icon(cr, 0, y, i.l, i.a, i.label, k++);
-            set(cr, kGold);
-            cairo_set_line_width(cr, 6);
-            rounded(cr, 3, y + 3, i.l - 6, i.a - 6, 8);
-            cairo_stroke(cr);
-            y += i.a;
-        }
-    }, error);
+    ok = ok &&
+         picture(
+             sfondi + "coste_sfd.bmp", 640, 480,
+             [&](cairo_t* cr) {
+                 page(cr, "Coste", "Citt\u00e0 in breve  \u203a  un menu che scorre");
+                 for (const Item& i : noroll) plate(cr, i.x, i.y, i.l, i.a, i.label, false);
+                 command_bar_strip(cr);
+             },
+             error) &&
+         picture(
+             sfondi + "coste_zom.bmp", kZoomWidth, kZoomHeight,
+             [&](cairo_t* cr) {
+                 cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, kZoomWidth, 0);
+                 cairo_pattern_add_color_stop_rgb(p, 0, kSeaLight.r, kSeaLight.g, kSeaLight.b);
+                 cairo_pattern_add_color_stop_rgb(p, 1, kSea.r, kSea.g, kSea.b);
+                 cairo_rectangle(cr, 0, 0, kZoomWidth, kZoomHeight);
+                 cairo_set_source(cr, p);
+                 cairo_fill(cr);
+                 cairo_pattern_destroy(p);
+                 int k = 0;
+                 for (const Item& i : zoom) {
+                     icon(cr, i.x, i.y, i.l, i.a, i.label, k++);
+                     text(cr, i.label, 18, i.x, i.y + i.a + 8, i.l, 24, kCream);
+                 }
+             },
+             error) &&
+         picture(
+             sfondi + "coste_rol.bmp", 180, 180 * 6,
+             [&](cairo_t* cr) {
+                 int y = 0, k = 0;
+                 for (const Item& i : zoom) {
+                     icon(cr, 0, y, i.l, i.a, i.label, k++);
+                     set(cr, kGold);
+                     cairo_set_line_width(cr, 6);
+                     rounded(cr, 3, y + 3, i.l - 6, i.a - 6, 8);
+                     cairo_stroke(cr);
+                     y += i.a;
+                 }
+             },
+             error);
     // 960: its text beside 920's items.
     if (ok) {
         std::ofstream t(media + "/text/9601.atx", std::ios::binary | std::ios::trunc);
@@ -488,19 +531,22 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
     // The world maps of the screens that lead to it.
     for (const char* stem : {"main", "borghi", "sapori"}) {
         if (!ok) break;
-        ok = picture(media + "/mondo/" + stem + "_m.jpg", 640, 480, [&](cairo_t* cr) {
-            set(cr, kSea);
-            cairo_paint(cr);
-            set(cr, kOlive);
-            for (int k = 0; k < 6; ++k) {
-                cairo_arc(cr, 80 + k * 100, 200 + 60 * std::sin(k), 40 + 10 * (k % 3), 0, 2 * M_PI);
-                cairo_fill(cr);
-            }
-            text(cr, "Il mondo", 40, 0, 20, 640, 60, kCream, false);
-            text(cr, "Fai clic per tornare indietro", 16, 0, 410, 640, 30, kCream, false);
-            // The command labels of the screen before stay: their bar too.
-            command_bar_strip(cr);
-        }, error);
+        ok = picture(
+            media + "/mondo/" + stem + "_m.jpg", 640, 480,
+            [&](cairo_t* cr) {
+                set(cr, kSea);
+                cairo_paint(cr);
+                set(cr, kOlive);
+                for (int k = 0; k < 6; ++k) {
+                    cairo_arc(cr, 80 + k * 100, 200 + 60 * std::sin(k), 40 + 10 * (k % 3), 0, 2 * M_PI);
+                    cairo_fill(cr);
+                }
+                text(cr, "Il mondo", 40, 0, 20, 640, 60, kCream, false);
+                text(cr, "Fai clic per tornare indietro", 16, 0, 410, 640, 30, kCream, false);
+                // The command labels of the screen before stay: their bar too.
+                command_bar_strip(cr);
+            },
+            error);
     }
     return ok;
 }

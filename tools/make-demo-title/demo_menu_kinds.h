@@ -22,14 +22,14 @@ struct DemoPoint {
     int x, y;
 };
 struct DemoMenuKindPlaces {
-    DemoPoint noroll_items[4];     // 910: Roma, Firenze, Coste (zoom-roll), the world map
-    DemoPoint gabbia_icons[3];     // 912
-    DemoPoint menuroll_own[3];     // 920: own items, the last opens 960
-    DemoPoint icons[4];            // 930: highest ordine first; the last opens the world map
-    DemoPoint icon_map_icons[2];   // 940: the icons (Napoli, Sicilia)
-    DemoPoint icon_map_regions[2]; // 940: a point inside each region
-    DemoPoint zoom_items[6];       // 950: items on the wide picture, pixels of the picture
-    int zoom_picture_width;        // 950: the wide picture's width
+    DemoPoint noroll_items[4];      // 910: Roma, Firenze, Coste (zoom-roll), the world map
+    DemoPoint gabbia_icons[3];      // 912
+    DemoPoint menuroll_own[3];      // 920: own items, the last opens 960
+    DemoPoint icons[4];             // 930: highest ordine first; the last opens the world map
+    DemoPoint icon_map_icons[2];    // 940: the icons (Napoli, Sicilia)
+    DemoPoint icon_map_regions[2];  // 940: a point inside each region
+    DemoPoint zoom_items[6];        // 950: items on the wide picture, pixels of the picture
+    int zoom_picture_width;         // 950: the wide picture's width
 };
 const DemoMenuKindPlaces& demo_menu_kind_places();
 

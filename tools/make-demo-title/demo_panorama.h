@@ -23,7 +23,9 @@ constexpr int kPanoramaHorizon = 450;  // row of the horizon (the middle: the na
 constexpr int kCompassRow = 360;
 constexpr int kCompassRadius = 34;
 constexpr int kPanoramaNorthColumn = 360;  // the pan-0 column of both scenes
-constexpr int compass_column(int quarter) { return (kPanoramaNorthColumn + quarter * kPanoramaWidth / 4) % kPanoramaWidth; }
+constexpr int compass_column(int quarter) {
+    return (kPanoramaNorthColumn + quarter * kPanoramaWidth / 4) % kPanoramaWidth;
+}
 // Badge colours, 0xRRGGBB, in the order N, E, S, W.
 constexpr unsigned kCompassColours[4] = {0xC8201E, 0xE0A010, 0x7A2A9A, 0x1E8C3A};
 constexpr char kCompassLetters[4] = {'N', 'E', 'S', 'W'};

@@ -1,7 +1,4 @@
-#include "demo_files.h"
 #include "demo_pictures.h"
-
-#include "demo_index_screen.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -14,6 +11,8 @@
 #include <map>
 
 #include "demo_database.h"
+#include "demo_files.h"
+#include "demo_index_screen.h"
 #include "platform/hot_spot_map.h"
 
 namespace demo {
@@ -683,8 +682,9 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
         frame(cr, 90, 110, 460, 310);
         landscape(cr, 90, 110, 460, 310);
     }
-    command_band(cr, !rows.empty() ? (s.tipo == "menudoppio+testo" ? BarScreen::MenuWithText : BarScreen::Menu)
-                           : is_card(s.tipo) ? card_bar(s.tipo) : BarScreen::Menu);
+    command_band(cr, !rows.empty()     ? (s.tipo == "menudoppio+testo" ? BarScreen::MenuWithText : BarScreen::Menu)
+                     : is_card(s.tipo) ? card_bar(s.tipo)
+                                       : BarScreen::Menu);
     cairo_destroy(cr);
     bool ok = save_bmp(bg, sfondi + s.prefisso + "_sfd.bmp", error);
     if (ok && !rows.empty()) ok = write_roll_sheet(bg, rows, sfondi + s.prefisso + "_rol.bmp", error);
@@ -907,7 +907,7 @@ bool shows_parent_card_page(const std::string& tipo) {
 std::vector<std::string> bar_commands(BarScreen screen) {
     // The labels that the engine shows on each screen (its command-label modes): help, copy,
     // index, back, main menu, music, print, exit.
-    static const char* const kStems[8] = {"aiuto", "copia", "indice", "indietro",
+    static const char* const kStems[8] = {"aiuto",    "copia",  "indice", "indietro",
                                           "mainmenu", "musica", "stampa", "uscita"};
     static const bool kModes[7][8] = {
         {0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 1, 1, 1, 1, 0, 1}, {1, 1, 1, 1, 1, 1, 1, 1}, {1, 0, 0, 1, 1, 1, 0, 1},
@@ -921,14 +921,28 @@ std::vector<std::string> bar_commands(BarScreen screen) {
             mode = 1, main_menu_hidden = true;
             break;
         case BarScreen::Menu:
-        case BarScreen::CardAfterMenu: mode = 1; break;
+        case BarScreen::CardAfterMenu:
+            mode = 1;
+            break;
         case BarScreen::MenuWithText:
-        case BarScreen::Card: mode = 2; break;
-        case BarScreen::Album: mode = 3; break;
-        case BarScreen::Index: mode = 4; break;
-        case BarScreen::MusicChoice: mode = 5; break;
-        case BarScreen::Help: mode = 6; break;
-        case BarScreen::LeadIn: mode = 0; break;
+        case BarScreen::Card:
+            mode = 2;
+            break;
+        case BarScreen::Album:
+            mode = 3;
+            break;
+        case BarScreen::Index:
+            mode = 4;
+            break;
+        case BarScreen::MusicChoice:
+            mode = 5;
+            break;
+        case BarScreen::Help:
+            mode = 6;
+            break;
+        case BarScreen::LeadIn:
+            mode = 0;
+            break;
     }
     std::vector<std::string> out;
     for (int i = 0; i < 8; ++i) {

@@ -21,7 +21,19 @@ const std::vector<CommandLabel>& command_bar();
 // The kinds of background, by the commands that respond on them.
 // Card: a card that sets the card labels (the main text card, the card with icon strip);
 // CardAfterMenu: a card that keeps the labels of the menu it is opened from.
-enum class BarScreen { MainMenu, Menu, MenuWithText, Map, Card, CardAfterMenu, Album, Index, MusicChoice, Help, LeadIn };
+enum class BarScreen {
+    MainMenu,
+    Menu,
+    MenuWithText,
+    Map,
+    Card,
+    CardAfterMenu,
+    Album,
+    Index,
+    MusicChoice,
+    Help,
+    LeadIn
+};
 
 // The bar a card's page shows: Card for the kinds that set the card labels, CardAfterMenu for those
 // that keep the labels of the menu they are opened from.

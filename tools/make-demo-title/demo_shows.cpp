@@ -1,9 +1,8 @@
 #include "demo_shows.h"
 
-#include <algorithm>
-
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -97,7 +96,8 @@ cairo_surface_t* draw_slide(const std::string& title, int hue, int number, int w
     for (int layer = 0; layer < 3; ++layer) {
         cairo_move_to(cr, 0, h);
         for (int x = 0; x <= w; x += 8)
-            cairo_line_to(cr, x, h * (0.55 + 0.12 * layer) - std::sin(x / (60.0 + 25 * layer) + hue + layer) * h * 0.06);
+            cairo_line_to(cr, x,
+                          h * (0.55 + 0.12 * layer) - std::sin(x / (60.0 + 25 * layer) + hue + layer) * h * 0.06);
         cairo_line_to(cr, w, h);
         cairo_close_path(cr);
         cairo_set_source_rgb(cr, r * (0.5 + 0.2 * layer), gg * (0.6 + 0.15 * layer), b * 0.4);
@@ -118,8 +118,8 @@ cairo_surface_t* draw_slide(const std::string& title, int hue, int number, int w
     return s;
 }
 
-bool write_slide_picture(const std::string& path, const std::string& title, int hue, int number, int w, int h,
-                         bool jpg, std::string& error) {
+bool write_slide_picture(const std::string& path, const std::string& title, int hue, int number, int w, int h, bool jpg,
+                         std::string& error) {
     cairo_surface_t* s = draw_slide(title, hue, number, w, h);
     bool ok = jpg ? save_jpg(s, path, error) : save_bmp(s, path, error);
     cairo_surface_destroy(s);
@@ -135,8 +135,8 @@ bool write_menu_rows(sqlite3* db, int menu, const std::vector<int>& items, std::
         const std::string sql =
             "INSERT INTO menu (codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, "
             "y_menu) VALUES (" +
-            std::to_string(menu) + ", " + std::to_string(items[i]) + ", 372, " + std::to_string(y) + ", 240, 40, 1, 0, " +
-            std::to_string(40 * i) + ", 240, 40, 372, " + std::to_string(y) + ")";
+            std::to_string(menu) + ", " + std::to_string(items[i]) + ", 372, " + std::to_string(y) +
+            ", 240, 40, 1, 0, " + std::to_string(40 * i) + ", 240, 40, 372, " + std::to_string(y) + ")";
         if (!exec(db, sql, error)) return false;
     }
     return true;
@@ -182,12 +182,12 @@ bool write_demo_shows(sqlite3* db, const std::string& media_dir, std::string& er
 
     int n = 0;
     for (const Slide& s : kSlides) {
-        const std::string sql = "INSERT INTO slide (codice_slide, tempo, nome_slide, img, effetto, ritardo, grain, x, "
-                                "y) VALUES (" +
-                                std::to_string(s.code) + ", " + std::to_string(s.tempo) + ", " + quoted(s.folder) +
-                                ", " + quoted(s.img) + ", " + std::to_string(s.effetto) + ", " +
-                                std::to_string(s.ritardo) + ", " + std::to_string(s.grain) + ", " +
-                                std::to_string(s.x) + ", " + std::to_string(s.y) + ")";
+        const std::string sql =
+            "INSERT INTO slide (codice_slide, tempo, nome_slide, img, effetto, ritardo, grain, x, "
+            "y) VALUES (" +
+            std::to_string(s.code) + ", " + std::to_string(s.tempo) + ", " + quoted(s.folder) + ", " + quoted(s.img) +
+            ", " + std::to_string(s.effetto) + ", " + std::to_string(s.ritardo) + ", " + std::to_string(s.grain) +
+            ", " + std::to_string(s.x) + ", " + std::to_string(s.y) + ")";
         if (!exec(db, sql, error)) return false;
         if (!write_slide_picture((slide / s.folder / s.img).string(), s.title, n, n % 3, 640, 480, false, error))
             return false;
@@ -207,9 +207,10 @@ bool write_demo_shows(sqlite3* db, const std::string& media_dir, std::string& er
     }
 
     for (const CardPic& p : kCardPictures) {
-        const std::string sql = "INSERT INTO immagini_schede (codice_scheda, img, posizione, didascalia, album) VALUES (" +
-                                std::to_string(p.card) + ", " + quoted(p.img) + ", " + std::to_string(p.posizione) +
-                                ", " + quoted(p.caption) + ", 0)";
+        const std::string sql =
+            "INSERT INTO immagini_schede (codice_scheda, img, posizione, didascalia, album) VALUES (" +
+            std::to_string(p.card) + ", " + quoted(p.img) + ", " + std::to_string(p.posizione) + ", " +
+            quoted(p.caption) + ", 0)";
         if (!exec(db, sql, error)) return false;
         if (!write_slide_picture(media_dir + "/medie/" + p.img + ".bmp", p.caption, 20 + p.posizione, p.posizione, 280,
                                  210, false, error) ||

@@ -9,9 +9,6 @@
 #include "demo_audio.h"
 #include "demo_card_pictures.h"
 #include "demo_cards.h"
-#include "demo_music_pictures.h"
-#include "demo_panorama.h"
-#include "demo_panorama_screens.h"
 #include "demo_cursors.h"
 #include "demo_database.h"
 #include "demo_index.h"
@@ -19,6 +16,9 @@
 #include "demo_ini.h"
 #include "demo_menu_kinds.h"
 #include "demo_menus.h"
+#include "demo_music_pictures.h"
+#include "demo_panorama.h"
+#include "demo_panorama_screens.h"
 #include "demo_pictures.h"
 #include "demo_shows.h"
 #include "demo_texts.h"
@@ -60,10 +60,10 @@ bool write_database(const std::string& path, const std::string& media, std::stri
     bool ok = write_demo_card_rows(db, error) && write_demo_video_screens(db, media, error) &&
               write_demo_menus(db, error) && place_demo_menu_kind_columns(db, error) &&
               write_demo_video_menu_items(db, error) && write_demo_shows(db, media, error) &&
-              write_demo_window_shows(db, media, error) &&
-              write_demo_pictures(db, media, error) && write_demo_card_pictures(db, media, error) &&
-              write_music_choice_pictures(media, error) && write_demo_menu_kinds(db, media, error) &&
-              write_demo_card_media(db, media, error) && write_demo_video_screen_pages(db, media, error);
+              write_demo_window_shows(db, media, error) && write_demo_pictures(db, media, error) &&
+              write_demo_card_pictures(db, media, error) && write_music_choice_pictures(media, error) &&
+              write_demo_menu_kinds(db, media, error) && write_demo_card_media(db, media, error) &&
+              write_demo_video_screen_pages(db, media, error);
     sqlite3_close(db);
     return ok;
 }

@@ -36,12 +36,24 @@ void hsv(double h, double s, double v, double& r, double& g, double& b) {
     int i = int(h);
     double f = h - i, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (i % 6) {
-        case 0: r = v, g = t, b = p; break;
-        case 1: r = q, g = v, b = p; break;
-        case 2: r = p, g = v, b = t; break;
-        case 3: r = p, g = q, b = v; break;
-        case 4: r = t, g = p, b = v; break;
-        default: r = v, g = p, b = q; break;
+        case 0:
+            r = v, g = t, b = p;
+            break;
+        case 1:
+            r = q, g = v, b = p;
+            break;
+        case 2:
+            r = p, g = v, b = t;
+            break;
+        case 3:
+            r = p, g = q, b = v;
+            break;
+        case 4:
+            r = t, g = p, b = v;
+            break;
+        default:
+            r = v, g = p, b = q;
+            break;
     }
 }
 
@@ -385,7 +397,8 @@ const std::vector<NamedClip>& demo_clips() {
             if (n.name == "clip_c.avi") n.spec.width = 112, n.spec.height = 84;
         // The clips on a menu's page and beside a text stay clear of the menu's items and of the text.
         for (NamedClip& n : c)
-            if (n.name == "tevere.avi" || n.name == "ponte.avi") n.spec.width = kSmallClipW, n.spec.height = kSmallClipH;
+            if (n.name == "tevere.avi" || n.name == "ponte.avi")
+                n.spec.width = kSmallClipW, n.spec.height = kSmallClipH;
         DemoClipSpec nilo;
         nilo.frames = kDemoInteractiveFrames;
         nilo.chapter_frames = kDemoInteractiveChapterFrames[1];

@@ -7,8 +7,8 @@
 
 #include "demo_database.h"
 #include "demo_files.h"
-#include "demo_pictures.h"
 #include "demo_panorama.h"
+#include "demo_pictures.h"
 #include "demo_sql.h"
 #include "demo_video.h"
 #include "platform/picture.h"
@@ -180,7 +180,7 @@ bool copy_picture(const std::string& from, const std::string& to, std::string& e
         return false;
     }
     return to.size() > 4 && to.compare(to.size() - 4, 4, ".jpg") == 0 ? save_jpg(p->surface, to, error)
-                                                                         : save_bmp(p->surface, to, error);
+                                                                      : save_bmp(p->surface, to, error);
 }
 
 }  // namespace
@@ -205,13 +205,14 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
 
     // The menu after the lead-in: its key does not begin with "menu", so its item is laid out here,
     // where the generator lays out the items of the other menus.
-    if (!insert_rows(db, "menu",
-                     {"codice_menu", "salto", "x", "y", "l", "a", "tipo_hsp", "x_roll", "y_roll", "l_roll", "a_roll",
-                      "x_menu", "y_menu"},
-                     {{Cell(int64_t(kVideoLeadInCode)), Cell(int64_t(kVideoFullCode)), Cell(int64_t(372)),
-                       Cell(int64_t(128)), Cell(int64_t(240)), Cell(int64_t(40)), Cell(int64_t(1)), Cell(int64_t(0)),
-                       Cell(int64_t(0)), Cell(int64_t(240)), Cell(int64_t(40)), Cell(int64_t(372)), Cell(int64_t(128))}},
-                     error))
+    if (!insert_rows(
+            db, "menu",
+            {"codice_menu", "salto", "x", "y", "l", "a", "tipo_hsp", "x_roll", "y_roll", "l_roll", "a_roll", "x_menu",
+             "y_menu"},
+            {{Cell(int64_t(kVideoLeadInCode)), Cell(int64_t(kVideoFullCode)), Cell(int64_t(372)), Cell(int64_t(128)),
+              Cell(int64_t(240)), Cell(int64_t(40)), Cell(int64_t(1)), Cell(int64_t(0)), Cell(int64_t(0)),
+              Cell(int64_t(240)), Cell(int64_t(40)), Cell(int64_t(372)), Cell(int64_t(128))}},
+            error))
         return false;
 
     std::vector<Row> icons;
@@ -230,13 +231,17 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     // title caption under them, at (140, 320), stays clear of the clip.
     const double vx = kVideoX, vy = kVideoY;
     if (!write_page(sfondi + "filmati_vid.bmp", "Video", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
-        !write_page(sfondi + "clip_b_vid.bmp", "Video con i pulsanti", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
-        !write_page(sfondi + "intro_b_sch.bmp", "Video a tutto schermo", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
-        !write_page(sfondi + "menuvid_a_sch.bmp", "Il filmato del menu", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
+        !write_page(sfondi + "clip_b_vid.bmp", "Video con i pulsanti", BarScreen::CardAfterMenu, vx, vy, 320, 240,
+                    error) ||
+        !write_page(sfondi + "intro_b_sch.bmp", "Video a tutto schermo", BarScreen::CardAfterMenu, vx, vy, 320, 240,
+                    error) ||
+        !write_page(sfondi + "menuvid_a_sch.bmp", "Il filmato del menu", BarScreen::CardAfterMenu, vx, vy, 320, 240,
+                    error) ||
         // The panorama that follows stands on the same page: no frame.
         !write_page(sfondi + "valle_sch.bmp", "La valle in video", BarScreen::CardAfterMenu, 0, 0, 0, 0, error) ||
         // The lead-in plays at (160, 120) (INI x_video_intro, y_video_intro); no command responds.
-        !write_page(sfondi + "intro_a_sf0.bmp", "Introduzione in video", BarScreen::LeadIn, 160, 120, 320, 240, error) ||
+        !write_page(sfondi + "intro_a_sf0.bmp", "Introduzione in video", BarScreen::LeadIn, 160, 120, 320, 240,
+                    error) ||
         // The icon menus' lead-ins, and the icon map "Il Sud in cartolina", play where the cards play.
         !write_page(sfondi + "isole_sf0.bmp", "Il Sud in cartolina", BarScreen::LeadIn, vx, vy, 320, 240, error) ||
         !write_page(sfondi + "brund_sf0.bmp", "Icone dopo il filmato", BarScreen::LeadIn, vx, vy, 320, 240, error) ||
@@ -248,13 +253,15 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     if (!write_chapter_window(sfondi + "nilo_rol.jpg", false, error) ||
         !write_chapter_window(sfondi + "nilo_rol2.jpg", true, error))
         return false;
-    const std::string text = "<p><b>Video e testo</b></p>\n"
-                             "<p>Il filmato accanto a questo testo scorre mentre la musica continua. "
-                             "Alla fine, o con un clic sul filmato, la scheda mostra la sua immagine.</p>\n";
+    const std::string text =
+        "<p><b>Video e testo</b></p>\n"
+        "<p>Il filmato accanto a questo testo scorre mentre la musica continua. "
+        "Alla fine, o con un clic sul filmato, la scheda mostra la sua immagine.</p>\n";
     if (!write_bytes(media + "/text/" + std::to_string(kVideoTextCode * 10 + 1) + ".atx", text, error)) return false;
-    const std::string river = "<p><b>Il Tevere</b></p>\n"
-                              "<p>Il fiume attraversa Roma da nord a sud. Il filmato di Ponte Sisto "
-                              "scorre accanto a questo testo, che resta quando il filmato finisce.</p>\n";
+    const std::string river =
+        "<p><b>Il Tevere</b></p>\n"
+        "<p>Il fiume attraversa Roma da nord a sud. Il filmato di Ponte Sisto "
+        "scorre accanto a questo testo, che resta quando il filmato finisce.</p>\n";
     if (!write_bytes(media + "/text/" + std::to_string(kRiverTextCode * 10 + 1) + ".atx", river, error)) return false;
     // The panorama after the valley's lead-in: the hills' picture under its own name.
     const std::string pan = "PAN 1\npicture " + std::string(kPanoramaColline) + ".jpg\npan0 " +
@@ -290,9 +297,10 @@ bool write_demo_video_menu_items(sqlite3* db, std::string& error) {
         const std::string n = std::to_string(k + 1);
         if (!exec(db,
                   "INSERT INTO menu (codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, "
-                  "y_menu) SELECT codice_menu, " + std::to_string(kRiverExtraItems[k]) + ", x, y + " + step + " * " + n +
-                      ", l, a, tipo_hsp, x_roll, y_roll + a_roll * " + n + ", l_roll, a_roll, x_menu, y_menu + " + step +
-                      " * " + n + " FROM menu WHERE codice_menu = " + std::to_string(kRiverMenuCode) +
+                  "y_menu) SELECT codice_menu, " +
+                      std::to_string(kRiverExtraItems[k]) + ", x, y + " + step + " * " + n +
+                      ", l, a, tipo_hsp, x_roll, y_roll + a_roll * " + n + ", l_roll, a_roll, x_menu, y_menu + " +
+                      step + " * " + n + " FROM menu WHERE codice_menu = " + std::to_string(kRiverMenuCode) +
                       " AND salto = " + std::to_string(kAncestorVideoCode),
                   error))
             return false;
@@ -325,7 +333,8 @@ bool write_demo_video_screen_pages(sqlite3* db, const std::string& media, std::s
     rgb(cr, 0.79, 0.64, 0.15);
     for (int k = 0; k < 7; ++k) {
         const double y = k * kMarkerH;
-        cairo_move_to(cr, 4, y + 8), cairo_line_to(cr, kMarkerW - 4, y + kMarkerH / 2.0), cairo_line_to(cr, 4, y + kMarkerH - 8);
+        cairo_move_to(cr, 4, y + 8), cairo_line_to(cr, kMarkerW - 4, y + kMarkerH / 2.0),
+            cairo_line_to(cr, 4, y + kMarkerH - 8);
         cairo_fill(cr);
     }
     cairo_destroy(cr);
@@ -336,16 +345,16 @@ bool write_demo_video_screen_pages(sqlite3* db, const std::string& media, std::s
            exec(db,
                 "UPDATE menu SET x2_roll = 0, y2_roll = (y_roll / a_roll) * " + std::to_string(kMarkerH) +
                     ", l2_roll = " + std::to_string(kMarkerW) + ", a2_roll = " + std::to_string(kMarkerH) +
-                    ", x2_menu = x_menu - " + std::to_string(kMarkerW + 6) + ", y2_menu = y_menu WHERE codice_menu = " +
-                    menu,
+                    ", x2_menu = x_menu - " + std::to_string(kMarkerW + 6) +
+                    ", y2_menu = y_menu WHERE codice_menu = " + menu,
                 error) &&
            exec(db,
                 "INSERT INTO menu (codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, "
                 "y_menu, x2_roll, y2_roll, l2_roll, a2_roll, x2_menu, y2_menu) SELECT codice_menu, " +
                     std::to_string(kAncestorVideoCode) +
                     ", x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, y_menu, x2_roll, y2_roll, "
-                    "l2_roll, a2_roll, x2_menu, y2_menu FROM menu WHERE codice_menu = " + menu +
-                    " AND salto = " + std::to_string(kRiverMenuCode),
+                    "l2_roll, a2_roll, x2_menu, y2_menu FROM menu WHERE codice_menu = " +
+                    menu + " AND salto = " + std::to_string(kRiverMenuCode),
                 error);
 }
 

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/richtext/document.h"
 #include "platform/library_symbols.h"
+#include "platform/richtext/document.h"
 
 namespace platform::richtext {
 
@@ -31,7 +31,7 @@ struct Libxml {
 
 // The library's entry points, or null when it cannot be loaded.
 const Libxml* libxml() {
-    static const Libxml* loaded = [] () -> const Libxml* {
+    static const Libxml* loaded = []() -> const Libxml* {
         void* lib = dlopen("libxml2.so.2", RTLD_NOW | RTLD_LOCAL);
         if (!lib) return nullptr;
         static Libxml x;
@@ -220,7 +220,6 @@ bool well_formed_utf8(std::string_view bytes) {
     }
     return true;
 }
-
 
 }  // namespace
 
