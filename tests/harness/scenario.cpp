@@ -23,6 +23,8 @@ namespace harness {
 
 const std::string& demo_title_dir() {
     static const std::string dir = [] {
+        // The test run makes one title before the tests and names it here.
+        if (const char* ready = std::getenv("GUIDA_DEMO_TITLE"); ready && *ready) return std::string(ready);
         std::string d = (fs::temp_directory_path() / ("guida-demo-" + std::to_string(::getpid()))).string();
         std::string error;
         if (!demo::make_demo_title(d, error)) throw std::runtime_error("demo title: " + error);

@@ -14,6 +14,11 @@
 class DemoTitleFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        if (const char* ready = std::getenv("GUIDA_DEMO_TITLE"); ready && *ready) {
+            dir_ = new std::string(ready);
+            shared_ = true;
+            return;
+        }
         char tmpl[] = "/tmp/demo_title_testXXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = new std::string(tmpl);
@@ -22,7 +27,7 @@ protected:
     }
     static void TearDownTestSuite() {
         std::error_code ec;
-        std::filesystem::remove_all(*dir_, ec);
+        if (!shared_) std::filesystem::remove_all(*dir_, ec);
         delete dir_;
         dir_ = nullptr;
     }
@@ -37,4 +42,5 @@ protected:
 
 private:
     inline static std::string* dir_ = nullptr;
+    inline static bool shared_ = false;
 };

@@ -129,11 +129,13 @@ TEST_F(DemoTitleTest, EveryScreenRowHasItsBackgroundAndMapsTheirHotSpotMaps) {
 }
 
 TEST_F(DemoTitleTest, RunningTwiceGivesTheSameTitle) {
+    // The generator runs again over a copy of a made title, never over the shared one.
+    const std::string again = harness::copy_of_demo_title();
     auto before = rows("SELECT count(*) AS n FROM menu");
     std::string error;
-    ASSERT_TRUE(demo::make_demo_title(dir(), error)) << error;
-    EXPECT_EQ(rows("SELECT count(*) AS n FROM menu"), before);
-    expect_picture(media("sfondi\\men_sfd.bmp"), 640, 480);
+    ASSERT_TRUE(demo::make_demo_title(again, error)) << error;
+    EXPECT_EQ(harness::query(again, "SELECT count(*) AS n FROM menu"), before);
+    expect_picture(again + "/" + demo::kMediaFolder + "sfondi\\men_sfd.bmp", 640, 480);
 }
 
 // The map's areas are where the map draws its regions: a point well inside each outline hits.
