@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
-# Builds guida with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# Checks the format, builds with AddressSanitizer and UndefinedBehaviorSanitizer
+# (a warning fails the build) and runs every test; then runs the tests that
+# play clips or run threads again in the Release build (build-plain, which the
+# soak uses too), where a heap fault is not hidden by the sanitizers'
+# allocator. Arguments go to the first ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGUIDA_SANITIZE=ON -DGUIDA_TESTS=ON >/dev/null
+scripts/check-format.sh
+# Compiler results are shared between clones of the project.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+jobs=$(nproc)
+
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGUIDA_SANITIZE=ON -DGUIDA_TESTS=ON -DGUIDA_WERROR=ON >/dev/null
 cmake --build build-test
-cd build-test
-ctest --output-on-failure -j "$(nproc)" "$@"
+(cd build-test && ctest --output-on-failure -j "$jobs" "$@")
+
+cmake -S . -B build-plain -G Ninja -DCMAKE_BUILD_TYPE=Release -DGUIDA_TESTS=ON -DGUIDA_WERROR=ON >/dev/null
+cmake --build build-plain --target guida_tests make-demo-title guida
+(cd build-plain && ctest --output-on-failure -j "$jobs" -R "$(cat ../tests/plain_build_tests.txt | paste -sd'|')")

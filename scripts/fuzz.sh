@@ -11,9 +11,10 @@ shift || true
 BUILD=build-fuzz
 
 scripts/install-deps.sh
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGUIDA_FUZZ=ON -DGUIDA_TESTS=OFF -DGUIDA_SANITIZE=OFF >/dev/null
-cmake --build "$BUILD" -j "${GUIDA_JOBS:-4}"
+cmake --build "$BUILD" -j "${GUIDA_JOBS:-$(nproc)}"
 
 # The seed corpus: the demo title's files of each kind.
 rm -rf "$BUILD/demo-title" "$BUILD/seeds"

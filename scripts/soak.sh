@@ -19,8 +19,10 @@ SAMPLE_EVERY=5     # seconds between samples
 QUIET_LIMIT=30     # seconds of an unchanged screen under input before the guide's CPU use is judged
 
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DGUIDA_TESTS=OFF >/dev/null
-cmake --build build -j "${GUIDA_JOBS:-4}" >/dev/null
+# The Release build of test.sh (tests built too, a warning an error): CI builds it once.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+cmake -S . -B build-plain -G Ninja -DCMAKE_BUILD_TYPE=Release -DGUIDA_TESTS=ON -DGUIDA_WERROR=ON >/dev/null
+cmake --build build-plain -j "${GUIDA_JOBS:-$(nproc)}" --target guida make-demo-title >/dev/null
 
 root="$(pwd)"
 work="$(mktemp -d)"
@@ -41,7 +43,7 @@ trap cleanup EXIT
 if [ -n "${GUIDA_SOAK_TITLE:-}" ]; then
   cp -r "$GUIDA_SOAK_TITLE" "$work/title"
 else
-  build/make-demo-title "$work/title" >/dev/null
+  build-plain/make-demo-title "$work/title" >/dev/null
 fi
 exec 5>"$work/display"
 Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -54,7 +56,7 @@ starts=0
 crashes=0
 normal_exits=0
 start_guide() {
-  (cd "$work/title" && exec "$root/build/guida") >>"$work/guide.log" 2>&1 &
+  (cd "$work/title" && exec "$root/build-plain/guida") >>"$work/guide.log" 2>&1 &
   guide_pid=$!
   starts=$((starts + 1))
   sleep 2

@@ -22,7 +22,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$MAKE_DEMO" "$work/title" >/dev/null
+if [ -n "${GUIDA_DEMO_TITLE:-}" ] && [ -d "$GUIDA_DEMO_TITLE" ]; then
+    # The test run's shared title, linked: the guide only adds files of its own.
+    cp -al "$GUIDA_DEMO_TITLE" "$work/title"
+else
+    "$MAKE_DEMO" "$work/title" >/dev/null
+fi
 title=$(grep -i '^titolo' "$work/title/miravo.ini" | head -n 1 | cut -d= -f2- | tr -d '\r')
 out="${E2E_SHOTS:-/tmp/guida-e2e}"
 mkdir -p "$out"

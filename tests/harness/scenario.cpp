@@ -4,12 +4,14 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "demo_ini.h"
 #include "demo_title.h"
 #include "engine/screen_names.h"
 #include "engine/screen_opener.h"
@@ -20,6 +22,32 @@
 namespace fs = std::filesystem;
 
 namespace harness {
+
+namespace {
+
+// Folders made by copy_of_demo_title, removed with the Scenario that used one
+// or when the test program ends.
+std::vector<std::string>& copies() {
+    static std::vector<std::string> v;
+    return v;
+}
+
+void remove_copies() {
+    for (const std::string& d : copies()) {
+        std::error_code ec;
+        fs::remove_all(d, ec);
+    }
+    copies().clear();
+}
+
+// The title's media folder as a folder name ("media").
+std::string media_folder_name() {
+    std::string m = demo::kMediaFolder;
+    while (!m.empty() && (m.back() == '\\' || m.back() == '/')) m.pop_back();
+    return m;
+}
+
+}  // namespace
 
 const std::string& demo_title_dir() {
     static const std::string dir = [] {
@@ -37,18 +65,39 @@ const std::string& demo_title_dir() {
     return dir;
 }
 
-namespace {
-std::vector<std::string> g_copies;
+std::string copy_of_demo_title(TitleCopy kind) {
+    static int n = 0;
+    if (copies().empty()) std::atexit(remove_copies);
+    const fs::path from = demo_title_dir();
+    const fs::path to =
+        fs::temp_directory_path() / ("guida-copy-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+    fs::remove_all(to);
+    copies().push_back(to.string());
+    fs::create_directories(to);
+    const std::string media = media_folder_name();
+    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path rel = it->path().lexically_relative(from);
+        const fs::path dest = to / rel;
+        if (it->is_directory()) {
+            fs::create_directory(dest);
+            continue;
+        }
+        // The engine only reads the media tree: its files are shared with the
+        // title by hard links (replace_file swaps one for a file of the copy's own).
+        std::error_code ec;
+        if (kind == TitleCopy::linked_media && rel.begin()->string() == media)
+            fs::create_hard_link(it->path(), dest, ec);
+        if (kind != TitleCopy::linked_media || rel.begin()->string() != media || ec) fs::copy_file(it->path(), dest);
+    }
+    return to.string();
 }
 
-std::string copy_of_demo_title() {
-    static int n = 0;
-    std::string d =
-        (fs::temp_directory_path() / ("guida-copy-" + std::to_string(::getpid()) + "-" + std::to_string(++n))).string();
-    fs::remove_all(d);
-    fs::copy(demo_title_dir(), d, fs::copy_options::recursive);
-    g_copies.push_back(d);
-    return d;
+void replace_file(const std::string& path, std::string_view bytes) {
+    // Removed first: a hard link to the shared title is never written through.
+    fs::remove(path);
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out) ADD_FAILURE() << "cannot write " << path;
 }
 
 void set_ini(const std::string& title_dir, const std::string& key, const std::string& value) {
@@ -61,7 +110,7 @@ void set_ini(const std::string& title_dir, const std::string& key, const std::st
             if (line.rfind(key + "=", 0) == 0) line = key + "=" + value;
             out += line + "\n";
         }
-        std::ofstream(e.path(), std::ios::trunc) << out;
+        replace_file(e.path().string(), out);
     }
 }
 
@@ -142,7 +191,10 @@ std::vector<int> menu_targets(const std::string& title_dir, int menu_code) {
     return out;
 }
 
-Scenario::Scenario(const std::string& title_dir, platform::RuntimeOptions opts) : title_dir_(title_dir) {
+Scenario::Scenario(const std::string& title_dir, platform::RuntimeOptions opts)
+    // The guide writes its index state into the title's data folder: a
+    // Scenario on the shared demo title runs on a copy of it.
+    : title_dir_(title_dir == demo_title_dir() ? copy_of_demo_title() : title_dir) {
     old_cwd_ = fs::current_path().string();
     fs::current_path(title_dir_);
     if (!opts.desktop) opts.desktop = &desktop_;
@@ -154,11 +206,11 @@ Scenario::~Scenario() {
     g_.reset();
     rt_.reset();
     fs::current_path(old_cwd_);
-    for (const std::string& d : g_copies) {
-        if (d == title_dir_) {
-            std::error_code ec;
-            fs::remove_all(d, ec);
-        }
+    auto& made = copies();
+    if (auto it = std::find(made.begin(), made.end(), title_dir_); it != made.end()) {
+        std::error_code ec;
+        fs::remove_all(*it, ec);
+        made.erase(it);
     }
 }
 

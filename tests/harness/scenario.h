@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/wired_guide.h"
@@ -16,8 +17,16 @@ namespace harness {
 const std::string& demo_title_dir();
 
 // Makes a fresh copy of the demo title that a test may change (remove a
-// file, edit the INI). Removed with the Scenario that made it.
-std::string copy_of_demo_title();
+// file, edit the INI, run SQL). The INI and the data folder are the copy's
+// own; the media files are hard links to the shared title's, so a media file
+// is changed only by replace_file() or by removing it, never written in
+// place. `whole` copies every file (a test that changes modes or writes in
+// place). Removed with the Scenario that used it, or when the program ends.
+enum class TitleCopy { linked_media, whole };
+std::string copy_of_demo_title(TitleCopy kind = TitleCopy::linked_media);
+
+// Puts a new file with `bytes` at `path`, removing what was there first.
+void replace_file(const std::string& path, std::string_view bytes);
 
 // Sets `key` to `value` in the INI file of a title folder (a copy made by
 // copy_of_demo_title); the line of the key must be there.

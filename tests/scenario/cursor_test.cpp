@@ -64,7 +64,7 @@ TEST(CursorScenario, TheMessageBoxKeepsItsOwnPictureWhileTheFileGoesToTheMainWin
 
 TEST(CursorScenario, AMissingOrCorruptCursorFileLeavesTheDefaultPointer) {
     std::string dir = harness::copy_of_demo_title();
-    { std::ofstream(dir + "/media/utility/lente.cur") << "not a cursor"; }
+    harness::replace_file(dir + "/media/utility/lente.cur", "not a cursor");
     harness::Scenario s(dir);
     s.start();
     Guide& g = s.g();

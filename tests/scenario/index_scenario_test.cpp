@@ -319,7 +319,7 @@ protected:
     DamagedIndex() : IndexScreen(damaged_title()) {}
     static std::string damaged_title() {
         const std::string title = harness::copy_of_demo_title();
-        std::ofstream(title + "/media/text/vundrel.txt", std::ios::binary) << "[12\n]]\n[\n\x01\xff[3]";
+        harness::replace_file(title + "/media/text/vundrel.txt", "[12\n]]\n[\n\x01\xff[3]");
         return title;
     }
 };

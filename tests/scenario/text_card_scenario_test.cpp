@@ -43,7 +43,7 @@ void write_bmp(const std::string& path, int w, int h) {
     b[26] = 1, b[27] = 0, b[28] = 24, b[29] = 0;
     for (size_t at : {30, 34, 38, 42, 46, 50}) put32(at, 0);
     put32(34, uint32_t(row) * h);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    harness::replace_file(path, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ TEST(TextCardScenario, ChildIconsAddressAndAncestorMenuCard) {
             "x2_roll, y2_roll, l2_roll, a2_roll, x2_menu, y2_menu) VALUES "
             "(100, 1012, 0, 0, 10, 10, 5, 6, 50, 20, 40, 200, 7, 8, 60, 30, 300, 60);");
     write_bmp(title + "/media/ico_menu/roma_ico.bmp", 12, 10);
-    std::ofstream(title + "/media/text/10121.atx") << "<p><b>Colosseo</b></p><p>Anfiteatro Flavio.</p>\n";
+    harness::replace_file(title + "/media/text/10121.atx", "<p><b>Colosseo</b></p><p>Anfiteatro Flavio.</p>\n");
 
     harness::Scenario s(title);
     ASSERT_TRUE(s.start_on(101, 1.0));

@@ -130,7 +130,7 @@ TEST_F(DemoTitleTest, EveryScreenRowHasItsBackgroundAndMapsTheirHotSpotMaps) {
 
 TEST_F(DemoTitleTest, RunningTwiceGivesTheSameTitle) {
     // The generator runs again over a copy of a made title, never over the shared one.
-    const std::string again = harness::copy_of_demo_title();
+    const std::string again = harness::copy_of_demo_title(harness::TitleCopy::whole);
     auto before = rows("SELECT count(*) AS n FROM menu");
     std::string error;
     ASSERT_TRUE(demo::make_demo_title(again, error)) << error;

@@ -124,7 +124,7 @@ Bytes cur(int32_t width, int32_t height) {
 }
 
 void write_file(const std::string& path, const Bytes& b) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    harness::replace_file(path, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
 }
 
 // Name, size and change time of every file under a folder.
@@ -352,7 +352,8 @@ TEST(HostileTitle, StartsWithAHostileMusicTrackAndBackground) {
 // A title on a read-only medium: the guide starts, walks its screens and
 // leaves every file as it was (the database saved in WAL mode too).
 TEST(HostileTitle, RunsFromAReadOnlyFolderWithoutChangingIt) {
-    std::string title = harness::copy_of_demo_title();
+    // Modes are a file's own: the copy shares no file with the shared title.
+    std::string title = harness::copy_of_demo_title(harness::TitleCopy::whole);
     ASSERT_EQ(harness::run_sql(title, "PRAGMA journal_mode=WAL"), "");
     ASSERT_FALSE(fs::exists(title + "/data/guida.mdb-wal"));
     for (const auto& e : fs::recursive_directory_iterator(title))
