@@ -438,8 +438,11 @@ bool takes_keys(Control* focus, const std::vector<Form*>& forms) {
 }  // namespace
 
 void Runtime::key_down(int key_code, int shift) {
+    Form* top = forms_.empty() ? nullptr : forms_.back();
+    const bool preview = top && top->KeyPreview;
+    if (preview && top->KeyDown) top->KeyDown(key_code, shift);
     if (takes_keys(focus_, forms_) && focus_->on_key(key_code, shift)) return;
-    if (!forms_.empty() && forms_.back()->KeyDown) forms_.back()->KeyDown(key_code, shift);
+    if (!preview && !forms_.empty() && forms_.back()->KeyDown) forms_.back()->KeyDown(key_code, shift);
 }
 void Runtime::text_input(const std::string& utf8) {
     if (takes_keys(focus_, forms_)) focus_->on_text(utf8);

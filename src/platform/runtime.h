@@ -100,7 +100,8 @@ public:
     void key_up(int key_code, int shift = 0);
     // Typed text (UTF-8) for the control that has the focus.
     void text_input(const std::string& utf8);
-    // The control that takes the keyboard (null: the top form's KeyDown only).
+    // The control that takes the keyboard (null: the top form's KeyDown only;
+    // a form with KeyPreview sees each key before that control).
     void set_focus(Control* c) { focus_ = c; }
     Control* focus() const { return focus_; }
     double pointer_x() const { return px_; }
