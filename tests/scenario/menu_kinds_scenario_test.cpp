@@ -272,6 +272,35 @@ TEST(MenuKindsScenario, ZoomRollMenuScrollsAndOpensAnItemOfItsWidePicture) {
     EXPECT_EQ(g.main.scrollup[0].Width, 14 * g.twips_per_pixel_x);
 }
 
+// An item of the wide picture opens only a screen of the tree: one that
+// names the narration spot or the world map does nothing when clicked.
+TEST(MenuKindsScenario, WidePictureItemsOfTheNarrationOrTheWorldMapOpenNothing) {
+    const std::string dir = harness::copy_of_demo_title();
+    ASSERT_EQ(harness::run_sql(dir, "update menu set salto=-100 where codice_menu=950 and salto=101"), "");
+    ASSERT_EQ(harness::run_sql(dir, "update menu set salto=55555 where codice_menu=950 and salto=102"), "");
+    Walk w(910, dir);
+    w.open(w.item(910, 950));
+    Guide& g = w.g();
+    ASSERT_EQ(g.screen_kind, "menu_zoomroll");
+    const int16_t history = g.history_count;
+    const std::string sound = g.main.SoundPlayer1.FileName;
+    for (int k : {0, 1}) {
+        SCOPED_TRACE(k);
+        const demo::DemoPoint item = places().zoom_items[k];
+        w.hover({item.x, 105 + item.y});
+        EXPECT_EQ(g.hovered_target, k == 0 ? -100 : 55555);
+        w.click({item.x, 105 + item.y});
+        EXPECT_EQ(g.screen_kind, "menu_zoomroll");
+        EXPECT_EQ(g.current_code, 950);
+        EXPECT_EQ(g.history_count, history);
+        EXPECT_EQ(g.main.SoundPlayer1.FileName, sound);
+    }
+    // A screen of the tree still opens.
+    const demo::DemoPoint item = places().zoom_items[2];
+    w.open({item.x, 105 + item.y});
+    EXPECT_EQ(g.current_code, 103);
+}
+
 TEST(MenuKindsScenario, IconMenuNamesItsIconsUnderThemAndOpensOne) {
     Walk w(930);
     Guide& g = w.g();
