@@ -106,10 +106,9 @@ bool show_ancestor_roll(Guide& g, bool parent_test, AncestorRedraw redraw) {
             return true;
         }
         if (!has_roll_windows(rs)) {
-            // An item whose pieces cannot be cut: nothing lit, and no target.
+            // An item whose pieces cannot be cut: nothing lit, but a click still opens it.
             g.main.fx_roll1.Visible = false;
             g.main.fx_roll2.Visible = false;
-            g.hovered_target = -1;
             return true;
         }
         show_roll_window(g, rs, g.main.fx_roll1, RollPiece::kFirst);
