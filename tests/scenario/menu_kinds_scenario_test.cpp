@@ -5,8 +5,10 @@
 
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "demo_menu_kinds.h"
 #include "harness/scenario.h"
@@ -170,6 +172,32 @@ TEST(MenuKindsScenario, MenuInsideItsParentLightsParentItemsAndNamesItsOwn) {
     EXPECT_EQ(g.screen_kind, "menunoroll");
     EXPECT_EQ(g.current_code, 910);
     EXPECT_FALSE(g.main.fx_roll2.Visible);  // the sprite left with its screen
+}
+
+// The sail of "Laghi" crosses its lake for as long as the menu is on show:
+// the music moving on to its next tracks leaves it sailing.
+TEST(MenuKindsScenario, TheSpriteOfAnAnimatedMenuSailsOnThroughTheNextTracks) {
+    Walk w(920);
+    Guide& g = w.g();
+    ASSERT_EQ(g.screen_kind, "menunoroll_menuroll");
+    const platform::ImageBox& sprite = g.main.fx_roll2;
+    // The frames the sprite shows over a second and a half.
+    auto frames_shown = [&] {
+        std::set<std::vector<int32_t>> seen;
+        for (int i = 0; i < 15; ++i) {
+            w.s.advance(0.1);
+            if (sprite.Visible) seen.insert({sprite.SourceX, sprite.SourceY, sprite.Left, sprite.Top});
+        }
+        return seen.size();
+    };
+    EXPECT_GE(frames_shown(), 2u);
+    for (int change = 0; change < 2; ++change) {
+        SCOPED_TRACE(change);
+        const int16_t track = g.current_track;
+        ASSERT_TRUE(w.s.advance_until([&] { return g.current_track != track; }, 60.0));
+        EXPECT_GE(frames_shown(), 2u);
+        EXPECT_EQ(g.screen_kind, "menunoroll_menuroll");
+    }
 }
 
 TEST(MenuKindsScenario, MenuBesideATextLightsTheParentsItemsAndOpensThem) {
