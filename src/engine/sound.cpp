@@ -45,7 +45,7 @@ void play_sound(Guide& g, const std::string& path) {
     // timer for good (the show, and the closing show's end, would stand still).
     const bool silent_show_running = g.main.timer_slide.Enabled() && hooks_on_show(g).runs_over_music;
     const uint64_t screen = g.screen_generation;
-    g.main.timer_slide.set_Enabled(false);
+    if (!hooks_on_show(g).animates_on_slide_timer) g.main.timer_slide.set_Enabled(false);
 
     const std::string background = background_track(g);
     // Only the background track's place is worth keeping: the position of a

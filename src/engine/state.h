@@ -57,6 +57,9 @@ struct ScreenKindHooks {
     bool slide_show = false;
     // A show that runs over the music: a change of track does not stop its timer for good.
     bool runs_over_music = false;
+    // The slide timer steps an animation of the screen itself (a menu's
+    // sprite): a change of sound, a track or a narration, leaves it running.
+    bool animates_on_slide_timer = false;
     // Builds of this kind neither wait for nor make way for the slide timer
     // (it steps a show of its own that shows no backgrounds).
     bool builds_ignore_slide_timer = false;

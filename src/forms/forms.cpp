@@ -6,6 +6,7 @@ namespace forms {
 
 MainForm::MainForm() : platform::Form("main") {
     BackColor = platform::rgb(0, 0, 0);
+    KeyPreview = true;  // the keyboard guard of the text pane sees every key first
     add_child(&sfondo);
     add_child(&video);  // the clip: over the background, under everything else
     video.Move(7080, 960, 135, 135);

@@ -106,10 +106,9 @@ bool show_ancestor_roll(Guide& g, bool parent_test, AncestorRedraw redraw) {
             return true;
         }
         if (!has_roll_windows(rs)) {
-            // An item whose pieces cannot be cut: nothing lit, and no target.
+            // An item whose pieces cannot be cut: nothing lit, but a click still opens it.
             g.main.fx_roll1.Visible = false;
             g.main.fx_roll2.Visible = false;
-            g.hovered_target = -1;
             return true;
         }
         show_roll_window(g, rs, g.main.fx_roll1, RollPiece::kFirst);
@@ -239,6 +238,10 @@ void hover_index(Guide& g) {
     }
 }
 
+// The shows, the clips and the world map: a move only asks for a cursor.
+void hover_hand_only(Guide& g) { cursor_rule_hand(g); }
+void hover_default_only(Guide& g) { cursor_rule_default(g); }
+
 }  // namespace
 
 // ---- Dispatch ----
@@ -250,8 +253,8 @@ const std::vector<HoverRoute>& hover_routes() {
         {{kind::scelta_musica}, {}, hover_scelta_musica},
         {{kind::album}, {}, hover_album},
         {{kind::scheda_testi_multipli, kind::scheda_lista}, {}, hover_card_default},
-        {{kind::sigla_cd_video, kind::sigla_video}, {}, nullptr},
-        {{kind::quibavi}, {}, nullptr},
+        {{kind::sigla_cd_video, kind::sigla_video}, {}, hover_hand_only},
+        {{kind::quibavi}, {}, hover_default_only},
         {{kind::mondo}, {}, hover_world_map},
         {{kind::help}, {}, hover_help},
         {{kind::panorama}, {}, hover_panorama},
@@ -261,7 +264,7 @@ const std::vector<HoverRoute>& hover_routes() {
          {},
          hover_card_default},
         {{kind::scheda_testoimg}, {}, hover_text_card},
-        {{kind::slide_velk, kind::slide_noaudio, kind::slide_audio}, {}, nullptr},
+        {{kind::slide_velk, kind::slide_noaudio, kind::slide_audio}, {}, hover_hand_only},
         {{kind::scheda_testoicone}, {}, hover_icon_text_card},
         {{kind::menu_icone}, {}, hover_icons},
         {{kind::scheda_video}, {}, hover_video_card},

@@ -371,7 +371,9 @@ void zoom_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) {
 
 void zoom_Click(Guide& g) {
     if (g.input_ready != 1) return;
-    if (g.screen_kind == kind::menu || g.screen_kind == kind::menu_zoomroll) open_remembered_target(g);
+    // Only a screen of the tree opens from the wide picture: not the narration
+    // spot (-100), nor the world map (55555), which has no row.
+    if (g.screen_kind == kind::menu || g.screen_kind == kind::menu_zoomroll) open_hovered_target(g);
 }
 
 void roll_zoom_MouseMove(Guide& g, int button, int shift, float x, float y) {

@@ -107,7 +107,8 @@ void register_menu_kinds(Guide& g) {
                                   g.main.zoom.Left = nearest_int(e.view2);
                                   return true;
                               },
-                          .window_click = click_remembered_target});
+                          .window_click = click_remembered_target,
+                          .animates_on_slide_timer = true});
     register_screen_kind(g, kind::mappa, {open_mappa, build_mappa, close_mappa},
                          {.save_history = save_code_and_row,
                           .restore_history = restore_code_and_row,
@@ -120,7 +121,8 @@ void register_menu_kinds(Guide& g) {
                          {open_menunoroll_menuroll, build_menunoroll_menuroll, close_menunoroll_menuroll},
                          {.save_history = save_code_and_row,
                           .restore_history = restore_code_and_row,
-                          .window_click = click_remembered_target});
+                          .window_click = click_remembered_target,
+                          .animates_on_slide_timer = true});
     register_screen_kind(g, kind::menu_icone, {open_menu_icone, build_menu_icone, close_menu_icone},
                          {.save_history = save_code_and_row,
                           .restore_history = restore_code_and_row_without_intro,

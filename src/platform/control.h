@@ -139,7 +139,8 @@ public:
     virtual void on_pointer_button(bool /*down*/, int /*button*/, double /*x_px*/, double /*y_px*/) {}
     // Keyboard input while the control has the focus (Runtime::set_focus):
     // on_key returns true when the control took the key (the form's KeyDown
-    // then does not see it); on_text receives typed text as UTF-8.
+    // then does not see it, unless the form previews keys); on_text receives
+    // typed text as UTF-8.
     virtual bool on_key(int /*key_code*/, int /*shift*/) { return false; }
     virtual void on_text(const std::string& /*utf8*/) {}
 

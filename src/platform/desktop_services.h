@@ -24,8 +24,9 @@ public:
 };
 
 // The program's own: messages are modal boxes that the guide draws in its own
-// window (they work full screen and end with the program); addresses go to
-// xdg-open, as one argument, never through a shell.
+// window (they work full screen and end with the program), or in a window of
+// the display's own where the guide's cannot be made (show_display_message);
+// addresses go to xdg-open, as one argument, never through a shell.
 class SystemDesktop : public DesktopServices {
 public:
     explicit SystemDesktop(Runtime& rt) : rt_(rt) {}

@@ -47,6 +47,9 @@ public:
     // Form-level events.
     std::function<void()> Load;
     std::function<void(int key_code, int shift)> KeyDown, KeyUp;
+    // True: KeyDown sees every key before the control that has the focus,
+    // which still gets the key; false: only the keys that control leaves.
+    bool KeyPreview = false;
 
 private:
     void ensure_canvas();

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/desktop_services.h"
+#include "platform/display_message.h"
 #include "platform/runtime.h"
 
 namespace platform {
@@ -128,6 +130,11 @@ void MessageForm::paint(cairo_t* cr) {
 
 void SystemDesktop::show_message(const std::string& text, const std::string& title) {
     if (rt_.loop().quit_requested()) return;  // the program is ending: nobody would see it
+    if (!rt_.options().headless && !rt_.has_window()) {
+        // A display that cannot show the guide's window shows the box in one of its own.
+        if (!show_display_message(text, title)) std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+        return;
+    }
     MessageForm box(text, title, rt_.screen_width_px(), rt_.screen_height_px());
     box.run(rt_);
 }

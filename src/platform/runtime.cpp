@@ -38,6 +38,29 @@ void parse_screen_env(int& w, int& h) {
 }
 
 enum { kMove, kDown, kUp };
+
+// Bits per pixel of the display's own pixels, as its default screen shows
+// them. SDL names the format of a true-colour display; a palette display
+// (8 bits, or fewer) has no SDL format, and the X server itself is asked.
+int display_bits_per_pixel() {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && SDL_BITSPERPIXEL(mode.format) > 0)
+        return int(SDL_BITSPERPIXEL(mode.format));
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) {
+        int screen_no = 0;
+        xcb_connection_t* c = xcb_connect(nullptr, &screen_no);
+        int depth = 0;
+        if (c && !xcb_connection_has_error(c)) {
+            xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+            for (int i = 0; it.rem > 0 && i < screen_no; ++i) xcb_screen_next(&it);
+            if (it.rem > 0) depth = it.data->root_depth;
+        }
+        if (c) xcb_disconnect(c);
+        if (depth > 0) return depth;
+    }
+    return 24;  // nothing to go by: the usual true-colour display
+}
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless && !opts.real_clock) {
@@ -63,6 +86,13 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless && !opt
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
 
+    // The display's colour depth is known before any window or renderer is
+    // made: on a display of 256 colours or fewer none can be made.
+    if (opts_.bits_per_pixel <= 0) {
+        opts_.bits_per_pixel = opts_.headless ? 32 : display_bits_per_pixel();
+        opts_.planes = 1;
+    }
+
     frame_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
     damage_ = cairo_region_create();
     invalidate();
@@ -71,7 +101,7 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless && !opt
     // frame presented: the wall-clock time in nanoseconds and the area.
     if (const char* log = std::getenv("GUIDA_FRAME_LOG"); log && *log) frame_log_ = std::fopen(log, "w");
     if (!opts_.headless) {
-        open_window();
+        if (frame_displayable()) open_window();
         input_wait_ = InputWait::for_window(window_);
         if (input_wait_) {
             loop_.wake = [w = input_wait_.get()] { w->wake(); };
@@ -302,6 +332,9 @@ void Runtime::detached(Form* f) {
 }
 
 void Runtime::show_form(Form* f) {
+    if (!opts_.headless && !window_)
+        throw std::runtime_error("cannot draw in the window: the display shows " +
+                                 std::to_string(1L << std::min(opts_.bits_per_pixel * opts_.planes, 30)) + " colours");
     hide_form(f);
     forms_.push_back(f);
     invalidate();
@@ -438,8 +471,11 @@ bool takes_keys(Control* focus, const std::vector<Form*>& forms) {
 }  // namespace
 
 void Runtime::key_down(int key_code, int shift) {
+    Form* top = forms_.empty() ? nullptr : forms_.back();
+    const bool preview = top && top->KeyPreview;
+    if (preview && top->KeyDown) top->KeyDown(key_code, shift);
     if (takes_keys(focus_, forms_) && focus_->on_key(key_code, shift)) return;
-    if (!forms_.empty() && forms_.back()->KeyDown) forms_.back()->KeyDown(key_code, shift);
+    if (!preview && !forms_.empty() && forms_.back()->KeyDown) forms_.back()->KeyDown(key_code, shift);
 }
 void Runtime::text_input(const std::string& utf8) {
     if (takes_keys(focus_, forms_)) focus_->on_text(utf8);

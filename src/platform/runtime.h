@@ -26,8 +26,10 @@ struct RuntimeOptions {
     int screen_width = 0, screen_height = 0;
     // A window instead of full screen (GUIDA_WINDOWED=1 also sets it).
     bool windowed = false;
-    // Colour depth that the display reports (tests set 8 to see a 256-colour display).
-    int bits_per_pixel = 32;
+    // Colour depth of the display: 0 asks the display itself before any
+    // window is made (headless: 32 bits, one plane). Tests set 8 to see a
+    // 256-colour display.
+    int bits_per_pixel = 0;
     int planes = 1;
     // Messages, addresses and pointer pictures go here (tests record them);
     // none: the program's own SystemDesktop.
@@ -77,6 +79,11 @@ public:
     int screen_height_twips() const { return height_ * twips_per_pixel_y(); }
     int bits_per_pixel() const { return opts_.bits_per_pixel; }
     int planes() const { return opts_.planes; }
+    // False on a display that cannot show the frame (256 colours or fewer):
+    // no window is made there, and a form shown on it is an error. Messages
+    // are then shown in a window of the display's own (SystemDesktop).
+    bool has_window() const { return window_ != nullptr; }
+    bool frame_displayable() const { return opts_.headless || opts_.bits_per_pixel * opts_.planes > 8; }
 
     // Forms attached to this runtime (Form::attach calls these).
     void attached(Form* f);
@@ -100,7 +107,8 @@ public:
     void key_up(int key_code, int shift = 0);
     // Typed text (UTF-8) for the control that has the focus.
     void text_input(const std::string& utf8);
-    // The control that takes the keyboard (null: the top form's KeyDown only).
+    // The control that takes the keyboard (null: the top form's KeyDown only;
+    // a form with KeyPreview sees each key before that control).
     void set_focus(Control* c) { focus_ = c; }
     Control* focus() const { return focus_; }
     double pointer_x() const { return px_; }

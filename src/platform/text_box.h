@@ -8,7 +8,7 @@
 // raised for every character before it goes into the box (8 for Backspace).
 // Every change of Text, typed or set by the program, raises Change once.
 // A press on the box gives it the focus. Keys other than these pass to the
-// form's KeyDown.
+// form's KeyDown (a form with KeyPreview sees them all first).
 #include <functional>
 #include <string>
 

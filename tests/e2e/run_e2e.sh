@@ -187,4 +187,49 @@ echo "$mode: Alt+F4, program ended after $t ms"
 [ "$t" -lt "$close_limit_ms" ] || fail "the program took $t ms to end (limit $close_limit_ms ms)"
 pid=""
 stop_x
+# ---- A display of 256 colours: the two warning lines of the INI, then the end ----
+# The guide cannot draw on a palette display: it shows the two lines in a box
+# of the display's own, titled with the guide's title, and ends when the box
+# is closed. The lines are made short here, so that each is one row of text.
+mode=256colours
+cp -r "$work/title" "$work/title256"
+sed -i -e 's/^messaggio 256a=.*/messaggio 256a=SCHERMO A 256 COLORI/' \
+    -e 's/^messaggio 256b=.*/messaggio 256b=SERVONO MIGLIAIA DI COLORI/' "$work/title256/miravo.ini"
+display=":$((90 + RANDOM % 400))"
+Xvfb "$display" -screen 0 640x480x8 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+unset GUIDA_SCREENSHOT
+(cd "$work/title256" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
+pid=$!
+wid=""
+for _ in $(seq 100); do
+    for w in $(xdotool search --onlyvisible --name . 2>/dev/null || true); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] && wid=$w && break
+    done
+    [ -n "$wid" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "guida ended without showing the two lines"
+    sleep 0.1
+done
+[ -n "$wid" ] || fail "no box titled '$title' on the 8-bit display"
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "guida ended before the box was closed"
+import -window "$wid" "$out/box-$mode.png"
+# Rows of dark text between the caption bar and the OK button: two bands.
+read -r bw bh < <(identify -format '%w %h\n' "$out/box-$mode.png")
+bands=$(convert "$out/box-$mode.png" -crop "$((bw - 28))x$((bh - 30 - 44))+14+30" +repage -colorspace Gray \
+    -threshold 60% -negate -scale '1x!' -depth 8 txt:- |
+    awk -F'[(,)]' 'NR > 1 { ink = ($3 + 0 > 0); if (ink && !was) n++; was = ink } END { print n + 0 }')
+echo "$mode: box ${bw}x$bh with $bands rows of text"
+[ "$bands" = 2 ] || fail "the box shows $bands rows of text, not the two lines"
+# Enter closes the box (it has the keyboard), and the program ends at once.
+xdotool key Return
+time_to_exit 5 "$(date +%s%N)"
+[ "$t" != never ] || fail "the program did not end when the box was closed"
+echo "$mode: box closed, program ended after $t ms"
+! grep -q "cannot draw" "$work/guida.log" || fail "the guide tried to draw on the 8-bit display"
+pid=""
+stop_x
+
 echo "end-to-end: screenshots in $out"

@@ -168,6 +168,26 @@ TEST_F(IndexScreen, OpensFromTheBarCollapsedAndShowsTheTextOfAPickedEntry) {
     EXPECT_TRUE(g().main.testo[0].Visible);
 }
 
+// The window previews every key: its keyboard guard of the text pane runs
+// for a key that the focused search box takes, and the box still takes it.
+TEST_F(IndexScreen, TheWindowSeesTheKeysThatTheSearchBoxTakes) {
+    open_index();
+    click_plus(row_of_text(1000));
+    click_text(row_of_text(1011));
+    platform::RichText& pane = g().main.testo[0];
+    ASSERT_TRUE(pane.Visible);
+    g().main.Text1.SetFocus();
+    s.rt().text_input("Roma");
+    ASSERT_EQ(g().main.Text1.Text(), "Roma");
+    pane.set_ScrollTop(g().text_scroll[0] + 600);  // as if the key had scrolled the pane
+    s.rt().key_down(8);                            // Backspace: the box takes it for itself
+    EXPECT_EQ(g().main.Text1.Text(), "Rom");
+    EXPECT_EQ(pane.PaneMode, 2);
+    s.rt().key_up(8);
+    EXPECT_EQ(pane.PaneMode, -1);
+    EXPECT_EQ(pane.ScrollTop(), g().text_scroll[0]);
+}
+
 TEST_F(IndexScreen, FindsAWordInThreeTextsOneAfterAnotherThenSaysTheSearchIsComplete) {
     open_index();
     // Where the word stands, read from the corpus itself.

@@ -5,8 +5,10 @@
 
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "demo_menu_kinds.h"
 #include "harness/scenario.h"
@@ -172,6 +174,32 @@ TEST(MenuKindsScenario, MenuInsideItsParentLightsParentItemsAndNamesItsOwn) {
     EXPECT_FALSE(g.main.fx_roll2.Visible);  // the sprite left with its screen
 }
 
+// The sail of "Laghi" crosses its lake for as long as the menu is on show:
+// the music moving on to its next tracks leaves it sailing.
+TEST(MenuKindsScenario, TheSpriteOfAnAnimatedMenuSailsOnThroughTheNextTracks) {
+    Walk w(920);
+    Guide& g = w.g();
+    ASSERT_EQ(g.screen_kind, "menunoroll_menuroll");
+    const platform::ImageBox& sprite = g.main.fx_roll2;
+    // The frames the sprite shows over a second and a half.
+    auto frames_shown = [&] {
+        std::set<std::vector<int32_t>> seen;
+        for (int i = 0; i < 15; ++i) {
+            w.s.advance(0.1);
+            if (sprite.Visible) seen.insert({sprite.SourceX, sprite.SourceY, sprite.Left, sprite.Top});
+        }
+        return seen.size();
+    };
+    EXPECT_GE(frames_shown(), 2u);
+    for (int change = 0; change < 2; ++change) {
+        SCOPED_TRACE(change);
+        const int16_t track = g.current_track;
+        ASSERT_TRUE(w.s.advance_until([&] { return g.current_track != track; }, 60.0));
+        EXPECT_GE(frames_shown(), 2u);
+        EXPECT_EQ(g.screen_kind, "menunoroll_menuroll");
+    }
+}
+
 TEST(MenuKindsScenario, MenuBesideATextLightsTheParentsItemsAndOpensThem) {
     Walk w(920);
     w.click(w.item(920, 960));
@@ -270,6 +298,35 @@ TEST(MenuKindsScenario, ZoomRollMenuScrollsAndOpensAnItemOfItsWidePicture) {
     // After the close the arrows are the text arrows again.
     EXPECT_EQ(g.main.scrollup[0].ShapeKind, 10);
     EXPECT_EQ(g.main.scrollup[0].Width, 14 * g.twips_per_pixel_x);
+}
+
+// An item of the wide picture opens only a screen of the tree: one that
+// names the narration spot or the world map does nothing when clicked.
+TEST(MenuKindsScenario, WidePictureItemsOfTheNarrationOrTheWorldMapOpenNothing) {
+    const std::string dir = harness::copy_of_demo_title();
+    ASSERT_EQ(harness::run_sql(dir, "update menu set salto=-100 where codice_menu=950 and salto=101"), "");
+    ASSERT_EQ(harness::run_sql(dir, "update menu set salto=55555 where codice_menu=950 and salto=102"), "");
+    Walk w(910, dir);
+    w.open(w.item(910, 950));
+    Guide& g = w.g();
+    ASSERT_EQ(g.screen_kind, "menu_zoomroll");
+    const int16_t history = g.history_count;
+    const std::string sound = g.main.SoundPlayer1.FileName;
+    for (int k : {0, 1}) {
+        SCOPED_TRACE(k);
+        const demo::DemoPoint item = places().zoom_items[k];
+        w.hover({item.x, 105 + item.y});
+        EXPECT_EQ(g.hovered_target, k == 0 ? -100 : 55555);
+        w.click({item.x, 105 + item.y});
+        EXPECT_EQ(g.screen_kind, "menu_zoomroll");
+        EXPECT_EQ(g.current_code, 950);
+        EXPECT_EQ(g.history_count, history);
+        EXPECT_EQ(g.main.SoundPlayer1.FileName, sound);
+    }
+    // A screen of the tree still opens.
+    const demo::DemoPoint item = places().zoom_items[2];
+    w.open({item.x, 105 + item.y});
+    EXPECT_EQ(g.current_code, 103);
 }
 
 TEST(MenuKindsScenario, IconMenuNamesItsIconsUnderThemAndOpensOne) {

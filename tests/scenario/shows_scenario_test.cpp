@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/cursors.h"
 #include "engine/history.h"
 #include "engine/screen_opener.h"
 #include "engine/window_click.h"
 #include "harness/scenario.h"
+#include "make-demo-title/demo_video_screens.h"
 #include "menus/roll_clicks.h"
 #include "pictures/full_picture.h"
 #include "pictures/slide_shows.h"
@@ -116,6 +118,41 @@ TEST(OpeningShows, EachStartPathReachesTheMainMenu) {
             EXPECT_EQ(s.desktop().messages_shown[0].rfind("Errore: ", 0), 0u);
         }
         EXPECT_FALSE(s.rt().loop().quit_requested());
+    }
+}
+
+// The pointer over the window during a show or a clip: the hand over the
+// shows and the clips that a click passes over, the arrow over the
+// publisher's clip. Each move finds the other cursor on show.
+TEST(OpeningShows, ThePointerOverAShowOrAClipShowsItsCursor) {
+    struct Case {
+        const char* kind;
+        int code;  // the screen whose lead-in it is; 0: the opening shows
+        bool hand;
+    } cases[] = {{"quibavi", 0, false},      {"slide_velk", 0, true},      {"sigla_cd_video", 0, true},
+                 {"slide_audio", 400, true}, {"slide_noaudio", 402, true}, {"sigla_video", demo::kBrundMenuCode, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        harness::Scenario s;
+        Guide& g = s.g();
+        if (c.code == 0) {
+            s.start_with_opening_shows();
+        } else {
+            s.start();
+            s.advance(1.0);
+            ASSERT_TRUE(jump_to_code(g, c.code));
+        }
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == c.kind && g.input_ready == 1; }, 25.0));
+        s.advance(0.3);
+        ASSERT_EQ(g.screen_kind, c.kind);
+        if (c.hand)
+            set_cursor_default(g, g.main);
+        else
+            set_cursor_hand(g, g.main);
+        // A corner of the stage that no clip covers.
+        s.move(30, 440);
+        EXPECT_EQ(g.cursor_kind, c.hand ? 1 : 0);
+        EXPECT_EQ(s.rt().cursor_shown() != nullptr, c.hand);
     }
 }
 

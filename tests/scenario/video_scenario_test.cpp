@@ -528,6 +528,30 @@ TEST_F(VideoScreens, CardOnItsGrandparentsMenuLightsItsParentsItemAndTheMenuAnsw
     EXPECT_FALSE(gg.main.fx_roll1.Visible && gg.main.fx_roll1.DrawMode == 0);
 }
 
+// An item of the ancestor menu whose roll-over pieces the title leaves out
+// (Null fields) is not lit, yet it is the target and a click opens it.
+TEST(VideoCard, AnAncestorItemWithoutRollOverPiecesStillOpens) {
+    const std::string dir = harness::copy_of_demo_title();
+    ASSERT_EQ(harness::run_sql(dir, "update menu set x_roll=null, y2_menu=null where codice_menu=" +
+                                        std::to_string(demo::kMoreVideoCode) +
+                                        " and salto=" + std::to_string(demo::kBrundMenuCode)),
+              "");
+    harness::Scenario s(dir);
+    s.start();
+    s.advance(1.0);
+    Guide& g = s.g();
+    ASSERT_TRUE(jump_to_code(g, demo::kAncestorVideoCode, {.skip_lead_in = true}));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "scheda_video" && g.input_ready == 1; }, 5.0));
+    const harness::Point item = s.item_point(demo::kMoreVideoCode, demo::kBrundMenuCode);
+    s.move(item);
+    EXPECT_EQ(g.hovered_target, demo::kBrundMenuCode);
+    EXPECT_EQ(g.cursor_kind, 1);
+    EXPECT_FALSE(g.main.fx_roll1.Visible);
+    EXPECT_FALSE(g.main.fx_roll2.Visible);
+    s.click(item);
+    EXPECT_TRUE(s.advance_until([&] { return g.current_code == demo::kBrundMenuCode; }, 3.0));
+}
+
 TEST_F(VideoScreens, CardWithItsParentsTextGoesUpToTheParentKeepingTheText) {
     open_more_video_menu();
     click_item(demo::kMoreVideoCode, demo::kRiverMenuCode);

@@ -174,9 +174,11 @@ TEST_F(SoundServices, SlideTimerRestartsAfterANarrationOnSlideShowsOnly) {
         bool narration;
         bool timer_after;
     };
+    // On the menus the timer steps their sprite, which a sound leaves running.
     const std::vector<Case> cases = {
-        {"slide_audio", true, true},   {"slide_noaudio", true, true}, {"slide_velk", true, true},
-        {"slide_audio", false, false}, {"menu", true, false},
+        {"slide_audio", true, true},   {"slide_noaudio", true, true},        {"slide_velk", true, true},
+        {"slide_audio", false, false}, {"scheda_testoimg", true, false},     {"mainmenu", true, false},
+        {"menu", true, true},          {"menunoroll_menuroll", false, true},
     };
     tone("1", 10.0);
     for (const auto& c : cases) {
