@@ -250,6 +250,27 @@ TEST(ClosingShow, SlidesThenTheFadeEndsTheProgramOnceWhateverArrivesDuringIt) {
     EXPECT_FALSE(g.main.timer_slide.Enabled());
 }
 
+TEST(ClosingShow, AClickOnThePictureEndsItOnceThoughAWindowClickFollows) {
+    harness::Scenario s;
+    s.start();
+    Guide& g = s.g();
+    main_form::timer_exit_Timer(g);
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "slide_noaudio" && g.input_ready == 1; }, 3.0));
+    int closes = 0, stops = 0;
+    g.main.SoundPlayer1.on_command = [&](int c) {
+        closes += c == 1;
+        stops += c == 11;
+    };
+    // The picture takes the click; a click on the window is handled after it.
+    main_form::sfondo_Click(g);
+    click_window(s, 320, 240);
+    s.advance(1.0);
+    EXPECT_TRUE(s.rt().loop().quit_requested());
+    EXPECT_EQ(g.program_ending, 1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(stops, 1);
+}
+
 TEST(ClosingShow, WithoutRowsTheProgramEndsAtOnceWithoutAFade) {
     const std::string dir = harness::copy_of_demo_title();
     ASSERT_EQ(harness::run_sql(dir, "delete from slide where codice_slide=-1"), "");
