@@ -306,6 +306,10 @@ TEST(FullPicture, OpensPagesWithWrapAndClosesBackOntoTheCardStrip) {
     EXPECT_EQ(m.dida_immagine_full.Caption, g.picture_captions[size_t(count)]);
     EXPECT_TRUE(m.scrollnext_full.Visible && m.scrollprev_full.Visible);
     EXPECT_EQ(m.scrollnext_full.Top, 463 * g.twips_per_pixel_y);  // a 1024-pixel screen
+    // After the publisher's clip the window is white: the white arrows and caption still show on the panel.
+    EXPECT_EQ(m.BackColor, platform::rgb(255, 255, 255));
+    EXPECT_NE(m.fullpict.BackColor, m.scrollnext_full.FillColor);
+    EXPECT_NE(m.fullpict.BackColor, m.dida_immagine_full.ForeColor);
     // Centred in the top 470 px of the panel.
     EXPECT_EQ(m.imgfull.Left, (640 - m.imgfull.PictureWidth()) / 2 * g.twips_per_pixel_x);
     EXPECT_EQ(m.imgfull.Top, (470 - m.imgfull.PictureHeight()) / 2 * g.twips_per_pixel_y);
