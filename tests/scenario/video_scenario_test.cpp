@@ -596,7 +596,11 @@ TEST_P(PanoramaLeadIn, LeadInCardThenThePanoramaAndWithoutItTheFinalScreenOfWin)
     EXPECT_TRUE(ends_with(gg.panorama_file, "valle.pan"));
     EXPECT_GE(gg.panorama_handle, 0);
     EXPECT_TRUE(gg.main.panorama.Visible);
+    // The lead-in clip is closed, not only hidden, and the control is back to its normal state.
     EXPECT_FALSE(gg.main.video.Visible);
+    EXPECT_FALSE(gg.main.video.is_open());
+    EXPECT_TRUE(gg.main.video.FileName().empty()) << gg.main.video.FileName();
+    EXPECT_EQ(gg.main.video.Volume(), 30000);
 
     // The child card, reached from "Lungo il fiume", goes up to the row without its lead-in.
     ASSERT_TRUE(jump_to_code(gg, demo::kRiverMenuCode));
