@@ -428,6 +428,7 @@ TEST_F(VideoScreens, PointerOverAVideoCardShowsTheHandAndBringsTheTitleBackIntoT
     s.move(x, y);
     EXPECT_EQ(g().main.didascalia.Caption, "Il Colosseo in video");
     EXPECT_TRUE(g().main.didascalia.Visible);
+    EXPECT_GE(g().main.didascalia.Top, g().stage_top) << "the title is on the stage";
     EXPECT_EQ(g().cursor_kind, 1);
     // Over the card's background (no ancestor menu on this key): no target, the default cursor.
     g().hovered_target = 123;
