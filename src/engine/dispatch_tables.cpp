@@ -185,6 +185,7 @@ const std::vector<CloseRow>& close_table() {
         {{kind::videoaudio_icone}, kind::videoaudio_icone},
         {{kind::scheda_menu_img}, kind::scheda_menu_img},
         {{kind::slide_img_icone}, kind::slide_img_icone},
+        {{kind::slidemezzo_menunoroll}, kind::slidemezzo_menunoroll},
         {{kind::menunoroll}, kind::menunoroll},
         {{kind::scheda_video}, kind::scheda_video},
         {{kind::menu, kind::mainmenu}, kind::menu},

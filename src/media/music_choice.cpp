@@ -263,8 +263,14 @@ void music_knob_MouseMove(Guide& g, int, int, float x, float) {
     const int present = stage_x(g, knob);
     // The knob's centre goes to the pointer (x is in twips from the knob's corner).
     int wanted = present + int(std::lround(x / g.twips_per_pixel_x)) - knob_w / 2;
-    wanted = std::max<int>(kBarLeft, std::min<int>(wanted, kBarRight - knob_w));
-    if (std::abs(wanted - present) <= 1) return;
+    // Past either end the knob goes to that end, however small the move; inside
+    // the track a move of one pixel or less leaves it where it is.
+    if (wanted < kBarLeft)
+        wanted = kBarLeft;
+    else if (wanted > kBarRight - knob_w)
+        wanted = kBarRight - knob_w;
+    else if (std::abs(wanted - present) <= 1)
+        wanted = present;
     knob.Left = int32_t(wanted) * g.twips_per_pixel_x + g.stage_left;
     m.fx_roll2.Width = (wanted - kBarLeft) * g.twips_per_pixel_x;
 }

@@ -297,7 +297,12 @@ void build_panorama(Guide& g) {
     }
     let_events_run(g);
     if (g.screen_generation != generation) return;
-    g.main.video.Visible = false;
+    // The lead-in clip (kept by keep_mode 1 into this screen) ends here.
+    platform::VideoPlayer& video = g.main.video;
+    video.Visible = false;
+    video.set_Command(1);
+    video.set_FileName("");
+    video.set_Volume(platform::VideoPlayer::kNormalVolume);
     g.rt.invalidate();
 
     g.panorama_file = media_path(g, g.current_code == 0 ? std::string("video\\men.pan")

@@ -99,11 +99,17 @@ void restore_card_caption(Guide& g) {
     c.Visible = true;
     platform::RecordSet& d = g.Data1;
     d.FindFirst("salto=" + platform::sql_num(g.current_code));
-    // No hot-spot row for the card: the caption stays out of sight, where it was put.
-    if (d.NoMatch() || !d.has_field("x")) return;
+    if (d.NoMatch() || !d.has_field("x")) {
+        // No hot-spot row for the card: the title goes back where the card's build put it.
+        c.Alignment = 0;
+        c.Left = kCardTitleX * g.twips_per_pixel_x + g.stage_left;
+        c.Top = kCardTitleY * g.twips_per_pixel_y + g.stage_top;
+        return;
+    }
     const int32_t x0 = d.Fields("x").int32();
+    // The title is measured in the window's font.
     double w_px = 0, h_px = 0;
-    platform::measure_text(c.Caption, c.FontName, c.FontSize, c.FontBold, c.FontItalic, 0, w_px, h_px);
+    platform::measure_text(c.Caption, g.main.FontName, g.main.FontSize, g.main.FontBold, false, 0, w_px, h_px);
     const int32_t w = int32_t(std::ceil(w_px));
     if (x0 + w > 640) {
         c.Left = (640 - w) * g.twips_per_pixel_x + g.stage_left;

@@ -289,8 +289,8 @@ void build_scheda_video(Guide& g) {
         m.didascalia.ForeColor = g.colour_caption_unvisited;
         m.didascalia.set_Caption(row.testo);
         m.didascalia.Alignment = 0;
-        m.didascalia.Left = 140 * g.twips_per_pixel_x + g.stage_left;
-        m.didascalia.Top = 320 * g.twips_per_pixel_y + g.stage_top;
+        m.didascalia.Left = kCardTitleX * g.twips_per_pixel_x + g.stage_left;
+        m.didascalia.Top = kCardTitleY * g.twips_per_pixel_y + g.stage_top;
         m.didascalia.Visible = true;
     }
     if (key == layout::video_testopadre && g.keep_mode != 1) {

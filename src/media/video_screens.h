@@ -16,6 +16,9 @@ struct Guide;
 // Registers the kinds above and sets play_clip_routine and stop_clip_routine.
 void register_video_kinds(Guide& g);
 
+// Where the video card puts its title in the hover caption, stage pixels.
+inline constexpr int16_t kCardTitleX = 140, kCardTitleY = 320;
+
 // Places the video control's top-left corner at stage pixel (x, y) and
 // starts the clip at path (open, then play from the start). No fallback:
 // a clip that cannot be opened shows nothing and never ends.

@@ -114,7 +114,11 @@ void sfondo_Click(Guide& g) {
         g.main.timer_slide.set_Enabled(false);
         g.build_pending = 0;
         if (g.current_code == -1) {
-            // The closing show ends at once, without the fade of the window's click.
+            // The closing show ends at once, without the fade of the window's
+            // click, and once: a click or a tick handled after this finds it ending.
+            if (g.program_ending == 1) return;
+            g.program_ending = 1;
+            g.input_ready = 0;
             g.main.SoundPlayer1.set_Command(1);
             g.main.SoundPlayer1.set_Command(11);
             g.rt.quit();

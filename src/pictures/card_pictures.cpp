@@ -231,9 +231,10 @@ void didascheda_MouseMove(Guide& g, int, int, float, float y) {
     const std::string& tipo = current_tipo(g);
     auto& label = g.main.didascheda;
     if (has_slide_lead_in(tipo)) {
+        // The title is measured in the window's font at the label's size.
         double text_w = 0, text_h = 0;
-        platform::measure_text(label.Caption, label.FontName, label.FontSize, label.FontBold, label.FontItalic, 0,
-                               text_w, text_h);
+        platform::measure_text(label.Caption, g.main.FontName, label.FontSize, g.main.FontBold, false, 0, text_w,
+                               text_h);
         const double label_w = double(label.Width) / g.twips_per_pixel_x;
         const int band = label_w >= text_w ? 15 : 30;
         const int h = label.Height / g.twips_per_pixel_y;

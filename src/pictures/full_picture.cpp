@@ -115,7 +115,9 @@ void show_full_picture(Guide& g) {
         a->BackColor = black;
     }
     m.dida_immagine_full.ForeColor = white;
-    m.fullpict.BackColor = m.BackColor;
+    // The panel takes the window's colour, but for white: on a white panel the
+    // white arrows and caption could not be seen, so it is black then.
+    m.fullpict.BackColor = m.BackColor == white ? black : m.BackColor;
     m.fullpict.Move(g.stage_left, g.stage_top, kPanelWidth * g.twips_per_pixel_x, kPanelHeight * g.twips_per_pixel_y);
     m.fullpict.ZOrder(0);
     m.dida_immagine_full.FontSize = m.didaimg.FontSize;

@@ -266,6 +266,15 @@ void close_slide_img_icone(Guide& g) {
 void close_slidemezzo_menunoroll(Guide& g) {
     empty_slide_window(g);
     stop_timer(g);
+    // The show's narration ends with it; the next screen's build brings the music back.
+    platform::SoundPlayer& sp = g.main.SoundPlayer1;
+    if (!sp.FileName.empty() && sp.FileName != background_track(g)) {
+        ++g.sound_generation;  // a fade under way stops touching the control
+        sp.set_Command(11);
+        sp.set_Command(1);
+        sp.FileName.clear();
+        sp.set_Volume(g.music_volume);
+    }
 }
 
 // ---- The steps of the tick ----

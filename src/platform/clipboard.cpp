@@ -1,6 +1,7 @@
 #include "platform/clipboard.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,8 +81,18 @@ bool SystemClipboard::SetPicture(const Picture& pic) {
                         const_cast<char*>("-i"),
                         path,
                         nullptr};
+        // The helper (and the child it leaves behind) gets its own input and
+        // output: one that kept ours open would hold a pipe reading the guide's
+        // output open after the guide has ended.
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         pid_t pid = 0;
-        if (posix_spawnp(&pid, "xclip", nullptr, nullptr, argv, environ) == 0) {
+        const int spawned = posix_spawnp(&pid, "xclip", &files, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&files);
+        if (spawned == 0) {
             // xclip reads the file, then leaves a child in the background to
             // serve the selection; the process started here ends at once.
             int status = 0;

@@ -33,6 +33,7 @@ void save_double_text_card(Guide& g, HistoryEntry& e) {
 bool restore_double_text_card(Guide& g, const HistoryEntry& e) {
     restore_card_text_and_picture(g, e);
     g.text_version = clamp_to_i16(e.extra);
+    g.text_version_asked = true;  // the card opens on the text it showed
     return true;
 }
 

@@ -296,10 +296,9 @@ void listaindice_MarkClick(Guide& g, int32_t /*row*/) {
     platform::TreeList& list = g.main.listaindice;
     const int32_t r = list.ListIndex;
     if (list.ChildCount(r) != 0 || g.input_ready != 1 || list.ItemData(r) <= 0) return;
-    push_history(g);
-    g.current_code = list.ItemData(r);
-    g.current_row = find_screen_row(g, g.current_code);
-    open_screen_by_index(g, g.current_row);
+    // Pushes, sets current_code and current_row and opens only when the card
+    // has a screen row that opens: a mark on any other value changes nothing.
+    jump_to_code(g, list.ItemData(r));
 }
 
 void listaindice_MouseMove(Guide& g, int, int, float x, float y) {

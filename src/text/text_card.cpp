@@ -267,8 +267,10 @@ void open_scheda_testoimgcitazioni(Guide& g) { open_on_parent(g, kind::scheda_te
 void open_scheda_audiotestoimg(Guide& g) { open_on_parent(g, kind::scheda_audiotestoimg, "_sch.bmp"); }
 void open_scheda_doppiotestoimg(Guide& g) {
     // The text asked for (3 from a link of kind 3 or from back) outlives the
-    // close of a double-text card on show, which sets text_version back to 1.
-    const int16_t version = g.text_version;
+    // close of a double-text card on show, which sets text_version back to 1;
+    // an open that asked for no text shows the first.
+    const int16_t version = g.text_version_asked ? g.text_version : int16_t(1);
+    g.text_version_asked = false;
     g.input_ready = 0;
     close_current_screen(g);
     g.text_version = version;

@@ -33,8 +33,14 @@ void open_link_card(Guide& g, int32_t value, bool skip_lead_in, bool second_text
     const int16_t intro_before = g.intro_played;
     if (skip_lead_in) g.intro_played = 1;
     std::function<void(Guide&)> choose_text;
-    if (second_text) choose_text = [](Guide& gg) { gg.text_version = 3; };
+    if (second_text)
+        choose_text = [](Guide& gg) {
+            gg.text_version = 3;
+            gg.text_version_asked = true;
+        };
     if (!jump_to_code(g, code, JumpOptions{}, choose_text)) g.intro_played = intro_before;
+    // The request is for this open only (the target may be no double-text card).
+    g.text_version_asked = false;
 }
 
 }  // namespace

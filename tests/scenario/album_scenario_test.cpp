@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -436,5 +437,63 @@ TEST(WindowShows, BothPlayFromTheMenuAndLeadOn) {
             s, [&] { return g.screen_kind == after && g.input_ready == 1; }, 30.0));
         EXPECT_EQ(g.current_code, code == kWindowShowCard ? code : 400);
         EXPECT_FALSE(g.main.timer_slide.Enabled());
+    }
+}
+
+// Leaving the half-screen show before its end, by a command label or by
+// another item of the menu: its slide, its timer and its narration go with it.
+TEST(WindowShows, LeavingTheHalfScreenShowTakesItsSlideAndNarrationAlong) {
+    harness::Scenario s;
+    s.start();
+    Guide& g = s.g();
+    auto click_label = [&](const platform::Label& l) {
+        s.click((l.Left - g.stage_left) / 15 + l.Width / 30, (l.Top - g.stage_top) / 15 + 6);
+    };
+    const std::vector<int> pompei = menu_item(400, 401);
+    ASSERT_EQ(pompei.size(), 4u);
+    struct Leave {
+        const char* name;
+        std::function<void()> act;
+        const char* next;
+    };
+    const Leave ways[] = {
+        {"main menu", [&] { click_label(g.main.lbl_mainmenu); }, kind::mainmenu},
+        {"index", [&] { click_label(g.main.lbl_indice); }, kind::indice},
+        {"music", [&] { click_label(g.main.lbl_sceltamusica); }, kind::scelta_musica},
+        {"Pompei",
+         [&] {
+             s.move(pompei[0] + pompei[2] / 2, pompei[1] + pompei[3] / 2);
+             s.click(pompei[0] + pompei[2] / 2, pompei[1] + pompei[3] / 2);
+         },
+         kind::slide_audio},
+    };
+    for (const Leave& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(jump_to_code(g, 400));
+        ASSERT_TRUE(advance_until(
+            s, [&] { return g.input_ready == 1 && g.build_pending == 0; }, 5.0));
+        if (g.screen_kind != kind::menu) {
+            s.click(320, 240);
+            ASSERT_TRUE(advance_until(
+                s, [&] { return g.screen_kind == kind::menu && g.input_ready == 1; }, 5.0));
+        }
+        ASSERT_TRUE(jump_to_code(g, kWindowShowBack));
+        ASSERT_TRUE(advance_until(
+            s, [&] { return ends_with(g.main.fx_roll1.FileName(), "02.bmp") && g.input_ready == 1; }, 10.0));
+        ASSERT_TRUE(ends_with(g.main.SoundPlayer1.FileName, "piccoleisole.wav"));
+
+        way.act();
+        ASSERT_TRUE(advance_until(
+            s, [&] { return g.screen_kind != kind::slidemezzo_menunoroll; }, 2.0));
+        // From the moment the show is left, and on the next screen once it is built.
+        EXPECT_FALSE(ends_with(g.main.SoundPlayer1.FileName, "piccoleisole.wav")) << g.main.SoundPlayer1.FileName;
+        ASSERT_TRUE(advance_until(
+            s, [&] { return g.screen_kind == way.next && g.input_ready == 1; }, 8.0));
+        EXPECT_FALSE(g.main.fx_roll1.Visible && g.main.fx_roll1.FileName().find("piccoleisole") != std::string::npos)
+            << g.main.fx_roll1.FileName();
+        if (std::string(way.next) != kind::slide_audio) {
+            EXPECT_FALSE(g.main.timer_slide.Enabled());
+        }
+        s.screenshot(std::string("window-show-left-by-") + way.name);
     }
 }

@@ -128,6 +128,26 @@ TEST(CardsScenario, SecondTextAskedForFromOneDoubleCardReachesTheOther) {
     EXPECT_NE(g.main.testo[0].Text().find("seconda voce"), std::string::npos);
 }
 
+TEST(CardsScenario, ADoubleCardOpenedWithoutAskingForATextShowsItsFirst) {
+    Cards c;
+    Guide& g = c.g();
+    c.open(kDouble);
+    // The button puts the second text on show, with the narration.
+    c.s.click(380, 115);
+    c.s.advance(1.0);
+    ASSERT_EQ(g.text_version, 3);
+    ASSERT_NE(g.main.testo[0].Text().find("seconda voce"), std::string::npos);
+    ASSERT_TRUE(ends_with(g.main.SoundPlayer1.FileName, "canova.wav"));
+
+    // A jump to the other double card, as a hot spot makes it: its first text, upper half, no narration.
+    c.open(kDoubleOther);
+    EXPECT_EQ(g.screen_kind, "scheda_doppiotestoimg");
+    EXPECT_EQ(g.text_version, 1);
+    EXPECT_EQ(g.main.testo[0].Text().rfind("Tiziano\n", 0), 0u) << g.main.testo[0].Text().substr(0, 60);
+    EXPECT_EQ(g.main.fx_roll2.SourceY, 0);
+    EXPECT_FALSE(ends_with(g.main.SoundPlayer1.FileName, "tiziano.wav")) << g.main.SoundPlayer1.FileName;
+}
+
 TEST(CardsScenario, IconTextCardFillsItsPicturesByNumberAndSkipsNumbersWithoutSlot) {
     const std::string title = harness::copy_of_demo_title();
     EXPECT_EQ(harness::run_sql(title,

@@ -368,6 +368,40 @@ TEST_F(DamagedIndex, AGarbageCorpusFindsNothingAndAnUnwritableDataFolderKeepsThe
     EXPECT_TRUE(list().Selected(roma));
 }
 
+// A title whose index names a card that its screen table lacks (Roma's row is gone).
+class IndexWithoutACard : public IndexScreen {
+protected:
+    IndexWithoutACard() : IndexScreen(title_without_roma()) {}
+    static std::string title_without_roma() {
+        const std::string title = harness::copy_of_demo_title();
+        EXPECT_EQ(harness::run_sql(title, "DELETE FROM struttura WHERE codice = 101"), "");
+        return title;
+    }
+};
+
+TEST_F(IndexWithoutACard, AMarkOnACardWithoutAScreenRowChangesNothing) {
+    open_index();
+    const int32_t roma = row_of_text(1011);
+    click_plus(row_of_text(1000));
+    click_text(roma);
+    ASSERT_EQ(list().ItemData(roma), 101);
+    const int16_t history = g().history_count;
+    const int16_t row = g().current_row;
+    int16_t rect[4];
+    list().ItemRect(roma, 4, rect);
+    int mark_x = -1;
+    for (int x = 0; x < 120 && mark_x < 0; ++x)
+        if (list().HitTest(x, (rect[1] + rect[3]) / 2, 2) == roma) mark_x = x + 2;
+    ASSERT_GE(mark_x, 0);
+    s.click(list_x() + mark_x, row_y(roma));
+    s.advance(2.0);
+    EXPECT_EQ(g().screen_kind, "indice");
+    EXPECT_EQ(g().input_ready, 1);
+    EXPECT_EQ(g().history_count, history) << "nothing opened, so nothing is recorded";
+    EXPECT_EQ(g().current_row, row);
+    EXPECT_TRUE(list().Visible);
+}
+
 TEST(IndexScreenTree, AMissingTreeFileIsReportedAndTheScreenStillWorks) {
     const std::string title = harness::copy_of_demo_title();
     fs::remove(title + "/media/utility/indice.tls");

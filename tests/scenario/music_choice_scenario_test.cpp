@@ -128,6 +128,32 @@ TEST_F(MusicChoiceScenario, ComposeThePlaylistSetTheVolumeAndLeave) {
     EXPECT_TRUE(sp.is_playing());
 }
 
+TEST_F(MusicChoiceScenario, ASlowDragReachesEachEndOfTheTrack) {
+    open_music_choice();
+    Guide& G = g();
+    const platform::ImageBox& knob = G.main.icona_app[0];
+    const int knob_w = knob.Width / 15;
+    // A drag of one pixel at a time, well past the end, then the release.
+    auto slow_drag = [&](int step) {
+        const double sx = G.stage_left / 15.0, sy = G.stage_top / 15.0;
+        const double cx = sx + stage_x(knob) + knob_w / 2.0, cy = sy + stage_y(knob) + knob.Height / 30.0;
+        s.rt().pointer_move(cx, cy);
+        s.rt().pointer_down(cx, cy);
+        for (int i = 1; i <= 300; ++i) s.rt().pointer_move(cx + step * i, cy);
+        s.rt().pointer_up(cx + step * 300, cy);
+        s.advance(0.2);
+    };
+    slow_drag(-1);
+    EXPECT_EQ(stage_x(knob), 331);
+    EXPECT_EQ(G.main.fx_roll2.Width, 0);
+    EXPECT_EQ(G.music_volume, 5000);
+    EXPECT_EQ(G.main.SoundPlayer1.Volume(), 5000);
+    slow_drag(+1);
+    EXPECT_EQ(stage_x(knob) + knob_w, 600);
+    EXPECT_EQ(G.main.fx_roll2.Width / 15, 600 - knob_w - 331);
+    EXPECT_EQ(G.music_volume, volume_for_knob_x(int16_t(600 - knob_w)));
+}
+
 TEST_F(MusicChoiceScenario, FullPlaylistThenRemoveDownToEmpty) {
     open_music_choice();
     Guide& G = g();

@@ -287,6 +287,27 @@ TEST(ClosingShow, SlidesThenTheFadeEndsTheProgramOnceWhateverArrivesDuringIt) {
     EXPECT_FALSE(g.main.timer_slide.Enabled());
 }
 
+TEST(ClosingShow, AClickOnThePictureEndsItOnceThoughAWindowClickFollows) {
+    harness::Scenario s;
+    s.start();
+    Guide& g = s.g();
+    main_form::timer_exit_Timer(g);
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "slide_noaudio" && g.input_ready == 1; }, 3.0));
+    int closes = 0, stops = 0;
+    g.main.SoundPlayer1.on_command = [&](int c) {
+        closes += c == 1;
+        stops += c == 11;
+    };
+    // The picture takes the click; a click on the window is handled after it.
+    main_form::sfondo_Click(g);
+    click_window(s, 320, 240);
+    s.advance(1.0);
+    EXPECT_TRUE(s.rt().loop().quit_requested());
+    EXPECT_EQ(g.program_ending, 1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(stops, 1);
+}
+
 TEST(ClosingShow, WithoutRowsTheProgramEndsAtOnceWithoutAFade) {
     const std::string dir = harness::copy_of_demo_title();
     ASSERT_EQ(harness::run_sql(dir, "delete from slide where codice_slide=-1"), "");
@@ -322,6 +343,10 @@ TEST(FullPicture, OpensPagesWithWrapAndClosesBackOntoTheCardStrip) {
     EXPECT_EQ(m.dida_immagine_full.Caption, g.picture_captions[size_t(count)]);
     EXPECT_TRUE(m.scrollnext_full.Visible && m.scrollprev_full.Visible);
     EXPECT_EQ(m.scrollnext_full.Top, 463 * g.twips_per_pixel_y);  // a 1024-pixel screen
+    // After the publisher's clip the window is white: the white arrows and caption still show on the panel.
+    EXPECT_EQ(m.BackColor, platform::rgb(255, 255, 255));
+    EXPECT_NE(m.fullpict.BackColor, m.scrollnext_full.FillColor);
+    EXPECT_NE(m.fullpict.BackColor, m.dida_immagine_full.ForeColor);
     // Centred in the top 470 px of the panel.
     EXPECT_EQ(m.imgfull.Left, (640 - m.imgfull.PictureWidth()) / 2 * g.twips_per_pixel_x);
     EXPECT_EQ(m.imgfull.Top, (470 - m.imgfull.PictureHeight()) / 2 * g.twips_per_pixel_y);

@@ -428,6 +428,7 @@ TEST_F(VideoScreens, PointerOverAVideoCardShowsTheHandAndBringsTheTitleBackIntoT
     s.move(x, y);
     EXPECT_EQ(g().main.didascalia.Caption, "Il Colosseo in video");
     EXPECT_TRUE(g().main.didascalia.Visible);
+    EXPECT_GE(g().main.didascalia.Top, g().stage_top) << "the title is on the stage";
     EXPECT_EQ(g().cursor_kind, 1);
     // Over the card's background (no ancestor menu on this key): no target, the default cursor.
     g().hovered_target = 123;
@@ -620,7 +621,11 @@ TEST_P(PanoramaLeadIn, LeadInCardThenThePanoramaAndWithoutItTheFinalScreenOfWin)
     EXPECT_TRUE(ends_with(gg.panorama_file, "valle.pan"));
     EXPECT_GE(gg.panorama_handle, 0);
     EXPECT_TRUE(gg.main.panorama.Visible);
+    // The lead-in clip is closed, not only hidden, and the control is back to its normal state.
     EXPECT_FALSE(gg.main.video.Visible);
+    EXPECT_FALSE(gg.main.video.is_open());
+    EXPECT_TRUE(gg.main.video.FileName().empty()) << gg.main.video.FileName();
+    EXPECT_EQ(gg.main.video.Volume(), 30000);
 
     // The child card, reached from "Lungo il fiume", goes up to the row without its lead-in.
     ASSERT_TRUE(jump_to_code(gg, demo::kRiverMenuCode));

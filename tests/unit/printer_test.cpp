@@ -1,10 +1,16 @@
 #include "platform/printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "platform/clipboard.h"
@@ -162,4 +168,53 @@ TEST(Clipboard, RecordsTextAndPicturesInHeadlessRuns) {
     EXPECT_EQ(rec->png.substr(1, 3), "PNG");
     EXPECT_FALSE(platform::clipboard().SetPicture(nullptr));
     platform::set_clipboard(nullptr);
+}
+
+// The system clipboard's helper (xclip, found on PATH) leaves a process behind
+// to serve the selection. Neither may hold the guide's output: a pipeline
+// reading it would wait for that process long after the guide had ended.
+TEST(Clipboard, TheHelperKeepsNoneOfTheGuidesOutputOpen) {
+    const fs::path dir = fs::temp_directory_path() / ("guida-xclip-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path pid_file = dir / "server.pid";
+    {
+        // A stand-in that leaves a process behind as xclip does, and writes as it goes.
+        std::ofstream script(dir / "xclip");
+        script << "#!/bin/sh\nsleep 600 &\necho $! > '" << pid_file.string() << "'\necho serving\nexit 0\n";
+    }
+    fs::permissions(dir / "xclip", fs::perms::owner_all);
+    const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir.string() + ":" + old_path).c_str(), 1);
+
+    // The guide's stdout and stderr go into a pipe while it copies a picture.
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int saved_out = dup(STDOUT_FILENO), saved_err = dup(STDERR_FILENO);
+    dup2(ends[1], STDOUT_FILENO);
+    dup2(ends[1], STDERR_FILENO);
+    close(ends[1]);
+    platform::SystemClipboard board;
+    const bool copied =
+        board.SetPicture(platform::picture_from_surface(controls_test::quadrants(8, 8, 0xFF0000, 0, 0, 0)));
+    dup2(saved_out, STDOUT_FILENO);
+    dup2(saved_err, STDERR_FILENO);
+    close(saved_out);
+    close(saved_err);
+    setenv("PATH", old_path.c_str(), 1);
+
+    // With the guide's own ends closed the pipe is at its end, and empty.
+    pollfd p{ends[0], POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 0), 1) << "someone still holds the guide's output";
+    char buf[64];
+    EXPECT_EQ(p.revents & POLLIN ? read(ends[0], buf, sizeof buf) : 0, 0) << "the helper wrote into the guide's output";
+    close(ends[0]);
+    EXPECT_TRUE(copied);
+
+    // The process left behind ends here.
+    std::ifstream in(pid_file);
+    pid_t server = 0;
+    if (in >> server && server > 0) kill(server, SIGTERM);
+    fs::remove_all(dir);
 }
