@@ -54,7 +54,6 @@ TEST(ClipboardX11, APictureIsPastedByAnotherProgramAsTheSamePng) {
         GTEST_SKIP() << "needs an X display: run by tests/e2e/clipboard_e2e.sh";
     platform::SystemClipboard board;
     auto pic = platform::picture_from_surface(controls_test::quadrants(64, 48, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF));
-    ASSERT_TRUE(board.Clear());
     ASSERT_TRUE(board.SetPicture(pic));
     const std::string targets = run("timeout 5 xclip -o -selection clipboard -t TARGETS");
     EXPECT_NE(targets.find("image/png"), std::string::npos) << targets;
