@@ -144,11 +144,15 @@ TEST_F(MenuGuard, TheSpriteShowsEachFrameInTurnAndStartsOver) {
         EXPECT_EQ(sprite.Left, f.x * kTpp + kStageLeft);
         EXPECT_EQ(sprite.Top, f.y * kTpp + kStageTop);
     }
-    // The ticks come from the timer itself, every 200 ms of the clock.
-    const int before = sprite.SourceX;
+    // The ticks come from the timer itself, one every 200 ms of the clock.
+    const int on_show = (k + 4) % 3;
     timer.set_Enabled(true);
-    settle(0.45);
-    EXPECT_NE(sprite.SourceX, before);
+    settle(0.15);
+    EXPECT_EQ(sprite.SourceX, frames[on_show].sx) << "no tick before 200 ms";
+    settle(0.1);
+    EXPECT_EQ(sprite.SourceX, frames[(on_show + 1) % 3].sx) << "one tick at 200 ms";
+    settle(0.2);
+    EXPECT_EQ(sprite.SourceX, frames[(on_show + 2) % 3].sx) << "the next 200 ms later";
 }
 
 // The list beside a "menu+lista+testo" menu lists the parent's cards and shows
