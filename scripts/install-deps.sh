@@ -9,7 +9,7 @@ PACKAGES=(
   fonts-liberation2 espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox imagemagick x11-utils poppler-utils xclip ccache
-  ffmpeg
+  ffmpeg sqlite3
   clang libclang-rt-14-dev
 )
 missing=()

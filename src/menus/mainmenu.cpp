@@ -144,8 +144,7 @@ void register_menu_kinds(Guide& g) {
                                   restore_code_and_row(g, e);
                                   g.main.zoom.Top = nearest_int(e.view2);
                                   return true;
-                              },
-                          .window_click = click_remembered_target});
+                              }});
     // The world map is opened and finished by one routine; a click goes back.
     register_screen_kind(g, kind::mondo, {open_mondo, {}, {}}, {.window_click = [](Guide& g) { back_step(g); }});
 }

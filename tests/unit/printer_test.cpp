@@ -38,6 +38,30 @@ std::string pdf_text(const std::string& pdf) {
     return out;
 }
 
+// The first page of a PDF rendered by poppler at 72 dots to the inch.
+struct Rgb {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    uint32_t at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= w || y >= h) return 0xDEADBEEF;
+        const unsigned char* p = &px[(size_t(y) * w + x) * 3];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+};
+Rgb pdf_page_pixels(const std::string& pdf, const fs::path& stem) {
+    Rgb out;
+    const std::string cmd = "pdftoppm -r 72 -f 1 -l 1 -singlefile '" + pdf + "' '" + stem.string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen((stem.string() + ".ppm").c_str(), "rb"), std::fclose);
+    if (!f) return out;
+    int maxval = 0;
+    if (std::fscanf(f.get(), "P6 %d %d %d", &out.w, &out.h, &maxval) != 3 || maxval != 255) return Rgb{};
+    std::fgetc(f.get());
+    out.px.resize(size_t(out.w) * out.h * 3);
+    if (std::fread(out.px.data(), 1, out.px.size(), f.get()) != out.px.size()) return Rgb{};
+    return out;
+}
+
 }  // namespace
 
 TEST(WrapPrintLine, TakesLinesFromTheFront) {
@@ -137,13 +161,31 @@ TEST(Printer, PrintsAPictureAndReportsAFileThatCannotBeWritten) {
     platform::Printer p;
     p.set_output_file((dir / "picture.pdf").string());
     EXPECT_FALSE(imgfull.set_PrintHdc(p.hDC()));  // no print rectangle yet
-    imgfull.PrintWidth = 64 * 15;
-    imgfull.PrintHeight = 48 * 15;
+    // One inch in and half an inch down the printable area, an inch wide and
+    // three quarters of an inch tall.
+    imgfull.PrintLeft = 1440;
+    imgfull.PrintTop = 720;
+    imgfull.PrintWidth = 1440;
+    imgfull.PrintHeight = 1080;
     p.Print("");
     EXPECT_TRUE(imgfull.set_PrintHdc(p.hDC()));
     std::string error;
     EXPECT_TRUE(p.EndDoc(error)) << error;
-    EXPECT_GT(fs::file_size(dir / "picture.pdf"), 500u);
+    // The page read back at 72 dots to the inch: the printable area starts a
+    // quarter inch (18 dots) in, so the picture fills x 90..162, y 54..108.
+    const Rgb page = pdf_page_pixels((dir / "picture.pdf").string(), dir / "page");
+    ASSERT_EQ(page.w, 595);
+    struct Spot {
+        const char* what;
+        int x, y;
+        uint32_t rgb;
+    } spots[] = {
+        {"top-left quarter", 108, 67, 0xFF0000},     {"top-right quarter", 144, 67, 0x00FF00},
+        {"bottom-left quarter", 108, 94, 0x0000FF},  {"bottom-right quarter", 144, 94, 0xFFFFFF},
+        {"left of the picture", 80, 67, 0xFFFFFF},   {"above the picture", 108, 44, 0xFFFFFF},
+        {"right of the picture", 172, 94, 0xFFFFFF}, {"below the picture", 144, 118, 0xFFFFFF},
+    };
+    for (const Spot& s : spots) EXPECT_EQ(page.at(s.x, s.y), s.rgb) << s.what;
     // A destination that cannot be written is a failure the caller reports.
     platform::Printer q;
     q.set_output_file((dir / "no" / "such" / "folder.pdf").string());

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# End to end: the X11 clipboard, under Xvfb. Text: the real program (640 x
+# 480, so frame pixels are display pixels) on a fresh demo title; the user
+# opens the card "Roma" and clicks "Copia": the card's title and text are on
+# the clipboard (SDL's selection). Picture: the test ClipboardX11.* of the test
+# binary puts a picture on the clipboard through the engine's clipboard (the
+# helper process, image/png). Both are read back with `xclip -o`, as another
+# program would paste them.
+#
+# Usage: clipboard_e2e.sh GUIDA MAKE_DEMO_TITLE GUIDA_TESTS
+# E2E_SHOTS: a folder for a screenshot of the card (none when unset).
+# Needs Xvfb, xdotool, xclip, sqlite3 and ImageMagick (compare, identify).
+set -euo pipefail
+GUIDA=$(realpath "$1")
+MAKE_DEMO=$(realpath "$2")
+GUIDA_TESTS=$(realpath "$3")
+work=$(mktemp -d)
+pid=""
+xvfb=""
+cleanup() {
+    for p in $pid $xvfb; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL (clipboard): $*"
+    [ -f "$work/guida.log" ] && cat "$work/guida.log"
+    exit 1
+}
+
+"$MAKE_DEMO" "$work/title" >/dev/null
+db=$(ls "$work"/title/data/*.mdb | head -n 1)
+title=$(grep -i '^titolo' "$work/title/miravo.ini" | head -n 1 | cut -d= -f2- | tr -d '\r')
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=0
+
+display=":$((500 + RANDOM % 400))"
+Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+(cd "$work/title" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
+pid=$!
+wid=""
+for _ in $(seq 100); do
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] && wid=$w && break
+    done
+    [ -n "$wid" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "guida ended early"
+    sleep 0.1
+done
+[ -n "$wid" ] || fail "no window of the guide titled '$title'"
+
+# The pointer comes to the point (twice, so that a screen still building
+# sees it once it is ready), then clicks.
+click() {  # x y seconds-to-wait
+    xdotool mousemove --sync "$1" "$2" sleep 0.5 mousemove --sync $(($1 + 1)) "$2" sleep 0.3 click 1
+    sleep "$3"
+    kill -0 "$pid" 2>/dev/null || fail "guida ended after a click at $1,$2"
+}
+# A screenshot of the display into E2E_SHOTS, when it is set.
+shot() { [ -z "${E2E_SHOTS:-}" ] || { mkdir -p "$E2E_SHOTS" && import -window root "$E2E_SHOTS/clipboard-$1.png"; }; }
+# The centre of the item of menu $1 that opens $2, from the title's own table.
+item() { sqlite3 "$db" "select x + l / 2, y + a / 2 from menu where codice_menu = $1 and salto = $2"; }
+
+# Past the opening shows, to the main menu; then "Città d'arte", then "Roma".
+sleep 2
+for _ in 1 2 3; do click 320 240 2; done
+read -r x y < <(item 0 100 | tr '|' ' ')
+click "$x" "$y" 4
+read -r x y < <(item 100 101 | tr '|' ' ')
+click "$x" "$y" 5
+shot card
+
+# "Copia" (x 485..530 of the command bar): the card's title, then its text.
+copy_x=507 copy_y=470
+xclip -selection clipboard -i /dev/null 2>/dev/null || true
+click $copy_x $copy_y 1
+text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || fail "no text on the clipboard"
+echo "clipboard: text of ${#text} characters: $(head -c 60 <<<"$text" | tr '\n' ' ')"
+grep -q '^Roma$' <<<"$text" || fail "the card's title is not on the clipboard: $text"
+grep -q 'la città eterna' <<<"$text" || fail "the card's text is not on the clipboard: $text"
+timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q UTF8_STRING ||
+    fail "the text is not offered as UTF8_STRING"
+
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=""
+
+# A picture: the engine's clipboard hands it to the helper process (xclip)
+# as image/png; the test reads it back with `xclip -o` and compares pixels.
+# (The command bar lies under the full-screen picture, so no click reaches
+# "Copia" while a picture is on show; the test drives the clipboard itself.)
+GUIDA_X11_CLIPBOARD=1 SDL_VIDEODRIVER=x11 "$GUIDA_TESTS" --gtest_filter='ClipboardX11.*' >"$work/tests.log" 2>&1 ||
+    { cat "$work/tests.log"; fail "the picture did not come back from the clipboard"; }
+grep -q '\[  PASSED  \] 1 test' "$work/tests.log" || { cat "$work/tests.log"; fail "the picture test did not run"; }
+echo "clipboard: picture pasted back as the same PNG"
+echo "clipboard end-to-end: text and picture read back"
