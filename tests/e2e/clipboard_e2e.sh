@@ -29,7 +29,12 @@ fail() {
     exit 1
 }
 
-"$MAKE_DEMO" "$work/title" >/dev/null
+if [ -n "${GUIDA_DEMO_TITLE:-}" ] && [ -d "$GUIDA_DEMO_TITLE" ]; then
+    # The test run's shared title, linked: the guide only adds files of its own.
+    cp -al "$GUIDA_DEMO_TITLE" "$work/title"
+else
+    "$MAKE_DEMO" "$work/title" >/dev/null
+fi
 db=$(ls "$work"/title/data/*.mdb | head -n 1)
 title=$(grep -i '^titolo' "$work/title/miravo.ini" | head -n 1 | cut -d= -f2- | tr -d '\r')
 export SDL_AUDIODRIVER=dummy
