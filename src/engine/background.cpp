@@ -5,6 +5,7 @@
 #include "engine/dispatch_tables.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_table.h"
+#include "engine/toolbar.h"
 #include "guide/guide.h"
 #include "platform/memory.h"
 #include "platform/paths.h"
@@ -162,12 +163,18 @@ void build_current_screen(Guide& g) {
     if (!routines || !routines->build) return;
     auto build = routines->build;
     build(g);
+    // A pointer resting on the new screen finds its items without a move
+    // (during the build its moves found no input).
+    if (g.screen_generation == generation && g.input_ready == 1) g.rt.repoint();
     // The previous screen's pictures and sounds are gone by now.
     platform::return_free_memory_soon(g.rt.loop());
 }
 
 void close_current_screen(Guide& g) {
     g.hot_spot_count = 0;
+    restore_labels_after_lead_in(g);
+    // The underline of a command belongs to the screen that is going.
+    g.main.Line2.Visible = false;
     // The screen on show is going: waits that started for it stop when they resume.
     ++g.screen_generation;
     if (const auto before_close = hooks_on_show(g).before_close) before_close(g);

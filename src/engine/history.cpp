@@ -6,6 +6,7 @@
 
 #include "engine/screen_kinds.h"
 #include "engine/screen_table.h"
+#include "engine/toolbar.h"
 #include "guide/guide.h"
 
 namespace {
@@ -79,6 +80,7 @@ void push_history(Guide& g) {
     // Fields that a kind does not name keep what the slot held.
     HistoryEntry& e = g.history[size_t(slot)];
     e.kind = g.screen_kind;
+    e.labels = toolbar_labels_mask(g);
     save(g, e);
 }
 
@@ -89,6 +91,10 @@ bool restore_history_entry(Guide& g, HistoryEntry entry) {
     const std::string target = hooks->restore_opens ? hooks->restore_opens(g, entry) : entry.kind;
     if (target.empty() || !can_open_kind(g, target)) return false;
     if (restore && !restore(g, entry)) return false;
+    // The screen comes back with the command labels it had (a screen without a
+    // mode of its own would otherwise keep those of the screen left).
+    g.labels_before_lead_in = -1;
+    show_toolbar_labels_mask(g, entry.labels);
     return open_kind(g, target);
 }
 

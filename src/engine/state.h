@@ -93,6 +93,8 @@ struct HistoryEntry {
     double view2 = 0;
     int32_t extra = 0;
     std::string text;
+    // The command labels the screen showed (a mask, toolbar.h); -1 when not known.
+    int16_t labels = -1;
 };
 
 // Capacity of the back history.
@@ -143,6 +145,10 @@ struct EngineState {
     int16_t help_page = 1;         // help page on show, 1-based
     int16_t message_box_kind = 0;  // 5 the exit question, 2 nothing found, other values the search came round
     int16_t program_ending = 0;    // 1 once the program has begun to end: nothing steps or ends it again
+    // The command labels that a lead-in (mode 0) hid, as a mask (toolbar.h); -1 none. They
+    // come back when the lead-in closes, so the screen it leads to keeps the labels of the
+    // screen it was opened from, as every screen without a mode of its own does.
+    int16_t labels_before_lead_in = -1;
 
     // ---- Routines of the screen kinds, registered by the subsystems that own them ----
     std::map<std::string, ScreenKindRoutines> screen_kinds;

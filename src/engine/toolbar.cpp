@@ -18,11 +18,12 @@ namespace {
 constexpr int kLabelCount = 8;
 
 // The labels in the order of the mode table's columns.
-std::array<platform::Label*, kLabelCount> labels(Guide& g) {
-    forms::MainForm& m = g.main;
-    return {&m.lbl_aiuto,    &m.lbl_copia,        &m.lbl_indice, &m.lbl_indietro,
-            &m.lbl_mainmenu, &m.lbl_sceltamusica, &m.lbl_stampa, &m.lbl_uscita};
+template <class Main>
+auto labels_of(Main& m) {
+    return std::array{&m.lbl_aiuto,    &m.lbl_copia,        &m.lbl_indice, &m.lbl_indietro,
+                      &m.lbl_mainmenu, &m.lbl_sceltamusica, &m.lbl_stampa, &m.lbl_uscita};
 }
+auto labels(Guide& g) { return labels_of(g.main); }
 
 // Which labels each mode shows: help, copy, index, back, main menu, music, print, exit.
 constexpr std::array<std::array<bool, kLabelCount>, 7> kModes{{
@@ -74,10 +75,36 @@ void click_help_page(Guide& g) {
 void set_toolbar_labels(Guide& g, int16_t mode) {
     auto all = labels(g);
     if (mode >= 0 && mode < static_cast<int16_t>(kModes.size())) {
+        // A lead-in after a lead-in keeps the labels of the screen before the first.
+        if (mode == 0 && g.labels_before_lead_in < 0) g.labels_before_lead_in = toolbar_labels_mask(g);
+        if (mode != 0) g.labels_before_lead_in = -1;
         for (int i = 0; i < kLabelCount; ++i) all[i]->Visible = kModes[mode][i];
     }
     // The main-menu command is off on the screen it opens.
     if (g.screen_kind == engine_routes().main_menu) g.main.lbl_mainmenu.Visible = false;
+}
+
+int16_t toolbar_labels_mask(const Guide& g) {
+    if (g.labels_before_lead_in >= 0) return g.labels_before_lead_in;
+    const auto all = labels_of(g.main);
+    int16_t mask = 0;
+    for (int i = 0; i < kLabelCount; ++i)
+        if (all[i]->Visible) mask = static_cast<int16_t>(mask | (1 << i));
+    return mask;
+}
+
+void show_toolbar_labels_mask(Guide& g, int16_t mask) {
+    if (mask < 0) return;
+    auto all = labels(g);
+    for (int i = 0; i < kLabelCount; ++i) all[i]->Visible = (mask >> i) & 1;
+    if (g.screen_kind == engine_routes().main_menu) g.main.lbl_mainmenu.Visible = false;
+}
+
+void restore_labels_after_lead_in(Guide& g) {
+    const int16_t mask = g.labels_before_lead_in;
+    if (mask < 0) return;
+    g.labels_before_lead_in = -1;
+    show_toolbar_labels_mask(g, mask);
 }
 
 void open_fixed_screen(Guide& g, const char* kind, int16_t labels_mode, const std::string& background) {
@@ -126,7 +153,13 @@ void lbl_copia_MouseMove(Guide& g, int, int, float, float) { hover_label(g, g.ma
 void lbl_indice_MouseMove(Guide& g, int, int, float, float) { hover_label(g, g.main.lbl_indice); }
 void lbl_indietro_MouseMove(Guide& g, int, int, float, float) {
     // With nothing to go back to the label is not even underlined.
-    if (g.history_count >= 1) hover_label(g, g.main.lbl_indietro);
+    if (g.history_count >= 1) {
+        hover_label(g, g.main.lbl_indietro);
+        return;
+    }
+    // The underline and the hand of a back that has just emptied the history go.
+    g.main.Line2.Visible = false;
+    if (g.cursor_kind != 0) set_cursor_default(g, g.main);
 }
 void lbl_mainmenu_MouseMove(Guide& g, int, int, float, float) { hover_label(g, g.main.lbl_mainmenu); }
 void lbl_sceltamusica_MouseMove(Guide& g, int, int, float, float) { hover_label(g, g.main.lbl_sceltamusica); }

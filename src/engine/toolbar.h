@@ -11,7 +11,19 @@ struct Guide;
 //   5 help, index, back, main menu, exit; 6 index, back, main menu, music, exit.
 // Another value leaves the labels as they are. On the main menu the
 // main-menu label is hidden whatever the mode.
+// Mode 0 (the lead-ins) remembers the labels it hides, which come back when
+// the lead-in closes (restore_labels_after_lead_in).
 void set_toolbar_labels(Guide& g, int16_t mode);
+
+// The labels of the screen on show as a mask (bit i: label i of the mode
+// table's order help, copy, index, back, main menu, music, print, exit); on a
+// lead-in, those of the screen it hid them for.
+int16_t toolbar_labels_mask(const Guide& g);
+// Shows the labels of a mask and hides the others (the main-menu label stays
+// hidden on the main menu). A negative mask changes nothing.
+void show_toolbar_labels_mask(Guide& g, int16_t mask);
+// When a lead-in closes: the labels it hid are shown again.
+void restore_labels_after_lead_in(Guide& g);
 
 // The help screen: page help_page of the help pictures, with the labels of mode 6.
 void open_help(Guide& g);

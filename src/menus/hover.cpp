@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/cursors.h"
 #include "engine/screen_opener.h"
@@ -85,12 +86,28 @@ void show_roll_window(Guide& g, const platform::RecordSet& rs, platform::ImageBo
 
 namespace {
 
-// Both pieces of a menu row have their window, size and place.
-bool has_roll_windows(const platform::RecordSet& rs) {
-    for (const char* f : {"x_roll", "y_roll", "l_roll", "a_roll", "x_menu", "y_menu", "x2_roll", "y2_roll", "l2_roll",
-                          "a2_roll", "x2_menu", "y2_menu"})
-        if (!rs.Fields(f).try_int16()) return false;
+// A piece of a menu row has its window, size and place.
+bool has_piece(const platform::RecordSet& rs, RollPiece piece) {
+    const PieceFields& f = fields_of(piece);
+    for (const char* name : {f.x_roll, f.y_roll, f.l_roll, f.a_roll, f.x_menu, f.y_menu})
+        if (!rs.Fields(name).try_int16()) return false;
     return true;
+}
+
+// Lights the pieces of a row that it has (a row may give only the first); a
+// piece the row does not give is hidden. False when it gives neither.
+bool show_pieces(Guide& g, const platform::RecordSet& rs) {
+    bool any = false;
+    for (auto [piece, control] :
+         {std::pair{RollPiece::kFirst, &g.main.fx_roll1}, std::pair{RollPiece::kSecond, &g.main.fx_roll2}}) {
+        if (has_piece(rs, piece)) {
+            show_roll_window(g, rs, *control, piece);
+            any = true;
+        } else {
+            control->Visible = false;
+        }
+    }
+    return any;
 }
 
 }  // namespace
@@ -105,14 +122,8 @@ bool show_ancestor_roll(Guide& g, bool parent_test, AncestorRedraw redraw) {
             g.main.fx_roll3.Visible = true;
             return true;
         }
-        if (!has_roll_windows(rs)) {
-            // An item whose pieces cannot be cut: nothing lit, but a click still opens it.
-            g.main.fx_roll1.Visible = false;
-            g.main.fx_roll2.Visible = false;
-            return true;
-        }
-        show_roll_window(g, rs, g.main.fx_roll1, RollPiece::kFirst);
-        show_roll_window(g, rs, g.main.fx_roll2, RollPiece::kSecond);
+        // An item whose pieces cannot be cut lights nothing; it still opens its target.
+        show_pieces(g, rs);
         return true;
     }
 
@@ -123,15 +134,11 @@ bool show_ancestor_roll(Guide& g, bool parent_test, AncestorRedraw redraw) {
             auto v = rs.Fields(field).try_int16();
             return v && static_cast<int16_t>(c.SourceY) != *v;
         };
-        bool redraw_now = differs(g.main.fx_roll2, "y2_roll") ||
-                          (redraw == AncestorRedraw::kBothPieces && differs(g.main.fx_roll1, "y_roll"));
-        if (redraw_now && has_roll_windows(rs)) {
-            show_roll_window(g, rs, g.main.fx_roll1, RollPiece::kFirst);
-            show_roll_window(g, rs, g.main.fx_roll2, RollPiece::kSecond);
-        } else if (redraw_now) {
-            g.main.fx_roll1.Visible = false;  // no own item to go back to: nothing lit
-            g.main.fx_roll2.Visible = false;
-        }
+        // A row without its second piece compares its first (else nothing would ever go back).
+        const bool second = has_piece(rs, RollPiece::kSecond);
+        bool redraw_now = (second && differs(g.main.fx_roll2, "y2_roll")) ||
+                          ((redraw == AncestorRedraw::kBothPieces || !second) && differs(g.main.fx_roll1, "y_roll"));
+        if (redraw_now) show_pieces(g, rs);
     } else {
         g.main.fx_roll1.Visible = false;
         g.main.fx_roll2.Visible = false;

@@ -1,5 +1,6 @@
 #include "menus/roll_clicks.h"
 
+#include <cmath>
 #include <initializer_list>
 
 #include "engine/cursors.h"
@@ -48,10 +49,20 @@ void show_narration_button(Guide& g, const char* file) {
     button.Visible = true;
 }
 
-// The roll-over of a map region or an icon still lies over the region the background hover remembers.
-bool over_remembered_region(const Guide& g) {
-    const int id = g.main.sfondo.HotSpotId();
-    return id >= 0 && id == g.hovered_hotspot_id;
+// The pointer, at (x, y) twips inside the roll-over of a map region or an icon, is still over the
+// region the background hover remembers. The region is looked up where the pointer is now: the
+// roll-over is the region's bounding box, which reaches beyond the region, and the background
+// control, which lies under the roll-over, has not seen the pointer since it left for it.
+bool over_remembered_region(const Guide& g, float x, float y) {
+    const platform::ImageBox& sfondo = g.main.sfondo;
+    const platform::ImageBox& roll = g.main.fx_roll1;
+    if (!sfondo.HotSpotsEnabled || g.hovered_hotspot_id < 0) return false;
+    const double tx = g.twips_per_pixel_x > 0 ? g.twips_per_pixel_x : 15;
+    const double ty = g.twips_per_pixel_y > 0 ? g.twips_per_pixel_y : 15;
+    int px = int(std::floor((double(roll.Left) + x - sfondo.Left) / tx));
+    int py = int(std::floor((double(roll.Top) + y - sfondo.Top) / ty));
+    if (sfondo.DrawMode == 0) px += sfondo.SourceX, py += sfondo.SourceY;
+    return sfondo.hot_spot_at(px, py) == g.hovered_hotspot_id;
 }
 
 }  // namespace
@@ -176,7 +187,7 @@ void fx_roll1_MouseMove(Guide& g, int button, int shift, float x, float y) {
     } else if (is_picture_card_kind(kind)) {
         cursor_rule_lens(g);
     } else if (kind == kind::mappa) {
-        if (over_remembered_region(g)) {
+        if (over_remembered_region(g, x, y)) {
             if (g.cursor_kind == 0) set_cursor_hand(g, g.main);
         } else {
             if (g.cursor_kind == 1) set_cursor_default(g, g.main);
@@ -185,7 +196,7 @@ void fx_roll1_MouseMove(Guide& g, int button, int shift, float x, float y) {
             g.hovered_hotspot_id = -1;
         }
     } else if (kind == kind::menu_icone) {
-        if (over_remembered_region(g)) {
+        if (over_remembered_region(g, x, y)) {
             cursor_rule_hand(g);
         } else {
             cursor_rule_default(g);
@@ -203,6 +214,9 @@ void fx_roll2_Click(Guide& g) {
 
     if (kind == kind::videoaudio_icone) {
         open_remembered_target(g);
+    } else if (kind == kind::scheda_menu_img || kind == kind::slide_img_icone) {
+        // The lit item of the parent's menu takes the click meant for the item under it.
+        main_form::Form_Click(g);
     } else if (kind == kind::indice) {
         if (!can_open_kind(g, kind::album)) return;
         push_history(g);
@@ -253,7 +267,10 @@ void fx_roll2_Click(Guide& g) {
 
 void fx_roll2_MouseMove(Guide& g, int button, int shift, float x, float y) {
     if (g.input_ready != 1) return;
-    if (g.screen_kind == kind::scheda_testoimg && shows_ancestor_menu(g)) {
+    const bool lit_menu_item =
+        is_one_of(g.screen_kind, {kind::scheda_menu_img, kind::slide_img_icone, kind::videoaudio_icone});
+    if ((g.screen_kind == kind::scheda_testoimg && shows_ancestor_menu(g)) || lit_menu_item) {
+        // The lit item answers the pointer as the window under it does.
         platform::ImageBox& roll = g.main.fx_roll2;
         Form_MouseMove(g, button, shift, float(double(roll.Left) + x), float(double(roll.Top) + y));
         return;

@@ -23,6 +23,7 @@ class Runtime;
 enum MousePointerKind : int {
     kPointerDefault = 0,
     kPointerSizeNS = 7,    // the north-south sizing arrow
+    kPointerBusy = 11,     // the busy pointer (a wait that takes input in no more)
     kPointerSizeAll = 15,  // the four-way sizing arrow
     kPointerCustom = 99,   // a form's MouseIcon
 };

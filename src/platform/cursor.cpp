@@ -65,13 +65,16 @@ const CursorData* system_cursor(int mouse_pointer) {
         case kPointerSizeAll:
             id = SDL_SYSTEM_CURSOR_SIZEALL, name = "size-all";
             break;
+        case kPointerBusy:
+            id = SDL_SYSTEM_CURSOR_WAIT, name = "busy";
+            break;
         default:
             return nullptr;
     }
     // Kept to the end of the process: SDL may be shut down before static
     // destructors run, so these are never freed.
-    static CursorData* made[2] = {nullptr, nullptr};
-    CursorData*& c = made[mouse_pointer == kPointerSizeNS ? 0 : 1];
+    static CursorData* made[3] = {nullptr, nullptr, nullptr};
+    CursorData*& c = made[mouse_pointer == kPointerSizeNS ? 0 : mouse_pointer == kPointerSizeAll ? 1 : 2];
     if (!c) {
         c = new CursorData;
         c->source = name;

@@ -24,7 +24,7 @@ bool read_cursor_hot_spot(const std::string& path, int& hot_x, int& hot_y);
 Cursor load_cursor(const std::string& path);
 
 // The system cursor for a control's MousePointer (kPointerSizeNS,
-// kPointerSizeAll); null for any other value. Made once per kind and kept for
+// kPointerSizeAll) or the busy pointer (kPointerBusy); null for any other value. Made once per kind and kept for
 // the whole run; its sdl_cursor is null when the video driver has none.
 const CursorData* system_cursor(int mouse_pointer);
 

@@ -84,6 +84,10 @@ void EventLoop::advance_clock_to(double t) {
 }
 
 bool EventLoop::idle_until(double until) {
+    // What the handlers have changed so far is shown before the loop sleeps:
+    // a handler that opens a modal box or starts a wait would otherwise leave
+    // its change unseen until the next event arrives.
+    if (after_events) after_events();
     double due = next_due();
     double target = until;
     if (due >= 0 && due < target) target = due;

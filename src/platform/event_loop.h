@@ -54,7 +54,8 @@ public:
     std::function<bool(double timeout)> input_pump;
     // Wakes a sleeping input_pump from another thread.
     std::function<void()> wake;
-    // Called after each do_events() that did something (the window redraws).
+    // Called after each do_events() that did something, and before every
+    // sleep of a wait (the window redraws what changed).
     std::function<void()> after_events;
 
     // Virtual clock only: moves time forward (never backwards).

@@ -14,28 +14,44 @@ namespace platform {
 
 namespace {
 
-constexpr double kPad = 14, kCaptionH = 22, kButtonW = 80, kButtonH = 24;
+// The guide's own boxes: parchment with a dark terracotta frame and a gold
+// line inside it, the message in a bold serif, a terracotta button with a
+// gold edge and a cream caption.
+constexpr double kPad = 18, kButtonW = 69, kButtonH = 19, kTextPx = 16;
 constexpr int kKeyReturn = 13, kKeyEscape = 27, kKeySpace = 32;
+struct Rgb {
+    double r, g, b;
+};
+constexpr Rgb kParchment{0.957, 0.918, 0.835}, kParchmentDark{0.910, 0.827, 0.663};
+constexpr Rgb kTerracotta{0.710, 0.325, 0.184}, kTerracottaDeep{0.478, 0.180, 0.102};
+constexpr Rgb kGold{0.788, 0.635, 0.153}, kInk{0.231, 0.165, 0.102}, kCream{0.996, 0.973, 0.918};
 
-PangoLayout* layout_for(cairo_t* cr, const std::string& text, double size_px, bool bold, double wrap_px) {
+void set(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+PangoLayout* layout_for(cairo_t* cr, const std::string& text, const char* family, double size_px, double wrap_px) {
     PangoLayout* l = pango_cairo_create_layout(cr);
-    PangoFontDescription* d = pango_font_description_from_string("Liberation Sans");
+    PangoFontDescription* d = pango_font_description_from_string(family);
     pango_font_description_set_absolute_size(d, size_px * PANGO_SCALE);
-    pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_weight(d, PANGO_WEIGHT_BOLD);
     pango_layout_set_font_description(l, d);
     pango_font_description_free(d);
     pango_layout_set_text(l, text.c_str(), -1);
     if (wrap_px > 0) {
         pango_layout_set_width(l, int(wrap_px * PANGO_SCALE));
         pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_alignment(l, PANGO_ALIGN_CENTER);
     }
     return l;
+}
+
+PangoLayout* message_layout(cairo_t* cr, const std::string& text, double wrap_px) {
+    return layout_for(cr, text, "Liberation Serif", kTextPx, wrap_px);
 }
 
 double text_height(const std::string& text, double wrap_px) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
     cairo_t* cr = cairo_create(s);
-    PangoLayout* l = layout_for(cr, text, 13, false, wrap_px);
+    PangoLayout* l = message_layout(cr, text, wrap_px);
     int w = 0, h = 0;
     pango_layout_get_pixel_size(l, &w, &h);
     g_object_unref(l);
@@ -44,20 +60,30 @@ double text_height(const std::string& text, double wrap_px) {
     return h;
 }
 
+void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
 }  // namespace
 
 MessageForm::MessageForm(const std::string& text, const std::string& title, int screen_w, int screen_h)
     : Form("messagebox"), text_(text), title_(title) {
-    BackColor = rgb(240, 240, 240);
-    w_ = std::clamp(screen_w - 40.0, 160.0, 420.0);
-    text_h_ = std::min(text_height(text_, w_ - 2 * kPad), std::max(20.0, screen_h - 120.0));
-    h_ = kCaptionH + kPad + text_h_ + kPad + kButtonH + kPad;
+    BackColor = rgb(244, 234, 213);
+    w_ = std::clamp(screen_w - 40.0, 160.0, 432.0);
+    text_h_ = std::min(text_height(text_, w_ - 2 * kPad), std::max(20.0, screen_h - 100.0));
+    h_ = std::max(119.0, kPad + text_h_ + kPad + kButtonH + kPad);
     bw_ = kButtonW, bh_ = kButtonH;
-    bx_ = (w_ - bw_) / 2, by_ = h_ - kPad - bh_;
+    bx_ = std::floor((w_ - bw_) / 2), by_ = h_ - kPad - bh_;
     // Centred on the screen, in whole pixels.
     const double left = std::floor((screen_w - w_) / 2), top = std::floor((screen_h - h_) / 2);
     Move(int32_t(left * kTwipsPerPixel), int32_t(top * kTwipsPerPixel), int32_t(std::ceil(w_) * kTwipsPerPixel),
          int32_t(std::ceil(h_) * kTwipsPerPixel));
+    // The window's caption; the box itself, as the guide's other boxes, shows none.
     Caption = title_;
     MouseDown = [this](int button, int, float x, float y) {
         if (button == kLeftButton) pressed_ = on_button(x / kTwipsPerPixel, y / kTwipsPerPixel);
@@ -86,41 +112,46 @@ void MessageForm::run(Runtime& rt) {
 
 void MessageForm::paint(cairo_t* cr) {
     Form::paint(cr);
-    // Frame and caption bar.
-    cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
-    cairo_set_line_width(cr, 1);
-    cairo_rectangle(cr, 0.5, 0.5, w_ - 1, h_ - 1);
-    cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0.18, 0.25, 0.45);
-    cairo_rectangle(cr, 1, 1, w_ - 2, kCaptionH - 1);
+    // Parchment, the frame and the gold line inside it.
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, h_);
+    cairo_pattern_add_color_stop_rgb(shade, 0, kParchment.r, kParchment.g, kParchment.b);
+    cairo_pattern_add_color_stop_rgb(shade, 1, kParchmentDark.r, kParchmentDark.g, kParchmentDark.b);
+    cairo_set_source(cr, shade);
+    cairo_rectangle(cr, 0, 0, w_, h_);
     cairo_fill(cr);
-    PangoLayout* l = layout_for(cr, title_, 12, true, w_ - 2 * kPad);
-    pango_layout_set_ellipsize(l, PANGO_ELLIPSIZE_END);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_move_to(cr, kPad / 2, 4);
-    pango_cairo_show_layout(cr, l);
-    g_object_unref(l);
-    // The text.
+    cairo_pattern_destroy(shade);
+    set(cr, kTerracottaDeep);
+    cairo_set_line_width(cr, 3);
+    cairo_rectangle(cr, 1.5, 1.5, w_ - 3, h_ - 3);
+    cairo_stroke(cr);
+    set(cr, kGold);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, 5.5, 5.5, w_ - 11, h_ - 11);
+    cairo_stroke(cr);
+    // The message, centred in the space above the button.
     cairo_save(cr);
-    cairo_rectangle(cr, kPad, kCaptionH + kPad, w_ - 2 * kPad, text_h_);
+    const double room = by_ - kPad;
+    const double ty = kPad + std::max(0.0, (room - kPad / 2 - text_h_) / 2);
+    cairo_rectangle(cr, kPad, kPad, w_ - 2 * kPad, std::max(0.0, by_ - kPad));
     cairo_clip(cr);
-    l = layout_for(cr, text_, 13, false, w_ - 2 * kPad);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_move_to(cr, kPad, kCaptionH + kPad);
+    PangoLayout* l = message_layout(cr, text_, w_ - 2 * kPad);
+    set(cr, kInk);
+    cairo_move_to(cr, kPad, ty);
     pango_cairo_show_layout(cr, l);
     g_object_unref(l);
     cairo_restore(cr);
     // The OK button.
-    double inset = pressed_ ? 1 : 0;
-    cairo_set_source_rgb(cr, pressed_ ? 0.8 : 0.9, pressed_ ? 0.8 : 0.9, pressed_ ? 0.8 : 0.9);
-    cairo_rectangle(cr, bx_ + 0.5 + inset, by_ + 0.5 + inset, bw_ - 1, bh_ - 1);
+    const double inset = pressed_ ? 1 : 0;
+    rounded(cr, bx_ + 0.75 + inset, by_ + 0.75 + inset, bw_ - 1.5, bh_ - 1.5, 5);
+    set(cr, pressed_ ? kTerracottaDeep : kTerracotta);
     cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    set(cr, kGold);
+    cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    l = layout_for(cr, "OK", 13, false, 0);
+    l = layout_for(cr, "OK", "Liberation Sans", 12, 0);
     int tw = 0, th = 0;
     pango_layout_get_pixel_size(l, &tw, &th);
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    set(cr, kCream);
     cairo_move_to(cr, bx_ + inset + (bw_ - tw) / 2, by_ + inset + (bh_ - th) / 2);
     pango_cairo_show_layout(cr, l);
     g_object_unref(l);

@@ -5,10 +5,10 @@
 
 namespace platform {
 
-// A message box drawn by the guide in its own window: a caption bar with the
-// title, the text (wrapped, line feeds kept) and one OK button, centred on the
-// screen over everything else. The OK button, Enter, Escape or the space bar
-// close it.
+// A message box drawn by the guide in its own window, in the look of the
+// guide's own boxes: the text (wrapped, line feeds kept, centred) and one OK
+// button, centred on the screen over everything else; the title is the
+// window's caption. The OK button, Enter, Escape or the space bar close it.
 class MessageForm : public Form {
 public:
     MessageForm(const std::string& text, const std::string& title, int screen_w_px, int screen_h_px);

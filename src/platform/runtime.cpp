@@ -484,6 +484,17 @@ void Runtime::key_up(int key_code, int shift) {
     if (!forms_.empty() && forms_.back()->KeyUp) forms_.back()->KeyUp(key_code, shift);
 }
 
+void Runtime::begin_busy() {
+    ++busy_;
+    update_cursor();
+    end_turn();
+}
+
+void Runtime::end_busy() {
+    if (busy_ > 0) --busy_;
+    update_cursor();
+}
+
 void Runtime::update_cursor() {
     Form* f = forms_.empty() ? nullptr : forms_.back();
     const CursorData* want = nullptr;
@@ -492,6 +503,7 @@ void Runtime::update_cursor() {
     const Control* under = captured_ ? captured_ : control_at(px_, py_);
     if (under && under != f && under->mouse_pointer() != kPointerDefault)
         if (const CursorData* own = system_cursor(under->mouse_pointer())) want = own;
+    if (busy_ > 0) want = system_cursor(kPointerBusy);
     if (want == cursor_shown_) return;
     cursor_shown_ = want;
     if (opts_.headless) return;
@@ -724,6 +736,16 @@ void Runtime::repoint_if_changed() {
         loop_.post(repoint);
     else
         loop_.schedule_at(at, repoint);
+}
+
+void Runtime::repoint() {
+    // As repoint_if_changed: only where frames are presented (a window, or tests that paint them).
+    if (!window_ && !opts_.paint_frames) return;
+    if (px_ < 0 || py_ < 0 || px_ >= width_ || py_ >= height_ || buttons_ || captured_ || !pointer_in_window_) return;
+    loop_.post([this] {
+        if (px_ < 0 || buttons_ || captured_ || !pointer_in_window_) return;
+        pointer_move(px_, py_);
+    });
 }
 
 // ---- Presenting ----

@@ -115,6 +115,12 @@ public:
     double pointer_y() const { return py_; }
     // The topmost visible control (or form) under a screen point.
     Control* control_at(double x, double y) const;
+    // The control under a resting pointer is told of the pointer again (a move
+    // to where it rests), after the current handler: for a window whose
+    // answer to the pointer has changed though nothing under it did (input
+    // is taken again). Nothing while a button is held or the pointer is out,
+    // nor where no frames are presented (headless without paint_frames).
+    void repoint();
 
     // Brings the frame up to date (painting what changed) and returns it
     // (owned by the runtime).
@@ -143,6 +149,11 @@ public:
     // Cursors: applies the cursor of the form under the pointer.
     void update_cursor();
     const CursorData* cursor_shown() const { return cursor_shown_; }
+    // Work that holds the loop (a print job handed over): the busy pointer
+    // shows over every form, and what changed is presented at once, until
+    // end_busy(). Nested calls count.
+    void begin_busy();
+    void end_busy();
 
     // A control is going away or leaves its form: drop every reference to it
     // and to the controls it holds.
@@ -222,6 +233,7 @@ private:
     bool repoint_scheduled_ = false;
     bool pointer_in_window_ = true;  // false after the pointer left the window
     const CursorData* cursor_shown_ = nullptr;
+    int busy_ = 0;  // begin_busy() calls not ended
     std::vector<Control*> shown_watch_;
     uint32_t wake_event_ = 0;
     std::unique_ptr<InputWait> input_wait_;  // on an X display: waits for input without SDL's wait

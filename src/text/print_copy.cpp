@@ -26,6 +26,19 @@ bool shows_cardless_text(const Guide& g) {
 // On the index screen: the row of the card of the text on show (-1 none).
 int32_t index_card_row(const Guide& g) { return find_screen_row(g, g.index_text_code / 10); }
 
+// While a job is handed to the printer (which may take seconds when there is
+// none to find) the busy pointer shows.
+class Busy {
+public:
+    explicit Busy(Guide& g) : g_(g) { g_.rt.begin_busy(); }
+    ~Busy() { g_.rt.end_busy(); }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    Guide& g_;
+};
+
 void printer_message(Guide& g) { g.rt.message_box(g.printer_error_line1 + "\n" + g.printer_error_line2, g.app_title); }
 
 void print_picture(Guide& g) {
@@ -38,14 +51,37 @@ void print_picture(Guide& g) {
     picture.PrintTop = 0;
     picture.PrintWidth = picture.PictureWidth() * g.twips_per_pixel_x;
     picture.PrintHeight = picture.PictureHeight() * g.twips_per_pixel_y;
-    platform::Printer printer;
-    printer.Print("");  // starts the job
-    std::string error;
-    bool ok = picture.set_PrintHdc(printer.hDC());
-    ok = printer.EndDoc(error) && ok;
+    bool ok;
+    {
+        const Busy busy(g);
+        platform::Printer printer;
+        printer.Print("");  // starts the job
+        std::string error;
+        ok = picture.set_PrintHdc(printer.hDC());
+        ok = printer.EndDoc(error) && ok;
+    }
     g.rt.loop().do_events();
     if (!ok) printer_message(g);
     g.input_ready = 1;
+}
+
+// A card's title and its text, one line apart; a text whose first line is
+// its title already (the usual heading of a card's text) is not headed twice.
+std::string headed(const std::string& title, const std::string& text) {
+    if (title.empty()) return text;
+    if (text.compare(0, title.size(), title) == 0 && (text.size() == title.size() || text[title.size()] == '\n'))
+        return text;
+    return title + "\n" + text;
+}
+
+// The card's title and text; the text alone for a text of no card.
+std::string titled_text(const Guide& g) {
+    if (g.screen_kind == kind::indice) {
+        // Row 0 is a card like any other: only "not found" gives the text alone.
+        const int32_t row = index_card_row(g);
+        return row >= 0 ? headed(title_of(g, row), pane_text(g, 0)) : pane_text(g, 0);
+    }
+    return headed(title_of(g, g.current_row), pane_text(g, 0));
 }
 
 }  // namespace
@@ -60,12 +96,9 @@ std::string printed_text(const Guide& g) {
     if (g.screen_kind == kind::scheda_testi_multipli)
         return lf + lf + title_of(g, g.current_row) + lf + pane_text(g, 0) + lf + pane_text(g, 1) + lf +
                pane_text(g, 2) + lf + pane_text(g, 3);
-    if (g.screen_kind == kind::indice) {
-        // Row 0 is a card like any other: only "not found" prints the text alone.
-        const int32_t row = index_card_row(g);
-        return row >= 0 ? lf + lf + title_of(g, row) + lf + pane_text(g, 0) : pane_text(g, 0);
-    }
-    return lf + lf + title_of(g, g.current_row) + lf + pane_text(g, 0);
+    // Two empty lines below the page's heading lines.
+    if (g.screen_kind == kind::indice && index_card_row(g) < 0) return pane_text(g, 0);
+    return lf + lf + titled_text(g);
 }
 
 std::string copied_text(const Guide& g) {
@@ -74,7 +107,8 @@ std::string copied_text(const Guide& g) {
     // The two texts that belong to no card carry no title (the title of the
     // screen shown before the index would name another text).
     if (shows_cardless_text(g)) return pane_text(g, 0);
-    return printed_text(g);
+    // What is pasted starts with the title, without the printed page's spacing.
+    return titled_text(g);
 }
 
 void print_card_text(Guide& g, std::string& text) {
@@ -98,7 +132,12 @@ void print_card_text(Guide& g, std::string& text) {
         g.rt.loop().do_events();
     }
     std::string error;
-    if (!printer.EndDoc(error)) printer_message(g);
+    bool ok;
+    {
+        const Busy busy(g);
+        ok = printer.EndDoc(error);
+    }
+    if (!ok) printer_message(g);
     g.print_ready = 1;
 }
 

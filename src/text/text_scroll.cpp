@@ -27,6 +27,7 @@ void start_timer(platform::Timer& t, int ms) {
 }
 
 void tick_text(Guide& g);
+void tick_zoom(Guide& g);
 
 // A text arrow scrolls one step as soon as it is pressed, then repeats on
 // the timer while it is held: a quick click moves the text too.
@@ -41,10 +42,13 @@ void press(Guide& g, int i, int16_t direction) {
         case ArrowPress::ZoomRoll:
             g.text_scroll_direction = direction;
             start_timer(g.main.timer_scroll_testo, 20);
+            tick_zoom(g);
             break;
         case ArrowPress::ListRepeat:
+            // As the text arrows: one step at the press, so that a quick click moves the list.
             g.list_scroll_direction = direction;
             start_timer(g.main.timer_scroll_lista, 50);
+            if (g.main.timer_scroll_lista.on_Timer) g.main.timer_scroll_lista.on_Timer();
             break;
         case ArrowPress::TextRepeat:
             g.text_scroll_direction = direction;
@@ -132,8 +136,9 @@ void tick_text(Guide& g) {
         return;
     }
     if (!(t.travel > s && t.travel >= s + t.grid)) {
-        // The last grid position that does not pass the end; the thumb at its lowest.
-        pane.set_ScrollTop(clamp32(floor_div(t.travel, t.grid) * t.grid));
+        // The end of the document, so that its last line can be read whole (off the grid,
+        // as after a drag to the end); the thumb at its lowest.
+        pane.set_ScrollTop(clamp32(t.travel));
         g.text_scroll[p] = pane.ScrollTop();
         g.main.ascensore[p].Top = g.main.scrolldown[p].Top - g.main.ascensore[p].Height;
         timer.set_Enabled(false);
@@ -146,6 +151,12 @@ void tick_text(Guide& g) {
     if (s == t.travel) timer.set_Enabled(false);
 }
 
+// The wide picture moves by `by` twips; the lit tile on it moves with it.
+void move_wide_picture(Guide& g, int64_t by) {
+    g.main.zoom.Left = clamp32(g.main.zoom.Left + by);
+    g.main.roll_zoom.Left = clamp32(g.main.roll_zoom.Left + by);
+}
+
 // The zoom-roll menu: the wide picture moves 15 pixels sideways per tick.
 void tick_zoom(Guide& g) {
     platform::ImageBox& zoom = g.main.zoom;
@@ -154,7 +165,7 @@ void tick_zoom(Guide& g) {
     if (g.text_scroll_direction == kDown) {
         // Only while the picture still reaches the frame's right edge after the step.
         if (int64_t(g.main.finestrazoom.Width) - (zoom.Left - step) <= int64_t(zoom.PictureWidth()) * tpp) {
-            zoom.Left = clamp32(zoom.Left - step);
+            move_wide_picture(g, -step);
             if (!g.main.scrollup[0].Visible) g.main.scrollup[0].Visible = true;
         } else {
             g.main.scrolldown[0].Visible = false;
@@ -162,7 +173,7 @@ void tick_zoom(Guide& g) {
         }
     } else if (g.text_scroll_direction == kUp) {
         if (zoom.Left + step <= 0) {
-            zoom.Left = clamp32(zoom.Left + step);
+            move_wide_picture(g, step);
             if (!g.main.scrolldown[0].Visible) g.main.scrolldown[0].Visible = true;
         } else {
             g.main.scrollup[0].Visible = false;

@@ -130,8 +130,8 @@ TEST(CardsListScenario, ListCardShowsItsCardsOpensOneAndKeepsTheListThroughBack)
     EXPECT_EQ(list.LastVisible(), list.ListCount() - 1);
     EXPECT_TRUE(up.Visible);
     EXPECT_FALSE(down.Visible);
-    // The up arrow brings the first rows back.
-    c.hold(up, 0.08);
+    // The up arrow brings the first rows back: a quick press moves two rows.
+    c.hold(up, 0.02);
     const int32_t top = list.TopIndex();
     EXPECT_GT(top, 0);
     EXPECT_TRUE(down.Visible);

@@ -3,7 +3,9 @@
 // (build folder "screens/", or GUIDA_SCREENS) for review by eye, and checks
 // what a user relies on: the command bar shows exactly the commands that
 // respond, every command caption is the topmost control under the pointer,
-// and the clickable controls on show do not overlap one another.
+// the clickable controls on show do not overlap one another, nothing is drawn
+// outside the stage, and the last line of every text on show can be scrolled
+// fully into view.
 //
 // A new screen joins the tour with one row of kStops: its name (the file
 // name of its screenshot), the screen kind it shows and how to get there.
@@ -28,6 +30,7 @@
 #include "engine/screen_kinds.h"
 #include "harness/scenario.h"
 #include "text/text_links.h"
+#include "text/text_scroll.h"
 
 namespace fs = std::filesystem;
 
@@ -40,15 +43,13 @@ struct Stop {
     const char* name;  // screenshot file name, without ".png"
     const char* kind;  // the screen kind on show at the end of the route
     Route route;       // from the main menu, pointer only
-    // The screen follows a lead-in show, which turns every command label off;
-    // a screen kind that sets no label mode keeps them off, while its
-    // background still paints the bar of its menu. Reported, kept as it is.
-    bool labels_off_after_lead_in = false;
     // A full-screen view (the album's picture, the interactive clip) covers the
     // bar: nothing of it is painted, so the bar is not checked.
     bool bar_hidden = false;
     // Two controls, "a|b", whose overlap is reported and kept as it is.
     const char* reported_overlap = nullptr;
+    // A control (by name) reported to pass the stage's edge, kept as it is.
+    const char* reported_outside_stage = nullptr;
 };
 void PrintTo(const Stop& stop, std::ostream* os) { *os << stop.name; }
 
@@ -239,6 +240,8 @@ const std::vector<Stop> kStops = {
     {"10_map_badge_to_map", "mappa",
      [](Tour& t) { t.click(t.s.spot_rect(harness::HotSpots::hotspot_menu, 0, 300).centre()); }},
     {"11_card_from_map", "scheda_testoimg", [](Tour& t) { t.item(0, 300), click_region(t, 0); }},
+    // Back from the card: the map with its own commands, not the card's.
+    {"11b_map_back_from_card", "mappa", [](Tour& t) { t.item(0, 300), click_region(t, 0), t.command("indietro"); }},
     {"12_card_pictures", "scheda_testoimg", [](Tour& t) { t.item(0, 100), t.item(100, 101); }},
     {"13_card_pictures_next", "scheda_testoimg",
      [](Tour& t) { t.item(0, 100), t.item(100, 101), t.click(t.m().scrollnext); }},
@@ -274,7 +277,7 @@ const std::vector<Stop> kStops = {
     // "Altri menu": a menu of each further kind.
     {"25_menunoroll", "menunoroll", [](Tour& t) { t.item(0, 900), t.item(900, 910), t.hover_item(910, 101); }},
     {"26_menunoroll_didagabbia", "menunoroll",
-     [](Tour& t) { t.item(0, 900), t.item(900, 912), t.hover(t.icon(912, 203)); }, true},
+     [](Tour& t) { t.item(0, 900), t.item(900, 912), t.hover(t.icon(912, 203)); }},
     {"27_menunoroll_menuroll", "menunoroll_menuroll",
      [](Tour& t) { t.item(0, 900), t.item(900, 920), t.hover_item(920, 101); }},
     {"28_menudoppio_testo", "menu", [](Tour& t) { t.item(0, 900), t.item(900, 920), t.item(920, 960); }},
@@ -285,8 +288,7 @@ const std::vector<Stop> kStops = {
          t.skip_show("menu_icone");  // its lead-in clip runs to its end
          const demo::DemoPoint inside = demo::demo_menu_kind_places().icon_map_regions[0];
          t.hover(inside.x, inside.y);
-     },
-     true},
+     }},
     {"31_menu_zoomroll", "menu_zoomroll", [](Tour& t) { t.item(0, 900), t.item(900, 910), t.item(910, 950); }},
     {"32_mondo", "mondo", [](Tour& t) { t.item(0, 900), t.item(900, 910), t.item(910, 55555); }},
     // "Schede": one card of each kind.
@@ -294,12 +296,14 @@ const std::vector<Stop> kStops = {
     {"34_card_narrated", "scheda_audiotestoimg", [](Tour& t) { tale(t, demo::cards::kNarrated); }},
     {"35_card_list", "scheda_lista", [](Tour& t) { t.item(0, kSection), t.item(kSection, kList); }},
     {"36_card_four_texts", "scheda_testi_multipli", [](Tour& t) { t.item(0, kSection), t.item(kSection, kFourTexts); }},
+    // Reported: the demo's group of thirteen cards puts its last icons beyond the stage's right edge.
     {"37_card_icon_strip", "scheda_testo_iconeimg",
      [](Tour& t) {
          t.item(0, kSection), t.item(kSection, kStripGroup);
          const platform::Control& icon = t.m().icona_app[2];
          t.hover(int(t.x_of(icon)) + 10, int(t.y_of(icon)) + 10);
-     }},
+     },
+     false, nullptr, "icona_app"},
     {"38_card_child_icons", "scheda_testoimg",
      [](Tour& t) {
          t.item(0, kSection), t.item(kSection, kInDepth);
@@ -316,16 +320,13 @@ const std::vector<Stop> kStops = {
     // ... and from the menu of "Mostre in viaggio", past its show and theirs.
     {"42_shows_menu", "menu", [](Tour& t) { t.item(0, 400), t.skip_show("menu"); }},
     {"43_card_canova", "scheda_doppiotestoimg",
-     [](Tour& t) { t.item(0, 400), t.skip_show("menu"), t.item(400, kDouble), t.skip_show("scheda_doppiotestoimg"); },
-     true},
+     [](Tour& t) { t.item(0, 400), t.skip_show("menu"), t.item(400, kDouble), t.skip_show("scheda_doppiotestoimg"); }},
     {"44_card_tiziano", "scheda_doppiotestoimg",
      [](Tour& t) {
          t.item(0, 400), t.skip_show("menu"), t.item(400, kDoubleOther), t.skip_show("scheda_doppiotestoimg");
-     },
-     true},
+     }},
     {"45_card_palio", "scheda_testoicone",
-     [](Tour& t) { t.item(0, 400), t.skip_show("menu"), t.item(400, kIconText), t.skip_show("scheda_testoicone"); },
-     true},
+     [](Tour& t) { t.item(0, 400), t.skip_show("menu"), t.item(400, kIconText), t.skip_show("scheda_testoicone"); }},
     {"46_panorama", "panorama",
      [](Tour& t) { t.item(0, demo::kPanoramaMenuCode), t.item(demo::kPanoramaMenuCode, demo::kPiazzaCode); }},
     {"47_panorama_turning", "panorama",
@@ -335,9 +336,8 @@ const std::vector<Stop> kStops = {
      }},
     // The index, its search, and the album reached from it.
     // Reported: the search box starts 5 pixels inside the find-previous arrow.
-    {"48_index_text", "indice", [](Tour& t) { index_pick_rome(t); }, false, false, "Text1|ricerca_previous"},
-    {"49_index_search_hit", "indice", [](Tour& t) { index_search(t, "Tempio"); }, false, false,
-     "Text1|ricerca_previous"},
+    {"48_index_text", "indice", [](Tour& t) { index_pick_rome(t); }, false, "Text1|ricerca_previous"},
+    {"49_index_search_hit", "indice", [](Tour& t) { index_search(t, "Tempio"); }, false, "Text1|ricerca_previous"},
     {"50_album_page", "album", [](Tour& t) { open_album(t); }},
     {"51_album_full_picture", "album",
      [](Tour& t) {
@@ -347,7 +347,7 @@ const std::vector<Stop> kStops = {
          t.s.advance(0.5);
          EXPECT_TRUE(t.m().fullpict.Visible);
      },
-     false, true},
+     true},
     // "Altri menu" > "Video": each kind of video screen, a frame of its clip on show.
     {"52_video_card", "scheda_video", [](Tour& t) { video(t, demo::kVideoCardCode, "scheda_video"); }},
     {"53_video_buttons", "scheda_video", [](Tour& t) { video(t, demo::kVideoButtonsCode, "scheda_video"); }},
@@ -368,7 +368,7 @@ const std::vector<Stop> kStops = {
              [&t] { return t.g().screen_kind == "scheda_videomenu" && t.g().input_ready == 1; }, 8.0));
          t.s.advance(0.5);
      },
-     false, true},
+     true},
     {"59_video_nilo_chapters", "scheda_videomenu",
      [](Tour& t) {
          t.item(0, 900), t.item(900, demo::kVideoMenuCode), t.item(demo::kVideoMenuCode, demo::kNiloMenuCode);
@@ -379,30 +379,28 @@ const std::vector<Stop> kStops = {
          t.s.move(50, 310);
          t.hover(50, demo::kNiloTitleTop + 2 * demo::kNiloTitleStep + demo::kNiloTitleH / 2);
      },
-     false, true},
+     true},
     // "Video" > "Altri video": the lead-ins of icon menus and the cards on an ancestor's page.
     {"60_video_brund_lead_in", "sigla_video", [](Tour& t) { more_video(t, 0, demo::kBrundMenuCode, "sigla_video"); }},
-    // The icon menu keeps the labels of its lead-in, which are off.
+    // The icon menu keeps the labels of the menu its lead-in was opened from.
     {"61_video_brund_icon_menu", "menu_icone",
      [](Tour& t) {
          more_video(t, 0, demo::kBrundMenuCode, "sigla_video");
          after_clip(t, "menu_icone");
-     },
-     true},
+     }},
     {"62_video_menuvideo_lead_in", "sigla_video",
      [](Tour& t) { more_video(t, 0, demo::kMenuVideoCode, "sigla_video"); }},
     {"63_video_menuvideo_icon_menu", "menu_icone",
      [](Tour& t) {
          more_video(t, 0, demo::kMenuVideoCode, "sigla_video");
          after_clip(t, "menu_icone");
-     },
-     true},
+     }},
     {"64_video_on_grandparent_menu", "scheda_video",
      [](Tour& t) { more_video(t, demo::kRiverMenuCode, demo::kAncestorVideoCode, "scheda_video"); }},
     // Reported: the title caption, at its fixed place (140, 320), lies over the
     // last lines of the parent's text pane (180, 103, 440 x 240).
     {"65_video_with_parent_text", "scheda_video",
-     [](Tour& t) { more_video(t, demo::kRiverMenuCode, demo::kParentTextVideoCode, "scheda_video"); }, false, false,
+     [](Tour& t) { more_video(t, demo::kRiverMenuCode, demo::kParentTextVideoCode, "scheda_video"); }, false,
      "didascalia|testo"},
     {"66_video_panorama_lead_in", "scheda_video",
      [](Tour& t) { more_video(t, 0, demo::kPanoramaVideoCode, "scheda_video"); }},
@@ -469,9 +467,77 @@ bool allowed_overlap(const platform::Control* a, const platform::Control* b) {
     return false;
 }
 
+// Controls on show that paint something, with the rectangles they paint in
+// form pixels: a transparent label paints its text only, from its top.
+void collect_painted(const platform::Control& c, std::vector<Box>& out) {
+    for (const platform::Control* k : c.children()) {
+        if (!k->shown()) continue;
+        double w = k->Width / 15.0, h = k->Height / 15.0;
+        if (const auto* label = dynamic_cast<const platform::Label*>(k); label && !label->BackOpaque) {
+            double tw = 0, th = 0;
+            label->measure(tw, th);
+            h = label->Caption.empty() ? 0 : std::min(h, th);
+        }
+        if (w > 0 && h > 0) out.push_back({k, k->form_x_px(), k->form_y_px(), w, h});
+        collect_painted(*k, out);
+    }
+}
+
+// Nothing is drawn outside the stage: every control on show lies within it
+// (a control inside a container counts where the container shows it).
+void expect_all_within_stage(Tour& t, const Stop& stop) {
+    Guide& g = t.g();
+    const double left = g.stage_left / 15.0, top = g.stage_top / 15.0;
+    std::vector<Box> boxes;
+    collect_painted(t.m(), boxes);
+    for (const Box& b : boxes) {
+        double x0 = b.x, y0 = b.y, x1 = b.x + b.w, y1 = b.y + b.h;
+        for (const platform::Control* p = b.c->container(); p && p != &t.m(); p = p->container()) {
+            x0 = std::max(x0, p->form_x_px()), y0 = std::max(y0, p->form_y_px());
+            x1 = std::min(x1, p->form_x_px() + p->Width / 15.0), y1 = std::min(y1, p->form_y_px() + p->Height / 15.0);
+        }
+        // What lies beyond the screen is not drawn (the album parks the search box there).
+        x0 = std::max(x0, 0.0), y0 = std::max(y0, 0.0);
+        x1 = std::min(x1, double(t.s.rt().screen_width_px())), y1 = std::min(y1, double(t.s.rt().screen_height_px()));
+        if (x1 <= x0 || y1 <= y0) continue;  // all of it clipped away
+        if (stop.reported_outside_stage && b.c->Name == stop.reported_outside_stage) continue;
+        EXPECT_TRUE(x0 >= left - 0.5 && y0 >= top - 0.5 && x1 <= left + 640.5 && y1 <= top + 480.5)
+            << stop.name << ": " << name_of(b.c) << " [" << x0 - left << "," << y0 - top << " .. " << x1 - left << ","
+            << y1 - top << "] passes the stage's edge";
+    }
+}
+
+// The last line of every text on show can be scrolled fully into view: a
+// pane without a scroll bar holds its whole text, and holding the down arrow
+// of a pane with one brings the end of its text into the pane.
+void expect_every_text_readable_to_its_end(Tour& t, const Stop& stop) {
+    Guide& g = t.g();
+    for (int i = 0; i < 4; ++i) {
+        platform::RichText& pane = t.m().testo[i];
+        if (!pane.shown() || pane.Text().empty()) continue;
+        const int arrow = g.screen_kind == "scheda_testi_multipli" ? i : 0;
+        const ArrowPress press = arrow_press_action(g.screen_kind, arrow);
+        const bool text_arrow =
+            press == ArrowPress::TextRepeat || press == ArrowPress::IndexText || press == ArrowPress::PaneRepeat;
+        platform::ArrowShape& down = t.m().scrolldown[arrow];
+        if (!text_arrow || !down.shown()) {
+            EXPECT_LE(pane.DocHeight(), pane.Height + pane.ScrollTop())
+                << stop.name << ": text " << i << " is taller than its pane and has no scroll bar";
+            continue;
+        }
+        const double x = down.form_x_px() + down.Width / 30.0, y = down.form_y_px() + down.Height / 30.0;
+        t.s.rt().pointer_move(x, y);
+        t.s.rt().pointer_down(x, y);
+        t.s.advance_until([&] { return !t.m().timer_scroll_testo.Enabled(); }, 60.0);
+        t.s.rt().pointer_up(x, y);
+        EXPECT_EQ(pane.ScrollTop() + pane.Height, pane.DocHeight())
+            << stop.name << ": the end of text " << i << " stays below its pane";
+    }
+}
+
 class DemoTour : public ::testing::TestWithParam<Stop> {};
 
-TEST_P(DemoTour, ScreenIsCompleteAndEveryCommandShownResponds) {
+TEST_P(DemoTour, ScreenIsCompleteEveryCommandShownRespondsAndEveryTextCanBeRead) {
     const Stop& stop = GetParam();
     Tour t;
     t.s.start();
@@ -507,10 +573,6 @@ TEST_P(DemoTour, ScreenIsCompleteAndEveryCommandShownResponds) {
         const std::string stem = c.name;
         bool responds = label->shown() && label->Click;
         if (stem == "indice") responds = responds && can_open_kind(g, "indice");
-        if (stop.labels_off_after_lead_in) {
-            EXPECT_FALSE(responds) << stop.name << ": command " << c.name << " responds after a lead-in";
-            continue;
-        }
         // Two screens change their labels on one page, so that no painted bar is right for both:
         // a menu beside its text shows its parent menu's page, which that menu shows with the menu
         // labels; a clip beside a text keeps the menu's labels while it plays and ends on a text
@@ -546,6 +608,10 @@ TEST_P(DemoTour, ScreenIsCompleteAndEveryCommandShownResponds) {
                                   << a.w << "x" << a.h << "] overlaps " << name_of(b.c) << " [" << b.x - left << ","
                                   << b.y - top << " " << b.w << "x" << b.h << "]";
         }
+
+    expect_all_within_stage(t, stop);
+    // Last: it scrolls the texts.
+    expect_every_text_readable_to_its_end(t, stop);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, DemoTour, ::testing::ValuesIn(kStops),

@@ -41,3 +41,21 @@ TEST(EventLoop, AWaitThatTookInputInIsNotFollowedByAnotherLook) {
                 << (run_until ? "run_until" : "wait_seconds") << ", look " << i;
     }
 }
+
+// A wait first shows what the handlers have changed: a handler that opens a
+// modal box and waits has its box on the screen before the loop sleeps, not
+// when the next event comes.
+TEST(EventLoop, AWaitShowsWhatChangedBeforeItSleeps) {
+    for (bool run_until : {false, true}) {
+        platform::EventLoop loop(true);
+        int shown = 0;
+        loop.after_events = [&] { ++shown; };
+        int seen = -1;
+        loop.schedule_at(1.0, [&] { seen = shown; });
+        if (run_until)
+            loop.run_until([&] { return seen >= 0; });
+        else
+            loop.wait_seconds(2.0);
+        EXPECT_GE(seen, 1) << (run_until ? "run_until" : "wait_seconds");
+    }
+}

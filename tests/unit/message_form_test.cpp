@@ -71,6 +71,35 @@ TEST_F(MessageBoxes, OkClosesTheBoxWhichIsModalAndCentredOnTheScreen) {
     EXPECT_EQ(box_on_show(), nullptr);
 }
 
+// The box looks like the guide's own boxes: parchment inside a dark
+// terracotta frame, a terracotta OK button; no caption bar of another style.
+TEST_F(MessageBoxes, TheBoxIsDrawnInTheGuidesOwnStyle) {
+    bool looked = false;
+    rt.loop().schedule_in(0.1, [this, &looked] {
+        platform::MessageForm* box = box_on_show();
+        ASSERT_NE(box, nullptr);
+        cairo_surface_t* frame = rt.render();
+        const int left = box->Left / platform::kTwipsPerPixel, top = box->Top / platform::kTwipsPerPixel;
+        const int w = box->Width / platform::kTwipsPerPixel;
+        auto rgb = [&](int x, int y, int& r, int& g, int& b) {
+            const uint32_t p = controls_test::pixel(frame, left + x, top + y);
+            r = int(p >> 16) & 0xFF, g = int(p >> 8) & 0xFF, b = int(p) & 0xFF;
+        };
+        int r, g, b;
+        rgb(1, 1, r, g, b);  // the frame
+        EXPECT_TRUE(r > g + 40 && g > b && r < 160) << r << "," << g << "," << b;
+        rgb(w / 2, 12, r, g, b);  // where a caption bar would be: parchment
+        EXPECT_TRUE(r > 220 && g > 200 && b > 150 && r > b) << r << "," << g << "," << b;
+        const int bx = int(box->button_x()) + 4, by = int(box->button_y() + box->button_h() / 2);
+        rgb(bx, by, r, g, b);  // the button
+        EXPECT_TRUE(r > 150 && g < 110 && b < 80) << r << "," << g << "," << b;
+        looked = true;
+        box->Hide();
+    });
+    rt.message_box("Impossibile stampare.\nControllare che la stampante sia accesa e collegata.", "Guida");
+    EXPECT_TRUE(looked);
+}
+
 TEST_F(MessageBoxes, EnterClosesTheBox) {
     rt.loop().schedule_in(0.3, [this] { rt.key_down(13); });
     rt.message_box("Stampante non disponibile.", "Guida");

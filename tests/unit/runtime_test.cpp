@@ -143,6 +143,30 @@ TEST(Runtime, TimersTickAtTheirIntervalAndNeverReenterTheirHandler) {
     EXPECT_EQ(ticks, stopped_at);
 }
 
+// Work that holds the loop shows the busy pointer over whatever the form
+// shows, and what changed before it is presented at once.
+TEST(Runtime, TheBusyPointerShowsWhileWorkHoldsTheLoop) {
+    platform::RuntimeOptions o = headless();
+    o.paint_frames = true;
+    platform::Runtime rt{o};
+    platform::Form form{"main"};
+    form.attach(rt);
+    form.Width = 640 * 15;
+    form.Height = 480 * 15;
+    form.Show();
+    rt.pointer_move(100, 100);
+    rt.loop().do_events();
+    const platform::CursorData* before = rt.cursor_shown();
+    const int64_t frames = rt.frames_presented();
+    form.BackColor = platform::rgb(10, 20, 30);  // a change not yet on the screen
+    rt.begin_busy();
+    ASSERT_NE(rt.cursor_shown(), nullptr);
+    EXPECT_EQ(rt.cursor_shown()->source, "busy");
+    EXPECT_GT(rt.frames_presented(), frames);
+    rt.end_busy();
+    EXPECT_EQ(rt.cursor_shown(), before);
+}
+
 TEST(Runtime, ScreenMetricsFollowTheLogicalScreen) {
     platform::RuntimeOptions o = headless();
     o.screen_width = 1024, o.screen_height = 768, o.bits_per_pixel = 16;

@@ -64,10 +64,11 @@ TEST_F(TextScroll, EachTickStepsSixteenPixelsOnTheGridAndStopsAtTheEnds) {
         bool ends_at_lowest_place;   // the last tick puts the thumb at its lowest place
     };
     const Case cases[] = {
-        {"down from 0", 100, 0, 1, {16, 32, 48, 64, 80, 96, 96}, true},
-        {"down from 80 near the end", 100, 80, 1, {96, 96}, true},
+        // The last step goes to the very end, so that the last line shows whole.
+        {"down from 0", 100, 0, 1, {16, 32, 48, 64, 80, 96, 100}, true},
+        {"down from 80 near the end", 100, 80, 1, {96, 100}, true},
         {"down onto the end", 96, 80, 1, {96}, false},
-        {"down after a drag to the end", 40, 40, 1, {32}, true},
+        {"down at the end after a drag there", 40, 40, 1, {40}, true},
         {"up after a drag to the end", 40, 40, 2, {16, 0}, false},
         {"up after a drag to the end of a short travel", 10, 10, 2, {0}, false},
         {"up at the top", 100, 0, 2, {0}, false},
