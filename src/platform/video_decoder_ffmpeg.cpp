@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -54,10 +55,27 @@ struct SurfaceFree {
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceFree>;
 
+// swscale's vector code converts a row in whole groups of pixels (16 at a
+// time on x86) and writes the last group whole, up to 60 bytes past the end
+// of a row of width * 4 bytes; on the last row that is past the end of the
+// picture. So a picture's rows are padded to whole groups of 32 pixels (room
+// for wider vectors too): every write of the converter stays inside its row.
+constexpr int kRowAlignBytes = 32 * 4;
+const cairo_user_data_key_t kPixelsKey{};
+
+// An RGB24 picture whose pixels are freed with the surface. The pixels come
+// from the C library, not from FFmpeg: the surface may outlive this module.
 Surface make_surface(int w, int h) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    int stride = (w * 4 + kRowAlignBytes - 1) / kRowAlignBytes * kRowAlignBytes;
+    if (stride < cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w)) return nullptr;
+    void* pixels = std::aligned_alloc(kRowAlignBytes, size_t(stride) * size_t(h));
+    if (!pixels) return nullptr;
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_RGB24, w, h, stride);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &kPixelsKey, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
+        std::free(pixels);
         return nullptr;
     }
     return Surface(s);
