@@ -28,13 +28,16 @@ struct Codec {
     const char* encoder;
     const char* ext;   // the container: ".mpg" (program stream) or ".avi"
     int side_step;     // the encoder takes only sides that are multiples of this
-    int64_t max_area;  // a bound that keeps the slow encoders' cases quick
+    int64_t max_area;  // a bound that keeps the table quick: the largest size in one codec only
 };
 
 // Indeo, also common on such discs, has no encoder in FFmpeg; its decoders are not covered here.
 constexpr Codec kCodecs[] = {
-    {"mpeg1video", ".mpg", 1, 1ll << 40}, {"mpeg4", ".avi", 1, 1ll << 40},    {"mjpeg", ".avi", 1, 1ll << 40},
-    {"cinepak", ".avi", 4, 160 * 120},    {"msvideo1", ".avi", 4, 320 * 240},
+    {"mpeg1video", ".mpg", 1, 1920 * 1080},  // (the player's test plays a 4000 x 3000 one)
+    {"mpeg4", ".avi", 1, 4000 * 3000},       // the demo's clips
+    {"mjpeg", ".avi", 1, 1920 * 1080},       // the period's capture cards
+    {"cinepak", ".avi", 4, 160 * 120},       // a slow encoder
+    {"msvideo1", ".avi", 4, 320 * 240},      // Video-1
 };
 
 struct Size {
@@ -89,10 +92,13 @@ protected:
     }
 
     // Takes the picture of `frame` (waiting for it); checks its size and the
-    // counter drawn into it. The picture's frame, -1 when none came.
+    // counter drawn into it. The picture's frame, -1 when none came. A fetch
+    // waits a bounded time; a slow build (a sanitizer, a busy machine) may
+    // need a few to decode a large picture.
     int64_t take(int64_t frame, bool take_first, bool& done) {
         GuidaVideoFetch out{};
-        api->fetch(dec, frame, 0, 0, 1, take_first ? 1 : 0, &out);
+        for (int tries = 0; tries < 20 && !out.surface && !out.video_done; ++tries)
+            api->fetch(dec, frame, 0, 0, 1, take_first ? 1 : 0, &out);
         done = out.video_done != 0;
         if (!out.surface) return -1;
         cairo_surface_t* s = out.surface;
