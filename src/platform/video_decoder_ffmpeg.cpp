@@ -33,14 +33,10 @@ constexpr double kDefaultFps = 25.0;
 constexpr size_t kFrameQueueBytes = 64u * 1024 * 1024;
 // Decoded sound kept ahead of the clock, in seconds.
 constexpr double kAudioQueueSeconds = 3.0;
-// Sound handed to the mixer ahead of the clock under a real clock.
-constexpr double kAudioLeadSeconds = 0.25;
 // Seconds after which opening a file gives up.
 constexpr double kOpenTimeout = 5.0;
 // Under the virtual clock a frame tick waits for the decoder at most this long (real seconds).
 constexpr double kVirtualWaitLimit = 5.0;
-// A play command within this many frames ahead of the decoder reads on instead of seeking.
-constexpr int kReadOnFrames = 12;
 
 double real_now() {
     using namespace std::chrono;
