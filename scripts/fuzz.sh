@@ -34,6 +34,8 @@ while read -r name patterns; do
   for p in $patterns; do
     find "$BUILD/demo-title" -type f -iname "$p" -exec cp -t "$seeds" {} + 2>/dev/null || true
   done
+  # The target's own seeds, when the build has a program that writes them.
+  if [ -x "$BUILD/fuzz/seeds_$name" ]; then LSAN_OPTIONS=print_suppressions=0 "$BUILD/fuzz/seeds_$name" "$seeds"; fi
   dirs=("$corpus" "$seeds")
   [ -d "fuzz/regressions/$name" ] && dirs+=("fuzz/regressions/$name")
   max_len=$(find "${dirs[@]}" -type f -printf '%s\n' | sort -n | tail -1)

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -32,14 +33,10 @@ constexpr double kDefaultFps = 25.0;
 constexpr size_t kFrameQueueBytes = 64u * 1024 * 1024;
 // Decoded sound kept ahead of the clock, in seconds.
 constexpr double kAudioQueueSeconds = 3.0;
-// Sound handed to the mixer ahead of the clock under a real clock.
-constexpr double kAudioLeadSeconds = 0.25;
 // Seconds after which opening a file gives up.
 constexpr double kOpenTimeout = 5.0;
 // Under the virtual clock a frame tick waits for the decoder at most this long (real seconds).
 constexpr double kVirtualWaitLimit = 5.0;
-// A play command within this many frames ahead of the decoder reads on instead of seeking.
-constexpr int kReadOnFrames = 12;
 
 double real_now() {
     using namespace std::chrono;
@@ -54,10 +51,27 @@ struct SurfaceFree {
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceFree>;
 
+// swscale's vector code converts a row in whole groups of pixels (16 at a
+// time on x86) and writes the last group whole, up to 60 bytes past the end
+// of a row of width * 4 bytes; on the last row that is past the end of the
+// picture. So a picture's rows are padded to whole groups of 32 pixels (room
+// for wider vectors too): every write of the converter stays inside its row.
+constexpr int kRowAlignBytes = 32 * 4;
+const cairo_user_data_key_t kPixelsKey{};
+
+// An RGB24 picture whose pixels are freed with the surface. The pixels come
+// from the C library, not from FFmpeg: the surface may outlive this module.
 Surface make_surface(int w, int h) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    int stride = (w * 4 + kRowAlignBytes - 1) / kRowAlignBytes * kRowAlignBytes;
+    if (stride < cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w)) return nullptr;
+    void* pixels = std::aligned_alloc(kRowAlignBytes, size_t(stride) * size_t(h));
+    if (!pixels) return nullptr;
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_RGB24, w, h, stride);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &kPixelsKey, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
+        std::free(pixels);
         return nullptr;
     }
     return Surface(s);
