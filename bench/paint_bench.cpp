@@ -5,13 +5,17 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/wired_guide.h"
 #include "demo_title.h"
 #include "platform/image_box.h"
+#include "platform/runtime_scaler.h"
 #include "startup/startup.h"
 
 namespace fs = std::filesystem;
@@ -166,3 +170,64 @@ void BM_CardTransitionFrame(benchmark::State& state) {
 BENCHMARK(BM_CardTransitionFrame)->Arg(7)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// ---- The frame scaled to the window ----
+
+// The whole 640 x 480 frame scaled to a full screen's place for it (Arg: the
+// display's height at 4:3 in the width; 1080: 1440 x 1080 inside 1920 x 1080).
+void BM_ScaleWholeFrame(benchmark::State& state) {
+    const int dh = int(state.range(0)), dw = dh * 4 / 3;
+    std::vector<uint32_t> src(640 * 480), dst(size_t(dw) * size_t(dh));
+    for (size_t i = 0; i < src.size(); ++i) src[i] = uint32_t(i * 2654435761u);
+    platform::FrameScaler s;
+    s.set_sizes(640, 480, dw, dh);
+    for (auto _ : state) {
+        s.scale(reinterpret_cast<const unsigned char*>(src.data()), 640 * 4,
+                reinterpret_cast<unsigned char*>(dst.data()), dw * 4, 0, 0, dw, dh);
+        benchmark::DoNotOptimize(dst.data());
+    }
+}
+BENCHMARK(BM_ScaleWholeFrame)->Arg(768)->Arg(1080)->Unit(benchmark::kMicrosecond);
+
+// The reference: each output pixel blended from its four source pixels in
+// plain C++ (as the window's buffer was written before).
+void BM_ScaleWholeFramePerPixelReference(benchmark::State& state) {
+    const int dh = int(state.range(0)), dw = dh * 4 / 3;
+    std::vector<uint32_t> src(640 * 480), dst(size_t(dw) * size_t(dh));
+    for (size_t i = 0; i < src.size(); ++i) src[i] = uint32_t(i * 2654435761u);
+    auto table = [](int n, int m, std::vector<int>& at, std::vector<uint32_t>& w) {
+        at.resize(size_t(m)), w.resize(size_t(m));
+        for (int i = 0; i < m; ++i) {
+            double u = std::max(0.0, (i + 0.5) * n / double(m) - 0.5);
+            int a = std::min(int(u), n - 1);
+            at[size_t(i)] = a;
+            w[size_t(i)] = a + 1 < n ? uint32_t(std::min(255L, std::lround((u - a) * 256))) : 0;
+        }
+    };
+    auto blend = [](uint32_t a, uint32_t b, uint32_t w) {
+        const uint32_t v = 256 - w;
+        return ((((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu) |
+               ((((a & 0x00FF00u) * v + (b & 0x00FF00u) * w) >> 8) & 0x00FF00u);
+    };
+    std::vector<int> cx, ry;
+    std::vector<uint32_t> cw, rw;
+    table(640, dw, cx, cw);
+    table(480, dh, ry, rw);
+    for (auto _ : state) {
+        for (int y = 0; y < dh; ++y) {
+            const uint32_t* r0 = &src[size_t(ry[size_t(y)]) * 640];
+            const uint32_t wy = rw[size_t(y)];
+            const uint32_t* r1 = wy ? r0 + 640 : r0;
+            uint32_t* out = &dst[size_t(y) * size_t(dw)];
+            for (int x = 0; x < dw; ++x) {
+                const int sx = cx[size_t(x)];
+                const uint32_t wx = cw[size_t(x)];
+                uint32_t top = wx ? blend(r0[sx], r0[sx + 1], wx) : r0[sx];
+                if (wy) top = blend(top, wx ? blend(r1[sx], r1[sx + 1], wx) : r1[sx], wy);
+                out[x] = top | 0xFF000000u;
+            }
+        }
+        benchmark::DoNotOptimize(dst.data());
+    }
+}
+BENCHMARK(BM_ScaleWholeFramePerPixelReference)->Arg(768)->Arg(1080)->Unit(benchmark::kMicrosecond);

@@ -40,11 +40,17 @@ void BM_StartupToMainMenu(benchmark::State& state) {
         platform::Runtime rt(headless());
         WiredGuide g(rt);
         check256_form::Form_Load(g);
-        double limit = rt.loop().now() + 5;
-        rt.loop().run_until(
-            [&] { return (g.input_ready == 1 && g.screen_kind == "mainmenu") || rt.loop().now() > limit; });
+        // The opening shows are clicked away as a user does (the clip's decoder
+        // runs on its own thread, which the virtual clock does not wait for).
+        for (int i = 0; i < 300 && !(g.input_ready == 1 && g.screen_kind == "mainmenu"); ++i) {
+            rt.loop().post([&rt] { rt.click(5, 5); });
+            rt.loop().wait_seconds(0.1);
+        }
         rt.render();  // the first frame
-        if (g.screen_kind != "mainmenu") state.SkipWithError("the main menu was not reached");
+        if (g.screen_kind != "mainmenu") {
+            state.SkipWithError(("the main menu was not reached: " + g.screen_kind).c_str());
+            break;
+        }
     }
 }
 BENCHMARK(BM_StartupToMainMenu)->Unit(benchmark::kMillisecond);

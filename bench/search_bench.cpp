@@ -1,10 +1,13 @@
 // Full-text search over a 5 MB corpus, and filling the tree list. The
 // search figures can be compared with `grep -F -o` on the same file: the
-// corpus is written to /tmp/guida-search-bench.txt, and the benchmark
-// GrepFixedStrings runs grep on it once per iteration.
+// corpus is written to guida-search-bench.txt in the temporary folder, and
+// the benchmark GrepFixedStrings runs grep on it once per iteration; its
+// figure is grep's own CPU time (the children's), not the waiting parent's.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -39,7 +42,16 @@ const text_search::SearchCorpus& corpus() {
     return c;
 }
 
-const char* kFile = "/tmp/guida-search-bench.txt";
+const std::string& corpus_file() {
+    static const std::string path = (std::filesystem::temp_directory_path() / "guida-search-bench.txt").string();
+    return path;
+}
+
+double children_cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 void SearchLoad(benchmark::State& state) {
     for (auto _ : state) {
@@ -82,11 +94,16 @@ void SearchCommonWordNext(benchmark::State& state) {
 BENCHMARK(SearchCommonWordNext)->Unit(benchmark::kMicrosecond);
 
 void GrepFixedStrings(benchmark::State& state) {
-    { std::ofstream(kFile, std::ios::binary) << corpus_bytes(); }
-    const std::string cmd = std::string("grep -F -o zanzibar ") + kFile + " > /dev/null";
-    for (auto _ : state) benchmark::DoNotOptimize(std::system(cmd.c_str()));
+    { std::ofstream(corpus_file(), std::ios::binary) << corpus_bytes(); }
+    const std::string cmd = "grep -F -o zanzibar " + corpus_file() + " > /dev/null";
+    for (auto _ : state) {
+        const double before = children_cpu_seconds();
+        benchmark::DoNotOptimize(std::system(cmd.c_str()));
+        state.SetIterationTime(children_cpu_seconds() - before);
+    }
+    std::filesystem::remove(corpus_file());
 }
-BENCHMARK(GrepFixedStrings)->Unit(benchmark::kMillisecond);
+BENCHMARK(GrepFixedStrings)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void TreeListFill(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));

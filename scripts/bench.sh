@@ -8,8 +8,9 @@
 #    - the time from the start of the process to its first frame, and to the
 #      first frame of the main menu (the opening shows skipped by a click);
 #    - CPU per pointer motion over the main menu where nothing changes, and
-#      where each motion lights or puts out a roll-over (the CPU of a resting
-#      guide over the same time is taken off);
+#      where each motion lights or puts out a roll-over, motions 4 ms apart (a
+#      flood) and 16 ms apart (a real mouse); the CPU of a resting guide over
+#      the same time is taken off (its quietest second of three);
 #    - CPU while idle with GUIDA_SCREENSHOT set;
 #    - CPU while a card's background comes in (a 0.5 s transition), over the
 #      frames that paint the whole stage;
@@ -21,7 +22,8 @@
 #
 # Usage: scripts/bench.sh [--no-build] [--bench-only | --real-only]
 # Environment: BUILD_DIR, JOBS (build jobs, default 3), RUNS, BENCH_FILTER,
-# WINDOWED (1: a 640 x 480 window, the default; 0: full screen).
+# WINDOWED (1: a 640 x 480 window, the default; 0: full screen), SCREEN (the
+# display's size, default 1024x768).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${BUILD_DIR:-$root/build-release}"
@@ -42,8 +44,11 @@ if [ "$do_build" = 1 ]; then
 fi
 
 if [ "$do_bench" = 1 ]; then
-    "$build/bench/guida_bench" \
-        --benchmark_filter="${BENCH_FILTER:-PointerMotion|WholeFrame|CardTransition|Atx100KB|BarePango|LoadAndLayout100KB|Panorama}"
+    # The benchmarks' demo titles and files go to a folder of their own, removed after.
+    bench_tmp=$(mktemp -d)
+    TMPDIR="$bench_tmp" "$build/bench/guida_bench" \
+        --benchmark_filter="${BENCH_FILTER:-PointerMotion|WholeFrame|CardTransition|Atx100KB|BarePango|LoadAndLayout100KB|Panorama|StartupToMainMenu}" || { rm -rf "$bench_tmp"; exit 1; }
+    rm -rf "$bench_tmp"
 fi
 [ "$do_real" = 1 ] || exit 0
 
@@ -70,13 +75,23 @@ ns() { date +%s%N; }
 cpu() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print v[int((NR + 1) / 2)] }'; }
 
+screen="${SCREEN:-1024x768}"
+# A display number that no X server holds, then the server on it.
 start_x() {
-    display=":$((200 + RANDOM % 300))"
-    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    local n
+    for n in $(shuf -i 200-499); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+    done
+    display=":$n"
+    Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
     xvfb=$!
     export DISPLAY="$display"
-    for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && return; sleep 0.05; done
-    echo "bench.sh: Xvfb did not start" >&2
+    for _ in $(seq 100); do
+        kill -0 "$xvfb" 2>/dev/null || break
+        xdotool getmouselocation >/dev/null 2>&1 && return
+        sleep 0.05
+    done
+    echo "bench.sh: Xvfb did not start on $display" >&2
     exit 1
 }
 
@@ -100,10 +115,20 @@ start_guide() {
         sleep 0.02
     done
     [ -n "$wid" ] || { echo "bench.sh: no window"; cat "$work/guida.log"; exit 1; }
+    # The stage's place in the window: scaled with its aspect kept, centred.
+    local WIDTH HEIGHT X Y SCREEN WINDOW
+    sleep 0.2
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    read -r stage_scale stage_x stage_y <<<"$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
+        s = w / 640 < h / 480 ? w / 640 : h / 480
+        printf "%f %f %f\n", s, (w - 640 * s) / 2, (h - 480 * s) / 2 }')"
 }
 
-# Window pixel of a stage point (the frame fills the window in window mode).
-at() { echo "--window $wid $1 $2"; }
+# Window pixel of a stage point.
+at() {
+    awk -v x="$1" -v y="$2" -v s="$stage_scale" -v ox="$stage_x" -v oy="$stage_y" -v w="$wid" \
+        'BEGIN { printf "--window %d %d %d\n", w, ox + x * s + 0.5, oy + y * s + 0.5 }'
+}
 click() { xdotool mousemove $(at "$1" "$2") sleep 0.05 click 1; }
 # Centre of a menu item: menu code, target code.
 item() { sqlite3 "$db" "select x + l / 2, y + a / 2 from menu where codice_menu = $1 and salto = $2" | tr '|' ' '; }
@@ -111,14 +136,16 @@ first_item() { sqlite3 "$db" "select salto from menu where codice_menu = $1 orde
 second_item() { sqlite3 "$db" "select salto from menu where codice_menu = $1 order by y, x limit 1 offset 1"; }
 main_code=$(sqlite3 "$db" "select codice_menu from menu where salto = 100 limit 1")
 
-# Waits until no frame has come for `quiet` seconds (at most `limit` seconds).
+# Waits until no frame has come for `quiet` seconds (at most `limit` seconds):
+# the frame log has no new line.
+frames() { wc -l <"$work/frames.log" 2>/dev/null || echo 0; }
 settle() {
     local quiet=$1 limit=$2 t0 last now
     t0=$(ns)
     while :; do
-        last=$(stat -c %Y%N "$work/frames.log" 2>/dev/null || echo 0)
+        last=$(frames)
         sleep "$quiet"
-        now=$(stat -c %Y%N "$work/frames.log" 2>/dev/null || echo 0)
+        now=$(frames)
         [ "$now" = "$last" ] && return
         [ $(( ($(ns) - t0) / 1000000000 )) -ge "$limit" ] && return
     done
@@ -146,26 +173,40 @@ transition_cpu() {
         END { if (!t0 || !t1 || t1 <= t0) print "-"; else printf "%.1f\n", 100 * (c1 - c0) / (t1 - t0) }' "$work/cpu.log"
 }
 
-# CPU per motion in microseconds: n motions between two stage points, 4 ms apart.
-motions() {
-    local n=$1 x1=$2 y1=$3 x2=$4 y2=$5 args=() i c0 c1 t0 t1 idle_c idle_t
-    for ((i = 0; i < n; i++)); do
-        if ((i % 2)); then args+=(mousemove $(at "$x2" "$y2") sleep 0.004); else args+=(mousemove $(at "$x1" "$y1") sleep 0.004); fi
+# CPU (ns per second) of the resting guide: the quietest of three 0.7 s
+# samples, so that a sound loading or a module unloading in one of them is
+# not taken for the idle cost.
+idle_rate() {
+    local best="" c0 t0 r
+    for _ in 1 2 3; do
+        c0=$(cpu) t0=$(ns)
+        sleep 0.7
+        r=$(awk -v c=$(( $(cpu) - c0 )) -v t=$(( $(ns) - t0 )) 'BEGIN { printf "%.0f\n", c * 1e9 / t }')
+        if [ -z "$best" ] || [ "$r" -lt "$best" ]; then best=$r; fi
     done
-    xdotool mousemove $(at "$x2" "$y2")
+    echo "$best"
+}
+
+# CPU per motion in microseconds: n motions between two stage points, `gap`
+# seconds apart, less the resting guide's CPU over the same time.
+motions() {
+    local n=$1 x1=$2 y1=$3 x2=$4 y2=$5 gap=$6 args=() i c0 c1 t0 t1 idle p1 p2
+    p1=$(at "$x1" "$y1") p2=$(at "$x2" "$y2")
+    for ((i = 0; i < n; i++)); do
+        if ((i % 2)); then args+=(mousemove $p2 sleep "$gap"); else args+=(mousemove $p1 sleep "$gap"); fi
+    done
+    xdotool mousemove $p2
     sleep 0.5
-    c0=$(cpu) t0=$(ns)
-    sleep 2
-    idle_c=$(( $(cpu) - c0 )) idle_t=$(( $(ns) - t0 ))
+    idle=$(idle_rate)
     c0=$(cpu) t0=$(ns)
     xdotool "${args[@]}"
     sleep 0.1
     c1=$(cpu) t1=$(ns)
-    awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) -v ic="$idle_c" -v it="$idle_t" -v n="$n" \
-        'BEGIN { printf "%.1f\n", (c - ic * t / it) / n / 1000 }'
+    awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) -v ir="$idle" -v n="$n" \
+        'BEGIN { v = (c - ir * t / 1e9) / n / 1000; printf "%.1f\n", v < 0 ? 0 : v }'
 }
 
-declare -a first_frame menu_frame calm lit idle trans rss pano_cpu pano_fps
+declare -a first_frame menu_frame calm lit calm16 lit16 idle trans rss pano_cpu pano_fps
 sampler=""
 for ((r = 0; r < runs; r++)); do
     start_x
@@ -179,8 +220,10 @@ for ((r = 0; r < runs; r++)); do
     settle 0.5 6
 
     read -r ix iy <<<"$(item "$main_code" 100)"
-    calm+=($(motions 1000 20 20 21 20))
-    lit+=($(motions 500 "$ix" "$iy" 20 20))
+    calm+=($(motions 1000 20 20 21 20 0.004))
+    lit+=($(motions 500 "$ix" "$iy" 20 20 0.004))
+    calm16+=($(motions 300 20 20 21 20 0.016))
+    lit16+=($(motions 200 "$ix" "$iy" 20 20 0.016))
 
     # Idle, with GUIDA_SCREENSHOT set (as every run here): the thread that
     # waits for the signal asking for a frame costs nothing while none comes.
@@ -228,10 +271,12 @@ report() {  # name unit values...
     printf "%-48s %8s %s   (runs: %s)\n" "$name" "$(printf '%s\n' "$@" | median)" "$unit" "$*"
 }
 echo
-echo "Real program under Xvfb, $( [ "$GUIDA_WINDOWED" = 1 ] && echo "640 x 480 window" || echo "full screen 1024 x 768"), median of $runs runs"
+echo "Real program under Xvfb, $( [ "$GUIDA_WINDOWED" = 1 ] && echo "640 x 480 window" || echo "full screen $screen"), median of $runs runs"
 report "process start to first frame" ms "${first_frame[@]}"
 report "CPU per pointer motion, nothing changes" "us" "${calm[@]}"
 report "CPU per pointer motion, a roll-over lights" "us" "${lit[@]}"
+report "CPU per motion 16 ms apart, nothing changes" "us" "${calm16[@]}"
+report "CPU per motion 16 ms apart, a roll-over lights" "us" "${lit16[@]}"
 report "CPU while idle (GUIDA_SCREENSHOT set)" "%" "${idle[@]}"
 report "CPU while a card's background comes in" "%" "${trans[@]}"
 report "resident memory after nine screens" MB "${rss[@]}"

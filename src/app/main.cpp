@@ -19,6 +19,14 @@ int main() {
         // With GUIDA_SCREENSHOT set, SIGUSR1 writes the current frame to that PNG file.
         if (const char* path = std::getenv("GUIDA_SCREENSHOT"); path && *path)
             frame_requests.start(rt.loop(), [&rt, p = std::string(path)] { rt.save_screenshot(p); });
+        // Closed from outside (the window manager, a signal): the program ends
+        // at once, wherever the guide is (a show, a wait in a handler); it
+        // holds nothing that needs saving, and the end of the process stops
+        // its threads and gives back the display and the sound device.
+        rt.on_window_closed = [] {
+            std::fflush(nullptr);
+            std::_Exit(0);
+        };
         check256_form::Form_Load(*g);
         rt.loop().run_until([] { return false; });
         // In order: the signal thread, the guide (its sounds and players stop),

@@ -59,21 +59,8 @@ void InputWait::pointer_moved() { motion_pass_at_ = now_seconds(); }
 void InputWait::wait(double timeout) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     auto* d = static_cast<Display*>(display_);
-    if (motion_pass_at_ >= 0) {
-        constexpr double kFrame = 1.0 / 60;
-        const double rest = motion_pass_at_ + kFrame - now_seconds();
-        motion_pass_at_ = -1;
-        if (rest > 0) {
-            pollfd wake{wake_fd_, POLLIN, 0};
-            const bool woken = sleep_on(&wake, 1, std::min(rest, timeout));
-            if (woken) {
-                uint64_t count;
-                [[maybe_unused]] ssize_t n = read(wake_fd_, &count, sizeof count);
-            }
-            if (woken || timeout <= rest) return;
-            timeout -= rest;
-        }
-    }
+    const double motion_at = motion_pass_at_;
+    motion_pass_at_ = -1;
     // Events already read from the connection (while waiting for a reply) or
     // already in SDL's queue would not wake the poll.
     if (XEventsQueued(d, QueuedAlready) > 0) return;
@@ -86,7 +73,24 @@ void InputWait::wait(double timeout) {
         if (XEventsQueued(d, QueuedAlready) > 0) return;
     }
     pollfd fds[2] = {{display_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-    if (sleep_on(fds, 2, timeout) && (fds[1].revents & POLLIN)) {
+    const double start = now_seconds();
+    if (!sleep_on(fds, 2, timeout)) return;
+    if (fds[1].revents & POLLIN) {
+        uint64_t count;
+        [[maybe_unused]] ssize_t n = read(wake_fd_, &count, sizeof count);
+        return;
+    }
+    // Input soon after a pass that moved the pointer: a flood of motions (a
+    // real mouse sends one a display frame or fewer). The rest of the frame
+    // is left to them, so that they are taken in and painted together; a
+    // wake() or the timeout still end the wait.
+    constexpr double kFrame = 1.0 / 60;
+    const double now = now_seconds();
+    if (motion_at < 0 || now - motion_at >= kFrame / 2) return;
+    const double rest = std::min(motion_at + kFrame - now, timeout - (now - start));
+    if (rest <= 0) return;
+    pollfd wake{wake_fd_, POLLIN, 0};
+    if (sleep_on(&wake, 1, rest)) {
         uint64_t count;
         [[maybe_unused]] ssize_t n = read(wake_fd_, &count, sizeof count);
     }

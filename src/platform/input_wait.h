@@ -25,10 +25,11 @@ public:
     void wait(double timeout);
     // Thread-safe: ends a wait() in progress, or the next one.
     void wake();
-    // The pass that just ended moved the pointer. Pointer motions come
-    // in floods; the next wait leaves the display alone until a display frame
-    // (1/60 s) has passed since this pass, so that the motions of one frame are
-    // taken in and painted together. A wake() or the timeout still end it.
+    // The pass that just ended moved the pointer. A real mouse sends a motion
+    // a display frame (1/60 s) or more apart: each is taken in at once, one
+    // wake-up each. Motions that come in a flood (the next within half a
+    // frame) wait for the rest of the frame, so that the motions of one frame
+    // are taken in and painted together. A wake() or the timeout still end it.
     void pointer_moved();
 
 private:

@@ -114,6 +114,13 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless && !opt
             };
         }
     }
+    if (opts_.frame_rate > 0) {
+        frame_interval_ = 1.0 / opts_.frame_rate;
+    } else if (window_) {
+        SDL_DisplayMode mode;
+        const int hz = SDL_GetWindowDisplayMode(static_cast<SDL_Window*>(window_), &mode) == 0 ? mode.refresh_rate : 0;
+        frame_interval_ = 1.0 / (hz >= 20 ? hz : 60);
+    }
     loop_.input_pump = [this](double timeout) {
         check_shown();
         return pump(timeout);
@@ -151,7 +158,11 @@ void Runtime::close_window() {
     if (texture_) SDL_DestroyTexture(static_cast<SDL_Texture*>(texture_));
     if (renderer_) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(renderer_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-    texture_ = renderer_ = window_ = nullptr;
+    if (arrow_cursor_) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(static_cast<SDL_Cursor*>(arrow_cursor_));
+    }
+    texture_ = renderer_ = window_ = arrow_cursor_ = nullptr;
 }
 
 namespace {
@@ -233,6 +244,9 @@ void Runtime::open_window() {
         if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
             x = bounds.x, y = bounds.y, w = bounds.w, h = bounds.h;
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    } else {
+        // The user may make it larger or maximise it: the frame follows, its aspect kept.
+        flags |= SDL_WINDOW_RESIZABLE;
     }
     // The window is made once, with the flags of the way it is drawn: OpenGL
     // where a graphics processor runs it; otherwise the window's own pixel
@@ -248,6 +262,12 @@ void Runtime::open_window() {
     }
     if (!win) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     window_ = win;
+    // The usual arrow: SDL's default leaves the window to the root window's
+    // pointer, which without a window manager is the X server's cross.
+    if (SDL_Cursor* arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW)) {
+        arrow_cursor_ = arrow;
+        SDL_SetCursor(arrow);
+    }
 
     SDL_Renderer* ren = nullptr;
     if (user_choice) {
@@ -304,7 +324,6 @@ void Runtime::read_drawable_size() {
     frame_rect_[0] = (ow - dw) / 2, frame_rect_[1] = (oh - dh) / 2, frame_rect_[2] = dw, frame_rect_[3] = dh;
     // The window's buffer is made anew at its new size; it takes the whole frame.
     surface_fresh_ = true;
-    col_x_.clear();
     invalidate();
 }
 
@@ -510,7 +529,7 @@ void Runtime::update_cursor() {
     if (want && want->sdl_cursor)
         SDL_SetCursor(static_cast<SDL_Cursor*>(want->sdl_cursor));
     else
-        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_SetCursor(arrow_cursor_ ? static_cast<SDL_Cursor*>(arrow_cursor_) : SDL_GetDefaultCursor());
 }
 
 // ---- Painting: only what changed ----
@@ -687,7 +706,23 @@ bool Runtime::save_screenshot(const std::string& png_path) {
 void Runtime::end_turn() {
     if (!window_ && !opts_.paint_frames) return;
     sync_damage();
-    if (!cairo_region_is_empty(damage_)) {
+    if (cairo_region_is_empty(damage_)) return;
+    // One frame per display refresh at most: what changes before the next
+    // one is due waits for it and is painted with it.
+    if (frame_interval_ > 0) {
+        const double now = loop_.now();
+        const double due = last_frame_at_ + frame_interval_;
+        if (last_frame_at_ >= 0 && now < due) {
+            if (!frame_scheduled_) {
+                frame_scheduled_ = true;
+                loop_.schedule_at(due, [this] { frame_scheduled_ = false; });
+            }
+            return;
+        }
+        // Frames keep to the refresh's beat while they come one after another.
+        last_frame_at_ = last_frame_at_ >= 0 && now < due + frame_interval_ ? due : now;
+    }
+    {
         cairo_region_t* area = damage_;
         paint_damage();
         damage_ = cairo_region_create();
@@ -750,82 +785,24 @@ void Runtime::repoint() {
 
 // ---- Presenting ----
 
-namespace {
-// Blends two xRGB pixels, w of 256 towards b.
-inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w) {
-    const uint32_t v = 256 - w;
-    uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
-    uint32_t g = (((a & 0x00FF00u) * v + (b & 0x00FF00u) * w) >> 8) & 0x00FF00u;
-    return rb | g;
-}
-
-// Sampling tables of a linear scaling of n source pixels to m: output i reads
-// source at[i] and at[i] + 1 with weight w[i] (0..256) towards the second.
-void scale_table(int n, int m, std::vector<int>& at, std::vector<int>& w) {
-    at.resize(size_t(m));
-    w.resize(size_t(m));
-    for (int i = 0; i < m; ++i) {
-        double u = (i + 0.5) * n / double(m) - 0.5;
-        if (u < 0) u = 0;
-        int a = int(u);
-        if (a >= n - 1) {
-            at[size_t(i)] = n - 1, w[size_t(i)] = 0;
-            continue;
-        }
-        at[size_t(i)] = a;
-        w[size_t(i)] = int(std::lround((u - a) * 256));
-        if (w[size_t(i)] == 256) at[size_t(i)] = a + 1, w[size_t(i)] = 0;
-    }
-}
-}  // namespace
-
 // Copies the frame's pixels inside src (frame pixels) to the window's buffer,
-// scaled to the frame's place in the window. Every window pixel is computed
-// the same way whatever area it belongs to, so areas join without a seam.
+// scaled to the frame's place in the window.
 PixelRect Runtime::scale_into_window(const PixelRect& src) {
     auto* ws = SDL_GetWindowSurface(static_cast<SDL_Window*>(window_));
     if (!ws) return PixelRect{};
     const int fx = frame_rect_[0], fy = frame_rect_[1], fw = frame_rect_[2], fh = frame_rect_[3];
     if (fw <= 0 || fh <= 0 || fx < 0 || fy < 0) return PixelRect{};
-    if (col_x_.size() != size_t(fw) || row_y_.size() != size_t(fh)) {
-        scale_table(width_, fw, col_x_, col_w_);
-        scale_table(height_, fh, row_y_, row_w_);
-    }
-    // The window pixels whose samples read the changed source pixels.
-    int dx0 = int(std::floor((src.x - 1) * double(fw) / width_)) - 1;
-    int dx1 = int(std::ceil((src.x + src.w + 1) * double(fw) / width_)) + 1;
-    int dy0 = int(std::floor((src.y - 1) * double(fh) / height_)) - 1;
-    int dy1 = int(std::ceil((src.y + src.h + 1) * double(fh) / height_)) + 1;
-    dx0 = std::clamp(dx0, 0, fw), dx1 = std::clamp(dx1, 0, std::min(fw, ws->w - fx));
-    dy0 = std::clamp(dy0, 0, fh), dy1 = std::clamp(dy1, 0, std::min(fh, ws->h - fy));
-    if (dx1 <= dx0 || dy1 <= dy0) return PixelRect{};
+    scaler_.set_sizes(width_, height_, fw, fh);
+    int x0, y0, x1, y1;
+    scaler_.dest_area(src.x, src.y, src.w, src.h, x0, y0, x1, y1);
+    x1 = std::min(x1, ws->w - fx), y1 = std::min(y1, ws->h - fy);
+    if (x1 <= x0 || y1 <= y0) return PixelRect{};
     if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
-    const auto* data = cairo_image_surface_get_data(frame_);
-    const int stride = cairo_image_surface_get_stride(frame_);
-    for (int dy = dy0; dy < dy1; ++dy) {
-        auto* out =
-            reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(ws->pixels) + size_t(fy + dy) * ws->pitch) + fx;
-        const int sy = row_y_[size_t(dy)];
-        const uint32_t wy = uint32_t(row_w_[size_t(dy)]);
-        const auto* r0 = reinterpret_cast<const uint32_t*>(data + size_t(sy) * stride);
-        const auto* r1 = wy ? reinterpret_cast<const uint32_t*>(data + size_t(sy + 1) * stride) : r0;
-        if (fw == width_ && !wy) {
-            std::memcpy(out + dx0, r0 + dx0, size_t(dx1 - dx0) * 4);
-            continue;
-        }
-        for (int dx = dx0; dx < dx1; ++dx) {
-            const int sx = col_x_[size_t(dx)];
-            const uint32_t wx = uint32_t(col_w_[size_t(dx)]);
-            uint32_t top = wx ? blend(r0[sx], r0[sx + 1], wx) : r0[sx];
-            if (wy) {
-                uint32_t bottom = wx ? blend(r1[sx], r1[sx + 1], wx) : r1[sx];
-                top = blend(top, bottom, wy);
-            }
-            out[dx] = top | 0xFF000000u;
-        }
-    }
+    auto* out = static_cast<unsigned char*>(ws->pixels) + size_t(fy) * size_t(ws->pitch) + size_t(fx) * 4;
+    scaler_.scale(cairo_image_surface_get_data(frame_), cairo_image_surface_get_stride(frame_), out, ws->pitch, x0, y0,
+                  x1, y1);
     if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
-    return PixelRect{fx + dx0, fy + dy0, dx1 - dx0, dy1 - dy0};
+    return PixelRect{fx + x0, fy + y0, x1 - x0, y1 - y0};
 }
 
 void Runtime::present(const cairo_region_t* area) {
@@ -900,6 +877,7 @@ bool Runtime::pump(double timeout) {
         switch (e.type) {
             case SDL_QUIT:
                 loop_.request_quit();
+                if (on_window_closed) on_window_closed();
                 break;
             case SDL_MOUSEMOTION: {
                 pointer_in_window_ = true;

@@ -10,6 +10,7 @@
 #include "platform/cursor.h"
 #include "platform/desktop_services.h"
 #include "platform/event_loop.h"
+#include "platform/runtime_scaler.h"
 
 namespace platform {
 
@@ -42,6 +43,10 @@ struct RuntimeOptions {
     // program with a message when the two differ (tests of the painting of
     // changed areas).
     bool check_frames = false;
+    // Frames a second at most (changes that come sooner wait for the next
+    // one, painted together); 0: the display's refresh rate with a window,
+    // no limit without one.
+    double frame_rate = 0;
 };
 
 // A rectangle of the screen in pixels.
@@ -168,6 +173,10 @@ public:
 
     // Ends the program (the run loop returns).
     void quit() { loop_.request_quit(); }
+    // When set, called as soon as the window is closed from outside (the
+    // window manager's close button or Alt+F4, a termination signal), wherever
+    // the guide is at the time; the run loop is asked to end as well.
+    std::function<void()> on_window_closed;
 
     // The window goes at once (the rest of the shutdown follows unseen).
     void close_window();
@@ -208,9 +217,10 @@ private:
     RuntimeOptions opts_;
     EventLoop loop_;
     int width_ = 640, height_ = 480;
-    void* window_ = nullptr;    // SDL_Window*
-    void* renderer_ = nullptr;  // SDL_Renderer*
-    void* texture_ = nullptr;   // SDL_Texture*
+    void* window_ = nullptr;        // SDL_Window*
+    void* renderer_ = nullptr;      // SDL_Renderer*
+    void* texture_ = nullptr;       // SDL_Texture*
+    void* arrow_cursor_ = nullptr;  // SDL_Cursor*: the pointer outside controls with one of their own
     cairo_surface_t* frame_ = nullptr;
     std::vector<Form*> forms_;
     std::vector<Form*> attached_;
@@ -220,11 +230,14 @@ private:
     int buttons_ = 0;
     cairo_region_t* damage_ = nullptr;  // marked since the last paint
     int64_t frames_presented_ = 0;
+    double frame_interval_ = 0;     // seconds between two frames at least (0: none)
+    double last_frame_at_ = -1;     // loop time of the last frame presented
+    bool frame_scheduled_ = false;  // a turn is due when the next frame may come
     PixelRect last_area_;
     // The window: its own pixel buffer (software) or a renderer (GPU).
     bool window_surface_ = false;
-    bool surface_fresh_ = true;                       // the window's buffer is new: it gets the whole frame
-    std::vector<int> col_x_, col_w_, row_y_, row_w_;  // scaling tables of the window buffer
+    bool surface_fresh_ = true;  // the window's buffer is new: it gets the whole frame
+    FrameScaler scaler_;         // the frame to its place in the window buffer
     // What lay under the pointer when it last moved (the control and its key).
     const Control* hover_control_ = nullptr;
     uint64_t hover_key_ = 0;

@@ -184,3 +184,80 @@ TEST_F(PaintingScreen, TheControlUnderARestingPointerIsToldWhenWhatLiesThereChan
 }
 
 }  // namespace
+
+namespace {
+
+// A display that shows 60 frames a second: changes that come quicker wait
+// for the next frame and are painted together; a change after a quiet spell
+// shows at once.
+struct PacedScreen : ::testing::Test {
+    static RuntimeOptions options() {
+        RuntimeOptions o = painting_options();
+        o.frame_rate = 60;
+        return o;
+    }
+    Runtime rt{options()};
+    ShownForm shown{rt};
+    ImageBox back{"back"};
+    ImageBox item{"item"};
+
+    void SetUp() override {
+        shown.form.add_child(&back);
+        shown.form.add_child(&item);
+        back.set_Picture(picture_from_surface(quadrants(640, 480, 0x204060, 0x406020, 0x602040, 0x808080)));
+        back.Visible = true;
+        item.set_Picture(picture_from_surface(quadrants(80, 40, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00)));
+        item.Visible = true;
+        rt.loop().do_events();
+        rt.loop().wait_seconds(1.0);
+    }
+};
+
+TEST_F(PacedScreen, ChangesQuickerThanTheDisplayArePaintedAtItsRateAndNothingIsLost) {
+    // The item moves every 5 ms for a second, under a resting pointer (whose
+    // control is looked at again as what lies under it changes).
+    rt.pointer_move(150, 220);
+    int step = 0;
+    std::function<void()> move = [&] {
+        item.Move(px(100 + (++step % 50)), px(200));
+        if (step < 200) rt.loop().schedule_in(0.005, move);
+    };
+    const int64_t frames = rt.frames_presented();
+    const double start = rt.loop().now();
+    rt.loop().post(move);
+    rt.loop().wait_seconds(1.0);
+    const int64_t painted = rt.frames_presented() - frames;
+    EXPECT_LE(painted, 61);
+    EXPECT_GE(painted, 55);
+    // The last place shows once its frame has come.
+    rt.loop().wait_seconds(0.05);
+    EXPECT_EQ(step, 200);
+    EXPECT_GT(rt.loop().now() - start, 0.99);
+    cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 480);
+    rt.render_full(whole);
+    const int64_t before_render = rt.frames_presented();
+    // The frame on show (not painted again by render: nothing is left to paint).
+    cairo_surface_t* frame = rt.render();
+    EXPECT_EQ(rt.frames_presented(), before_render);
+    int bad = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (pixel(whole, x, y) != pixel(frame, x, y)) ++bad;
+    EXPECT_EQ(bad, 0);
+    cairo_surface_destroy(whole);
+}
+
+TEST_F(PacedScreen, AChangeAfterAQuietSpellShowsInItsOwnTurn) {
+    const int64_t frames = rt.frames_presented();
+    rt.loop().post([&] { item.Move(px(300), px(300)); });
+    rt.loop().do_events();
+    EXPECT_EQ(rt.frames_presented(), frames + 1);
+    // A second change in the same display frame waits for the next one.
+    rt.loop().post([&] { item.Move(px(310), px(300)); });
+    rt.loop().do_events();
+    EXPECT_EQ(rt.frames_presented(), frames + 1);
+    rt.loop().wait_seconds(0.02);
+    EXPECT_EQ(rt.frames_presented(), frames + 2);
+}
+
+}  // namespace
