@@ -49,11 +49,17 @@ public:
         s.click(x, y);
         s.advance(2.0);
     }
-    // From the main menu through "Schede" to one of its cards.
+    // From the main menu through "Schede" to one of its cards (the icon-strip group through its menu).
     void open_from_section(int card) {
         click_menu_item(0, kSection);
         ASSERT_EQ(g().current_code, kSection);
-        click_menu_item(kSection, card);
+        if (card == kStripGroup) {
+            click_menu_item(kSection, kStripMenu);
+            ASSERT_EQ(g().current_code, kStripMenu);
+            click_menu_item(kStripMenu, card);
+        } else {
+            click_menu_item(kSection, card);
+        }
         ASSERT_EQ(g().current_code, card);
         ASSERT_EQ(g().input_ready, 1);
     }

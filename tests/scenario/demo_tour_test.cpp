@@ -296,7 +296,7 @@ const std::vector<Stop> kStops = {
     {"36_card_four_texts", "scheda_testi_multipli", [](Tour& t) { t.item(0, kSection), t.item(kSection, kFourTexts); }},
     {"37_card_icon_strip", "scheda_testo_iconeimg",
      [](Tour& t) {
-         t.item(0, kSection), t.item(kSection, kStripGroup);
+         t.item(0, kSection), t.item(kSection, kStripMenu), t.item(kStripMenu, kStripGroup);
          const platform::Control& icon = t.m().icona_app[2];
          t.hover(int(t.x_of(icon)) + 10, int(t.y_of(icon)) + 10);
      }},

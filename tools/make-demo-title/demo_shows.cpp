@@ -25,7 +25,7 @@ const std::vector<DemoScreen> kShowScreens = {
     {kPompei, "pompei", "Pompei", kMostre, "slide+testo+img+sfd", 0, 1,
      "Sepolta dall'eruzione del Vesuvio nel 79 dopo Cristo, Pompei restituisce una città romana intera: il Foro, "
      "le terme, le botteghe e le case affrescate della Via dell'Abbondanza."},
-    {kDolomiti, "dolomiti", "Le Dolomiti", kMostre, "slide+menu", 0, 2, ""},
+    {kDolomiti, "montagne", "Le Dolomiti", kMostre, "slide+menu", 0, 2, ""},
     {kCortina, "cortina", "Cortina d'Ampezzo", kDolomiti, "testo+img", 0, 1,
      "Regina delle Dolomiti, Cortina d'Ampezzo si apre in una conca tra le Tofane, il Cristallo e il Sorapiss: "
      "d'inverno piste da sci, d'estate sentieri e rifugi."},
@@ -107,6 +107,11 @@ cairo_surface_t* draw_slide(const std::string& title, int hue, int number, int w
     cairo_set_font_size(cr, h / 10.0);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, title.c_str(), &ext);
+    // A title wider than the picture is set smaller, never cut by its edges.
+    if (ext.x_advance > w * 0.9) {
+        cairo_set_font_size(cr, h / 10.0 * w * 0.9 / ext.x_advance);
+        cairo_text_extents(cr, title.c_str(), &ext);
+    }
     const double tx = (w - ext.width) / 2 - ext.x_bearing, ty = h * 0.18;
     cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
     cairo_move_to(cr, tx + 2, ty + 2);
