@@ -217,7 +217,7 @@ TEST(CardsListScenario, StripCardListsItsGroupAndChangesTheCardInPlace) {
     EXPECT_EQ(list.ListCount(), 4);
     EXPECT_EQ(c.selected_codes(), std::vector<int32_t>{kStripChildren[1]});
     EXPECT_EQ(c.s.rt().focus(), &g.main.testo[0]);  // the keys go to the text beside the list
-    EXPECT_NE(g.main.icona_app[8].FileName().find("ico_alb"), std::string::npos);
+    EXPECT_NE(g.main.icona_app[6].FileName().find("ico_alb"), std::string::npos);
     EXPECT_NE(g.main.icona_app[1].FileName().find("ico_dis"), std::string::npos);
 
     // Away and back: the child again, with the group's list and its row selected.

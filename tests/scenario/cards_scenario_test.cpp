@@ -196,6 +196,9 @@ TEST(CardsScenario, StripShowsTheGroupThenEachChildWithTheCardOnShowInColour) {
     EXPECT_TRUE(ends_with(g.main.icona_app[4].FileName(), "ico_dis\\merc551_1n.jpg"));
     EXPECT_EQ(stage_x(g, g.main.icona_app[2]), 22 + 66);
     EXPECT_EQ(stage_y(g, g.main.icona_app[2]), 359);
+    // Every icon stands whole on the stage, so that every card's pictures can be reached.
+    for (int i = 1; i <= g.picture_count; ++i)
+        EXPECT_LE(stage_x(g, g.main.icona_app[i]) + g.main.icona_app[i].Width / kTwips, 640) << i;
     EXPECT_FALSE(g.main.didaimg.Visible);
 
     // Pointing at an icon shows its caption; the same icon again keeps it.
@@ -342,7 +345,7 @@ TEST(CardsScenario, MenuPictureCardLightsItsOwnEntry) {
     Guide& g = c.g();
     c.open(kMenuPicture);
     EXPECT_EQ(g.screen_kind, "scheda_menu_img");
-    EXPECT_TRUE(ends_with(g.background_path, "schede_sfd.bmp"));
+    EXPECT_TRUE(ends_with(g.background_path, "botteghe_sfd.bmp")) << g.background_path;
     EXPECT_TRUE(g.main.fx_roll2.Visible);
     EXPECT_EQ(g.idle_roll.left, g.main.fx_roll2.Left);
     EXPECT_EQ(g.idle_roll.top, g.main.fx_roll2.Top);

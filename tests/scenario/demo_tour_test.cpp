@@ -274,7 +274,7 @@ const std::vector<Stop> kStops = {
     // "Altri menu": a menu of each further kind.
     {"25_menunoroll", "menunoroll", [](Tour& t) { t.item(0, 900), t.item(900, 910), t.hover_item(910, 101); }},
     {"26_menunoroll_didagabbia", "menunoroll",
-     [](Tour& t) { t.item(0, 900), t.item(900, 912), t.hover(t.icon(912, 203)); }, true},
+     [](Tour& t) { t.item(0, 900), t.item(900, 912), t.skip_show("menunoroll"), t.hover(t.icon(912, 203)); }, true},
     {"27_menunoroll_menuroll", "menunoroll_menuroll",
      [](Tour& t) { t.item(0, 900), t.item(900, 920), t.hover_item(920, 101); }},
     {"28_menudoppio_testo", "menu", [](Tour& t) { t.item(0, 900), t.item(900, 920), t.item(920, 960); }},

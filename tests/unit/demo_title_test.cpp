@@ -130,6 +130,20 @@ TEST_F(DemoTitleTest, EveryScreenRowHasItsBackgroundAndMapsTheirHotSpotMaps) {
     }
 }
 
+// Every card with a text pane has its text (codice x 10 + 1), a card standing beside its parent's
+// text aside; every menu has a page of its own: no two menus share the prefisso that names it.
+TEST_F(DemoTitleTest, EveryCardHasItsTextAndEveryMenuItsOwnPage) {
+    for (auto& r : rows("SELECT codice, tipo FROM struttura WHERE tipo LIKE '%testo%' AND tipo NOT LIKE "
+                        "'%testopadre%'")) {
+        const std::string atx = std::to_string(std::stoll(r["codice"]) * 10 + 1) + ".atx";
+        EXPECT_TRUE(fs::is_regular_file(media_file("text/" + atx))) << r["codice"] << " " << r["tipo"];
+    }
+    for (auto& r : rows("SELECT a.codice AS a, b.codice AS b, a.prefisso AS p FROM struttura a JOIN struttura b ON "
+                        "a.prefisso = b.prefisso AND a.codice < b.codice WHERE a.tipo LIKE '%menu%' AND b.tipo LIKE "
+                        "'%menu%'"))
+        ADD_FAILURE() << "menus " << r["a"] << " and " << r["b"] << " share the pages of " << r["p"];
+}
+
 // Relative luminance contrast of two colours, as for text on its ground (1 to 21).
 double contrast(const int a[3], const int b[3]) {
     auto lum = [](const int c[3]) {

@@ -30,8 +30,9 @@ struct CardRow {
     int ord;
 };
 
-// The section's screens. The menu "Schede" lists six children, the first a
-// menu of two cards, the fourth the menu of the icon-strip group; the three cards behind a slide lead-in stand in the
+// The section's screens. The menu "Schede" lists five children, the first a
+// menu of two cards, the fourth the menu of the icon-strip group and of the
+// menu-picture card (which shows its picture over its menu's page); the three cards behind a slide lead-in stand in the
 // menu "Mostre in viaggio".
 constexpr int kShowsMenu = 400;
 const std::vector<CardRow> kRows = {
@@ -41,10 +42,10 @@ const std::vector<CardRow> kRows = {
     {kNarrated, "duomo", "Il Duomo raccontato", kTales, "testo+img+audio", 2},
     {kList, "musei", "Elenco dei musei", kSection, "lista", 3},
     {kFourTexts, "sguardi", "Quattro sguardi", kSection, "testomultiplo", 4},
-    {kStripMenu, "botteghe", "Mercati e botteghe", kSection, "menurighe", 5},
+    {kStripMenu, "botteghe", "Mercati e piazze", kSection, "menurighe", 5},
     {kStripGroup, "mercati", "Mercati di Toscana", kStripMenu, "testo+icone+lista", 1},
     {kInDepth, "ville", "Ville venete", kSection, "testo+img+approfondimento", 6},
-    {kMenuPicture, "piazze", "Piazze d'Italia", kSection, "slide+img+icone", 7},
+    {kMenuPicture, "piazze", "Piazze d'Italia", kStripMenu, "slide+img+icone", 7},
     {kDouble, "canova", "Canova", kShowsMenu, "slide+testodoppio+img", 3},
     {kDoubleOther, "tiziano", "Tiziano", kShowsMenu, "slide+testodoppio+img", 4},
     {kIconText, "palio", "Il Palio di Siena", kShowsMenu, "slide+testo+icone", 5},
@@ -307,11 +308,14 @@ bool write_demo_card_rows(sqlite3* db, std::string& error) {
 
 bool place_demo_section_column(sqlite3* db, std::string& error) {
     // The section's menu is also the page of the Brenta card, whose text stands from x 240 on:
-    // its items stand in a column on the left, the menu's picture on the right.
-    return exec(
-        db,
-        "UPDATE menu SET x = 16, x_menu = 16, l = 208, l_roll = 208 WHERE codice_menu = " + std::to_string(kSection),
-        error);
+    // its items stand in a column on the left (the menu's picture on the right), 48 pixels apart
+    // from y 96, so that the last ends above the picture caption of the card shown on this page
+    // (from y 413).
+    return exec(db,
+                "UPDATE menu SET x = 16, x_menu = 16, l = 208, l_roll = 208, y = 96 + (y - 128) * 48 / 50, "
+                "y_menu = 96 + (y_menu - 128) * 48 / 50 WHERE codice_menu = " +
+                    std::to_string(kSection),
+                error);
 }
 
 bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& error) {

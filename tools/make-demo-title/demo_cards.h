@@ -21,8 +21,10 @@ constexpr int kQuotations = 501, kNarrated = 502, kList = 503, kFourTexts = 504,
 // The menu of the two cards that keep the menu's command labels (quotations, narrated): their page
 // is its own, apart from that of the section's cards that set the card labels.
 constexpr int kTales = 512;
-// The menu of the icon-strip group: the group shows its list on a dark panel, on a page apart from
-// that of the in-depth card, whose picture stands where the panel would.
+// The menu of the icon-strip group and of the menu-picture card: the group shows its list on a dark
+// panel, on a page apart from that of the in-depth card, whose picture stands where the panel
+// would; the menu-picture card shows its picture on this menu's page, clear of its items, while
+// the section's own items stand on the left, clear of the Brenta card's text.
 constexpr int kStripMenu = 513;
 // The list card's children, "testo+lista" cards 531 .. 545 in that order.
 constexpr int kListChildren[] = {531, 532, 533};

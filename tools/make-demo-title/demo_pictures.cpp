@@ -739,6 +739,24 @@ bool write_fixed_backgrounds(const std::string& sfondi, std::string& error) {
     for (const Fixed& f : fixed) {
         cairo_surface_t* bg = canvas();
         cairo_t* cr = cairo_create(bg);
+        const bool opening = f.bar == BarScreen::LeadIn;
+        if (opening) {
+            // The opening video's page: a dark screen with the frame where the clip comes
+            // (INI x_video_sigla, y_video_sigla: 320 x 240 from (160, 120)), never an empty page.
+            vgradient(cr, 0, 0, 640, 480, {0.16, 0.09, 0.06}, {0.07, 0.04, 0.03});
+            text(cr, f.title, "Liberation Serif Italic", 30, 0, 40, 640, 50, kCentre, kCream);
+            rounded(cr, 150, 110, 340, 260, 6);
+            set(cr, kGold, 0.8);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            set(cr, {0, 0, 0});
+            cairo_rectangle(cr, 160, 120, 320, 240);
+            cairo_fill(cr);
+            text(cr, "Benvenuti", "Liberation Serif Italic", 18, 160, 228, 320, 24, kCentre, kGold, 0.7);
+            cairo_destroy(cr);
+            if (!write_surface_bmp(bg, sfondi + "/" + f.file, error)) return false;
+            continue;
+        }
         paper(cr);
         title_band(cr, 70, f.title, f.subtitle, 34);
         const bool music = std::string(f.file) == "musica.bmp";

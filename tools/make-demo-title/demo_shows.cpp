@@ -51,6 +51,9 @@ const std::vector<Slide> kSlides = {
     {kDolomiti, 1500, "dolomiti", "01.bmp", 22, 5, 5, 0, 0, "Le Dolomiti"},
     {kDolomiti, 3000, "dolomiti", "02.bmp", 1, 5, 6, 0, 0, "Le Tre Cime"},
     {kDolomiti, 4500, "dolomiti", "03.bmp", 10, 5, 5, 0, 0, "Il Sassolungo"},
+    // The narrated lead-in of the menu "La dispensa" (912), before its icons.
+    {912, 3000, "dispensa", "01.bmp", 22, 5, 5, 0, 0, "La dispensa"},
+    {912, 99000, "dispensa", "02.bmp", 7, 6, 8, 0, 0, "Olio, pane e formaggi"},
     {-1, 1500, "fine", "01.bmp", 22, 5, 5, 0, 0, "Arrivederci"},
     {-1, 3000, "fine", "02.bmp", 10, 5, 5, 0, 0, "Buon viaggio"},
     {-1, 4500, "fine", "03.bmp", 10, 5, 5, 0, 0, "Guida d'Italia"},
@@ -66,6 +69,7 @@ const std::vector<Narration> kNarrations = {
      "Mostre in viaggio. Musei, scavi e montagne: tre modi di conoscere l'Italia, da Pompei alle Dolomiti."},
     {"pompei", "pompei",
      "Pompei. Il Foro era il cuore della città. Lungo la Via dell'Abbondanza si aprivano botteghe e case."},
+    {"dispensa", "dispensa", "La dispensa. Olio, pane e formaggi: i sapori del Sud, da Napoli alla Sicilia."},
 };
 
 struct CardPic {
@@ -175,7 +179,8 @@ bool write_shows_menu_items(sqlite3* db, std::string& error) {
 bool write_demo_shows(sqlite3* db, const std::string& media_dir, std::string& error) {
     const fs::path slide = fs::path(media_dir) / "slide";
     std::error_code ec;
-    for (const char* f : {"mostre", "pompei", "dolomiti", "fine", "velk"}) fs::create_directories(slide / f, ec);
+    for (const char* f : {"mostre", "pompei", "dolomiti", "dispensa", "fine", "velk"})
+        fs::create_directories(slide / f, ec);
     if (ec) {
         error = "cannot create " + slide.string() + ": " + ec.message();
         return false;
