@@ -451,7 +451,7 @@ bool write_fixed_pictures(const std::string& media, std::string& error) {
     button(cr, 359, 0, "Indice", false);
     // The caption of the picture under the pointer: black text over the pane's width at stage
     // y 45..85, across the title band; a light plate there keeps it readable.
-    rounded_plate(cr, 268, 42, 320, 44);
+    rounded_plate(cr, 262, 40, 332, 47);
     cairo_destroy(cr);
     return save(s, bg, false, error);
 }

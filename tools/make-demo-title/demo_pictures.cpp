@@ -772,14 +772,21 @@ bool write_fixed_backgrounds(const std::string& sfondi, std::string& error) {
         else
             cream_panel(cr, 24, 92, 592, music ? 332 : 346, 8, 0.7, 0.8);
         if (music) {
-            // Dark grounds for the white track labels, the clear labels (their text at y 442..454,
-            // the ground ends above the bar) and the volume bar.
-            const double grounds[3][4] = {{40, 116, 330, 270}, {40, 437, 260, 17.5}, {322, 8, 288, 42}};
+            // Dark grounds for the white track labels and the volume bar.
+            const double grounds[2][4] = {{40, 116, 330, 270}, {322, 8, 288, 42}};
             for (const auto& r : grounds) {
                 rounded(cr, r[0], r[1], r[2], r[3], 6);
                 set(cr, kTerracottaDeep, 0.9);
                 cairo_fill(cr);
             }
+            // The clear labels stand at y 440, their text down to the bar: their ground is a band
+            // across the stage joined to the bar, an upper tier of it rather than a box it cuts.
+            cairo_rectangle(cr, 0, 434, 640, 22);
+            set(cr, kTerracottaDeep);
+            cairo_fill(cr);
+            cairo_rectangle(cr, 0, 434, 640, 1);
+            set(cr, kGold, 0.8);
+            cairo_fill(cr);
         }
         command_band(cr, f.bar);
         if (f.bar == BarScreen::Index) draw_index_screen_furniture(cr);

@@ -81,6 +81,7 @@ struct CardPic {
 const std::vector<CardPic> kCardPictures = {
     {kPompei, "pompei_foro", 1, "Il Foro con il Vesuvio sullo sfondo"},
     {kPompei, "pompei_terme", 2, "Le Terme Stabiane"},
+    {kCortina, "cortina_conca", 1, "La conca di Cortina"},
 };
 
 // A slide: a sky-to-ground gradient with a sun, hills in the slide's hue and a title.
