@@ -411,6 +411,22 @@ const std::vector<Stop> kStops = {
          more_video(t, 0, demo::kPanoramaVideoCode, "scheda_video");
          after_clip(t, "panorama");
      }},
+    // The cards of the shows' menu, the card on its grandparent's page and the picture of the
+    // video card with text.
+    {"68_card_pompei", "scheda_testoimg",
+     [](Tour& t) { t.item(0, 400), t.skip_show("menu"), t.item(400, 401), t.skip_show("scheda_testoimg"); }},
+    {"69_card_cortina", "scheda_testoimg",
+     [](Tour& t) {
+         t.item(0, 400), t.skip_show("menu"), t.item(400, 402), t.skip_show("menu");
+         t.item(402, 403);
+     }},
+    {"70_card_brenta", "scheda_testoimg",
+     [](Tour& t) { t.item(0, kSection), t.item(kSection, kInDepth), t.link(kAncestorCard * 10 + 1); }},
+    {"71_video_text_picture", "scheda_testoimg",
+     [](Tour& t) {
+         video(t, demo::kVideoTextCode, "scheda_videotestoimg");
+         after_clip(t, "scheda_testoimg");
+     }},
 };
 
 // Caption pixels (dark on the light strip) in the command bar between x1 and x2 (stage pixels).

@@ -306,6 +306,9 @@ bool write_demo_card_rows(sqlite3* db, std::string& error) {
                        rows, error);
 }
 
+// The width of the markers that are the second pieces of the section's items (left of them).
+constexpr int kMarkerW = 12;
+
 bool place_demo_section_column(sqlite3* db, std::string& error) {
     // The section's menu is also the page of the Brenta card, whose text stands from x 240 on:
     // its items stand in a column on the left (the menu's picture on the right), 48 pixels apart
@@ -369,12 +372,13 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
         return false;
 
     // The section's menu is also the ancestor menu of the Brenta card: its
-    // second pieces come from a second sheet, and the card has its own entry,
-    // lit where its parent's item stands.
+    // second pieces are gold markers left of the items, from a second sheet of
+    // one marker per item, and the card has its own entry, lit where its
+    // parent's item stands.
     if (!exec(db,
-              "UPDATE menu SET x2_roll = x_roll, y2_roll = y_roll, l2_roll = l_roll, a2_roll = a_roll, "
-              "x2_menu = x_menu, y2_menu = y_menu WHERE codice_menu = " +
-                  std::to_string(kSection),
+              "UPDATE menu SET x2_roll = 0, y2_roll = y_roll, l2_roll = " + std::to_string(kMarkerW) +
+                  ", a2_roll = a_roll, x2_menu = x_menu - " + std::to_string(kMarkerW + 2) +
+                  ", y2_menu = y_menu WHERE codice_menu = " + std::to_string(kSection),
               error) ||
         !exec(db,
               "INSERT INTO menu (codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, "
@@ -391,9 +395,7 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
     struct Copy {
         std::string from, to;
     };
-    const std::vector<Copy> copies = {{"schede_rol.bmp", "schede_rol1.jpg"},
-                                      {"schede_rol.bmp", "schede_rol2.jpg"},
-                                      {"musei_sch.bmp", "musei_lst.bmp"}};
+    const std::vector<Copy> copies = {{"schede_rol.bmp", "schede_rol1.jpg"}, {"musei_sch.bmp", "musei_lst.bmp"}};
     for (const Copy& c : copies) {
         cairo_surface_t* s = load_copy(sfondi + c.from);
         if (!s) {
@@ -403,11 +405,29 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
         const bool jpg = c.to.size() > 4 && c.to.compare(c.to.size() - 4, 4, ".jpg") == 0;
         if (!save_both(s, jpg ? "" : sfondi + c.to, jpg ? sfondi + c.to : "", error)) return false;
     }
+    // The markers: one gold triangle per item, each a window of the items' height.
+    {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kMarkerW, 8 * 40);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgb(cr, 0.957, 0.918, 0.835);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0.79, 0.64, 0.15);
+        for (int k = 0; k < 8; ++k) {
+            cairo_move_to(cr, 3, k * 40 + 10);
+            cairo_line_to(cr, kMarkerW - 3, k * 40 + 20);
+            cairo_line_to(cr, 3, k * 40 + 30);
+            cairo_close_path(cr);
+        }
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        if (!save_both(s, "", sfondi + "schede_rol2.jpg", error)) return false;
+    }
     // The Brenta card on its grandparent's page: the section's items stay in their column on the
     // left, where they light; its title (243, 120) and text (240, 160, 330 x 275) stand on a sheet
-    // in place of the menu's picture.
+    // in place of the menu's picture; the bar shows the card's commands.
     if (cairo_surface_t* s = load_copy(sfondi + "schede_sfd.bmp")) {
         cairo_t* cr = cairo_create(s);
+        command_band(cr, card_bar("testo+menupadre"), false);
         rounded(cr, 232, 96, 394, 352, 8);
         cairo_set_source_rgb(cr, 0.996, 0.973, 0.918);
         cairo_fill_preserve(cr);

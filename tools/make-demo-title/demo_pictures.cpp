@@ -574,7 +574,6 @@ bool write_children_card_page(const ScreenInfo& s, const std::map<int, ScreenInf
                               std::string& error) {
     bool has_card_child = false, has_sequence = false;
     CardSheet sheet = CardSheet::Full;
-    int sequence_cards = 0;
     // The page's bar: that of the cards shown on it. Cards that keep the menu's labels and cards
     // that set their own must not share a page; the demo gives each kind of bar its own parent.
     bool keeps_menu_labels = true, on_page = false;
@@ -582,9 +581,7 @@ bool write_children_card_page(const ScreenInfo& s, const std::map<int, ScreenInf
         if (child.padre != s.codice || !is_card(child.tipo)) continue;
         has_card_child = true;
         // The cards leaf through their siblings in the sequence: without one, no arrows.
-        // A single card has no sibling to go to.
-        sequence_cards += child.scorrimento == 1 ? 1 : 0;
-        has_sequence = sequence_cards >= 2;
+        has_sequence = has_sequence || child.scorrimento == 1;
         if (!shows_parent_card_page(child.tipo)) continue;
         if (child.tipo == "testo+img+lista" || child.tipo == "testo+lista")
             sheet = CardSheet::BesideNarrowList;

@@ -172,37 +172,6 @@ void draw_icon(cairo_t* cr, double x, double y, double size, const std::string& 
     label(cr, name, 12, x, y + size + 16);
 }
 
-// The picture of the video card with text: the arena at sunset, in the clip's colours.
-bool write_card_picture(const std::string& path, int w, int h, bool jpg, std::string& error) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(s);
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(sky, 0, 0.85, 0.45, 0.25);
-    cairo_pattern_add_color_stop_rgb(sky, 1, 0.98, 0.85, 0.55);
-    cairo_set_source(cr, sky);
-    cairo_paint(cr);
-    cairo_pattern_destroy(sky);
-    rgb(cr, 0.55, 0.35, 0.22);
-    const double base = h * 0.85, top = h * 0.35, left = w * 0.15, right = w * 0.85;
-    cairo_rectangle(cr, left, top, right - left, base - top);
-    cairo_fill(cr);
-    rgb(cr, 0.30, 0.16, 0.10);
-    for (int row = 0; row < 3; ++row)
-        for (double x = left + w * 0.03; x < right - w * 0.04; x += w * 0.07) {
-            cairo_arc(cr, x + w * 0.02, top + (row + 0.45) * (base - top) / 3, w * 0.018, M_PI, 2 * M_PI);
-            cairo_rel_line_to(cr, 0, (base - top) / 7);
-            cairo_rel_line_to(cr, -w * 0.036, 0);
-            cairo_close_path(cr);
-            cairo_fill(cr);
-        }
-    rgb(cr, 1, 1, 1);
-    label(cr, "Il Colosseo", h / 10.0, w * 0.06, h * 0.18);
-    cairo_destroy(cr);
-    const bool ok = jpg ? save_jpg(s, path, error) : save_bmp(s, path, error);
-    cairo_surface_destroy(s);
-    return ok;
-}
-
 // A picture of the media folder saved again under another name (and format).
 bool copy_picture(const std::string& from, const std::string& to, std::string& error) {
     platform::Picture p = platform::load_picture(from);
@@ -284,19 +253,13 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     if (!write_chapter_window(sfondi + "nilo_rol.jpg", false, error) ||
         !write_chapter_window(sfondi + "nilo_rol2.jpg", true, error))
         return false;
+    // The card has no picture: the text stays where it stood beside the clip, where a picture
+    // (centred on x 201) would cover it.
     const std::string text =
         "<p><b>Video e testo</b></p>\n"
         "<p>Il filmato accanto a questo testo scorre mentre la musica continua. "
-        "Alla fine, o con un clic sul filmato, la scheda mostra la sua immagine.</p>\n";
+        "Alla fine, o con un clic sul filmato, il testo resta e la musica va avanti.</p>\n";
     if (!write_bytes(media + "/text/" + std::to_string(kVideoTextCode * 10 + 1) + ".atx", text, error)) return false;
-    // ... and the picture that the text promises.
-    if (!insert_rows(db, "immagini_schede", {"codice_scheda", "img", "posizione", "didascalia", "album"},
-                     {{Cell(int64_t(kVideoTextCode)), Cell(std::string("clip_t1")), Cell(int64_t(1)),
-                       Cell(std::string("Il Colosseo al tramonto")), Cell(int64_t(0))}},
-                     error) ||
-        !write_card_picture(media + "/medie/clip_t1.bmp", 280, 210, false, error) ||
-        !write_card_picture(media + "/full/clip_t1n.jpg", 560, 420, true, error))
-        return false;
     const std::string river =
         "<p><b>Il Tevere</b></p>\n"
         "<p>Il fiume attraversa Roma da nord a sud. Il filmato di Ponte Sisto "
