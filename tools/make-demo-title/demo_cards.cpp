@@ -87,11 +87,13 @@ std::vector<Text> texts() {
         "trattorie dove si parla ancora il dialetto. Conviene partire presto al mattino, quando le strade sono "
         "vuote e la luce è più bella.";
     std::vector<Text> t = {
+        // Only links to cards take the link colours; the quotation's link is set in italics so that
+        // it stands apart from the text round it.
         {kQuotations * 10 + 1,
          {"<b>Voci di Napoli</b>",
           "Napoli si ascolta prima di vederla. Un verso famoso la saluta così: <a href=\"#" +
               std::to_string(kQuotationLink) +
-              "\"><font color=\"#a8361c\"><i>ascolta la citazione</i></font></a> (un secondo clic riporta la "
+              "\"><i>ascolta la citazione</i></a> (un secondo clic riporta la "
               "musica).",
           "Altre schede della sezione: <a href=\"#" + std::to_string(kMenuPicture * 10 + 1) +
               "\">Piazze d'Italia</a>, <a href=\"#" + std::to_string(kIconText * 10 + 1) +
