@@ -49,11 +49,17 @@ public:
         s.click(x, y);
         s.advance(2.0);
     }
-    // From the main menu through "Schede" to one of its cards.
+    // From the main menu through "Schede" to one of its cards (the icon-strip group through its menu).
     void open_from_section(int card) {
         click_menu_item(0, kSection);
         ASSERT_EQ(g().current_code, kSection);
-        click_menu_item(kSection, card);
+        if (card == kStripGroup) {
+            click_menu_item(kSection, kStripMenu);
+            ASSERT_EQ(g().current_code, kStripMenu);
+            click_menu_item(kStripMenu, card);
+        } else {
+            click_menu_item(kSection, card);
+        }
         ASSERT_EQ(g().current_code, card);
         ASSERT_EQ(g().input_ready, 1);
     }
@@ -211,7 +217,7 @@ TEST(CardsListScenario, StripCardListsItsGroupAndChangesTheCardInPlace) {
     EXPECT_EQ(list.ListCount(), 4);
     EXPECT_EQ(c.selected_codes(), std::vector<int32_t>{kStripChildren[1]});
     EXPECT_EQ(c.s.rt().focus(), &g.main.testo[0]);  // the keys go to the text beside the list
-    EXPECT_NE(g.main.icona_app[8].FileName().find("ico_alb"), std::string::npos);
+    EXPECT_NE(g.main.icona_app[6].FileName().find("ico_alb"), std::string::npos);
     EXPECT_NE(g.main.icona_app[1].FileName().find("ico_dis"), std::string::npos);
 
     // Away and back: the child again, with the group's list and its row selected.

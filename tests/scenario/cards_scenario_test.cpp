@@ -208,27 +208,30 @@ TEST(CardsScenario, StripShowsTheGroupThenEachChildWithTheCardOnShowInColour) {
     Guide& g = c.g();
     c.open(kStripGroup);
     ASSERT_EQ(g.screen_kind, "scheda_testo_iconeimg");
-    ASSERT_EQ(g.picture_count, 13);
+    ASSERT_EQ(g.picture_count, 9);
     EXPECT_EQ(g.strip_icon_codes[1], kStripGroup);
-    EXPECT_EQ(g.strip_icon_codes[5], kStripChildren[0]);
-    EXPECT_EQ(g.strip_icon_codes[13], kStripChildren[2]);
-    EXPECT_TRUE(ends_with(g.main.icona_app[4].FileName(), "ico_alb\\merc505_4n.jpg")) << g.main.icona_app[4].FileName();
-    EXPECT_TRUE(ends_with(g.main.icona_app[5].FileName(), "ico_dis\\merc551_1n.jpg"));
+    EXPECT_EQ(g.strip_icon_codes[4], kStripChildren[0]);
+    EXPECT_EQ(g.strip_icon_codes[9], kStripChildren[2]);
+    EXPECT_TRUE(ends_with(g.main.icona_app[3].FileName(), "ico_alb\\merc505_3n.jpg")) << g.main.icona_app[3].FileName();
+    EXPECT_TRUE(ends_with(g.main.icona_app[4].FileName(), "ico_dis\\merc551_1n.jpg"));
     EXPECT_EQ(stage_x(g, g.main.icona_app[2]), 22 + 66);
     EXPECT_EQ(stage_y(g, g.main.icona_app[2]), 359);
+    // Every icon stands whole on the stage, so that every card's pictures can be reached.
+    for (int i = 1; i <= g.picture_count; ++i)
+        EXPECT_LE(stage_x(g, g.main.icona_app[i]) + g.main.icona_app[i].Width / kTwips, 640) << i;
     EXPECT_FALSE(g.main.didaimg.Visible);
 
     // Pointing at an icon shows its caption; the same icon again keeps it.
-    main_form::card_icon_MouseMove(g, 6, 0, 0, 0, 0);
+    main_form::card_icon_MouseMove(g, 5, 0, 0, 0, 0);
     EXPECT_TRUE(g.main.didaimg.Visible);
     EXPECT_EQ(g.main.didaimg.Caption, "Mercato 551, foto 2");
     EXPECT_EQ(g.cursor_kind, 2);
 
     // A child card of the group: its own pictures in colour.
     c.open(kStripChildren[1]);
-    EXPECT_EQ(g.picture_count, 13);
+    EXPECT_EQ(g.picture_count, 9);
     EXPECT_TRUE(ends_with(g.main.icona_app[1].FileName(), "ico_dis\\merc505_1n.jpg"));
-    EXPECT_TRUE(ends_with(g.main.icona_app[8].FileName(), "ico_alb\\merc552_1n.jpg"));
+    EXPECT_TRUE(ends_with(g.main.icona_app[6].FileName(), "ico_alb\\merc552_1n.jpg"));
 
     c.main_menu();
     EXPECT_FALSE(g.main.icona_app.exists(1));
@@ -238,7 +241,7 @@ TEST(CardsScenario, StripShowsTheGroupThenEachChildWithTheCardOnShowInColour) {
 TEST(CardsScenario, MoreThanTwentyStripPicturesKeepTheFirstTwenty) {
     const std::string title = harness::copy_of_demo_title();
     std::string sql;
-    for (int i = 10; i < 20; ++i)
+    for (int i = 10; i < 22; ++i)
         sql += "INSERT INTO immagini_schede (codice_scheda, img, posizione, didascalia, album) VALUES (553, 'extra" +
                std::to_string(i) + "', " + std::to_string(i) + ", NULL, 0);";
     EXPECT_EQ(harness::run_sql(title, sql), "");
@@ -307,7 +310,8 @@ TEST(CardsScenario, AncestorCardLightsTheItemsOfItsGrandparentsMenu) {
     ASSERT_TRUE(g.main.fx_roll1.Visible);
     const int32_t own_y = g.main.fx_roll1.Top;
     // Over the first item of the section's menu: both pieces move there, it is the target.
-    c.s.move(595, 150);
+    const harness::Point first = c.s.item_point(kSection, kTales);
+    c.s.move(first.x, first.y);
     c.s.advance(0.2);
     EXPECT_EQ(g.hovered_target, kTales);
     EXPECT_EQ(g.cursor_kind, 1);
@@ -326,8 +330,8 @@ TEST(CardsScenario, AncestorCardLightsTheItemsOfItsGrandparentsMenu) {
     EXPECT_EQ(g.current_code, kAncestorCard);
     EXPECT_EQ(g.screen_kind, "scheda_testoimg");  // the second piece is no narration button here
     // A click on another item opens it.
-    c.s.move(595, 150);
-    c.s.click(595, 150);
+    c.s.move(first.x, first.y);
+    c.s.click(first.x, first.y);
     c.s.advance(1.5);
     EXPECT_EQ(g.current_code, kTales);
 }
@@ -361,7 +365,7 @@ TEST(CardsScenario, MenuPictureCardLightsItsOwnEntry) {
     Guide& g = c.g();
     c.open(kMenuPicture);
     EXPECT_EQ(g.screen_kind, "scheda_menu_img");
-    EXPECT_TRUE(ends_with(g.background_path, "schede_sfd.bmp"));
+    EXPECT_TRUE(ends_with(g.background_path, "botteghe_sfd.bmp")) << g.background_path;
     EXPECT_TRUE(g.main.fx_roll2.Visible);
     EXPECT_EQ(g.idle_roll.left, g.main.fx_roll2.Left);
     EXPECT_EQ(g.idle_roll.top, g.main.fx_roll2.Top);

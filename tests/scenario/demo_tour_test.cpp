@@ -277,7 +277,7 @@ const std::vector<Stop> kStops = {
     // "Altri menu": a menu of each further kind.
     {"25_menunoroll", "menunoroll", [](Tour& t) { t.item(0, 900), t.item(900, 910), t.hover_item(910, 101); }},
     {"26_menunoroll_didagabbia", "menunoroll",
-     [](Tour& t) { t.item(0, 900), t.item(900, 912), t.hover(t.icon(912, 203)); }},
+     [](Tour& t) { t.item(0, 900), t.item(900, 912), t.skip_show("menunoroll"), t.hover(t.icon(912, 203)); }},
     {"27_menunoroll_menuroll", "menunoroll_menuroll",
      [](Tour& t) { t.item(0, 900), t.item(900, 920), t.hover_item(920, 101); }},
     {"28_menudoppio_testo", "menu", [](Tour& t) { t.item(0, 900), t.item(900, 920), t.item(920, 960); }},
@@ -296,14 +296,12 @@ const std::vector<Stop> kStops = {
     {"34_card_narrated", "scheda_audiotestoimg", [](Tour& t) { tale(t, demo::cards::kNarrated); }},
     {"35_card_list", "scheda_lista", [](Tour& t) { t.item(0, kSection), t.item(kSection, kList); }},
     {"36_card_four_texts", "scheda_testi_multipli", [](Tour& t) { t.item(0, kSection), t.item(kSection, kFourTexts); }},
-    // Reported: the demo's group of thirteen cards puts its last icons beyond the stage's right edge.
     {"37_card_icon_strip", "scheda_testo_iconeimg",
      [](Tour& t) {
-         t.item(0, kSection), t.item(kSection, kStripGroup);
+         t.item(0, kSection), t.item(kSection, kStripMenu), t.item(kStripMenu, kStripGroup);
          const platform::Control& icon = t.m().icona_app[2];
          t.hover(int(t.x_of(icon)) + 10, int(t.y_of(icon)) + 10);
-     },
-     false, nullptr, "icona_app"},
+     }},
     {"38_card_child_icons", "scheda_testoimg",
      [](Tour& t) {
          t.item(0, kSection), t.item(kSection, kInDepth);
@@ -408,6 +406,22 @@ const std::vector<Stop> kStops = {
      [](Tour& t) {
          more_video(t, 0, demo::kPanoramaVideoCode, "scheda_video");
          after_clip(t, "panorama");
+     }},
+    // The cards of the shows' menu, the card on its grandparent's page and the picture of the
+    // video card with text.
+    {"68_card_pompei", "scheda_testoimg",
+     [](Tour& t) { t.item(0, 400), t.skip_show("menu"), t.item(400, 401), t.skip_show("scheda_testoimg"); }},
+    {"69_card_cortina", "scheda_testoimg",
+     [](Tour& t) {
+         t.item(0, 400), t.skip_show("menu"), t.item(400, 402), t.skip_show("menu");
+         t.item(402, 403);
+     }},
+    {"70_card_brenta", "scheda_testoimg",
+     [](Tour& t) { t.item(0, kSection), t.item(kSection, kInDepth), t.link(kAncestorCard * 10 + 1); }},
+    {"71_video_text_picture", "scheda_testoimg",
+     [](Tour& t) {
+         video(t, demo::kVideoTextCode, "scheda_videotestoimg");
+         after_clip(t, "scheda_testoimg");
      }},
 };
 

@@ -125,7 +125,10 @@ TEST(MenuKindsScenario, WorldMapWithoutItsPictureLeavesTheStageAnsweringAndGoesB
 TEST(MenuKindsScenario, CaptionBoxesOfAnIconNoRollMenu) {
     Walk w(912);
     Guide& g = w.g();
-    ASSERT_EQ(g.screen_kind, "menunoroll");  // its slide-show lead-in is passed over until slide shows are built
+    // Its narrated slide show leads in; a click skips it.
+    ASSERT_TRUE(w.s.advance_until([&g] { return g.input_ready == 1; }, 5.0));
+    if (g.screen_kind == "slide_audio") w.s.click(320, 240);
+    ASSERT_TRUE(w.s.advance_until([&g] { return g.screen_kind == "menunoroll" && g.input_ready == 1; }, 10.0));
     w.hover(w.icon(912, 203));
     EXPECT_EQ(g.hovered_target, 203);
     ASSERT_TRUE(g.main.didascalia.Visible);

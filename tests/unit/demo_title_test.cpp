@@ -1,6 +1,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +127,64 @@ TEST_F(DemoTitleTest, EveryScreenRowHasItsBackgroundAndMapsTheirHotSpotMaps) {
             EXPECT_TRUE(hit) << "area " << g["hid"];
             EXPECT_LE(std::stoi(g["y_roll"]) + a, first->height);
         }
+    }
+}
+
+// Every card with a text pane has its text (codice x 10 + 1), a card standing beside its parent's
+// text aside; every menu has a page of its own: no two menus share the prefisso that names it.
+TEST_F(DemoTitleTest, EveryCardHasItsTextAndEveryMenuItsOwnPage) {
+    for (auto& r : rows("SELECT codice, tipo FROM struttura WHERE tipo LIKE '%testo%' AND tipo NOT LIKE "
+                        "'%testopadre%'")) {
+        const std::string atx = std::to_string(std::stoll(r["codice"]) * 10 + 1) + ".atx";
+        EXPECT_TRUE(fs::is_regular_file(media_file("text/" + atx))) << r["codice"] << " " << r["tipo"];
+    }
+    for (auto& r : rows("SELECT a.codice AS a, b.codice AS b, a.prefisso AS p FROM struttura a JOIN struttura b ON "
+                        "a.prefisso = b.prefisso AND a.codice < b.codice WHERE a.tipo LIKE '%menu%' AND b.tipo LIKE "
+                        "'%menu%'"))
+        ADD_FAILURE() << "menus " << r["a"] << " and " << r["b"] << " share the pages of " << r["p"];
+}
+
+// Relative luminance contrast of two colours, as for text on its ground (1 to 21).
+double contrast(const int a[3], const int b[3]) {
+    auto lum = [](const int c[3]) {
+        double v[3];
+        for (int i = 0; i < 3; ++i) {
+            const double x = c[i] / 255.0;
+            v[i] = x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        }
+        return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2];
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour of a picture at (x, y).
+void pixel_at(const std::string& path, int x, int y, int out[3]) {
+    platform::Picture p = platform::load_picture(path);
+    ASSERT_TRUE(p) << path;
+    cairo_surface_flush(p->surface);
+    const unsigned char* data = cairo_image_surface_get_data(p->surface);
+    const uint32_t v = reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(p->surface))[x];
+    out[0] = (v >> 16) & 0xFF, out[1] = (v >> 8) & 0xFF, out[2] = v & 0xFF;
+}
+
+// What a user reads against what it stands on: the links (both colours) on a card's page and on
+// the index's text page, and the album's black caption over its title band.
+TEST_F(DemoTitleTest, LinksAndCaptionsStandOutFromWhatTheyAreDrawnOn) {
+    std::map<std::string, int> p;
+    for (auto& r : rows("SELECT variabile, valore FROM parametri")) p[r["variabile"]] = std::atoi(r["valore"].c_str());
+    int card[3], index[3], album[3];
+    pixel_at(media("sfondi\\citta_sch.bmp"), 400, 200, card);
+    pixel_at(media("sfondi\\indice.bmp"), 480, 300, index);
+    for (const char* link : {"ipervisto", "ipernovisto"}) {
+        const int c[3] = {p[std::string("r_") + link], p[std::string("g_") + link], p[std::string("b_") + link]};
+        EXPECT_GE(contrast(c, card), 3.5) << link << " on a card";
+        EXPECT_GE(contrast(c, index), 3.5) << link << " on the index";
+    }
+    const int black[3] = {0, 0, 0};
+    for (int x : {290, 428, 560}) {
+        pixel_at(media("sfondi\\album.bmp"), x, 65, album);
+        EXPECT_GE(contrast(black, album), 7.0) << "album caption at x " << x;
     }
 }
 

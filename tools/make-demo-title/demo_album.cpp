@@ -304,6 +304,28 @@ const int kCounts[kSubjectCount] = {16, 17, 24, 25, 30, 12, 8,  10, 6, 9, 11, 7,
 
 constexpr int kThumbW = 72, kThumbH = 54;
 
+// A thumbnail as the album shows it: the engine puts each at the top-left corner of its 80-pixel
+// cell, so the picture carries the cell with it: the cell's ground and frame as the pane draws
+// them, the picture centred inside. The surface belongs to the pool: save it with save_canvas.
+cairo_surface_t* in_cell(cairo_surface_t* picture) {
+    cairo_surface_t*& s = canvases()[{80, 80}];
+    if (!s) s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 80, 80);
+    cairo_t* cr = cairo_create(s);
+    set(cr, {0.93, 0.88, 0.78});
+    cairo_paint(cr);
+    cairo_rectangle(cr, 2.5, 2.5, 75, 75);
+    set(cr, {0.86, 0.80, 0.68});
+    cairo_fill_preserve(cr);
+    set(cr, {0.72, 0.60, 0.42});
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+    cairo_set_source_surface(cr, picture, (80 - w) / 2, (80 - h) / 2);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return s;
+}
+
 bool query_int(sqlite3* db, const char* sql, int64_t& out, std::string& error) {
     sqlite3_stmt* st = nullptr;
     const bool ok = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW;
@@ -318,14 +340,16 @@ bool card_thumbnail(const std::string& media, const std::string& img, int n, std
     const std::string out = media + "/ico_alb/" + img + "n.jpg";
     if (fs::exists(out)) return true;
     platform::Picture large = platform::load_picture(media + "/full/" + img + "n.jpg");
-    if (!large) return save_canvas(numbered_picture(kThumbW, kThumbH, n, n, ""), out, true, error);
+    if (!large) return save_canvas(in_cell(numbered_picture(kThumbW, kThumbH, n, n, "")), out, true, error);
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kThumbW, kThumbH);
     cairo_t* cr = cairo_create(s);
     cairo_scale(cr, double(kThumbW) / large->width, double(kThumbH) / large->height);
     cairo_set_source_surface(cr, large->surface, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    return save(s, out, true, error);
+    const bool ok = save_canvas(in_cell(s), out, true, error);
+    cairo_surface_destroy(s);
+    return ok;
 }
 
 // The thumbnail pane: a 4 x 4 grid of 80-px cells.
@@ -345,6 +369,22 @@ cairo_surface_t* pane_picture() {
         }
     cairo_destroy(cr);
     return s;
+}
+
+// A light plate with a thin gold edge.
+void rounded_plate(cairo_t* cr, double x, double y, double w, double h) {
+    const double r = 6;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+    set(cr, {0.99, 0.96, 0.89});
+    cairo_fill_preserve(cr);
+    set(cr, {0.79, 0.64, 0.15});
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
 }
 
 // A button of the bar at the top of the index and album backgrounds.
@@ -409,6 +449,9 @@ bool write_fixed_pictures(const std::string& media, std::string& error) {
     cairo_set_source_surface(cr, pic->surface, 0, 0);
     cairo_paint(cr);
     button(cr, 359, 0, "Indice", false);
+    // The caption of the picture under the pointer: black text over the pane's width at stage
+    // y 45..85, across the title band; a light plate there keeps it readable.
+    rounded_plate(cr, 262, 40, 332, 47);
     cairo_destroy(cr);
     return save(s, bg, false, error);
 }
@@ -452,8 +495,8 @@ bool write_demo_album(const std::string& db_path, const std::string& media, std:
                             std::to_string(code) + ", " + quoted(img) + ", " + std::to_string(n) + ", " +
                             quoted(caption) + ", 1)",
                         error) &&
-                   save_canvas(numbered_picture(kThumbW, kThumbH, n, subject, ""), media + "/ico_alb/" + img + "n.jpg",
-                               true, error) &&
+                   save_canvas(in_cell(numbered_picture(kThumbW, kThumbH, n, subject, "")),
+                               media + "/ico_alb/" + img + "n.jpg", true, error) &&
                    save_canvas(numbered_picture(400, 300, n, subject, caption), media + "/full/" + img + "n.jpg", true,
                                error);
         }

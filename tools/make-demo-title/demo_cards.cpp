@@ -30,9 +30,10 @@ struct CardRow {
     int ord;
 };
 
-// The section's screens. The menu "Schede" lists six children, the first a
-// menu of two cards; the three cards behind a slide lead-in stand in the menu
-// "Mostre in viaggio".
+// The section's screens. The menu "Schede" lists five children, the first a
+// menu of two cards, the fourth the menu of the icon-strip group and of the
+// menu-picture card (which shows its picture over its menu's page); the three cards behind a slide lead-in stand in the
+// menu "Mostre in viaggio".
 constexpr int kShowsMenu = 400;
 const std::vector<CardRow> kRows = {
     {kSection, "schede", "Schede", 0, "menurighe", 4},
@@ -41,9 +42,10 @@ const std::vector<CardRow> kRows = {
     {kNarrated, "duomo", "Il Duomo raccontato", kTales, "testo+img+audio", 2},
     {kList, "musei", "Elenco dei musei", kSection, "lista", 3},
     {kFourTexts, "sguardi", "Quattro sguardi", kSection, "testomultiplo", 4},
-    {kStripGroup, "mercati", "Mercati di Toscana", kSection, "testo+icone+lista", 5},
+    {kStripMenu, "botteghe", "Mercati e piazze", kSection, "menurighe", 5},
+    {kStripGroup, "mercati", "Mercati di Toscana", kStripMenu, "testo+icone+lista", 1},
     {kInDepth, "ville", "Ville venete", kSection, "testo+img+approfondimento", 6},
-    {kMenuPicture, "piazze", "Piazze d'Italia", kSection, "slide+img+icone", 7},
+    {kMenuPicture, "piazze", "Piazze d'Italia", kStripMenu, "slide+img+icone", 7},
     {kDouble, "canova", "Canova", kShowsMenu, "slide+testodoppio+img", 3},
     {kDoubleOther, "tiziano", "Tiziano", kShowsMenu, "slide+testodoppio+img", 4},
     {kIconText, "palio", "Il Palio di Siena", kShowsMenu, "slide+testo+icone", 5},
@@ -85,10 +87,14 @@ std::vector<Text> texts() {
         "trattorie dove si parla ancora il dialetto. Conviene partire presto al mattino, quando le strade sono "
         "vuote e la luce è più bella.";
     std::vector<Text> t = {
+        // Only links to cards take the link colours; the quotation's link is set in italics so that
+        // it stands apart from the text round it.
         {kQuotations * 10 + 1,
          {"<b>Voci di Napoli</b>",
           "Napoli si ascolta prima di vederla. Un verso famoso la saluta così: <a href=\"#" +
-              std::to_string(kQuotationLink) + "\">ascolta la citazione</a> (un secondo clic riporta la musica).",
+              std::to_string(kQuotationLink) +
+              "\"><i>ascolta la citazione</i></a> (un secondo clic riporta la "
+              "musica).",
           "Altre schede della sezione: <a href=\"#" + std::to_string(kMenuPicture * 10 + 1) +
               "\">Piazze d'Italia</a>, <a href=\"#" + std::to_string(kIconText * 10 + 1) +
               "\">Il Palio di Siena</a>, e il secondo testo di <a href=\"#" + std::to_string(kDouble * 10 + 3) +
@@ -174,7 +180,12 @@ cairo_surface_t* picture(int w, int h, Rgb c, const std::string& label, double d
     cairo_arc(cr, w * 0.75, h * 0.3, h * 0.12, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_select_font_face(cr, "Serif", CAIRO_FONT_SLANT_ITALIC, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, std::max(9.0, h / 7.0));
+    // The label fits the picture: a long one is set smaller rather than cut by the edge.
+    double size = std::max(9.0, h / 7.0);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, label.c_str(), &ext);
+    if (ext.x_advance > w * 0.88) cairo_set_font_size(cr, size * w * 0.88 / ext.x_advance);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
     cairo_move_to(cr, w * 0.06, h * 0.9);
     cairo_show_text(cr, label.c_str());
@@ -220,13 +231,14 @@ std::vector<CardPic> card_pictures() {
     return v;
 }
 
-// The icon strip: the group's four pictures and three for each of its children.
+// The icon strip: the group's three pictures and two for each of its children. The strip places
+// its icons 66 pixels apart from x 22: nine of them fit on the stage, the last ending at x 606.
 std::vector<CardPic> strip_pictures() {
     std::vector<CardPic> v;
     const Rgb palette[] = {{0.75, 0.50, 0.25}, {0.35, 0.55, 0.30}, {0.30, 0.45, 0.70}, {0.65, 0.35, 0.35}};
     int card_no = 0;
     for (int card : {kStripGroup, kStripChildren[0], kStripChildren[1], kStripChildren[2]}) {
-        const int n = card == kStripGroup ? 4 : 3;
+        const int n = card == kStripGroup ? 3 : 2;
         for (int i = 1; i <= n; ++i)
             v.push_back({card, "merc" + std::to_string(card) + "_" + std::to_string(i), i,
                          "Mercato " + std::to_string(card) + ", foto " + std::to_string(i), palette[card_no]});
@@ -296,6 +308,21 @@ bool write_demo_card_rows(sqlite3* db, std::string& error) {
                        rows, error);
 }
 
+// The width of the markers that are the second pieces of the section's items (left of them).
+constexpr int kMarkerW = 12;
+
+bool place_demo_section_column(sqlite3* db, std::string& error) {
+    // The section's menu is also the page of the Brenta card, whose text stands from x 240 on:
+    // its items stand in a column on the left (the menu's picture on the right), 48 pixels apart
+    // from y 96, so that the last ends above the picture caption of the card shown on this page
+    // (from y 413).
+    return exec(db,
+                "UPDATE menu SET x = 16, x_menu = 16, l = 208, l_roll = 208, y = 96 + (y - 128) * 48 / 50, "
+                "y_menu = 96 + (y_menu - 128) * 48 / 50 WHERE codice_menu = " +
+                    std::to_string(kSection),
+                error);
+}
+
 bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& error) {
     namespace fs = std::filesystem;
     const std::string sfondi = media + "/sfondi/";
@@ -304,7 +331,8 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
     std::vector<Row> pictures;
     for (const CardPic& p : card_pictures()) {
         pictures.push_back({n(p.card), t(p.img), n(p.posizione), t(p.caption), n(0)});
-        if (!save_both(picture(180, 135, p.colour, p.caption), media + "/medie/" + p.img + ".bmp", "", error) ||
+        // As large as the cities' pictures: its caption, at the engine's fixed place under it, lines up.
+        if (!save_both(picture(280, 210, p.colour, p.caption), media + "/medie/" + p.img + ".bmp", "", error) ||
             !save_both(picture(560, 420, p.colour, p.caption), "", media + "/full/" + p.img + "n.jpg", error))
             return false;
     }
@@ -346,12 +374,13 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
         return false;
 
     // The section's menu is also the ancestor menu of the Brenta card: its
-    // second pieces come from a second sheet, and the card has its own entry,
-    // lit where its parent's item stands.
+    // second pieces are gold markers left of the items, from a second sheet of
+    // one marker per item, and the card has its own entry, lit where its
+    // parent's item stands.
     if (!exec(db,
-              "UPDATE menu SET x2_roll = x_roll, y2_roll = y_roll, l2_roll = l_roll, a2_roll = a_roll, "
-              "x2_menu = x_menu, y2_menu = y_menu WHERE codice_menu = " +
-                  std::to_string(kSection),
+              "UPDATE menu SET x2_roll = 0, y2_roll = y_roll, l2_roll = " + std::to_string(kMarkerW) +
+                  ", a2_roll = a_roll, x2_menu = x_menu - " + std::to_string(kMarkerW + 2) +
+                  ", y2_menu = y_menu WHERE codice_menu = " + std::to_string(kSection),
               error) ||
         !exec(db,
               "INSERT INTO menu (codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, "
@@ -368,10 +397,7 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
     struct Copy {
         std::string from, to;
     };
-    const std::vector<Copy> copies = {{"schede_sfd.bmp", "schede_sfd.jpg"},
-                                      {"schede_rol.bmp", "schede_rol1.jpg"},
-                                      {"schede_rol.bmp", "schede_rol2.jpg"},
-                                      {"musei_sch.bmp", "musei_lst.bmp"}};
+    const std::vector<Copy> copies = {{"schede_rol.bmp", "schede_rol1.jpg"}, {"musei_sch.bmp", "musei_lst.bmp"}};
     for (const Copy& c : copies) {
         cairo_surface_t* s = load_copy(sfondi + c.from);
         if (!s) {
@@ -381,17 +407,59 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
         const bool jpg = c.to.size() > 4 && c.to.compare(c.to.size() - 4, 4, ".jpg") == 0;
         if (!save_both(s, jpg ? "" : sfondi + c.to, jpg ? sfondi + c.to : "", error)) return false;
     }
+    // The markers: one gold triangle per item, each a window of the items' height.
+    {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kMarkerW, 8 * 40);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgb(cr, 0.957, 0.918, 0.835);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0.79, 0.64, 0.15);
+        for (int k = 0; k < 8; ++k) {
+            cairo_move_to(cr, 3, k * 40 + 10);
+            cairo_line_to(cr, kMarkerW - 3, k * 40 + 20);
+            cairo_line_to(cr, 3, k * 40 + 30);
+            cairo_close_path(cr);
+        }
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        if (!save_both(s, "", sfondi + "schede_rol2.jpg", error)) return false;
+    }
+    // The Brenta card on its grandparent's page: the section's items stay in their column on the
+    // left, where they light; its title (243, 120) and text (240, 160, 330 x 275) stand on a sheet
+    // in place of the menu's picture; the bar shows the card's commands.
+    if (cairo_surface_t* s = load_copy(sfondi + "schede_sfd.bmp")) {
+        cairo_t* cr = cairo_create(s);
+        command_band(cr, card_bar("testo+menupadre"), false);
+        rounded(cr, 232, 96, 394, 352, 8);
+        cairo_set_source_rgb(cr, 0.996, 0.973, 0.918);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0.79, 0.64, 0.15);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        cairo_destroy(cr);
+        if (!save_both(s, "", sfondi + "schede_sfd.jpg", error)) return false;
+    } else {
+        error = "cannot read " + sfondi + "schede_sfd.bmp";
+        return false;
+    }
     // The four-text card: a light pane under each text.
+    // One sheet wider than the section's card sheet covers it whole, its edges and corners too.
     if (cairo_surface_t* s = load_copy(sfondi + "schede_sch.bmp")) {
         cairo_t* cr = cairo_create(s);
+        rounded(cr, 12, 73, 616, 379, 8);
         cairo_set_source_rgb(cr, 0.93, 0.89, 0.80);
-        cairo_rectangle(cr, 20, 92, 600, 346);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 1.0, 0.98, 0.93);
-        for (const Row& r : multi)
-            cairo_rectangle(cr, double(std::get<int64_t>(r[2])) - 4, double(std::get<int64_t>(r[3])) - 4,
-                            double(std::get<int64_t>(r[4])) + 26, double(std::get<int64_t>(r[5])) + 8);
-        cairo_fill(cr);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0.79, 0.64, 0.15);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        for (const Row& r : multi) {
+            rounded(cr, double(std::get<int64_t>(r[2])) - 6, double(std::get<int64_t>(r[3])) - 6,
+                    double(std::get<int64_t>(r[4])) + 30, double(std::get<int64_t>(r[5])) + 12, 5);
+            cairo_set_source_rgb(cr, 1.0, 0.98, 0.93);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgb(cr, 0.79, 0.64, 0.15);
+            cairo_stroke(cr);
+        }
         cairo_destroy(cr);
         if (!save_both(s, sfondi + "sguardi_sch.bmp", "", error)) return false;
     }
@@ -418,13 +486,14 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
 
     // A dark panel where the cards show their list of white rows (stage (20, 123)
     // with the arrows above and below), on the pages of the cards that have one.
-    // The icon-strip cards' text starts at x 180, so their panel stops short of it.
+    // The icon-strip cards' text starts at x 180, so their panel stops short of it and of the sheet
+    // under the text (from x 172).
     struct Panel {
         const char* page;
         int width;
     };
     for (const auto& [page, width] : {Panel{"musei_lst.bmp", 188}, Panel{"musei_sch.bmp", 188},
-                                      Panel{"mercati_sch.bmp", 164}, Panel{"schede_sch.bmp", 164}}) {
+                                      Panel{"mercati_sch.bmp", 154}, Panel{"botteghe_sch.bmp", 154}}) {
         const bool ok = repaint(
             sfondi + page,
             [width = width](cairo_t* cr) {

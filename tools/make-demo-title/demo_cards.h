@@ -21,6 +21,11 @@ constexpr int kQuotations = 501, kNarrated = 502, kList = 503, kFourTexts = 504,
 // The menu of the two cards that keep the menu's command labels (quotations, narrated): their page
 // is its own, apart from that of the section's cards that set the card labels.
 constexpr int kTales = 512;
+// The menu of the icon-strip group and of the menu-picture card: the group shows its list on a dark
+// panel, on a page apart from that of the in-depth card, whose picture stands where the panel
+// would; the menu-picture card shows its picture on this menu's page, clear of its items, while
+// the section's own items stand on the left, clear of the Brenta card's text.
+constexpr int kStripMenu = 513;
 // The list card's children, "testo+lista" cards 531 .. 545 in that order.
 constexpr int kListChildren[] = {531, 532, 533};
 constexpr int kListFirstChild = 531, kListChildCount = 15;
@@ -32,6 +37,10 @@ constexpr int kQuotationLink = 90001;
 
 // Rows of struttura (before the menus and backgrounds are made from them).
 bool write_demo_card_rows(sqlite3* db, std::string& error);
+
+// Moves the items of the section's menu to a column on the left (after the menus are laid out,
+// before their pictures are drawn).
+bool place_demo_section_column(sqlite3* db, std::string& error);
 
 // Everything else, once the menus and backgrounds exist: the card tables
 // (pictures, icons, multi texts, addresses, the ancestor menu's second

@@ -72,7 +72,8 @@ const std::vector<IndexRow> kIndex = {
     {14, 99999, 1, "Crediti", 0, 0, 0, 0, 0, 0, 0},
 };
 
-// The thirteen colours (r, g, b) by their parametri name.
+// The thirteen colours (r, g, b) by their parametri name. The links' two colours are read on the
+// cards' cream pages and on the index's dark text page alike: mid tones that stand out on both.
 struct ColourRow {
     const char* name;
     int r, g, b;
@@ -81,8 +82,8 @@ const std::vector<ColourRow> kColours = {
     {"tendina_attiva", 255, 214, 120}, {"tendina_disattiva", 255, 255, 255}, {"indice_attivo", 190, 30, 30},
     {"indice_disattivo", 40, 40, 40},  {"novisto", 128, 128, 128},           {"testo_visto", 120, 96, 72},
     {"testo_indice", 110, 60, 20},     {"icona_novista", 122, 46, 26},       {"regione_novista", 122, 46, 26},
-    {"regione_vista", 120, 96, 72},    {"tit_scheda", 140, 30, 30},          {"ipervisto", 110, 60, 150},
-    {"ipernovisto", 20, 70, 170},
+    {"regione_vista", 120, 96, 72},    {"tit_scheda", 140, 30, 30},          {"ipervisto", 165, 95, 210},
+    {"ipernovisto", 50, 125, 225},
 };
 
 // The spans leave free the places that cards use on the bar: the picture

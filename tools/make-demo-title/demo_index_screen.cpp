@@ -84,7 +84,7 @@ void box(cairo_t* cr, int size, bool plus) {
 void draw_index_screen_furniture(cairo_t* cr) {
     // The text pane shows white text: a dark page for it.
     rounded(cr, 342, 119, 276, 336, 6);
-    rgb(cr, 70, 40, 30);
+    rgb(cr, kIndexPageColour.r, kIndexPageColour.g, kIndexPageColour.b);
     cairo_fill(cr);
     // "Cerca", the two find arrows and a frame round the search box.
     rgb(cr, 250, 235, 205);

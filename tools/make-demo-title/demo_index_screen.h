@@ -5,6 +5,13 @@
 
 namespace demo {
 
+// The ground of the index's text pane, where the text is white and the links
+// take the title's link colours.
+struct IndexRgb {
+    int r, g, b;
+};
+inline constexpr IndexRgb kIndexPageColour{40, 24, 18};
+
 // The furniture of the index screen drawn into its background "indice.bmp":
 // the dark ground of the text pane, the find-previous and find-next arrows
 // beside the search box, and the album button in the title band.

@@ -550,14 +550,30 @@ bool is_card(const std::string& tipo) {
     return tipo.find("scheda") != std::string::npos || tipo.find("testo") != std::string::npos;
 }
 
-// A light sheet under the text pane (stage (180, 103), 440 x 240).
-void card_sheet(cairo_t* cr) { cream_panel(cr, 172, 95, 456, 256, 6, 0.9, 0.8); }
+// The page of a card as the engine lays it out: its picture centred on x 201 from y 167 (280 x 210
+// at most), the picture's caption from (50, 413), the text pane from (180, 103) to (620, 343),
+// right of the picture when there is one, below a button or a row of child icons standing over it.
+// One light sheet holds all of them, so that none crosses its edge. A card with a list shows it
+// at (20, 123), white on a dark panel left of the text: its sheet starts right of the panel. The
+// child icons of an in-depth card stand at y 78..118: its sheet starts above them.
+// Beside a list, the text of a "testo+lista" card starts at x 220, that of a strip card at 180.
+enum class CardSheet { Full, BesideList, BesideNarrowList, UnderIcons };
+void card_sheet(cairo_t* cr, CardSheet kind = CardSheet::Full) {
+    if (kind == CardSheet::BesideList)
+        cream_panel(cr, 172, 95, 456, 256, 6, 0.9, 0.8);
+    else if (kind == CardSheet::BesideNarrowList)
+        cream_panel(cr, 210, 95, 418, 256, 6, 0.9, 0.8);
+    else
+        cream_panel(cr, 36, kind == CardSheet::UnderIcons ? 75 : 90, 592, kind == CardSheet::UnderIcons ? 373 : 358, 8,
+                    0.9, 0.8);
+}
 
 // "_sch.bmp" of a screen whose children are cards: the page that those cards
 // show under their texts, titled with the screen's own title.
 bool write_children_card_page(const ScreenInfo& s, const std::map<int, ScreenInfo>& screens, const std::string& sfondi,
                               std::string& error) {
     bool has_card_child = false, has_sequence = false;
+    CardSheet sheet = CardSheet::Full;
     // The page's bar: that of the cards shown on it. Cards that keep the menu's labels and cards
     // that set their own must not share a page; the demo gives each kind of bar its own parent.
     bool keeps_menu_labels = true, on_page = false;
@@ -567,6 +583,12 @@ bool write_children_card_page(const ScreenInfo& s, const std::map<int, ScreenInf
         // The cards leaf through their siblings in the sequence: without one, no arrows.
         has_sequence = has_sequence || child.scorrimento == 1;
         if (!shows_parent_card_page(child.tipo)) continue;
+        if (child.tipo == "testo+img+lista" || child.tipo == "testo+lista")
+            sheet = CardSheet::BesideNarrowList;
+        else if (child.tipo == "testo+icone+lista" && sheet != CardSheet::BesideNarrowList)
+            sheet = CardSheet::BesideList;
+        else if (child.tipo == "testo+img+approfondimento" && sheet == CardSheet::Full)
+            sheet = CardSheet::UnderIcons;
         if (on_page && keeps_menu_labels != (card_bar(child.tipo) == BarScreen::CardAfterMenu)) {
             error = s.prefisso + "_sch.bmp is shown by cards with different command bars";
             return false;
@@ -579,7 +601,7 @@ bool write_children_card_page(const ScreenInfo& s, const std::map<int, ScreenInf
     cairo_t* cr = cairo_create(bg);
     paper(cr);
     title_band(cr, 70, s.testo, "Guida d'Italia", 32);
-    card_sheet(cr);
+    card_sheet(cr, sheet);
     command_band(cr, on_page && keeps_menu_labels ? BarScreen::CardAfterMenu : BarScreen::Card, has_sequence);
     cairo_destroy(cr);
     bool ok = save_bmp(bg, sfondi + s.prefisso + "_sch.bmp", error);
@@ -714,24 +736,54 @@ bool write_fixed_backgrounds(const std::string& sfondi, std::string& error) {
     for (const Fixed& f : fixed) {
         cairo_surface_t* bg = canvas();
         cairo_t* cr = cairo_create(bg);
+        const bool opening = f.bar == BarScreen::LeadIn;
+        if (opening) {
+            // The opening video's page: a dark screen with the frame where the clip comes
+            // (INI x_video_sigla, y_video_sigla: 320 x 240 from (160, 120)), never an empty page.
+            vgradient(cr, 0, 0, 640, 480, {0.16, 0.09, 0.06}, {0.07, 0.04, 0.03});
+            text(cr, f.title, "Liberation Serif Italic", 30, 0, 40, 640, 50, kCentre, kCream);
+            rounded(cr, 150, 110, 340, 260, 6);
+            set(cr, kGold, 0.8);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            set(cr, {0, 0, 0});
+            cairo_rectangle(cr, 160, 120, 320, 240);
+            cairo_fill(cr);
+            text(cr, "Benvenuti", "Liberation Serif Italic", 18, 160, 228, 320, 24, kCentre, kGold, 0.7);
+            cairo_destroy(cr);
+            if (!write_surface_bmp(bg, sfondi + "/" + f.file, error)) return false;
+            continue;
+        }
         paper(cr);
         title_band(cr, 70, f.title, f.subtitle, 34);
         const bool music = std::string(f.file) == "musica.bmp";
         const bool index = std::string(f.file) == "indice.bmp";
         // The music choice's clear labels stand at y 440, under the page. The index's list and text
         // (stage y 127..447, their arrows 8 pixels beyond, the text's up to x 618) stand on it.
+        // The album's tree (from stage x 20, its plus boxes at its left edge) stands on the page too.
+        const bool album = std::string(f.file) == "album.bmp";
         if (index)
             cream_panel(cr, 10, 88, 620, 367, 8, 0.7, 0.8);
+        else if (album)
+            cream_panel(cr, 8, 92, 624, 346, 8, 0.7, 0.8);
         else
             cream_panel(cr, 24, 92, 592, music ? 332 : 346, 8, 0.7, 0.8);
         if (music) {
-            // Dark grounds for the white track labels, the clear labels and the volume bar.
-            const double grounds[3][4] = {{40, 116, 330, 270}, {40, 434, 330, 21}, {322, 8, 288, 42}};
+            // Dark grounds for the white track labels and the volume bar.
+            const double grounds[2][4] = {{40, 116, 330, 270}, {322, 8, 288, 42}};
             for (const auto& r : grounds) {
                 rounded(cr, r[0], r[1], r[2], r[3], 6);
                 set(cr, kTerracottaDeep, 0.9);
                 cairo_fill(cr);
             }
+            // The clear labels stand at y 440, their text down to the bar: their ground is a band
+            // across the stage joined to the bar, an upper tier of it rather than a box it cuts.
+            cairo_rectangle(cr, 0, 434, 640, 22);
+            set(cr, kTerracottaDeep);
+            cairo_fill(cr);
+            cairo_rectangle(cr, 0, 434, 640, 1);
+            set(cr, kGold, 0.8);
+            cairo_fill(cr);
         }
         command_band(cr, f.bar);
         if (f.bar == BarScreen::Index) draw_index_screen_furniture(cr);

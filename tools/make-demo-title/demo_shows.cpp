@@ -25,7 +25,7 @@ const std::vector<DemoScreen> kShowScreens = {
     {kPompei, "pompei", "Pompei", kMostre, "slide+testo+img+sfd", 0, 1,
      "Sepolta dall'eruzione del Vesuvio nel 79 dopo Cristo, Pompei restituisce una città romana intera: il Foro, "
      "le terme, le botteghe e le case affrescate della Via dell'Abbondanza."},
-    {kDolomiti, "dolomiti", "Le Dolomiti", kMostre, "slide+menu", 0, 2, ""},
+    {kDolomiti, "montagne", "Le Dolomiti", kMostre, "slide+menu", 0, 2, ""},
     {kCortina, "cortina", "Cortina d'Ampezzo", kDolomiti, "testo+img", 0, 1,
      "Regina delle Dolomiti, Cortina d'Ampezzo si apre in una conca tra le Tofane, il Cristallo e il Sorapiss: "
      "d'inverno piste da sci, d'estate sentieri e rifugi."},
@@ -51,6 +51,9 @@ const std::vector<Slide> kSlides = {
     {kDolomiti, 1500, "dolomiti", "01.bmp", 22, 5, 5, 0, 0, "Le Dolomiti"},
     {kDolomiti, 3000, "dolomiti", "02.bmp", 1, 5, 6, 0, 0, "Le Tre Cime"},
     {kDolomiti, 4500, "dolomiti", "03.bmp", 10, 5, 5, 0, 0, "Il Sassolungo"},
+    // The narrated lead-in of the menu "La dispensa" (912), before its icons.
+    {912, 3000, "dispensa", "01.bmp", 22, 5, 5, 0, 0, "La dispensa"},
+    {912, 99000, "dispensa", "02.bmp", 7, 6, 8, 0, 0, "Olio, pane e formaggi"},
     {-1, 1500, "fine", "01.bmp", 22, 5, 5, 0, 0, "Arrivederci"},
     {-1, 3000, "fine", "02.bmp", 10, 5, 5, 0, 0, "Buon viaggio"},
     {-1, 4500, "fine", "03.bmp", 10, 5, 5, 0, 0, "Guida d'Italia"},
@@ -66,6 +69,7 @@ const std::vector<Narration> kNarrations = {
      "Mostre in viaggio. Musei, scavi e montagne: tre modi di conoscere l'Italia, da Pompei alle Dolomiti."},
     {"pompei", "pompei",
      "Pompei. Il Foro era il cuore della città. Lungo la Via dell'Abbondanza si aprivano botteghe e case."},
+    {"dispensa", "dispensa", "La dispensa. Olio, pane e formaggi: i sapori del Sud, da Napoli alla Sicilia."},
 };
 
 struct CardPic {
@@ -77,6 +81,7 @@ struct CardPic {
 const std::vector<CardPic> kCardPictures = {
     {kPompei, "pompei_foro", 1, "Il Foro con il Vesuvio sullo sfondo"},
     {kPompei, "pompei_terme", 2, "Le Terme Stabiane"},
+    {kCortina, "cortina_conca", 1, "La conca di Cortina"},
 };
 
 // A slide: a sky-to-ground gradient with a sun, hills in the slide's hue and a title.
@@ -107,6 +112,11 @@ cairo_surface_t* draw_slide(const std::string& title, int hue, int number, int w
     cairo_set_font_size(cr, h / 10.0);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, title.c_str(), &ext);
+    // A title wider than the picture is set smaller, never cut by its edges.
+    if (ext.x_advance > w * 0.9) {
+        cairo_set_font_size(cr, h / 10.0 * w * 0.9 / ext.x_advance);
+        cairo_text_extents(cr, title.c_str(), &ext);
+    }
     const double tx = (w - ext.width) / 2 - ext.x_bearing, ty = h * 0.18;
     cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
     cairo_move_to(cr, tx + 2, ty + 2);
@@ -170,7 +180,8 @@ bool write_shows_menu_items(sqlite3* db, std::string& error) {
 bool write_demo_shows(sqlite3* db, const std::string& media_dir, std::string& error) {
     const fs::path slide = fs::path(media_dir) / "slide";
     std::error_code ec;
-    for (const char* f : {"mostre", "pompei", "dolomiti", "fine", "velk"}) fs::create_directories(slide / f, ec);
+    for (const char* f : {"mostre", "pompei", "dolomiti", "dispensa", "fine", "velk"})
+        fs::create_directories(slide / f, ec);
     if (ec) {
         error = "cannot create " + slide.string() + ": " + ec.message();
         return false;

@@ -190,9 +190,14 @@ std::string document(const std::string& title, const std::string& opening, const
 std::vector<DemoText> demo_texts() {
     std::vector<DemoText> texts;
     for (const DemoScreen& s : demo_screens()) {
+        bool paged = false;
         for (const CardPages& c : kCardPages)
-            if (c.codice == s.codice)
+            if (c.codice == s.codice) {
                 texts.push_back({int64_t(s.codice) * 10 + 1, document(s.testo, s.body ? s.body : "", c.paragraphs)});
+                paged = true;
+            }
+        // A card with only its opening paragraph still has its text.
+        if (!paged && s.body && *s.body) texts.push_back({int64_t(s.codice) * 10 + 1, document(s.testo, s.body, {})});
     }
     for (const OtherText& t : kOtherTexts) texts.push_back({t.number, document(t.title, "", t.paragraphs)});
     return texts;

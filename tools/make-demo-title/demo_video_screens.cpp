@@ -253,10 +253,12 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     if (!write_chapter_window(sfondi + "nilo_rol.jpg", false, error) ||
         !write_chapter_window(sfondi + "nilo_rol2.jpg", true, error))
         return false;
+    // The card has no picture: the text stays where it stood beside the clip, where a picture
+    // (centred on x 201) would cover it.
     const std::string text =
         "<p><b>Video e testo</b></p>\n"
         "<p>Il filmato accanto a questo testo scorre mentre la musica continua. "
-        "Alla fine, o con un clic sul filmato, la scheda mostra la sua immagine.</p>\n";
+        "Alla fine, o con un clic sul filmato, il testo resta e la musica va avanti.</p>\n";
     if (!write_bytes(media + "/text/" + std::to_string(kVideoTextCode * 10 + 1) + ".atx", text, error)) return false;
     const std::string river =
         "<p><b>Il Tevere</b></p>\n"
