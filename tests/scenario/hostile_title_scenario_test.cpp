@@ -161,6 +161,7 @@ TEST(HostileTitleFifos, ScreensReadingFifosTreatThemAsMissingFilesAndNeverWait) 
     });
     s.rt().key_down(13);
     s.advance(0.5);
+    EXPECT_EQ(watch.waited_on(), std::vector<std::string>{}) << "readers waited on these FIFOs";
     EXPECT_EQ(kind_seen, 2) << "nothing found";
     EXPECT_FALSE(g.notfound.is_shown());
     EXPECT_EQ(g.input_ready, 1);
@@ -187,10 +188,10 @@ TEST(HostileTitleFifos, AFifoInPlaceOfTheMediaCheckFileIsAMissingDisc) {
     harness::Scenario s(title);
     s.start();
     s.advance(1.0);
+    EXPECT_EQ(watch.waited_on(), std::vector<std::string>{}) << "the start waited on the FIFO";
     EXPECT_TRUE(s.rt().loop().quit_requested());
     ASSERT_FALSE(s.desktop().messages_shown.empty());
     EXPECT_EQ(s.desktop().messages_shown[0], s.g().media_missing_message);
-    EXPECT_EQ(watch.waited_on(), std::vector<std::string>{});
 }
 
 // Links that lead out of the title: the index's temporary state file is a link

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "db_fixture.h"
 #include "platform/audio_mixer.h"
@@ -54,7 +55,7 @@ TEST(TitleFile, OnlyRegularFilesInsideTheTitleOpen) {
     fs::create_symlink(outside + "/secret.txt", title + "/media/out.txt");
     fs::create_symlink("../a.txt", title + "/media/sub/in.txt");
     fs::create_symlink(outside, title + "/media/outdir");
-    ASSERT_EQ(::mkfifo((title + "/media/fifo.txt").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", title + "/media/device.txt");
 
     Roots roots({title + "/media", title + "/data"});
     struct Case {
@@ -66,7 +67,7 @@ TEST(TitleFile, OnlyRegularFilesInsideTheTitleOpen) {
         {"media/sub/in.txt", true},
         {"media/out.txt", false},
         {"media/outdir/secret.txt", false},
-        {"media/fifo.txt", false},
+        {"media/device.txt", false},
         {"media/sub", false},
         {"media/none.txt", false},
         {"", false},
@@ -89,27 +90,29 @@ TEST(TitleFile, OnlyRegularFilesInsideTheTitleOpen) {
     EXPECT_TRUE(platform::title_file_readable(title + "/media/out.txt"));
 }
 
-TEST(TitleFile, EveryReaderTreatsAFifoAsMissingWithoutWaiting) {
+// Every reader refuses a file that is not a regular one (here a device; that
+// no reader waits on a FIFO is checked by the scenario tests on a title
+// holding FIFOs, which let a waiting reader go).
+TEST(TitleFile, EveryReaderTreatsADeviceAsMissing) {
     TempDir dir;
-    auto fifo = [&](const std::string& name) {
+    auto device = [&](const std::string& name) {
         const std::string p = dir.file(name);
-        EXPECT_EQ(::mkfifo(p.c_str(), 0644), 0);
+        fs::create_symlink("/dev/zero", p);
         return p;
     };
-    // Each of these waited in open() for a writer that never came.
-    EXPECT_EQ(platform::load_picture(fifo("p.bmp")), nullptr);
-    EXPECT_EQ(platform::load_cursor(fifo("c.cur")), nullptr);
+    EXPECT_EQ(platform::load_picture(device("p.bmp")), nullptr);
+    EXPECT_EQ(platform::load_cursor(device("c.cur")), nullptr);
     platform::WavInfo info;
     std::string error;
-    EXPECT_FALSE(platform::read_wav(fifo("s.wav"), 44100, info, nullptr, error));
+    EXPECT_FALSE(platform::read_wav(device("s.wav"), 44100, info, nullptr, error));
     std::string bytes;
-    EXPECT_FALSE(platform::read_file_bounded(fifo("t.txt"), 1000, bytes));
-    EXPECT_FALSE(platform::read_bounded_file(fifo("h.hsp"), bytes));
+    EXPECT_FALSE(platform::read_file_bounded(device("t.txt"), 1000, bytes));
+    EXPECT_FALSE(platform::read_bounded_file(device("h.hsp"), bytes));
     platform::RecordSet rs;
-    rs.DatabaseName = fifo("g.mdb");
+    rs.DatabaseName = device("g.mdb");
     EXPECT_FALSE(rs.Open());
     std::string pan_error;
-    EXPECT_EQ(platform::PanoramaImage::open(fifo("x.pan"), pan_error), nullptr);
+    EXPECT_EQ(platform::PanoramaImage::open(device("x.pan"), pan_error), nullptr);
 }
 
 TEST(TitleFile, APanoramaPictureLinkedFromOutsideReadsAsMissing) {
