@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and UBSan) in
-# build-fuzz/, seeds each from the demo title's files of its kind, and runs
+# build-fuzz/, seeds each from the small seeds of every format kept in
+# fuzz/seeds/TARGET/ and the demo title's files of its kind of up to 64 KB, and runs
 # each target for SECONDS (default 60). Exits non-zero when a target fails;
 # the input that failed is left in build-fuzz/crashes/TARGET/.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
@@ -32,10 +33,16 @@ while read -r name patterns; do
   crashes="$BUILD/crashes/$name"
   mkdir -p "$seeds" "$corpus" "$crashes"
   for p in $patterns; do
-    find "$BUILD/demo-title" -type f -iname "$p" -exec cp -t "$seeds" {} + 2>/dev/null || true
+    # Small files only: a large seed slows every execution and adds no format.
+    find "$BUILD/demo-title" -type f -iname "$p" -size -65k -exec cp --backup=numbered -t "$seeds" {} + 2>/dev/null || true
   done
   # The target's own seeds, when the build has a program that writes them.
   if [ -x "$BUILD/fuzz/seeds_$name" ]; then LSAN_OPTIONS=print_suppressions=0 "$BUILD/fuzz/seeds_$name" "$seeds"; fi
+  [ -d "fuzz/seeds/$name" ] && cp -r "fuzz/seeds/$name/." "$seeds/"
+  if [ -z "$(find "$seeds" -type f -print -quit)" ]; then
+    echo "fuzz_$name: no seed (fuzz/seeds/$name is empty and the demo title has none)" >&2
+    status=1
+  fi
   dirs=("$corpus" "$seeds")
   [ -d "fuzz/regressions/$name" ] && dirs+=("fuzz/regressions/$name")
   max_len=$(find "${dirs[@]}" -type f -printf '%s\n' | sort -n | tail -1)

@@ -8,7 +8,10 @@
 # (a screen unchanged under input for QUIET_LIMIT seconds while the guide's
 # event loop used under 1% of a CPU or all of one: stuck or spinning), the screens seen, and memory
 # over time. A guide closed through its own exit command is started again and
-# counted.
+# counted. The run fails on a crash, on a guide that stops answering, on a
+# message box that no key closes (Escape and Return leave it up while a click
+# on its buttons closes it) and on resident memory that grows by more than
+# GUIDA_SOAK_MAX_GROWTH_MB (default 64) after the first tour of the screens.
 #   scripts/soak.sh [MINUTES]
 # GUIDA_SOAK_TITLE=FOLDER runs it on a copy of that title instead of the demo
 # (e.g. a damaged copy).
@@ -17,6 +20,11 @@ cd "$(dirname "$0")/.."
 MINUTES="${1:-10}"
 SAMPLE_EVERY=5     # seconds between samples
 QUIET_LIMIT=30     # seconds of an unchanged screen under input before the guide's CPU use is judged
+MAX_GROWTH_KB=$(( ${GUIDA_SOAK_MAX_GROWTH_MB:-64} * 1024 ))
+# Where a message box stands on the 1024 x 768 screen: 432 x 119 pixels of the
+# 640 x 480 screen, centred, scaled by 1.6.
+BOX_GEOMETRY="692x190+166+289"
+BOX_RECT="166,289 857,478"
 
 scripts/install-deps.sh
 # The Release build of test.sh (tests built too, a warning an error): CI builds it once.
@@ -69,16 +77,42 @@ KEYS=(Left Right Up Down Return space Tab Escape Page_Up Page_Down Home End a m 
 moves=0
 clicks=0
 keys=0
-# Eight random actions, 50 ms apart, in one xdotool run. On a screen that has
-# stood still for a while the burst starts with a click in the row where the
-# guide's message boxes (the exit question among them) have their buttons, which
-# answer clicks only: random clicks alone would leave the run on such a box.
+# Hashes of the screen inside the place of a message box and outside it.
+box_hash() { import -window root png:- 2>/dev/null | convert - -crop "$BOX_GEOMETRY" rgb:- | md5sum | cut -c1-32; }
+around_box_hash() {
+  import -window root png:- 2>/dev/null | convert - -fill black -draw "rectangle $BOX_RECT" rgb:- | md5sum | cut -c1-32
+}
+# A screen that has stood still for a while may be a message box (the exit
+# question among them): Escape, then Return, must close it. Only when neither
+# changed anything comes a click in the row where the boxes have their buttons;
+# a click that then changes the box's place and nothing around it closed a box
+# that no key could close.
+keys_ignored=0
+probe_still_screen() {
+  local in0 out0
+  import -window root "$work/still.png" 2>/dev/null || true
+  in0=$(box_hash)
+  out0=$(around_box_hash)
+  for k in Escape Return; do
+    xdotool key "$k" 2>/dev/null || true
+    keys=$((keys + 1))
+    sleep 0.5
+    [ "$(box_hash)" != "$in0" ] && return 0
+  done
+  xdotool mousemove $((336 + RANDOM % 345)) $((420 + RANDOM % 27)) click 1 2>/dev/null || true
+  clicks=$((clicks + 1))
+  sleep 0.5
+  if [ "$(box_hash)" != "$in0" ] && [ "$(around_box_hash)" = "$out0" ]; then
+    keys_ignored=$((keys_ignored + 1))
+    cp "$work/still.png" "build/soak-keys-ignored-$keys_ignored.png" 2>/dev/null || true
+    echo "KEYS IGNORED: a message box closed by a click on its buttons after Escape and Return left it up" \
+      "(the screen before: build/soak-keys-ignored-$keys_ignored.png)"
+  fi
+}
+
+# Eight random actions, 50 ms apart, in one xdotool run.
 poke() {
   local cmd=() n
-  if [ "${1:-}" = stuck ]; then
-    cmd+=(mousemove $((336 + RANDOM % 345)) $((420 + RANDOM % 27)) click 1 sleep 0.05)
-    clicks=$((clicks + 1))
-  fi
   for _ in 1 2 3 4 5 6 7 8; do
     n=$((RANDOM % 10))
     if [ $n -lt 4 ]; then
@@ -130,7 +164,8 @@ while [ "$(date +%s)" -lt "$end" ]; do
     last_change=$(date +%s)
     continue
   fi
-  if [ $(( $(date +%s) - last_change )) -ge 10 ]; then poke stuck; else poke; fi
+  if [ $(( $(date +%s) - last_change )) -ge 10 ]; then probe_still_screen; fi
+  poke
   now=$(date +%s)
   # A guide that has just ended is handled at the top of the loop.
   if [ "$now" -ge "$next_sample" ] && kill -0 "$guide_pid" 2>/dev/null; then
@@ -185,9 +220,12 @@ peak=$base
 for s in "${rss_series[@]:$settle:$n}"; do v=${s#*:}; [ "$v" -gt "$peak" ] && peak=$v; done
 growth=$(( peak - base ))
 echo "input sent: $moves moves, $clicks clicks, $keys keys"
-echo "starts: $starts  normal exits: $normal_exits  crashes: $crashes  no answer: $no_answer  distinct screens: ${#distinct[@]}"
-echo "resident memory after the first tour: ${base} kB; highest after it: ${peak} kB (+${growth} kB)"
-if [ $crashes -gt 0 ] || [ $no_answer -gt 0 ]; then
+echo "starts: $starts  normal exits: $normal_exits  crashes: $crashes  no answer: $no_answer  keys ignored: $keys_ignored  distinct screens: ${#distinct[@]}"
+echo "resident memory after the first tour: ${base} kB; highest after it: ${peak} kB (+${growth} kB, at most +${MAX_GROWTH_KB} kB)"
+if [ $growth -gt $MAX_GROWTH_KB ]; then
+  echo "MEMORY: resident memory grew by ${growth} kB after the first tour"
+fi
+if [ $crashes -gt 0 ] || [ $no_answer -gt 0 ] || [ $keys_ignored -gt 0 ] || [ $growth -gt $MAX_GROWTH_KB ]; then
   echo "soak: FAILED"
   exit 1
 fi

@@ -141,6 +141,7 @@ void wire_forms(Guide& g) {
     g.main.didascheda.MouseMove = move(main_form::didascheda_MouseMove);
     g.notfound.MouseMove = move(notfound_form::Form_MouseMove);
     g.notfound.Click = [&g] { notfound_form::Form_Click(g); };
+    g.notfound.KeyDown = [&g](int key, int shift) { notfound_form::Form_KeyDown(g, key, shift); };
 
     // Text panes, their scroll arrows and thumbs.
     using namespace main_form;

@@ -8,6 +8,7 @@
 #include "engine/screen_table.h"
 #include "guide/guide.h"
 #include "platform/cursor.h"
+#include "platform/message_form.h"
 #include "platform/picture.h"
 
 namespace {
@@ -30,6 +31,35 @@ bool on_a_button(const Guide& g, int x, int y) {
     return kClose.holds(x, y);
 }
 
+constexpr int kKeyReturn = 13, kKeyEscape = 27;
+
+// What the box says and its buttons, drawn by the guide when its picture is missing.
+platform::Picture drawn_picture(int16_t kind) {
+    auto button = [](const Zone& z, const char* caption) {
+        return platform::DrawnButton{z.x1, z.x2, z.y1, z.y2, caption};
+    };
+    if (kind == 5)
+        return platform::draw_message_box_picture(kBoxWidth, kBoxHeight, "Vuoi uscire dalla guida?",
+                                                  {button(kLeave, "Esci"), button(kStay, "Resta")});
+    const char* text = kind == 2 ? "Nessun testo contiene la parola cercata." : "La ricerca ha percorso tutti i testi.";
+    return platform::draw_message_box_picture(kBoxWidth, kBoxHeight, text, {button(kClose, "OK")});
+}
+
+// The exit starts: the closing show follows one second later.
+void leave(Guide& g) {
+    g.main.timer_exit.set_Interval(1000);
+    g.input_ready = 0;
+    set_cursor_default(g, g.main);
+    g.main.timer_exit.set_Enabled(true);
+    g.notfound.Hide();
+}
+
+// The box closes and input comes back.
+void stay(Guide& g) {
+    g.notfound.Hide();
+    g.input_ready = 1;
+}
+
 const char* picture_of(int16_t kind) {
     if (kind == 5) return "exit.bmp";
     if (kind == 2) return "notfound.bmp";
@@ -40,8 +70,6 @@ int16_t to_pixels(float twips, int16_t twips_per_pixel) {
     int32_t v = nearest_int(twips / double(twips_per_pixel > 0 ? twips_per_pixel : 1));
     return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
 }
-
-void unload(Guide& g) { g.notfound.Hide(); }
 
 }  // namespace
 
@@ -63,8 +91,10 @@ void Form_Load(Guide& g) {
     // The window's own pointer picture, shown over its buttons: a hand.
     if (!f.MouseIcon) f.MouseIcon = g.rt.load_cursor(media_path(g, "utility\\indica.cur"));
     f.MousePointer = platform::kPointerDefault;
-    // A missing picture leaves a bare white window; its zones still answer.
-    f.set_Picture(platform::load_picture(media_path(g, std::string("utility\\") + picture_of(g.message_box_kind))));
+    platform::Picture pic =
+        platform::load_picture(media_path(g, std::string("utility\\") + picture_of(g.message_box_kind)));
+    // Without its picture the box is drawn by the guide, its buttons at their zones.
+    f.set_Picture(pic ? pic : drawn_picture(g.message_box_kind));
 }
 
 void Form_MouseMove(Guide& g, int, int, float x, float y) {
@@ -79,16 +109,17 @@ void Form_MouseMove(Guide& g, int, int, float x, float y) {
 
 void Form_Click(Guide& g) {
     const int x = g.pointer_x, y = g.pointer_y;
-    if (is_exit_question(g) && kLeave.holds(x, y)) {
-        g.main.timer_exit.set_Interval(1000);
-        g.input_ready = 0;
-        set_cursor_default(g, g.main);
-        g.main.timer_exit.set_Enabled(true);
-        unload(g);
-    } else if (is_exit_question(g) ? kStay.holds(x, y) : kClose.holds(x, y)) {
-        unload(g);
-        g.input_ready = 1;
-    }
+    if (is_exit_question(g) && kLeave.holds(x, y))
+        leave(g);
+    else if (is_exit_question(g) ? kStay.holds(x, y) : kClose.holds(x, y))
+        stay(g);
+}
+
+void Form_KeyDown(Guide& g, int key, int) {
+    if (key == kKeyEscape)
+        stay(g);
+    else if (key == kKeyReturn)
+        is_exit_question(g) ? leave(g) : stay(g);
 }
 
 }  // namespace notfound_form

@@ -488,17 +488,26 @@ void open_scheda_videomenu(Guide& g) {
     g.target_row = find_screen_row(g, row_at(g, g.current_row).padre);
     // Without the parent's row there is no clip: the screen stays usable without one.
     const std::string prefisso = g.target_row >= 0 ? row_at(g, g.target_row).prefisso : std::string();
+    bool clip_opened = false;
     if (!prefisso.empty()) {
-        v.set_FileName(clip_path(g, prefisso + ".mpg"));
+        const std::string clip = clip_path(g, prefisso + ".mpg");
+        v.set_FileName(clip);
         let_events_run(g);
         if (!still()) return;
         v.set_Command(kCommandOpen);
         let_events_run(g);
         if (!still()) return;
+        clip_opened = v.Status() == 0;
+        if (!clip_opened) {
+            // A clip that is missing or cannot be played is said; the
+            // background and its command bar stay on show and answer.
+            g.rt.message_box((clip.empty() ? prefisso + ".mpg" : clip) + " mancante", g.title_text);
+            if (!still()) return;
+        }
     }
     platform::RecordSet& d = g.Data1;
     d.query("select * from video_nilo order by frame");
-    if (!prefisso.empty()) {
+    if (clip_opened) {
         v.set_Command(kCommandPause);
         d.FindFirst("salto=" + platform::sql_num(g.current_code));
         // Arriving from another section, or with no chapter for this row: the start of the clip.
@@ -514,9 +523,12 @@ void open_scheda_videomenu(Guide& g) {
     }
     g.video_paused = 0;
 
-    // The background goes, so that the next screen loads its own afresh.
-    m.Cls();
-    m.sfondo.set_Picture(nullptr);
+    // The background goes, so that the next screen loads its own afresh; it
+    // stays on show when there is no clip to cover it.
+    if (clip_opened) {
+        m.Cls();
+        m.sfondo.set_Picture(nullptr);
+    }
     g.background_path.clear();
 
     if (!prefisso.empty()) {

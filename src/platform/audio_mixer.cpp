@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/paths.h"
+#include "platform/title_file.h"
 
 namespace platform {
 
@@ -154,10 +155,9 @@ bool read_wav(const std::string& path, int out_rate, WavInfo& info, PcmBuffer* o
         error = "no file";
         return false;
     }
-    std::string file = resolve_path(path);
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    SDL_RWops* rw = open_title_rw(path);
     if (!rw) {
-        error = SDL_GetError();
+        error = "cannot open " + path;
         return false;
     }
     return read_wav_rw(rw, out_rate, info, out, error);

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/title_file.h"
+
 namespace platform {
 
 bool read_bounded_file(const std::string& path, std::string& out, size_t max_bytes) {
     out.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = open_title_stream(path);
     if (!f) return false;
     struct stat st {};
     bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= max_bytes;

@@ -8,8 +8,8 @@ namespace platform {
 // documents). A larger one is treated as missing.
 constexpr size_t kMaxTextFileBytes = 32u * 1024 * 1024;
 
-// Reads a whole file into `out` when it is a regular file of at most
-// `max_bytes`; false (and `out` empty) otherwise.
+// Reads a whole file of the title into `out` when it opens (open_title_file)
+// and holds at most `max_bytes`; false (and `out` empty) otherwise.
 bool read_bounded_file(const std::string& path, std::string& out, size_t max_bytes = kMaxTextFileBytes);
 
 }  // namespace platform

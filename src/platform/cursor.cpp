@@ -4,12 +4,13 @@
 #include <SDL_image.h>
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 
 #include "platform/control.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
 #include "platform/runtime.h"
+#include "platform/title_file.h"
 
 namespace platform {
 
@@ -24,9 +25,12 @@ CursorData::~CursorData() {
 bool read_cursor_hot_spot(const std::string& path, int& hot_x, int& hot_y) {
     // A .cur file: a 6-byte header (reserved 0, type 2, image count), then
     // 16-byte entries whose bytes 4..7 hold the hot spot of that image.
-    std::ifstream in(resolve_path(path), std::ios::binary);
+    std::FILE* in = open_title_stream(path);
+    if (!in) return false;
     unsigned char h[22];
-    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+    const bool whole = std::fread(h, 1, sizeof h, in) == sizeof h;
+    std::fclose(in);
+    if (!whole) return false;
     int reserved = h[0] | (h[1] << 8), type = h[2] | (h[3] << 8), count = h[4] | (h[5] << 8);
     if (reserved != 0 || type != 2 || count < 1) return false;
     hot_x = h[10] | (h[11] << 8);
@@ -40,7 +44,7 @@ Cursor load_cursor(const std::string& path) {
     std::string real = resolve_path(path);
     if (!read_cursor_hot_spot(real, hx, hy)) return nullptr;
     // Every image the file holds is checked before SDL_image decodes one.
-    SDL_RWops* rw = SDL_RWFromFile(real.c_str(), "rb");
+    SDL_RWops* rw = open_title_rw(real);
     if (!rw) return nullptr;
     SDL_Surface* s = cursor_sizes_allowed(rw) ? IMG_LoadCUR_RW(rw) : nullptr;
     SDL_RWclose(rw);

@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/form.h"
+#include "platform/picture.h"
 
 namespace platform {
 
@@ -31,5 +33,18 @@ private:
     double bx_ = 0, by_ = 0, bw_ = 0, bh_ = 0;
     bool pressed_ = false;
 };
+
+// A button of a drawn message box: its rectangle (bounds inclusive, pixels of
+// the box) and its caption.
+struct DrawnButton {
+    int x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    std::string caption;
+};
+
+// The picture of a message box drawn by the guide, for a box whose own
+// picture is missing: a framed white box of width x height pixels with the
+// text (wrapped, centred) above the buttons, each drawn in its rectangle.
+Picture draw_message_box_picture(int width, int height, const std::string& text,
+                                 const std::vector<DrawnButton>& buttons);
 
 }  // namespace platform

@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
+#include <memory>
 #include <system_error>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "platform/bounded_read.h"
 #include "platform/paths.h"
 #include "platform/runtime.h"
+#include "platform/title_file.h"
 
 namespace platform {
 
@@ -89,28 +92,28 @@ uint32_t le32(const unsigned char* p) {
     return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
-bool jpeg_size(std::ifstream& f, int& w, int& h) {
-    f.seekg(2);
+bool jpeg_size(std::FILE* f, int& w, int& h) {
+    if (std::fseek(f, 2, SEEK_SET) != 0) return false;
     // Walk the marker segments up to the first frame header.
-    for (int segments = 0; segments < 10000 && f; ++segments) {
-        int c = f.get();
+    for (int segments = 0; segments < 10000 && !std::ferror(f) && !std::feof(f); ++segments) {
+        int c = std::fgetc(f);
         if (c != 0xFF) return false;
-        while (c == 0xFF) c = f.get();
+        while (c == 0xFF) c = std::fgetc(f);
         if (c == EOF) return false;
         if (c == 0xD8 || c == 0x01 || (c >= 0xD0 && c <= 0xD7)) continue;  // no length
         if (c == 0xD9 || c == 0xDA) return false;                          // end or scan before a frame
         unsigned char len[2];
-        if (!f.read(reinterpret_cast<char*>(len), 2)) return false;
+        if (std::fread(len, 1, 2, f) != 2) return false;
         uint32_t n = be16(len);
         if (n < 2) return false;
         if (c >= 0xC0 && c <= 0xCF && c != 0xC4 && c != 0xC8 && c != 0xCC) {
             unsigned char sof[5];
-            if (n < 7 || !f.read(reinterpret_cast<char*>(sof), 5)) return false;
+            if (n < 7 || std::fread(sof, 1, 5, f) != 5) return false;
             h = int(be16(sof + 1));
             w = int(be16(sof + 3));
             return true;
         }
-        f.seekg(n - 2, std::ios::cur);
+        if (std::fseek(f, long(n - 2), SEEK_CUR) != 0) return false;
     }
     return false;
 }
@@ -344,12 +347,11 @@ bool parse_pan_manifest(std::string_view text, PanoramaManifest& out, std::strin
 }
 
 bool picture_header_size(const std::string& path, int& width, int& height) {
-    std::ifstream f(resolve_path(path), std::ios::binary);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(open_title_stream(path), &std::fclose);
+    std::FILE* f = file.get();
     if (!f) return false;
     unsigned char head[26] = {};
-    f.read(reinterpret_cast<char*>(head), sizeof head);
-    std::streamsize got = f.gcount();
-    f.clear();
+    const size_t got = std::fread(head, 1, sizeof head, f);
     static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (got >= 24 && std::equal(kPng, kPng + 8, head) && std::equal(head + 12, head + 16, "IHDR")) {
         uint32_t w = be32(head + 16), h = be32(head + 20);
@@ -388,7 +390,7 @@ std::unique_ptr<PanoramaImage> PanoramaImage::create(PanoramaManifest& m, Pictur
     }
     const int w = picture->width, h = picture->height;
     if (w > kMaxPanoramaSide || h > kMaxPanoramaSide || int64_t(w) * h > kMaxPanoramaPixels) {
-        error = "the picture is too large (at most 16384 pixels a side and 64 megapixels)";
+        error = "the picture is too large (at most 16384 pixels a side and 16 megapixels)";
         return nullptr;
     }
     if (w < kMinPanoramaWidth || h < kMinPanoramaHeight) {
@@ -463,20 +465,14 @@ std::unique_ptr<PanoramaImage> PanoramaImage::open(const std::string& pan_path, 
                                                    std::vector<std::string>* warnings) {
     namespace fs = std::filesystem;
     std::string real = resolve_path(pan_path);
-    std::error_code ec;
-    if (pan_path.empty() || !fs::is_regular_file(real, ec)) {
+    if (pan_path.empty() || !title_file_readable(real)) {
         error = "cannot open the panorama file " + pan_path;
         return nullptr;
     }
-    uintmax_t size = fs::file_size(real, ec);
-    if (ec || size > kMaxManifestBytes) {
-        error = ec ? "cannot read the panorama file " + pan_path : "the panorama file is larger than 1 MiB";
-        return nullptr;
-    }
-    std::ifstream f(real, std::ios::binary);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!f.read(text.data(), static_cast<std::streamsize>(size))) {
-        error = "cannot read the panorama file " + pan_path;
+    std::string text;
+    if (!read_bounded_file(real, text, kMaxManifestBytes)) {
+        error = title_file_readable(real) ? "the panorama file is larger than 1 MiB"
+                                          : "cannot read the panorama file " + pan_path;
         return nullptr;
     }
     PanoramaManifest m;
@@ -490,14 +486,14 @@ std::unique_ptr<PanoramaImage> PanoramaImage::open(const std::string& pan_path, 
         return nullptr;
     }
     if (w > kMaxPanoramaSide || h > kMaxPanoramaSide || int64_t(w) * h > kMaxPanoramaPixels) {
-        error = "the picture " + m.picture + " is too large (at most 16384 pixels a side and 64 megapixels)";
+        error = "the picture " + m.picture + " is too large (at most 16384 pixels a side and 16 megapixels)";
         return nullptr;
     }
     if (w < kMinPanoramaWidth || h < kMinPanoramaHeight) {
         error = "the picture " + m.picture + " is too small for a panorama (at least 360 x 32 pixels)";
         return nullptr;
     }
-    Picture pic = load_picture(picture_path);
+    Picture pic = load_picture(picture_path, nullptr, PictureBounds{kMaxPanoramaSide, kMaxPanoramaPixels});
     if (!pic) {
         error = "cannot decode the picture " + m.picture;
         return nullptr;

@@ -75,7 +75,9 @@ constexpr double kPanDegreesPerUnit = 0.25;  // pan and tilt: degrees a second p
 constexpr double kZoomDegreesPerUnit = 0.1;  // zoom: degrees a second per speed unit
 constexpr double kMaxSpeed = 100000.0;       // speeds beyond this are cut to it
 constexpr int kMaxPanoramaSide = 16384;      // pixels, either side of the picture
-constexpr int64_t kMaxPanoramaPixels = int64_t(64) << 20;
+// 16 megapixels (64 MB once decoded): at the narrowest view a 16384-pixel
+// circle already gives the stage more than one picture pixel per pixel.
+constexpr int64_t kMaxPanoramaPixels = int64_t(16) << 20;
 constexpr int kMinPanoramaWidth = 360;
 constexpr int kMinPanoramaHeight = 32;
 constexpr size_t kMaxManifestBytes = 1 << 20;

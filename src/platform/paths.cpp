@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/title_file.h"
+
 namespace platform {
 
 namespace {
@@ -58,11 +60,7 @@ std::string resolve_path(const std::string& path) {
     return cur;
 }
 
-bool file_readable(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return ::access(path.c_str(), R_OK) == 0;
-}
+bool file_readable(const std::string& path) { return title_file_readable(path); }
 
 std::optional<std::string> resolve_under(const std::string& root, const std::string& name) {
     // Name must be relative and must not climb out.

@@ -10,7 +10,8 @@ namespace platform {
 // Returns the path unchanged (with slashes) when no file matches.
 std::string resolve_path(const std::string& path);
 
-// True when the resolved path names an existing regular file that can be read.
+// True when the path names a file of the title that can be read: a regular
+// file, within the title's folders (see platform/title_file.h).
 bool file_readable(const std::string& path);
 
 // Resolves a relative name strictly inside `root`: "..", absolute paths and

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/paths.h"
+#include "platform/title_file.h"
 
 namespace platform {
 
@@ -22,36 +23,48 @@ Picture picture_from_surface(cairo_surface_t* owned) { return std::make_shared<P
 
 namespace {
 // Copies an SDL surface into a premultiplied ARGB32 cairo surface.
+// The pixels are converted straight into the cairo surface (a surface with a
+// palette goes through one converted copy first), so that a picture is held
+// twice at most while it is decoded.
 cairo_surface_t* to_cairo(SDL_Surface* src) {
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!conv) return nullptr;
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, conv->w, conv->h);
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, src->w, src->h);
     if (cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) {
-        SDL_FreeSurface(conv);
         cairo_surface_destroy(out);
         return nullptr;
     }
     cairo_surface_flush(out);
     unsigned char* dst = cairo_image_surface_get_data(out);
-    int dstride = cairo_image_surface_get_stride(out);
-    SDL_LockSurface(conv);
-    for (int y = 0; y < conv->h; ++y) {
-        const uint32_t* s =
-            reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(conv->pixels) + y * conv->pitch);
+    const int dstride = cairo_image_surface_get_stride(out);
+    SDL_Surface* conv = nullptr;
+    if (SDL_ISPIXELFORMAT_INDEXED(src->format->format)) {
+        conv = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (!conv) {
+            cairo_surface_destroy(out);
+            return nullptr;
+        }
+        src = conv;
+    }
+    SDL_LockSurface(src);
+    const int converted = SDL_ConvertPixels(src->w, src->h, src->format->format, src->pixels, src->pitch,
+                                            SDL_PIXELFORMAT_ARGB8888, dst, dstride);
+    SDL_UnlockSurface(src);
+    if (conv) SDL_FreeSurface(conv);
+    if (converted != 0) {
+        cairo_surface_destroy(out);
+        return nullptr;
+    }
+    const int height = cairo_image_surface_get_height(out), width = cairo_image_surface_get_width(out);
+    for (int y = 0; y < height; ++y) {
         uint32_t* d = reinterpret_cast<uint32_t*>(dst + y * dstride);
-        for (int x = 0; x < conv->w; ++x) {
-            uint32_t p = s[x];
-            uint32_t a = p >> 24;
-            if (a == 255) {
-                d[x] = p;
-            } else {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = d[x];
+            const uint32_t a = p >> 24;
+            if (a != 255) {
                 uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
                 d[x] = (a << 24) | (r << 16) | (g << 8) | b;
             }
         }
     }
-    SDL_UnlockSurface(conv);
-    SDL_FreeSurface(conv);
     cairo_surface_mark_dirty(out);
     return out;
 }
@@ -126,10 +139,7 @@ bool bmp_size(SDL_RWops* rw, int64_t& w, int64_t& h) {
 
 }  // namespace
 
-bool picture_size_allowed(int64_t width, int64_t height) {
-    return width >= 0 && height >= 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
-           width * height <= kMaxPicturePixels;
-}
+bool picture_size_allowed(int64_t width, int64_t height) { return PictureBounds{}.allow(width, height); }
 
 bool cursor_sizes_allowed(SDL_RWops* rw) {
     // A .cur/.ico: a 6-byte header, 16-byte entries; each entry points at a
@@ -165,7 +175,7 @@ namespace {
 
 // Decodes a BMP, JPEG or PNG (told by its first bytes, whatever its name)
 // after checking the size its header claims. Closes rw.
-Picture decode(SDL_RWops* rw, int* error) {
+Picture decode(SDL_RWops* rw, int* error, PictureBounds bounds) {
     int64_t w = -1, h = -1;
     SDL_Surface* (*loader)(SDL_RWops*) = nullptr;
     if (bmp_size(rw, w, h))
@@ -174,7 +184,7 @@ Picture decode(SDL_RWops* rw, int* error) {
         loader = IMG_LoadPNG_RW;
     else if (jpeg_size(rw, w, h))
         loader = IMG_LoadJPG_RW;
-    if (!loader || !picture_size_allowed(w, h)) {
+    if (!loader || !bounds.allow(w, h)) {
         SDL_RWclose(rw);
         // A picture too large to hold is treated as a missing one.
         if (error) *error = loader ? kLoadNotFound : kLoadBadFormat;
@@ -183,7 +193,7 @@ Picture decode(SDL_RWops* rw, int* error) {
     SDL_RWseek(rw, 0, RW_SEEK_SET);
     SDL_Surface* s = loader(rw);
     SDL_RWclose(rw);
-    if (!s || !picture_size_allowed(s->w, s->h)) {
+    if (!s || !bounds.allow(s->w, s->h)) {
         if (s) SDL_FreeSurface(s);
         if (error) *error = kLoadBadFormat;
         return nullptr;
@@ -206,18 +216,17 @@ Picture decode_picture(const void* bytes, size_t size, int* error) {
         if (error) *error = kLoadBadFormat;
         return nullptr;
     }
-    return decode(rw, error);
+    return decode(rw, error, PictureBounds{});
 }
 
-Picture load_picture(const std::string& path, int* error) {
+Picture load_picture(const std::string& path, int* error, PictureBounds bounds) {
     if (error) *error = kLoadOk;
-    std::string real = resolve_path(path);
-    SDL_RWops* rw = path.empty() || !file_readable(real) ? nullptr : SDL_RWFromFile(real.c_str(), "rb");
+    SDL_RWops* rw = open_title_rw(path);
     if (!rw) {
         if (error) *error = kLoadNotFound;
         return nullptr;
     }
-    Picture pic = decode(rw, error);
+    Picture pic = decode(rw, error, bounds);
     if (pic) pic->source = path;
     return pic;
 }

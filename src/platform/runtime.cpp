@@ -20,6 +20,7 @@
 #include "platform/control.h"
 #include "platform/form.h"
 #include "platform/input_wait.h"
+#include "platform/title_file.h"
 
 extern char** environ;
 
@@ -64,6 +65,8 @@ int display_bits_per_pixel() {
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless && !opts.real_clock) {
+    // A run starts with no title folder known; the title's settings name them.
+    set_title_roots({});
     if (opts_.desktop) {
         desktop_ = opts_.desktop;
     } else {
@@ -144,6 +147,7 @@ Runtime::~Runtime() {
     if (frame_) cairo_surface_destroy(frame_);
     cairo_region_destroy(damage_);
     if (frame_log_) std::fclose(frame_log_);
+    set_title_roots({});
 }
 
 void Runtime::shut_down_for_exit() {

@@ -28,6 +28,11 @@ extern "C" {
 
 namespace {
 
+// The containers a clip may come in (.avi, .mpg and their usual relatives).
+constexpr const char* kClipFormats =
+    "avi,mpeg,mpegts,mpegvideo,m4v,h261,h263,h264,hevc,mov,mp4,m4a,3gp,3g2,mj2,asf,matroska,webm,flv,ogg,mjpeg,"
+    "yuv4mpegpipe,wav";
+
 constexpr double kDefaultFps = 25.0;
 // Decoded pictures kept ahead of the clock: at most this many bytes, at least 2 and at most 8 pictures.
 constexpr size_t kFrameQueueBytes = 64u * 1024 * 1024;
@@ -196,7 +201,14 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& file, bool want_audio,
     d->fmt_->interrupt_callback.callback = &Decoder::interrupt;
     d->fmt_->interrupt_callback.opaque = d.get();
     d->open_deadline_ = real_now() + kOpenTimeout;
-    if (avformat_open_input(&d->fmt_, file.c_str(), nullptr, nullptr) < 0) return nullptr;  // frees fmt_
+    // A clip is one local file in a container of clips: no playlist or
+    // concatenation format that would open further files or addresses.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", kClipFormats, 0);
+    const int opened = avformat_open_input(&d->fmt_, file.c_str(), nullptr, &options);  // frees fmt_ on failure
+    av_dict_free(&options);
+    if (opened < 0) return nullptr;
     if (avformat_find_stream_info(d->fmt_, nullptr) < 0) return nullptr;
     d->open_deadline_ = 0;
 

@@ -324,8 +324,7 @@ struct VideoPlayer::Impl {
     void open_file() {
         close();
         std::string file = file_name.empty() ? std::string() : resolve_path(file_name);
-        std::error_code ec;
-        if (file.empty() || !std::filesystem::is_regular_file(file, ec)) {
+        if (file.empty() || !file_readable(file)) {
             status = kStatusNoFile;
             return;
         }

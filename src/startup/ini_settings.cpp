@@ -10,6 +10,7 @@
 #include "platform/database.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "platform/title_file.h"
 
 namespace ini {
 
@@ -180,6 +181,8 @@ void read_ini_settings_from(Guide& g, const std::string& path) {
 
     g.media_root = text("pictures");
     g.data_folder = text("data");
+    // Every file the guide reads from now on lies in one of these folders.
+    platform::set_title_roots({g.media_root, g.data_folder});
     g.media_missing_message = text("messaggio");
     g.printer_error_line1 = text("messaggio_stampante_a");
     g.printer_error_line2 = text("messaggio_stampante_b");

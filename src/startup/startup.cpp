@@ -8,19 +8,14 @@
 #include "menus/curtain.h"
 #include "platform/database.h"
 #include "platform/paths.h"
+#include "platform/title_file.h"
 #include "startup/ini_settings.h"
 #include "startup/loaders.h"
 
 namespace {
 
 // Opens the media-check file for reading and closes it again.
-bool media_reachable(Guide& g) {
-    std::string path = platform::resolve_path(g.media_root + "utility\\" + "indica.cur");
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
+bool media_reachable(Guide& g) { return platform::title_file_readable(g.media_root + "utility\\" + "indica.cur"); }
 
 // Ends the program at once: nothing else runs after this.
 void end_program(Guide& g) { g.rt.quit(); }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "engine/cursors.h"
 #include "engine/history.h"
@@ -14,6 +13,7 @@
 #include "platform/database.h"
 #include "platform/labels.h"
 #include "platform/paths.h"
+#include "platform/title_file.h"
 
 namespace {
 
@@ -113,8 +113,7 @@ void video_button_click(Guide& g, int index) {
 
 void show_depth_text(Guide& g, const std::string& path) {
     {
-        std::ifstream probe(platform::resolve_path(path), std::ios::binary);
-        if (path.empty() || !probe) {
+        if (!platform::title_file_readable(path)) {
             g.rt.message_box("testo: " + path + " mancante", g.title_text);
             return;
         }

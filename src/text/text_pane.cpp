@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <vector>
 
 #include "engine/history.h"
@@ -12,6 +11,7 @@
 #include "platform/database.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
+#include "platform/title_file.h"
 
 namespace {
 
@@ -57,8 +57,7 @@ void load_into_pane(Guide& g, const std::string& path, int n, bool whole_text_co
     pane.PaneMode = -1;
 
     {
-        std::ifstream probe(platform::resolve_path(path), std::ios::binary);
-        if (path.empty() || !probe) {
+        if (!platform::title_file_readable(path)) {
             // The pane keeps its old document and the per-pane state stays.
             pane.Visible = false;
             return;

@@ -123,6 +123,7 @@ Bytes cur(int32_t width, int32_t height) {
     return b;
 }
 
+// The old file is removed first: a copied title may share its files with the demo title.
 void write_file(const std::string& path, const Bytes& b) {
     harness::replace_file(path, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
 }
@@ -184,6 +185,9 @@ TEST(HostilePictures, HeadersClaimingHugeSizesReadAsMissingFiles) {
         {"BMP 16,385 x 1", bmp(16385, 1), platform::kLoadNotFound},
         {"BMP top-down 9,000 x -9,000 (81 megapixels)", bmp(9000, -9000), platform::kLoadNotFound},
         {"PNG 100,000 x 100,000", png(100000, 100000), platform::kLoadNotFound},
+        // 205 KB as a real file, 1 GB once decoded: far more than a stage can show.
+        {"PNG 16,384 x 4,096", png(16384, 4096), platform::kLoadNotFound},
+        {"BMP 4,097 x 1,024 (over 4 megapixels)", bmp(4097, 1024), platform::kLoadNotFound},
         {"JPEG 65,535 x 65,535", jpeg(65535, 65535), platform::kLoadNotFound},
         {"BMP 2 x 1 with its pixels", bmp(2, 1), platform::kLoadOk},
         {"a GIF named .bmp", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'}, platform::kLoadBadFormat},
