@@ -9,17 +9,13 @@
 #include <filesystem>
 #include <limits>
 
+#include "platform/criterion.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
 
 namespace platform {
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool is_identifier(const std::string& s) {
     if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
@@ -52,17 +48,6 @@ std::optional<T> to_whole(const std::optional<double>& n) {
 }
 
 }  // namespace
-
-std::string sql_num(int64_t n) { return n >= 0 ? " " + std::to_string(n) : std::to_string(n); }
-
-double round_half_even(double v) {
-    if (!std::isfinite(v)) return v;
-    double f = std::floor(v);
-    double diff = v - f;
-    if (diff > 0.5) return f + 1;
-    if (diff < 0.5) return f;
-    return std::fmod(f, 2.0) == 0 ? f : f + 1;
-}
 
 // ---- Value ----
 
@@ -363,208 +348,15 @@ Value RecordSet::Fields(const std::string& name) const {
     return rows_[pos_][c];
 }
 
-// ---- FindFirst: a small reader of criterion texts ----
-
-namespace {
-
-struct Token {
-    enum Kind { Name, Number, Text, Op, LParen, RParen, And, Or, Not, End, Bad } kind;
-    std::string s;
-    double n = 0;
-};
-
-std::vector<Token> tokenize(const std::string& t) {
-    std::vector<Token> out;
-    size_t i = 0;
-    while (i < t.size()) {
-        char c = t[i];
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            ++i;
-        } else if (c == '(') {
-            out.push_back({Token::LParen, "("});
-            ++i;
-        } else if (c == ')') {
-            out.push_back({Token::RParen, ")"});
-            ++i;
-        } else if (c == '=') {
-            out.push_back({Token::Op, "="});
-            ++i;
-        } else if (c == '<' || c == '>') {
-            std::string op(1, c);
-            if (i + 1 < t.size() && (t[i + 1] == '=' || (c == '<' && t[i + 1] == '>'))) op += t[i + 1];
-            out.push_back({Token::Op, op});
-            i += op.size();
-        } else if (c == '\'' || c == '"') {
-            std::string s;
-            size_t j = i + 1;
-            bool closed = false;
-            while (j < t.size()) {
-                if (t[j] == c) {
-                    if (j + 1 < t.size() && t[j + 1] == c) {
-                        s += c;
-                        j += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++j;
-                    break;
-                }
-                s += t[j++];
-            }
-            if (!closed) return {{Token::Bad, ""}};
-            out.push_back({Token::Text, s});
-            i = j;
-        } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+') {
-            char* end = nullptr;
-            double v = std::strtod(t.c_str() + i, &end);
-            if (end == t.c_str() + i) return {{Token::Bad, ""}};
-            out.push_back({Token::Number, "", v});
-            i = static_cast<size_t>(end - t.c_str());
-        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '[') {
-            std::string s;
-            while (i < t.size() && (std::isalnum(static_cast<unsigned char>(t[i])) || t[i] == '_' || t[i] == '.' ||
-                                    t[i] == '[' || t[i] == ']')) {
-                if (t[i] != '[' && t[i] != ']') s += t[i];
-                ++i;
-            }
-            std::string l = lower(s);
-            if (l == "and")
-                out.push_back({Token::And, s});
-            else if (l == "or")
-                out.push_back({Token::Or, s});
-            else if (l == "not")
-                out.push_back({Token::Not, s});
-            else
-                out.push_back({Token::Name, s});
-        } else {
-            return {{Token::Bad, ""}};
-        }
-    }
-    out.push_back({Token::End, ""});
-    return out;
-}
-
-// Three-valued: nothing = Null (a comparison with a Null field).
-class Criterion {
-public:
-    Criterion(const std::vector<Token>& toks, const RecordSet& rs) : t_(toks), rs_(rs) {}
-    bool ok() const { return ok_; }
-    std::optional<bool> run() {
-        p_ = 0;
-        ok_ = true;
-        auto r = or_expr();
-        if (t_[p_].kind != Token::End) ok_ = false;
-        return r;
-    }
-
-private:
-    std::optional<bool> or_expr() {
-        auto a = and_expr();
-        while (ok_ && t_[p_].kind == Token::Or) {
-            ++p_;
-            auto b = and_expr();
-            if ((a && *a) || (b && *b))
-                a = true;
-            else if (!a || !b)
-                a = std::nullopt;
-            else
-                a = false;
-        }
-        return a;
-    }
-    std::optional<bool> and_expr() {
-        auto a = not_expr();
-        while (ok_ && t_[p_].kind == Token::And) {
-            ++p_;
-            auto b = not_expr();
-            if ((a && !*a) || (b && !*b))
-                a = false;
-            else if (!a || !b)
-                a = std::nullopt;
-            else
-                a = true;
-        }
-        return a;
-    }
-    std::optional<bool> not_expr() {
-        if (t_[p_].kind == Token::Not) {
-            ++p_;
-            auto a = not_expr();
-            if (!a) return std::nullopt;
-            return !*a;
-        }
-        return primary();
-    }
-    std::optional<bool> primary() {
-        if (t_[p_].kind == Token::LParen) {
-            ++p_;
-            auto a = or_expr();
-            if (t_[p_].kind != Token::RParen) {
-                ok_ = false;
-                return std::nullopt;
-            }
-            ++p_;
-            return a;
-        }
-        Value a = operand();
-        if (t_[p_].kind != Token::Op) {
-            ok_ = false;
-            return std::nullopt;
-        }
-        std::string op = t_[p_++].s;
-        Value b = operand();
-        if (!ok_ || a.is_null() || b.is_null()) return std::nullopt;
-        int cmp;
-        auto na = a.number(), nb = b.number();
-        if (na && nb) {
-            cmp = *na < *nb ? -1 : (*na > *nb ? 1 : 0);
-        } else {
-            std::string sa = lower(a.str()), sb = lower(b.str());
-            cmp = sa < sb ? -1 : (sa > sb ? 1 : 0);
-        }
-        if (op == "=") return cmp == 0;
-        if (op == "<>") return cmp != 0;
-        if (op == "<") return cmp < 0;
-        if (op == ">") return cmp > 0;
-        if (op == "<=") return cmp <= 0;
-        return cmp >= 0;
-    }
-    Value operand() {
-        const Token& k = t_[p_];
-        switch (k.kind) {
-            case Token::Name:
-                ++p_;
-                if (!rs_.has_field(k.s)) ok_ = false;
-                return rs_.Fields(k.s);
-            case Token::Number:
-                ++p_;
-                return Value::real(k.n);
-            case Token::Text:
-                ++p_;
-                return Value::text(k.s);
-            default:
-                ok_ = false;
-                return Value();
-        }
-    }
-
-    const std::vector<Token>& t_;
-    const RecordSet& rs_;
-    size_t p_ = 0;
-    bool ok_ = true;
-};
-
-}  // namespace
-
 void RecordSet::FindFirst(const std::string& criterion) {
-    std::vector<Token> toks = tokenize(criterion);
+    const Criterion c(criterion);
     no_match_ = true;
-    if (!toks.empty() && toks[0].kind != Token::Bad) {
+    if (c.readable()) {
         for (size_t r = 0; r < rows_.size(); ++r) {
             pos_ = r;
-            Criterion c(toks, *this);
-            auto hit = c.run();
-            if (!c.ok()) break;
+            bool ok = true;
+            auto hit = c.test(*this, ok);
+            if (!ok) break;
             if (hit && *hit) {
                 no_match_ = false;
                 if (pos_ + 1 > reached_) reached_ = pos_ + 1;
