@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/criterion.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
 
@@ -45,6 +46,12 @@ std::optional<T> to_whole(const std::optional<double>& n) {
     double r = round_half_even(*n);
     if (!(r >= std::numeric_limits<T>::min() && r <= std::numeric_limits<T>::max())) return std::nullopt;
     return static_cast<T>(r);
+}
+
+// A query that failed, for those who follow the data channel.
+bool failed_query(const std::string& source, const std::string& why) {
+    log::note(log::Channel::data, "query failed: %s (%s)", source.c_str(), why.c_str());
+    return false;
 }
 
 }  // namespace
@@ -241,7 +248,7 @@ bool RecordSet::Refresh() {
     error_.clear();
     if (!db_) {
         error_ = "no database open";
-        return false;
+        return failed_query(RecordSource, error_);
     }
     std::string sql = translate_query(RecordSource);
     steps_ = 0;
@@ -249,7 +256,7 @@ bool RecordSet::Refresh() {
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
         error_ = sqlite3_errmsg(db_);
         sqlite3_finalize(st);
-        return false;
+        return failed_query(RecordSource, error_);
     }
     int n = sqlite3_column_count(st);
     for (int i = 0; i < n; ++i) {
@@ -312,7 +319,7 @@ bool RecordSet::Refresh() {
     }
     sqlite3_finalize(st);
     if (!rows_.empty()) reached_ = 1;
-    return ok;
+    return ok || failed_query(RecordSource, error_);
 }
 
 void RecordSet::MoveFirst() {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -214,11 +215,15 @@ Picture load_picture(const std::string& path, int* error) {
     std::string real = resolve_path(path);
     SDL_RWops* rw = path.empty() || !file_readable(real) ? nullptr : SDL_RWFromFile(real.c_str(), "rb");
     if (!rw) {
+        if (!path.empty()) log::note(log::Channel::files, "picture %s cannot be found", path.c_str());
         if (error) *error = kLoadNotFound;
         return nullptr;
     }
     Picture pic = decode(rw, error);
-    if (pic) pic->source = path;
+    if (pic)
+        pic->source = path;
+    else
+        log::note(log::Channel::files, "picture %s cannot be read", path.c_str());
     return pic;
 }
 
