@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/database.h"
 #include "platform/strings.h"
 
 namespace platform {
@@ -86,7 +85,7 @@ std::vector<Token> tokenize(const std::string& t) {
 // Three-valued: nothing = Null (a comparison with a Null field).
 class Evaluation {
 public:
-    Evaluation(const std::vector<Token>& toks, const RecordSet& rs) : t_(toks), rs_(rs) {}
+    Evaluation(const std::vector<Token>& toks, const FieldLookup& field) : t_(toks), field_(field) {}
     bool ok() const { return ok_; }
     std::optional<bool> run() {
         p_ = 0;
@@ -173,8 +172,9 @@ private:
         switch (k.kind) {
             case Token::Name:
                 ++p_;
-                if (!rs_.has_field(k.s)) ok_ = false;
-                return rs_.Fields(k.s);
+                if (auto v = field_(k.s)) return *v;
+                ok_ = false;
+                return Value();
             case Token::Number:
                 ++p_;
                 return Value::real(k.n);
@@ -188,7 +188,7 @@ private:
     }
 
     const std::vector<Token>& t_;
-    const RecordSet& rs_;
+    const FieldLookup& field_;
     size_t p_ = 0;
     bool ok_ = true;
 };
@@ -199,8 +199,8 @@ Criterion::Criterion(const std::string& text) : tokens_(tokenize(text)) {}
 
 bool Criterion::readable() const { return !tokens_.empty() && tokens_[0].kind != Token::Bad; }
 
-std::optional<bool> Criterion::test(const RecordSet& rs, bool& ok) const {
-    Evaluation e(tokens_, rs);
+std::optional<bool> Criterion::test(const FieldLookup& field, bool& ok) const {
+    Evaluation e(tokens_, field);
     auto r = e.run();
     ok = e.ok();
     return r;

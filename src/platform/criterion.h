@@ -1,11 +1,15 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/value.h"
+
 namespace platform {
 
-class RecordSet;
+// A field of the row under test by name; nothing when the rows have no such field.
+using FieldLookup = std::function<std::optional<Value>(const std::string& name)>;
 
 // One piece of a criterion text.
 struct CriterionToken {
@@ -24,10 +28,10 @@ public:
     explicit Criterion(const std::string& text);
     // False when the text cannot be read into pieces (an unclosed quote, a stray sign).
     bool readable() const;
-    // The criterion on the current row of rs: true, false, or nothing when a
-    // Null field decides it. ok turns false when the text does not parse or
-    // names a field the rows do not have; the result then means nothing.
-    std::optional<bool> test(const RecordSet& rs, bool& ok) const;
+    // The criterion on one row, whose fields `field` gives: true, false, or
+    // nothing when a Null field decides it. ok turns false when the text does
+    // not parse or names a field the rows do not have; the result then means nothing.
+    std::optional<bool> test(const FieldLookup& field, bool& ok) const;
 
 private:
     std::vector<CriterionToken> tokens_;
