@@ -9,6 +9,7 @@
 #include "guide/guide.h"
 #include "platform/cursor.h"
 #include "platform/message_form.h"
+#include "platform/numbers.h"
 #include "platform/picture.h"
 
 namespace {
@@ -66,10 +67,7 @@ const char* picture_of(int16_t kind) {
     return "completa.bmp";
 }
 
-int16_t to_pixels(float twips, int16_t twips_per_pixel) {
-    int32_t v = nearest_int(twips / double(twips_per_pixel > 0 ? twips_per_pixel : 1));
-    return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-}
+using platform::to_pixels;
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "engine/toolbar.h"
 #include "guide/guide.h"
 #include "platform/labels.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -128,13 +129,14 @@ void build_scelta_musica(Guide& g) {
     // One label per row of musica, numbered when its track is in the playlist.
     platform::RecordSet& d = g.Data1;
     if (!d.query("musica")) {
-        std::fprintf(stderr, "guida: table musica cannot be read (%s)\n", d.error().c_str());
+        platform::log::warn(platform::log::Channel::data, "table musica cannot be read (%s)", d.error().c_str());
     } else {
         for (size_t row = 1; !d.Eof(); d.MoveNext(), ++row) {
             const auto ordine = d.Fields("ordine").try_int16();
             const auto codice = d.Fields("codice").try_int16();
             if (!ordine || !codice || *ordine < 1 || *ordine > n) {
-                std::fprintf(stderr, "guida: table musica, row %zu: no track label for it; skipped\n", row);
+                platform::log::warn(platform::log::Channel::data,
+                                    "table musica, row %zu: no track label for it; skipped", row);
                 continue;
             }
             const int k = *ordine;

@@ -14,15 +14,13 @@
 #include "menus/hover.h"
 #include "platform/database.h"
 #include "platform/labels.h"
+#include "platform/numbers.h"
 
 namespace {
 
 constexpr int kCommandPause = 6, kCommandResume = 7, kCommandPlayFrom = 16;
 
-int16_t to_pixels(float twips, int16_t per_pixel) {
-    const double v = platform::round_half_even(double(twips) / (per_pixel != 0 ? per_pixel : 15));
-    return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
-}
+using platform::to_pixels;
 
 // keep_mode 1 around an open routine.
 void open_keeping(Guide& g, const char* kind_name) {

@@ -11,12 +11,11 @@
 #include "engine/screen_table.h"
 #include "engine/window_click.h"
 #include "guide/guide.h"
+#include "platform/strings.h"
 
 namespace {
 
-bool one_of(const std::string& s, std::initializer_list<const char*> list) {
-    return std::any_of(list.begin(), list.end(), [&](const char* k) { return s == k; });
-}
+using platform::is_one_of;
 
 // The opening video never stops for its background: a stand-in, silently.
 void load_opening_video_background(Guide& g, const std::string& path) {
@@ -34,8 +33,8 @@ void load_opening_video_background(Guide& g, const std::string& path) {
 // A lead-in video restores as the menu it led to (empty: nothing).
 std::string lead_in_reopens(const Guide& g, const HistoryEntry& e) {
     const std::string& key = layout_key(g, e.row);
-    if (one_of(key, {layout::Brund_menu, layout::Brund_mappamenuicone, layout::menuvideo})) return kind::menu_icone;
-    if (one_of(key, {layout::video_menuroll, layout::Videoaudio_menurighe})) return kind::menu;
+    if (is_one_of(key, {layout::Brund_menu, layout::Brund_mappamenuicone, layout::menuvideo})) return kind::menu_icone;
+    if (is_one_of(key, {layout::video_menuroll, layout::Videoaudio_menurighe})) return kind::menu;
     return {};
 }
 

@@ -17,6 +17,7 @@
 #include "menus/world_button.h"
 #include "platform/database.h"
 #include "platform/panorama.h"
+#include "platform/strings.h"
 #include "text/text_pane.h"
 
 namespace {
@@ -26,9 +27,7 @@ constexpr int32_t kNormalVolume = platform::VideoPlayer::kNormalVolume;
 constexpr int kCommandOpen = 3, kCommandPlay = 8, kCommandPause = 6, kCommandStop = 11, kCommandClose = 1,
               kCommandPlayFrom = 16;
 
-bool is_one_of(const std::string& s, std::initializer_list<const char*> list) {
-    return std::any_of(list.begin(), list.end(), [&](const char* k) { return s == k; });
-}
+using platform::is_one_of;
 
 void let_events_run(Guide& g) { g.rt.loop().do_events(); }
 

@@ -4,6 +4,7 @@
 
 #include "engine/screen_opener.h"
 #include "guide/guide.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -17,16 +18,17 @@ void append_rows(Guide& g, const std::string& table, int32_t code, int& n) {
         auto x = g.Data1.Fields("x").number(), y = g.Data1.Fields("y").number();
         auto l = g.Data1.Fields("l").number(), a = g.Data1.Fields("a").number();
         if (!cm || !salto || !x || !y || !l || !a) {
-            std::fprintf(stderr, "guida: %s: a hot spot of menu %d has an empty field; skipped\n", table.c_str(),
-                         static_cast<int>(code));
+            platform::log::warn(platform::log::Channel::menus, "%s: a hot spot of menu %d has an empty field; skipped",
+                                table.c_str(), static_cast<int>(code));
             continue;
         }
         auto x1 = platform::Value::real(*x).try_int16(), y1 = platform::Value::real(*y).try_int16();
         auto x2 = platform::Value::real(*x + *l).try_int16(), y2 = platform::Value::real(*y + *a).try_int16();
         if (!x1 || !y1 || !x2 || !y2) continue;
         if (n >= kHotSpotCapacity) {
-            std::fprintf(stderr, "guida: %s: more than %d hot spots for menu %d; the rest are skipped\n", table.c_str(),
-                         kHotSpotCapacity, static_cast<int>(code));
+            platform::log::warn(platform::log::Channel::menus,
+                                "%s: more than %d hot spots for menu %d; the rest are skipped", table.c_str(),
+                                kHotSpotCapacity, static_cast<int>(code));
             return;
         }
         ++n;

@@ -15,6 +15,7 @@
 #include "menus/hover_menus.h"
 #include "menus/hover_video_card.h"
 #include "platform/database.h"
+#include "platform/numbers.h"
 #include "platform/panorama.h"
 
 // ---- The cursor rule ----
@@ -303,15 +304,7 @@ HoverBranch find_hover_branch(const Guide& g) {
 
 // ---- The frame ----
 
-namespace {
-
-int16_t to_pixels(double twips_from_origin, int16_t twips_per_pixel) {
-    double v = platform::round_half_even(twips_from_origin / (twips_per_pixel != 0 ? twips_per_pixel : 15));
-    v = std::clamp(v, double(std::numeric_limits<int16_t>::min()), double(std::numeric_limits<int16_t>::max()));
-    return static_cast<int16_t>(v);
-}
-
-}  // namespace
+using platform::to_pixels;
 
 void open_curtain_bar(Guide& g) {
     g.curtain_open_path[0] = -1;

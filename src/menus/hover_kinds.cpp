@@ -12,24 +12,19 @@
 #include "menus/roll_window.h"
 #include "platform/database.h"
 #include "platform/labels.h"
+#include "platform/numbers.h"
+#include "platform/strings.h"
 
 namespace {
 
-bool is_one_of(const std::string& s, std::initializer_list<const char*> list) {
-    for (const char* item : list)
-        if (s == item) return true;
-    return false;
-}
+using platform::is_one_of;
 
 platform::Color colour_of(double v) {
     const double r = platform::round_half_even(v);
     return r >= 0 && r <= 0xFFFFFF ? static_cast<platform::Color>(r) : 0;
 }
 
-int16_t to_pixels(double twips, int16_t twips_per_pixel) {
-    const double v = platform::round_half_even(twips / (twips_per_pixel != 0 ? twips_per_pixel : 15));
-    return static_cast<int16_t>(std::fmax(-32768.0, std::fmin(32767.0, v)));
-}
+using platform::to_pixels;
 
 // The caption of a target: the row's title in the caption colours, or hidden
 // when the target has no screen row (the world map, the narration spot).

@@ -8,12 +8,11 @@
 #include "guide/guide.h"
 #include "menus/hover.h"
 #include "platform/labels.h"
+#include "platform/strings.h"
 
 namespace {
 
-bool is_one_of(const std::string& key, std::initializer_list<const char*> keys) {
-    return std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; });
-}
+using platform::is_one_of;
 
 // Menus with a strip that scrolls in the zoom window.
 bool scrolling_layout(const std::string& key) {

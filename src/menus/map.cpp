@@ -12,6 +12,7 @@
 #include "menus/hot_spots.h"
 #include "menus/hover.h"
 #include "menus/hover_kinds.h"
+#include "platform/numbers.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ std::string map_file(const Guide& g, const char* folder, const char* suffix) {
     return media_path(g, folder + current_screen_row(g).prefisso + suffix);
 }
 
-int16_t to_pixels(double twips, int16_t twips_per_pixel) {
-    double v = platform::round_half_even(twips / (twips_per_pixel != 0 ? twips_per_pixel : 15));
-    v = std::clamp(v, double(std::numeric_limits<int16_t>::min()), double(std::numeric_limits<int16_t>::max()));
-    return static_cast<int16_t>(v);
-}
+using platform::to_pixels;
 
 // The region's name on the second roll-over control: its window in the second sheet, at its place on the stage.
 void show_name_window(Guide& g, const platform::RecordSet& rs) {

@@ -13,15 +13,12 @@
 #include "guide/guide.h"
 #include "menus/hover.h"
 #include "platform/database.h"
+#include "platform/strings.h"
 #include "text/text_pane.h"
 
 namespace {
 
-bool is_one_of(const std::string& s, std::initializer_list<const char*> list) {
-    for (const char* item : list)
-        if (s == item) return true;
-    return false;
-}
+using platform::is_one_of;
 
 std::string current_prefisso(const Guide& g) {
     return valid_row(g.current_row) ? g.screen_table[g.current_row].prefisso : std::string();

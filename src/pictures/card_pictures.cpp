@@ -10,6 +10,7 @@
 #include "guide/guide.h"
 #include "platform/database.h"
 #include "platform/labels.h"
+#include "platform/strings.h"
 
 namespace {
 
@@ -30,22 +31,18 @@ const std::string& slot_text(const std::array<std::string, 101>& texts, int i) {
     return valid_slot(i) ? texts[i] : kNone;
 }
 
-bool one_of(const std::string& s, std::initializer_list<const char*> keys) {
-    for (const char* k : keys)
-        if (s == k) return true;
-    return false;
-}
+using platform::is_one_of;
 
 bool is_picture_card(const std::string& kind) {
-    return one_of(kind, {kind::scheda_testoimg, kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg,
-                         kind::scheda_audiotestoimg, kind::scheda_menu_img});
+    return is_one_of(kind, {kind::scheda_testoimg, kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg,
+                            kind::scheda_audiotestoimg, kind::scheda_menu_img});
 }
 
 // The layouts whose title label replays the slide lead-in.
 bool has_slide_lead_in(const std::string& tipo) {
-    return one_of(tipo, {layout::slide_testodoppio_img, layout::slide_video_testo_img, layout::slide_testo_img_sfd,
-                         layout::slide_videoaudio_testo_img, layout::slide_testo_img, layout::slide_testounico_img,
-                         layout::slide_testo_icone});
+    return is_one_of(tipo, {layout::slide_testodoppio_img, layout::slide_video_testo_img, layout::slide_testo_img_sfd,
+                            layout::slide_videoaudio_testo_img, layout::slide_testo_img, layout::slide_testounico_img,
+                            layout::slide_testo_icone});
 }
 
 const std::string& current_tipo(const Guide& g) {

@@ -9,6 +9,7 @@
 #include "engine/screen_table.h"
 #include "guide/guide.h"
 #include "platform/color.h"
+#include "platform/strings.h"
 
 namespace {
 
@@ -17,22 +18,18 @@ constexpr int kPanelWidth = 640, kPanelHeight = 480, kPictureArea = 470;
 constexpr int kArrowTransition = 35;
 constexpr int kLastSlot = 100;
 
-bool one_of(const std::string& s, std::initializer_list<const char*> list) {
-    for (const char* k : list)
-        if (s == k) return true;
-    return false;
-}
+using platform::is_one_of;
 
 // The screens whose pictures the view shows.
 bool shows_pictures(const std::string& kind) {
-    return one_of(kind, {kind::scheda_testo_iconeimg, kind::scheda_testoimg, kind::scheda_testoimgcitazioni,
-                         kind::scheda_doppiotestoimg, kind::scheda_audiotestoimg, kind::scheda_testoicone, kind::album,
-                         kind::scheda_menu_img});
+    return is_one_of(kind, {kind::scheda_testo_iconeimg, kind::scheda_testoimg, kind::scheda_testoimgcitazioni,
+                            kind::scheda_doppiotestoimg, kind::scheda_audiotestoimg, kind::scheda_testoicone,
+                            kind::album, kind::scheda_menu_img});
 }
 
 bool strip_follows_view(const std::string& kind) {
-    return one_of(kind, {kind::scheda_testoimg, kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg,
-                         kind::scheda_audiotestoimg});
+    return is_one_of(kind, {kind::scheda_testoimg, kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg,
+                            kind::scheda_audiotestoimg});
 }
 
 bool valid_slot(int i) { return i >= 0 && i <= kLastSlot; }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/title_file.h"
 
@@ -201,7 +202,7 @@ bool AudioMixer::open_device() {
     if (tried_device_) return false;
     tried_device_ = true;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "guida: no sound: %s\n", SDL_GetError());
+        log::warn(log::Channel::media, "no sound: %s", SDL_GetError());
         return false;
     }
     SDL_AudioSpec want{};
@@ -215,7 +216,7 @@ bool AudioMixer::open_device() {
     // No changes allowed: SDL converts our stream to whatever the device wants.
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
-        std::fprintf(stderr, "guida: no sound: %s\n", SDL_GetError());
+        log::warn(log::Channel::media, "no sound: %s", SDL_GetError());
         return false;
     }
     device_ = id;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/log.h"
 #include "platform/title_file.h"
 
 namespace platform {
@@ -12,7 +13,10 @@ namespace platform {
 bool read_bounded_file(const std::string& path, std::string& out, size_t max_bytes) {
     out.clear();
     std::FILE* f = open_title_stream(path);
-    if (!f) return false;
+    if (!f) {
+        log::note(log::Channel::files, "%s cannot be opened", path.c_str());
+        return false;
+    }
     struct stat st {};
     bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= max_bytes;
     if (ok) {
@@ -23,6 +27,9 @@ bool read_bounded_file(const std::string& path, std::string& out, size_t max_byt
         if (!ok) out.clear();
     }
     std::fclose(f);
+    if (!ok)
+        log::note(log::Channel::files, "%s is no regular file of at most %zu bytes, or cannot be read", path.c_str(),
+                  max_bytes);
     return ok;
 }
 

@@ -9,17 +9,14 @@
 #include <filesystem>
 #include <limits>
 
+#include "platform/criterion.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
 
 namespace platform {
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool is_identifier(const std::string& s) {
     if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
@@ -28,110 +25,13 @@ bool is_identifier(const std::string& s) {
     return true;
 }
 
-// A text that holds one decimal number and nothing else (blanks around allowed).
-std::optional<double> parse_number_text(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return std::nullopt;
-    size_t e = s.find_last_not_of(" \t");
-    std::string t = s.substr(b, e - b + 1);
-    for (char c : t)
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-            return std::nullopt;
-    char* end = nullptr;
-    double v = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-template <typename T>
-std::optional<T> to_whole(const std::optional<double>& n) {
-    if (!n) return std::nullopt;
-    double r = round_half_even(*n);
-    if (!(r >= std::numeric_limits<T>::min() && r <= std::numeric_limits<T>::max())) return std::nullopt;
-    return static_cast<T>(r);
+// A query that failed, for those who follow the data channel.
+bool failed_query(const std::string& source, const std::string& why) {
+    log::note(log::Channel::data, "query failed: %s (%s)", source.c_str(), why.c_str());
+    return false;
 }
 
 }  // namespace
-
-std::string sql_num(int64_t n) { return n >= 0 ? " " + std::to_string(n) : std::to_string(n); }
-
-double round_half_even(double v) {
-    if (!std::isfinite(v)) return v;
-    double f = std::floor(v);
-    double diff = v - f;
-    if (diff > 0.5) return f + 1;
-    if (diff < 0.5) return f;
-    return std::fmod(f, 2.0) == 0 ? f : f + 1;
-}
-
-// ---- Value ----
-
-Value Value::integer(int64_t v) {
-    Value x;
-    x.kind_ = Kind::Integer;
-    x.i_ = v;
-    return x;
-}
-Value Value::real(double v) {
-    Value x;
-    x.kind_ = Kind::Real;
-    x.d_ = v;
-    return x;
-}
-Value Value::text(std::string v) {
-    Value x;
-    x.kind_ = Kind::Text;
-    x.s_ = std::move(v);
-    return x;
-}
-
-std::optional<double> Value::number() const {
-    switch (kind_) {
-        case Kind::Integer:
-            return static_cast<double>(i_);
-        case Kind::Real:
-            return d_;
-        case Kind::Text:
-            return parse_number_text(s_);
-        case Kind::Null:
-            break;
-    }
-    return std::nullopt;
-}
-
-std::optional<int16_t> Value::try_int16() const {
-    if (kind_ == Kind::Integer) {
-        if (i_ < INT16_MIN || i_ > INT16_MAX) return std::nullopt;
-        return static_cast<int16_t>(i_);
-    }
-    return to_whole<int16_t>(number());
-}
-
-std::optional<int32_t> Value::try_int32() const {
-    if (kind_ == Kind::Integer) {
-        if (i_ < INT32_MIN || i_ > INT32_MAX) return std::nullopt;
-        return static_cast<int32_t>(i_);
-    }
-    return to_whole<int32_t>(number());
-}
-
-std::string Value::str() const {
-    switch (kind_) {
-        case Kind::Integer:
-            return std::to_string(i_);
-        case Kind::Real: {
-            if (d_ == std::floor(d_) && std::fabs(d_) < 1e15) return std::to_string(static_cast<int64_t>(d_));
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.15g", d_);
-            return buf;
-        }
-        case Kind::Text:
-            return s_;
-        case Kind::Null:
-            break;
-    }
-    return "";
-}
 
 // ---- Query text ----
 
@@ -256,7 +156,7 @@ bool RecordSet::Refresh() {
     error_.clear();
     if (!db_) {
         error_ = "no database open";
-        return false;
+        return failed_query(RecordSource, error_);
     }
     std::string sql = translate_query(RecordSource);
     steps_ = 0;
@@ -264,7 +164,7 @@ bool RecordSet::Refresh() {
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
         error_ = sqlite3_errmsg(db_);
         sqlite3_finalize(st);
-        return false;
+        return failed_query(RecordSource, error_);
     }
     int n = sqlite3_column_count(st);
     for (int i = 0; i < n; ++i) {
@@ -327,7 +227,7 @@ bool RecordSet::Refresh() {
     }
     sqlite3_finalize(st);
     if (!rows_.empty()) reached_ = 1;
-    return ok;
+    return ok || failed_query(RecordSource, error_);
 }
 
 void RecordSet::MoveFirst() {
@@ -363,208 +263,20 @@ Value RecordSet::Fields(const std::string& name) const {
     return rows_[pos_][c];
 }
 
-// ---- FindFirst: a small reader of criterion texts ----
-
-namespace {
-
-struct Token {
-    enum Kind { Name, Number, Text, Op, LParen, RParen, And, Or, Not, End, Bad } kind;
-    std::string s;
-    double n = 0;
-};
-
-std::vector<Token> tokenize(const std::string& t) {
-    std::vector<Token> out;
-    size_t i = 0;
-    while (i < t.size()) {
-        char c = t[i];
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            ++i;
-        } else if (c == '(') {
-            out.push_back({Token::LParen, "("});
-            ++i;
-        } else if (c == ')') {
-            out.push_back({Token::RParen, ")"});
-            ++i;
-        } else if (c == '=') {
-            out.push_back({Token::Op, "="});
-            ++i;
-        } else if (c == '<' || c == '>') {
-            std::string op(1, c);
-            if (i + 1 < t.size() && (t[i + 1] == '=' || (c == '<' && t[i + 1] == '>'))) op += t[i + 1];
-            out.push_back({Token::Op, op});
-            i += op.size();
-        } else if (c == '\'' || c == '"') {
-            std::string s;
-            size_t j = i + 1;
-            bool closed = false;
-            while (j < t.size()) {
-                if (t[j] == c) {
-                    if (j + 1 < t.size() && t[j + 1] == c) {
-                        s += c;
-                        j += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++j;
-                    break;
-                }
-                s += t[j++];
-            }
-            if (!closed) return {{Token::Bad, ""}};
-            out.push_back({Token::Text, s});
-            i = j;
-        } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+') {
-            char* end = nullptr;
-            double v = std::strtod(t.c_str() + i, &end);
-            if (end == t.c_str() + i) return {{Token::Bad, ""}};
-            out.push_back({Token::Number, "", v});
-            i = static_cast<size_t>(end - t.c_str());
-        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '[') {
-            std::string s;
-            while (i < t.size() && (std::isalnum(static_cast<unsigned char>(t[i])) || t[i] == '_' || t[i] == '.' ||
-                                    t[i] == '[' || t[i] == ']')) {
-                if (t[i] != '[' && t[i] != ']') s += t[i];
-                ++i;
-            }
-            std::string l = lower(s);
-            if (l == "and")
-                out.push_back({Token::And, s});
-            else if (l == "or")
-                out.push_back({Token::Or, s});
-            else if (l == "not")
-                out.push_back({Token::Not, s});
-            else
-                out.push_back({Token::Name, s});
-        } else {
-            return {{Token::Bad, ""}};
-        }
-    }
-    out.push_back({Token::End, ""});
-    return out;
-}
-
-// Three-valued: nothing = Null (a comparison with a Null field).
-class Criterion {
-public:
-    Criterion(const std::vector<Token>& toks, const RecordSet& rs) : t_(toks), rs_(rs) {}
-    bool ok() const { return ok_; }
-    std::optional<bool> run() {
-        p_ = 0;
-        ok_ = true;
-        auto r = or_expr();
-        if (t_[p_].kind != Token::End) ok_ = false;
-        return r;
-    }
-
-private:
-    std::optional<bool> or_expr() {
-        auto a = and_expr();
-        while (ok_ && t_[p_].kind == Token::Or) {
-            ++p_;
-            auto b = and_expr();
-            if ((a && *a) || (b && *b))
-                a = true;
-            else if (!a || !b)
-                a = std::nullopt;
-            else
-                a = false;
-        }
-        return a;
-    }
-    std::optional<bool> and_expr() {
-        auto a = not_expr();
-        while (ok_ && t_[p_].kind == Token::And) {
-            ++p_;
-            auto b = not_expr();
-            if ((a && !*a) || (b && !*b))
-                a = false;
-            else if (!a || !b)
-                a = std::nullopt;
-            else
-                a = true;
-        }
-        return a;
-    }
-    std::optional<bool> not_expr() {
-        if (t_[p_].kind == Token::Not) {
-            ++p_;
-            auto a = not_expr();
-            if (!a) return std::nullopt;
-            return !*a;
-        }
-        return primary();
-    }
-    std::optional<bool> primary() {
-        if (t_[p_].kind == Token::LParen) {
-            ++p_;
-            auto a = or_expr();
-            if (t_[p_].kind != Token::RParen) {
-                ok_ = false;
-                return std::nullopt;
-            }
-            ++p_;
-            return a;
-        }
-        Value a = operand();
-        if (t_[p_].kind != Token::Op) {
-            ok_ = false;
-            return std::nullopt;
-        }
-        std::string op = t_[p_++].s;
-        Value b = operand();
-        if (!ok_ || a.is_null() || b.is_null()) return std::nullopt;
-        int cmp;
-        auto na = a.number(), nb = b.number();
-        if (na && nb) {
-            cmp = *na < *nb ? -1 : (*na > *nb ? 1 : 0);
-        } else {
-            std::string sa = lower(a.str()), sb = lower(b.str());
-            cmp = sa < sb ? -1 : (sa > sb ? 1 : 0);
-        }
-        if (op == "=") return cmp == 0;
-        if (op == "<>") return cmp != 0;
-        if (op == "<") return cmp < 0;
-        if (op == ">") return cmp > 0;
-        if (op == "<=") return cmp <= 0;
-        return cmp >= 0;
-    }
-    Value operand() {
-        const Token& k = t_[p_];
-        switch (k.kind) {
-            case Token::Name:
-                ++p_;
-                if (!rs_.has_field(k.s)) ok_ = false;
-                return rs_.Fields(k.s);
-            case Token::Number:
-                ++p_;
-                return Value::real(k.n);
-            case Token::Text:
-                ++p_;
-                return Value::text(k.s);
-            default:
-                ok_ = false;
-                return Value();
-        }
-    }
-
-    const std::vector<Token>& t_;
-    const RecordSet& rs_;
-    size_t p_ = 0;
-    bool ok_ = true;
-};
-
-}  // namespace
-
 void RecordSet::FindFirst(const std::string& criterion) {
-    std::vector<Token> toks = tokenize(criterion);
+    const Criterion c(criterion);
+    const FieldLookup field = [this](const std::string& name) -> std::optional<Value> {
+        const int col = column_of(name);
+        if (col < 0) return std::nullopt;
+        return rows_[pos_][size_t(col)];
+    };
     no_match_ = true;
-    if (!toks.empty() && toks[0].kind != Token::Bad) {
+    if (c.readable()) {
         for (size_t r = 0; r < rows_.size(); ++r) {
             pos_ = r;
-            Criterion c(toks, *this);
-            auto hit = c.run();
-            if (!c.ok()) break;
+            bool ok = true;
+            auto hit = c.test(field, ok);
+            if (!ok) break;
             if (hit && *hit) {
                 no_match_ = false;
                 if (pos_ + 1 > reached_) reached_ = pos_ + 1;

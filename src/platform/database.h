@@ -4,53 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/numbers.h"
+#include "platform/value.h"
+
 struct sqlite3;
 
 namespace platform {
-
-// The one way a number enters an SQL text or a find criterion: decimal, with a
-// blank before a number that is not negative ("padre=" + sql_num(314) gives
-// "padre= 314", sql_num(-1) gives "-1"). Only integers can be spliced, so no
-// text from outside can ever change a query.
-std::string sql_num(int64_t n);
-
-// Rounds to the nearest whole number, halves to the even neighbour (12.5 -> 12, 13.5 -> 14).
-double round_half_even(double v);
-
-// One field value of a row: Null, a whole number, a real number or a text.
-class Value {
-public:
-    enum class Kind { Null, Integer, Real, Text };
-
-    Value() = default;
-    static Value integer(int64_t v);
-    static Value real(double v);
-    static Value text(std::string v);
-
-    Kind kind() const { return kind_; }
-    bool is_null() const { return kind_ == Kind::Null; }
-    bool is_number() const { return kind_ == Kind::Integer || kind_ == Kind::Real; }
-
-    // The value as a number: a text that is a whole decimal number (blanks
-    // around allowed) counts as that number; Null and other texts give nothing.
-    std::optional<double> number() const;
-    // The number rounded to the nearest whole number (halves to even) when it
-    // fits the width; nothing for Null, a text that is no number, or overflow.
-    std::optional<int16_t> try_int16() const;
-    std::optional<int32_t> try_int32() const;
-    // The same, with 0 in place of nothing.
-    int16_t int16() const { return try_int16().value_or(0); }
-    int32_t int32() const { return try_int32().value_or(0); }
-    double dbl() const { return number().value_or(0.0); }
-    // The value as text ("" for Null; numbers in their plain decimal form).
-    std::string str() const;
-
-private:
-    Kind kind_ = Kind::Null;
-    int64_t i_ = 0;
-    double d_ = 0;
-    std::string s_;
-};
 
 // A data control: a read-only connection to the title's database and the rows
 // of its last query. A query is given as a table name ("struttura") or a

@@ -6,14 +6,11 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/strings.h"
+
 namespace platform {
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 PangoFontDescription* make_font(const std::string& name, double size_pt, bool bold, bool italic) {
     PangoFontDescription* d = pango_font_description_new();

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/title_file.h"
 
@@ -223,11 +224,15 @@ Picture load_picture(const std::string& path, int* error, PictureBounds bounds) 
     if (error) *error = kLoadOk;
     SDL_RWops* rw = open_title_rw(path);
     if (!rw) {
+        if (!path.empty()) log::note(log::Channel::files, "picture %s cannot be found", path.c_str());
         if (error) *error = kLoadNotFound;
         return nullptr;
     }
     Picture pic = decode(rw, error, bounds);
-    if (pic) pic->source = path;
+    if (pic)
+        pic->source = path;
+    else
+        log::note(log::Channel::files, "picture %s cannot be read", path.c_str());
     return pic;
 }
 

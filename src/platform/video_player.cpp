@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/library_symbols.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/runtime.h"
 #include "platform/video_decoder_api.h"
@@ -87,7 +88,7 @@ void load_module(DecoderChoice& c) {
         const char* e = ::dlerror();
         c.why_not = "the video module cannot be loaded (" + std::string(e ? e : path) + ")";
     }
-    if (!c.why_not.empty()) std::fprintf(stderr, "guida: %s\n", c.why_not.c_str());
+    if (!c.why_not.empty()) log::warn(log::Channel::media, "%s", c.why_not.c_str());
 }
 
 void unload_module(DecoderChoice& c) {
@@ -331,7 +332,7 @@ struct VideoPlayer::Impl {
         std::string why_not;
         const GuidaVideoApi* api = acquire_decoder(why_not);
         if (!api) {
-            std::fprintf(stderr, "guida: cannot play %s: %s\n", file.c_str(), why_not.c_str());
+            log::warn(log::Channel::media, "cannot play %s: %s", file.c_str(), why_not.c_str());
             status = kStatusNoDecoder;
             return;
         }

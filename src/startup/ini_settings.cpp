@@ -18,12 +18,7 @@ namespace {
 
 constexpr size_t kMaxChars = 127;  // a 128-character buffer with its terminator
 
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
+using platform::trim;
 
 // Length of the UTF-8 sequence that starts at s[i], 0 when it is not valid.
 size_t utf8_len(const std::string& s, size_t i) {

@@ -7,6 +7,7 @@
 #include "engine/screen_opener.h"
 #include "guide/guide.h"
 #include "platform/color.h"
+#include "platform/log.h"
 #include "startup/ini_settings.h"
 
 namespace {
@@ -15,11 +16,13 @@ using platform::RecordSet;
 using platform::Value;
 
 void report_unreadable(const char* table, const RecordSet& d) {
-    std::fprintf(stderr, "guida: table %s cannot be read (%s); skipped\n", table, d.error().c_str());
+    platform::log::warn(platform::log::Channel::data, "table %s cannot be read (%s); skipped", table,
+                        d.error().c_str());
 }
 
 void report_row(const char* table, size_t row, const std::string& why) {
-    std::fprintf(stderr, "guida: table %s, row %zu: %s; the rest of the table is skipped\n", table, row, why.c_str());
+    platform::log::warn(platform::log::Channel::data, "table %s, row %zu: %s; the rest of the table is skipped", table,
+                        row, why.c_str());
 }
 
 // A field that the table must have; false when the query has no such field.
@@ -111,7 +114,8 @@ void open_database(Guide& g) {
     for (RecordSet* d : {&g.Data1, &g.Data2}) {
         d->DatabaseName = path;
         if (!d->Open() && !reported) {
-            std::fprintf(stderr, "guida: the database %s cannot be opened (%s)\n", path.c_str(), d->error().c_str());
+            platform::log::warn(platform::log::Channel::data, "the database %s cannot be opened (%s)", path.c_str(),
+                                d->error().c_str());
             reported = true;
         }
     }
@@ -213,10 +217,10 @@ void load_colours_and_toolbar(Guide& g) {
         // labels and the underline are placed all the same.
         int width = x2 - x1;
         if (width < 0 || width > 32767) {
-            std::fprintf(stderr,
-                         "guida: table parametri: x2_%s is left of x1_%s or too far from it; the label's width is "
-                         "held at %d\n",
-                         l.stem, l.stem, width < 0 ? 0 : 32767);
+            platform::log::warn(platform::log::Channel::data,
+                                "table parametri: x2_%s is left of x1_%s or too far from it; the label's width is "
+                                "held at %d",
+                                l.stem, l.stem, width < 0 ? 0 : 32767);
             width = std::clamp(width, 0, 32767);
         }
         place_on_stage(g, g.main.*(l.label), x1, 460, static_cast<int16_t>(width), 12);

@@ -14,6 +14,7 @@
 #include "menus/hot_spots.h"
 #include "menus/world_button.h"
 #include "pictures/card_pictures.h"
+#include "platform/strings.h"
 #include "text/card_hooks.h"
 #include "text/card_steps.h"
 #include "text/cards.h"
@@ -24,9 +25,7 @@ namespace {
 
 constexpr int kMaxChildIcons = 8;
 
-bool one_of(const std::string& s, std::initializer_list<const char*> keys) {
-    return std::any_of(keys.begin(), keys.end(), [&](const char* k) { return s == k; });
-}
+using platform::is_one_of;
 
 const std::string& own_tipo(const Guide& g) { return row_at(g, g.current_row).tipo; }
 
@@ -179,8 +178,9 @@ void build_ordinary_card(Guide& g) {
 
 CardLayout card_layout(const std::string& key) {
     CardLayout l;
-    if (one_of(key, {layout::testo_img_sfd, layout::testo_sfd, layout::slide_testo_img_sfd, layout::video_testo_img_sfd,
-                     layout::videoaudio_testo_img_sfd, layout::videoaudiotesto_testo_img_sfd}))
+    if (is_one_of(key,
+                  {layout::testo_img_sfd, layout::testo_sfd, layout::slide_testo_img_sfd, layout::video_testo_img_sfd,
+                   layout::videoaudio_testo_img_sfd, layout::videoaudiotesto_testo_img_sfd}))
         l.background = CardBackground::Own;
     if (key == layout::testo_menupadre) {
         l.background = CardBackground::Grandparent;
@@ -190,8 +190,8 @@ CardLayout card_layout(const std::string& key) {
     } else if (key == layout::testo_menubisnonno) {
         l.ancestor_levels = 4;
     }
-    l.pictures = l.ancestor_levels == 0 && !one_of(key, {layout::testo, layout::testo_lista, layout::testo_sfd});
-    l.list = one_of(key, {layout::testo, layout::testo_lista, layout::testo_img_lista});
+    l.pictures = l.ancestor_levels == 0 && !is_one_of(key, {layout::testo, layout::testo_lista, layout::testo_sfd});
+    l.list = is_one_of(key, {layout::testo, layout::testo_lista, layout::testo_img_lista});
     l.list_arrows = l.list && key != layout::testo;
     l.child_icons = key == layout::testo_img_approfondimento;
     if (key == layout::videoaudioicona_testo_img) l.icon = "video.bmp";

@@ -141,6 +141,9 @@ TEST_F(DatabaseTest, FindFirstHitAndMiss) {
     EXPECT_EQ(rs.Fields("x").int32(), 0);
     rs.FindFirst("nofield=" + sql_num(1));  // a criterion that cannot be read is a miss
     EXPECT_TRUE(rs.NoMatch());
+    // An unknown field spoils the whole criterion, even beside a part that holds.
+    rs.FindFirst("salto=" + sql_num(30) + " OR nofield=" + sql_num(1));
+    EXPECT_TRUE(rs.NoMatch());
     rs.MoveFirst();
     EXPECT_EQ(rs.Fields("salto").int32(), 30);
 }
