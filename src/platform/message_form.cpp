@@ -159,35 +159,33 @@ void MessageForm::paint(cairo_t* cr) {
 
 Picture draw_message_box_picture(int width, int height, const std::string& text,
                                  const std::vector<DrawnButton>& buttons) {
+    // Drawn in the colours of the guide's own message box.
     Picture pic = make_picture(std::max(width, 1), std::max(height, 1));
     cairo_t* cr = cairo_create(pic->surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
+    set(cr, kParchment);
     cairo_paint(cr);
-    cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
-    cairo_set_line_width(cr, 1);
-    cairo_rectangle(cr, 0.5, 0.5, width - 1, height - 1);
+    set(cr, kTerracotta);
+    cairo_set_line_width(cr, 2);
+    cairo_rectangle(cr, 1, 1, width - 2, height - 2);
     cairo_stroke(cr);
     // The text fills the room above the highest button.
     int top_of_buttons = height;
     for (const DrawnButton& b : buttons) top_of_buttons = std::min(top_of_buttons, b.y1);
-    PangoLayout* l = layout_for(cr, text, 15, false, width - 2 * kPad);
-    pango_layout_set_alignment(l, PANGO_ALIGN_CENTER);
+    PangoLayout* l = layout_for(cr, text, "Liberation Serif", 15, width - 2 * kPad);
     int tw = 0, th = 0;
     pango_layout_get_pixel_size(l, &tw, &th);
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    set(cr, kInk);
     cairo_move_to(cr, kPad, std::max(kPad / 2, (top_of_buttons - th) / 2.0));
     pango_cairo_show_layout(cr, l);
     g_object_unref(l);
     for (const DrawnButton& b : buttons) {
         const double bw = b.x2 - b.x1 + 1, bh = b.y2 - b.y1 + 1;
-        cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
-        cairo_rectangle(cr, b.x1 + 0.5, b.y1 + 0.5, bw - 1, bh - 1);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-        cairo_stroke(cr);
-        l = layout_for(cr, b.caption, 13, false, 0);
+        set(cr, kTerracotta);
+        cairo_rectangle(cr, b.x1, b.y1, bw, bh);
+        cairo_fill(cr);
+        l = layout_for(cr, b.caption, "Liberation Sans", 13, 0);
         pango_layout_get_pixel_size(l, &tw, &th);
-        cairo_set_source_rgb(cr, 0, 0, 0);
+        set(cr, kCream);
         cairo_move_to(cr, b.x1 + (bw - tw) / 2, b.y1 + (bh - th) / 2);
         pango_cairo_show_layout(cr, l);
         g_object_unref(l);
