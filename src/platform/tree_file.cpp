@@ -107,9 +107,26 @@ bool read_file_bounded(const std::string& path, size_t max_bytes, std::string& b
     bytes.clear();
     std::ifstream in(resolve_path(path), std::ios::binary);
     if (!in) return false;
-    bytes.resize(max_bytes);
-    in.read(bytes.data(), static_cast<std::streamsize>(max_bytes));
-    bytes.resize(static_cast<size_t>(in.gcount()));
+    // Sized by the file where its size is known (no buffer of max_bytes
+    // filled and kept); read in pieces otherwise.
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    if (end >= 0 && in) {
+        in.seekg(0, std::ios::beg);
+        bytes.resize(std::min(max_bytes, static_cast<size_t>(end)));
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+        return true;
+    }
+    in.clear();
+    constexpr size_t kPiece = size_t{1} << 20;
+    size_t got = 0;
+    while (got < max_bytes && in) {
+        bytes.resize(got + std::min(kPiece, max_bytes - got));
+        in.read(bytes.data() + got, static_cast<std::streamsize>(bytes.size() - got));
+        got += static_cast<size_t>(in.gcount());
+    }
+    bytes.resize(got);
     return true;
 }
 
