@@ -132,3 +132,17 @@ static void BM_HitTest(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HitTest);
+
+// The same with a 1 MB document: the first screenful should cost about the
+// same as with the 100 KB one.
+static void BM_Atx1MBToFirstScreenful(benchmark::State& state) {
+    static const std::string html = document_of(1024 * 1024);
+    for (auto _ : state) {
+        Document doc;
+        parse_atx(html, doc);
+        View view(doc);
+        view.set_width(400);
+        benchmark::DoNotOptimize(view.height_at_least(480));
+    }
+}
+BENCHMARK(BM_Atx1MBToFirstScreenful)->Unit(benchmark::kMillisecond);

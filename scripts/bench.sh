@@ -13,7 +13,7 @@
 #      the same time is taken off (its quietest second of three);
 #    - CPU while idle with GUIDA_SCREENSHOT set;
 #    - CPU while a card's background comes in (a 0.5 s transition), over the
-#      frames that paint the whole stage;
+#      frames from the click to the last one;
 #    - resident memory after a tour of nine screens;
 #    - CPU and frames per second while a panorama turns under a resting pointer.
 #
@@ -47,7 +47,7 @@ if [ "$do_bench" = 1 ]; then
     # The benchmarks' demo titles and files go to a folder of their own, removed after.
     bench_tmp=$(mktemp -d)
     TMPDIR="$bench_tmp" "$build/bench/guida_bench" \
-        --benchmark_filter="${BENCH_FILTER:-PointerMotion|WholeFrame|CardTransition|Atx100KB|BarePango|LoadAndLayout100KB|Panorama|StartupToMainMenu}" || { rm -rf "$bench_tmp"; exit 1; }
+        --benchmark_filter="${BENCH_FILTER:-PointerMotion|WholeFrame|CardTransition|Atx100KB|Atx1MB|SearchCorpusLoad|BarePango|LoadAndLayout100KB|Panorama|StartupToMainMenu}" || { rm -rf "$bench_tmp"; exit 1; }
     rm -rf "$bench_tmp"
 fi
 [ "$do_real" = 1 ] || exit 0
@@ -71,6 +71,36 @@ export SDL_AUDIODRIVER=dummy
 export GUIDA_WINDOWED="${WINDOWED:-1}"
 
 ns() { date +%s%N; }
+
+# The reference for the start-up figure: a bare SDL program that opens a
+# window as the guide does (640 x 480, or full screen with WINDOWED=0),
+# paints it black once through the window's buffer and prints the time.
+cat >"$work/bare-sdl.c" <<'EOF_C'
+#include <SDL.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+int main(void) {
+    const char* w = getenv("GUIDA_WINDOWED");
+    int windowed = !w || atoi(w) != 0;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                                       SDL_WINDOW_SHOWN | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP));
+    SDL_Surface* s = win ? SDL_GetWindowSurface(win) : NULL;
+    if (!s) return 1;
+    SDL_FillRect(s, NULL, 0);
+    SDL_UpdateWindowSurface(win);
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    printf("%lld\n", ts.tv_sec * 1000000000LL + ts.tv_nsec);
+    SDL_Quit();
+    return 0;
+}
+EOF_C
+bare_sdl=""
+if cc -O2 -o "$work/bare-sdl" "$work/bare-sdl.c" $(pkg-config --cflags --libs sdl2 2>/dev/null) 2>/dev/null; then
+    bare_sdl="$work/bare-sdl"
+fi
 # CPU time of the guide's threads in nanoseconds.
 cpu() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print v[int((NR + 1) / 2)] }'; }
@@ -160,12 +190,14 @@ start_sampler() {
 }
 stop_sampler() { kill "$sampler" 2>/dev/null || true; wait "$sampler" 2>/dev/null || true; }
 
-# Percent of a core the guide used over the run of whole-stage frames that
-# follows frame line `from` of the frame log (a transition), from the CPU
-# samples just before its first frame and just after its last.
+# Percent of a core the guide used over the frames that follow frame line
+# `from` of the frame log (a transition), from the CPU samples just before
+# the first and just after the last. Every frame counts, whatever its area:
+# frames paced to the display, or a transition that paints bands of the
+# stage, log areas smaller than the whole stage.
 transition_cpu() {
     local from=$1 span
-    span=$(tail -n +"$((from + 1))" "$work/frames.log" | awk '$4 == 640 && $5 == 480 { if (!a) a = $1; b = $1 } END { printf "%.0f %.0f\n", a, b }')
+    span=$(tail -n +"$((from + 1))" "$work/frames.log" | awk '{ if (!a) a = $1; b = $1 } END { printf "%.0f %.0f\n", a, b }')
     read -r a b <<<"$span"
     awk -v a="$a" -v b="$b" '
         $1 <= a { t0 = $1; c0 = $2 }
@@ -206,10 +238,15 @@ motions() {
         'BEGIN { v = (c - ir * t / 1e9) / n / 1000; printf "%.1f\n", v < 0 ? 0 : v }'
 }
 
-declare -a first_frame menu_frame calm lit calm16 lit16 idle trans rss pano_cpu pano_fps
+declare -a bare_first first_frame menu_frame calm lit calm16 lit16 idle trans rss pano_cpu pano_fps
 sampler=""
 for ((r = 0; r < runs; r++)); do
     start_x
+    if [ -n "$bare_sdl" ]; then
+        t0=$(ns)
+        t1=$("$bare_sdl" 2>/dev/null || true)
+        bare_first+=($([ -n "$t1" ] && echo $(( (t1 - t0) / 1000000 )) || echo -))
+    fi
     start_guide
     for _ in $(seq 200); do [ -s "$work/frames.log" ] && break; sleep 0.01; done
     first_frame+=($(( ($(head -n 1 "$work/frames.log" | cut -d' ' -f1) - t_start) / 1000000 )))
@@ -273,6 +310,7 @@ report() {  # name unit values...
 echo
 echo "Real program under Xvfb, $( [ "$GUIDA_WINDOWED" = 1 ] && echo "640 x 480 window" || echo "full screen $screen"), median of $runs runs"
 report "process start to first frame" ms "${first_frame[@]}"
+report "  a bare SDL window's first frame (reference)" ms "${bare_first[@]:--}"
 report "CPU per pointer motion, nothing changes" "us" "${calm[@]}"
 report "CPU per pointer motion, a roll-over lights" "us" "${lit[@]}"
 report "CPU per motion 16 ms apart, nothing changes" "us" "${calm16[@]}"

@@ -230,6 +230,40 @@ bool display_has_gpu() {
     return gpu;
 }
 
+// True unless the X display is known to run without a window manager (no
+// window named by the root's _NET_SUPPORTING_WM_CHECK). Without one, SDL's
+// full-screen request waits for an answer that nobody gives; a borderless
+// window at the display's bounds covers the screen at once.
+bool window_manager_may_run() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return true;
+    int screen_no = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screen_no);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c) xcb_disconnect(c);
+        return true;
+    }
+    bool runs = true;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; it.rem > 0 && i < screen_no; ++i) xcb_screen_next(&it);
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(sizeof name - 1), name), nullptr);
+    if (it.rem > 0 && atom) {
+        if (atom->atom == XCB_ATOM_NONE) {
+            runs = false;
+        } else {
+            xcb_get_property_reply_t* prop = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, it.data->root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            runs = prop && xcb_get_property_value_length(prop) >= 4;
+            std::free(prop);
+        }
+    }
+    std::free(atom);
+    xcb_disconnect(c);
+    return runs;
+}
+
 bool xrgb_surface(const SDL_Surface* s) {
     return s && s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000u && s->format->Gmask == 0xFF00u &&
            s->format->Bmask == 0xFFu;
@@ -245,9 +279,10 @@ void Runtime::open_window() {
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!opts_.windowed) {
         SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
-            x = bounds.x, y = bounds.y, w = bounds.w, h = bounds.h;
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        const bool bounded = SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
+        if (bounded) x = bounds.x, y = bounds.y, w = bounds.w, h = bounds.h;
+        flags |= SDL_WINDOW_BORDERLESS;
+        if (!bounded || window_manager_may_run()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     } else {
         // The user may make it larger or maximise it: the frame follows, its aspect kept.
         flags |= SDL_WINDOW_RESIZABLE;

@@ -36,19 +36,20 @@ void append_utf8(std::string& out, char32_t c) {
 
 // The text as the pane holds it: decoded, CR LF and lone CR as LF.
 std::u32string pane_text(std::string_view bytes) {
-    std::u32string chars = platform::richtext::decode_utf8(bytes);
     std::u32string out;
-    out.reserve(chars.size());
-    for (size_t i = 0; i < chars.size(); ++i) {
-        if (chars[i] == U'\r') {
-            out.push_back(U'\n');
-            if (i + 1 < chars.size() && chars[i + 1] == U'\n') ++i;
-        } else {
-            out.push_back(chars[i]);
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        char32_t c = platform::richtext::decode_utf8_at(bytes, i);
+        if (c == U'\r') {
+            c = U'\n';
+            if (i < bytes.size() && bytes[i] == '\n') ++i;
         }
+        out.push_back(c);
     }
     return out;
 }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -57,34 +58,57 @@ std::string lower_for_search(std::string_view word) {
 }
 
 SearchCorpus::SearchCorpus(std::string_view bytes) {
-    std::u32string text = pane_text(bytes);
-    length_ = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX - 1));
-    text.resize(static_cast<size_t>(length_));
-    // Records: "[" 1..10 digits "]" LF at the start or after an LF.
-    for (int32_t i = 0; i < length_; ++i) {
-        if (text[i] != U'[' || (i > 0 && text[i - 1] != U'\n')) continue;
-        int32_t j = i + 1;
-        while (j < length_ && j - i <= 10 && text[j] >= U'0' && text[j] <= U'9') ++j;
-        if (j == i + 1 || j - i > 11 || j + 1 >= length_ || text[j] != U']' || text[j + 1] != U'\n') continue;
-        CorpusRecord r;
-        for (int32_t k = i + 1; k < j; ++k) r.digits.push_back(static_cast<char>(text[k]));
-        r.code = std::stoll(r.digits);
-        r.marker = i;
-        r.marker_end = j + 1;
-        r.text_start = j + 2;
-        records_.push_back(std::move(r));
-        i = j + 1;
+    // Byte offsets are kept in 32 bits: a lowered character is at most three
+    // times its bytes, so 1 GiB of input stays well inside them.
+    bytes = bytes.substr(0, std::min<size_t>(bytes.size(), size_t{1} << 30));
+    // One pass over the bytes into the lowered UTF-8: no decoded copy of the
+    // whole text is ever held.
+    lowered_.reserve(bytes.size());
+    checkpoints_.reserve(bytes.size() / kStep + 2);
+    int32_t n = 0;
+    for (size_t i = 0; i < bytes.size() && n < INT32_MAX - 1; ++n) {
+        if (n % kStep == 0) checkpoints_.push_back(static_cast<uint32_t>(lowered_.size()));
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b != 0 && b != '\r' && b < 0x80) {
+            lowered_.push_back(static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b));
+            ++i;
+            continue;
+        }
+        char32_t c = platform::richtext::decode_utf8_at(bytes, i);
+        if (c == U'\r') {
+            c = U'\n';
+            if (i < bytes.size() && bytes[i] == '\n') ++i;
+        }
+        append_utf8(lowered_, platform::richtext::to_lower(c));
     }
-    lowered_.reserve(bytes.size() + 16);
-    checkpoints_.reserve(static_cast<size_t>(length_ / kStep) + 1);
-    for (int32_t i = 0; i < length_; ++i) {
-        if (i % kStep == 0) checkpoints_.push_back(lowered_.size());
-        const char32_t c = text[i];
-        append_utf8(lowered_, c < 0x80 ? (c >= U'A' && c <= U'Z' ? c + 32 : c) : platform::richtext::to_lower(c));
+    length_ = n;
+    if (length_ % kStep == 0) checkpoints_.push_back(static_cast<uint32_t>(lowered_.size()));
+    // Records: "[" 1..10 digits "]" LF at the start or after an LF. They are
+    // ASCII, which lowering leaves alone and which no other character's
+    // UTF-8 holds, so the lowered bytes are scanned with a position count.
+    const std::string_view t = lowered_;
+    int32_t pos = 0;
+    for (size_t b = 0; b < t.size();) {
+        if (t[b] == '[' && (b == 0 || t[b - 1] == '\n')) {
+            size_t j = b + 1;
+            while (j < t.size() && j - b <= 10 && is_digit(t[j])) ++j;
+            if (j > b + 1 && j + 1 < t.size() && t[j] == ']' && t[j + 1] == '\n') {
+                CorpusRecord r;
+                r.digits.assign(t.substr(b + 1, j - b - 1));
+                r.code = std::stoll(r.digits);
+                r.marker = pos;
+                r.marker_end = pos + static_cast<int32_t>(j + 1 - b);
+                r.text_start = pos + static_cast<int32_t>(j + 2 - b);
+                records_.push_back(std::move(r));
+                marker_bytes_.push_back({b, j + 1});
+                pos += static_cast<int32_t>(j + 2 - b);
+                b = j + 2;
+                continue;
+            }
+        }
+        if (is_lead(static_cast<unsigned char>(t[b]))) ++pos;
+        ++b;
     }
-    if (length_ % kStep == 0) checkpoints_.push_back(lowered_.size());
-    marker_bytes_.reserve(records_.size());
-    for (const CorpusRecord& r : records_) marker_bytes_.push_back({byte_of(r.marker), byte_of(r.marker_end)});
 }
 
 size_t SearchCorpus::byte_of(int32_t pos) const {

@@ -28,7 +28,8 @@
 //   c.marker_position(code)         // "[" of the first record of a code, -1
 //   c.records()                     // every record in corpus order
 //
-// Cost: loading is linear in the corpus; each find is one memmem pass over
+// Cost: loading is one linear pass over the bytes, holding the lowered
+// UTF-8 (about the corpus's size) and little else; each find is one memmem pass over
 // the lowered UTF-8 (backwards in growing windows) plus a binary search per
 // hit; bench/search_bench.cpp measures it on a 5 MB corpus.
 #include <cstdint>
@@ -72,8 +73,8 @@ private:
     int32_t pos_of(size_t byte) const;               // position of a byte offset (a character start)
     bool on_marker(size_t start, size_t end) const;  // bytes [start, end) overlap a marker
 
-    std::string lowered_;              // the corpus, lowered, as UTF-8
-    std::vector<size_t> checkpoints_;  // byte offset of every kStep-th position
+    std::string lowered_;                // the corpus, lowered, as UTF-8
+    std::vector<uint32_t> checkpoints_;  // byte offset of every kStep-th position
     std::vector<CorpusRecord> records_;
     std::vector<std::pair<size_t, size_t>> marker_bytes_;  // byte range of each marker "[...]"
     int32_t length_ = 0;

@@ -104,3 +104,51 @@ TEST(SearchCore, BackwardSearchCrossesLargeGaps) {
     EXPECT_EQ(c.find("needle", c.length(), -1), 4);
     EXPECT_EQ(c.find("needle", 5, 1), -1);
 }
+
+TEST(SearchCore, MarkersAndPositionsAfterLineEndsAndBadBytes) {
+    // Positions count the pane's characters: CR LF and a lone CR are one LF,
+    // a bad byte or NUL is one character; a marker stands after any of the
+    // line ends and never after anything else.
+    struct Rec {
+        std::string digits;
+        int32_t marker, marker_end, text_start;
+    };
+    struct Case {
+        const char* what;
+        std::string corpus;
+        int32_t length;
+        std::vector<Rec> records;
+    } cases[] = {
+        {"CR and CR LF line ends",
+         "[1]\r[22]\r\nab\r\r[333]\n",
+         19,
+         {{"1", 0, 3, 4}, {"22", 4, 8, 9}, {"333", 13, 18, 19}}},
+        {"after bad bytes and NUL only behind an LF",
+         std::string("\xFF\x00[5]\n\xFF\n[6]\nx", 13),
+         13,
+         {{"6", 8, 11, 12}}},
+        {"ten digits at most; a marker needs its LF",
+         "[1234567890]\n[12345678901]\n[7]",
+         30,
+         {{"1234567890", 0, 12, 13}}},
+        {"after accented letters", "\xC3\xA9\n[8]\n\xC3\x80", 7, {{"8", 2, 5, 6}}},
+    };
+    for (const Case& k : cases) {
+        SearchCorpus c(k.corpus);
+        EXPECT_EQ(c.length(), k.length) << k.what;
+        ASSERT_EQ(c.records().size(), k.records.size()) << k.what;
+        for (size_t i = 0; i < k.records.size(); ++i) {
+            const auto& r = c.records()[i];
+            EXPECT_EQ(r.digits, k.records[i].digits) << k.what;
+            EXPECT_EQ(r.marker, k.records[i].marker) << k.what;
+            EXPECT_EQ(r.marker_end, k.records[i].marker_end) << k.what;
+            EXPECT_EQ(r.text_start, k.records[i].text_start) << k.what;
+        }
+    }
+    // Hits after converted line ends and bad bytes land where the pane has them.
+    SearchCorpus c("[1]\r\n\xFF\xC3\x80x\r[2]\rAb");
+    EXPECT_EQ(c.find("\xC3\xA0x", 0, 1), 5);
+    EXPECT_EQ(c.find("ab", 0, 1), 12);
+    EXPECT_EQ(c.record_at(12)->record.code, 2);
+    EXPECT_EQ(c.record_at(12)->offset, 0);
+}
