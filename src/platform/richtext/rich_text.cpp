@@ -165,6 +165,17 @@ int32_t RichText::DocHeight() {
     return int32_t(std::ceil(view_->height() - 1e-6)) * kTwipsPerPixel;
 }
 
+int32_t RichText::LineTopAfter(int32_t twips) {
+    sync_width();
+    const double top = view_->line_top_after(px(twips) + 0.5);
+    return top < 0 ? -1 : int32_t(std::lround(top)) * kTwipsPerPixel;
+}
+
+int32_t RichText::LineTopBefore(int32_t twips) {
+    sync_width();
+    return int32_t(std::lround(view_->line_top_before(px(twips) - 0.5))) * kTwipsPerPixel;
+}
+
 bool RichText::DocHeightExceeds(int64_t twips) {
     sync_width();
     const double need = twips / double(kTwipsPerPixel);
