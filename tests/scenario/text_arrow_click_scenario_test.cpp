@@ -16,7 +16,7 @@ bool top_line_whole(platform::RichText& pane) {
     double top = 0, bottom = 0;
     const int32_t pos = pane.view().position_at(1, s + 0.5);
     pane.view().range_extent(pos, pos, top, bottom);
-    return std::lround(top) == std::lround(s);
+    return std::ceil(top - 1e-6) == std::round(s);
 }
 
 struct Pointer {

@@ -48,7 +48,7 @@ TEST(TextPaneScenario, ACardTextScrollsWithItsArrowAndALinkOpensItsCard) {
         double top = 0, bottom = 0;
         const int32_t pos = pane.view().position_at(1, scrolled / 15.0 + 0.5);
         pane.view().range_extent(pos, pos, top, bottom);
-        EXPECT_EQ(std::lround(top) * 15, scrolled);
+        EXPECT_EQ(int(std::ceil(top - 1e-6)) * 15, scrolled);
     }
     EXPECT_EQ(pane.ScrollTop(), scrolled);
     EXPECT_GT(g.main.ascensore[0].Top, thumb_before);

@@ -65,7 +65,7 @@ TEST_F(TextScroll, EachTickStepsOneTextLineAndStopsAtTheEnds) {
         if (pos != 0 && text[pos - 1] != U'\n') continue;
         double top = 0, bottom = 0;
         pane().view().range_extent(pos, pos, top, bottom);
-        tops.push_back(int(std::lround(top)));
+        tops.push_back(int(std::ceil(top - 1e-6)));
     }
     ASSERT_GT(tops.size(), 12u);
     ASSERT_NE(tops[1] % 16, 0) << "a fixture whose lines fall on the grid shows nothing";

@@ -74,7 +74,8 @@ public:
     int32_t ScrollTop();
     void set_ScrollTop(int32_t twips);
     // Scroll offsets that put a displayed line whole at the pane's top, on a
-    // whole pixel: of the first line that starts below `twips`, -1 when none
+    // whole pixel (the first at or below the line's top, so that nothing of the
+    // line above shows): of the first line that starts below `twips`, -1 when none
     // does; of the last line that starts above it, 0 when none does.
     int32_t LineTopAfter(int32_t twips);
     int32_t LineTopBefore(int32_t twips);
