@@ -5,10 +5,12 @@
 namespace forms {
 
 // The in-depth text of a child card: a small modal window with one rich-text
-// view; a click anywhere on it closes it.
+// view in a frame; a click anywhere on it closes it.
 class DepthForm : public platform::Form {
 public:
     DepthForm();
+
+    void paint(cairo_t* cr) override;
 
     platform::RichText testo{"testo"};
 };

@@ -140,6 +140,11 @@ void show_depth_text(Guide& g, const std::string& path) {
     t.Click = [&g] { depth_form::Form_Click(g); };
     f.Click = [&g] { depth_form::Form_Click(g); };
     f.ShowModal();
+    // Back on the card the pointer is no longer over the icon that was clicked:
+    // its caption goes, and the next icon pointed at shows its own afresh.
+    g.main.didascalia.Visible = false;
+    g.main.didascalia.set_Caption("");
+    g.hovered_target = -1;
 }
 
 namespace depth_form {

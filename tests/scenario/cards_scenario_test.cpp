@@ -1,6 +1,7 @@
 // The card kinds of the "Schede" section of the demo title: each opens with
 // its texts, pictures and icons, answers the pointer, and leaves nothing of
 // itself on the next screen.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -287,19 +288,37 @@ TEST(CardsScenario, ChildIconsShowTheirTitlesAndOpenTheInDepthText) {
     // A click opens the child's text in the in-depth window; a click closes it.
     bool shown = false;
     std::string text;
+    uint32_t edge = 0, inside = 0;  // the window's left edge and a point within its margin
     c.s.rt().loop().schedule_in(0.2, [&] {
         shown = g.approfondimento.is_shown();
         text = g.approfondimento.testo.Text();
+        cairo_surface_t* frame = c.s.rt().render();
+        cairo_surface_flush(frame);
+        const auto pixel = [&](int x, int y) {
+            const unsigned char* row = cairo_image_surface_get_data(frame) + y * cairo_image_surface_get_stride(frame);
+            return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
+        };
+        const auto& f = g.approfondimento;
+        const int x = f.Left / kTwips, y = (f.Top + f.Height / 2) / kTwips;
+        edge = pixel(x + 1, y);
+        inside = pixel(x + 10, y);
         depth_form::Form_Click(g);
     });
     main_form::card_icon_Click(g, 3);
     EXPECT_TRUE(shown);
+    EXPECT_EQ(inside, 0xFFFAEBu) << "the window's own colour inside the frame";
+    EXPECT_NE(edge, inside) << "the in-depth window is framed, not a bare rectangle on the card";
     EXPECT_NE(text.find("Malcontenta"), std::string::npos);
     EXPECT_FALSE(g.approfondimento.is_shown());
     EXPECT_TRUE(ends_with(g.card_saved_text, "5621.atx"));
     EXPECT_EQ(g.screen_table[find_screen_row(g, 562)].visited, 1);
     EXPECT_EQ(g.screen_kind, "scheda_testoimg");
     EXPECT_EQ(g.current_code, kInDepth);
+    // The caption of the icons goes with the window; pointing at the same icon shows it again.
+    EXPECT_FALSE(g.main.didascalia.Visible);
+    main_form::card_icon_MouseMove(g, 3, 0, 0, 0, 0);
+    EXPECT_TRUE(g.main.didascalia.Visible);
+    EXPECT_FALSE(g.main.didascalia.Caption.empty());
 }
 
 TEST(CardsScenario, AncestorCardLightsTheItemsOfItsGrandparentsMenu) {

@@ -263,7 +263,7 @@ TEST(MenuKindsScenario, ZoomRollMenuScrollsAndOpensAnItemOfItsWidePicture) {
     EXPECT_FALSE(g.main.scrollup[0].Visible);
     EXPECT_TRUE(g.main.scrolldown[0].Visible);
     EXPECT_TRUE(g.main.fx_roll1.Visible);  // the parent's entry "Coste"
-    EXPECT_EQ(g.main.fx_roll1.Left, g.stage_left + 332 * g.twips_per_pixel_x);
+    EXPECT_EQ(g.main.fx_roll1.Left, g.stage_left + w.s.item_rect(910, 950).x * g.twips_per_pixel_x);
 
     const demo::DemoPoint item = places().zoom_items[1];
     w.hover({item.x, 105 + item.y});
@@ -271,6 +271,16 @@ TEST(MenuKindsScenario, ZoomRollMenuScrollsAndOpensAnItemOfItsWidePicture) {
     EXPECT_TRUE(g.main.roll_zoom.Visible);
     EXPECT_EQ(g.main.didascalia.Caption, "Firenze");
     EXPECT_EQ(g.main.didascalia.Top, g.stage_top + 75 * g.twips_per_pixel_y);
+    // The caption stands clear of the parent menu's items that the page shows.
+    const harness::Rect caption{(g.main.didascalia.Left - g.stage_left) / g.twips_per_pixel_x, 75,
+                                g.main.didascalia.Width / g.twips_per_pixel_x,
+                                g.main.didascalia.Height / g.twips_per_pixel_y};
+    for (int target : harness::menu_targets(w.s.title_dir(), 910)) {
+        const harness::Rect it = w.s.item_rect(910, target);
+        EXPECT_FALSE(caption.x < it.x + it.l && it.x < caption.x + caption.l && caption.y < it.y + it.a &&
+                     it.y < caption.y + caption.a)
+            << "caption over the parent's item " << target;
+    }
     // The lit window lies over the item and passes the pointer on: it stays lit.
     w.hover({item.x + 5, 105 + item.y + 5});
     EXPECT_TRUE(g.main.roll_zoom.Visible);

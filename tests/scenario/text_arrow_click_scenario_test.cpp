@@ -1,11 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/screen_opener.h"
 #include "harness/scenario.h"
 
 namespace {
 
-constexpr int kStep = 16 * 15;  // one step of the arrows, twips
+constexpr int kStep = 16 * 15;  // about one text line, twips
+
+// True when the pane's top edge lies on the top of a displayed line: no half
+// line shows at the top.
+bool top_line_whole(platform::RichText& pane) {
+    const double s = pane.ScrollTop() / 15.0;
+    double top = 0, bottom = 0;
+    const int32_t pos = pane.view().position_at(1, s + 0.5);
+    pane.view().range_extent(pos, pos, top, bottom);
+    return std::ceil(top - 1e-6) == std::round(s);
+}
 
 struct Pointer {
     double x, y;
@@ -31,23 +43,31 @@ TEST(TextArrowClick, AQuickClickScrollsOneStepAndHoldingScrollsMore) {
     // Press and release with no time between them.
     const Pointer d = centre(down);
     s.rt().click(d.x, d.y);
-    EXPECT_EQ(pane.ScrollTop(), kStep);
-    EXPECT_EQ(g.text_scroll[0], kStep);
+    const int32_t one = pane.ScrollTop();
+    EXPECT_GT(one, kStep / 2);
+    EXPECT_LT(one, 2 * kStep);
+    EXPECT_TRUE(top_line_whole(pane));
+    EXPECT_EQ(g.text_scroll[0], one);
     EXPECT_GT(g.main.ascensore[0].Top, thumb_top) << "the thumb follows the text";
     EXPECT_FALSE(g.main.timer_scroll_testo.Enabled()) << "the release stops the repeat";
     s.advance(0.5);
-    EXPECT_EQ(pane.ScrollTop(), kStep) << "nothing more after the release";
+    EXPECT_EQ(pane.ScrollTop(), one) << "nothing more after the release";
 
     // Held for 0.12 s: the step of the press and one per 50 ms tick.
     s.rt().pointer_down(d.x, d.y);
     s.advance(0.12);
     s.rt().pointer_up(d.x, d.y);
-    EXPECT_EQ(pane.ScrollTop(), 4 * kStep);
+    const int32_t four = pane.ScrollTop();
+    EXPECT_GT(four, 3 * kStep);
+    EXPECT_LT(four, 5 * kStep);
+    EXPECT_TRUE(top_line_whole(pane)) << "after the steps of a hold too";
 
     // The up arrow works the same way; at the top a click changes nothing.
     const Pointer u = centre(up);
     s.rt().click(u.x, u.y);
-    EXPECT_EQ(pane.ScrollTop(), 3 * kStep);
+    EXPECT_LT(pane.ScrollTop(), four);
+    EXPECT_GT(pane.ScrollTop(), one);
+    EXPECT_TRUE(top_line_whole(pane));
     for (int k = 0; k < 5; ++k) s.rt().click(u.x, u.y);
     EXPECT_EQ(pane.ScrollTop(), 0);
     EXPECT_EQ(g.text_scroll[0], 0);

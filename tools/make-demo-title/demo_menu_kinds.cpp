@@ -30,15 +30,17 @@ const std::vector<DemoScreen> kMenuKindScreens = {
 
 // ---- Places (stage pixels) ----
 
-// 910: a row of items under the title band; each names itself in a caption below.
+// 910: a row of items under the title band; each names itself in a caption below. The row
+// leaves the band's left end free: on 950, which shows this row as its parent menu, the caption
+// of a hovered picture stands at (8, 75).
 struct Item {
     int salto, x, y, l, a;
     const char* label;
 };
-const Item kNorollItems[] = {{101, 24, 76, 140, 26, "Roma"},
-                             {102, 178, 76, 140, 26, "Firenze"},
-                             {950, 332, 76, 140, 26, "Coste"},
-                             {55555, 486, 76, 100, 26, "Il mondo"}};
+const Item kNorollItems[] = {{101, 132, 76, 118, 26, "Roma"},
+                             {102, 258, 76, 118, 26, "Firenze"},
+                             {950, 384, 76, 118, 26, "Coste"},
+                             {55555, 510, 76, 100, 26, "Il mondo"}};
 // 912: icons with their caption boxes to the right.
 const Item kGabbiaIcons[] = {
     {201, 60, 120, 64, 64, "Napoli"}, {202, 60, 220, 64, 64, "Amalfi"}, {203, 60, 320, 64, 64, "Sicilia"}};
