@@ -191,6 +191,20 @@ std::vector<int> menu_targets(const std::string& title_dir, int menu_code) {
     return out;
 }
 
+Point bare_point(Scenario& s) {
+    Guide& g = s.g();
+    for (int y = 120; y < 440; y += 7)
+        for (int x = 40; x < 600; x += 7)
+            if (s.rt().control_at((g.stage_left / 15.0) + x, (g.stage_top / 15.0) + y) == &g.main) return {x, y};
+    ADD_FAILURE() << "no bare window on " << g.screen_kind;
+    return {0, 0};
+}
+
+Point inside(const Guide& g, const platform::Control& c, int dx, int dy) {
+    return {static_cast<int>(c.form_x_px() - g.stage_left / 15.0) + dx,
+            static_cast<int>(c.form_y_px() - g.stage_top / 15.0) + dy};
+}
+
 Scenario::Scenario(const std::string& title_dir, platform::RuntimeOptions opts)
     // The guide writes its index state into the title's data folder: a
     // Scenario on the shared demo title runs on a copy of it.

@@ -68,6 +68,13 @@ Rect hot_spot_rect(const std::string& title_dir, HotSpots table, int menu_code, 
 // The targets of a screen's items in the order the title lists them.
 std::vector<int> menu_targets(const std::string& title_dir, int menu_code);
 
+class Scenario;
+// A stage point where the pointer meets the bare window, away from the edges
+// (a test fails when the screen has none).
+Point bare_point(Scenario& s);
+// A stage point inside a control, `dx`, `dy` pixels from its top-left corner.
+Point inside(const Guide& g, const platform::Control& c, int dx, int dy);
+
 // The engine on a title folder, headless: offscreen video, dummy audio, a
 // virtual clock. Positions are stage pixels, as a title maker reads them.
 class Scenario {

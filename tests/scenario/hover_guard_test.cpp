@@ -13,21 +13,8 @@ namespace {
 
 constexpr int kDefault = 0, kHand = 1, kText = 4;
 
-// A stage point where the pointer meets the bare window, away from the edges.
-harness::Point bare_point(harness::Scenario& s) {
-    Guide& g = s.g();
-    for (int y = 120; y < 440; y += 7)
-        for (int x = 40; x < 600; x += 7)
-            if (s.rt().control_at((g.stage_left / 15.0) + x, (g.stage_top / 15.0) + y) == &g.main) return {x, y};
-    ADD_FAILURE() << "no bare window on " << g.screen_kind;
-    return {0, 0};
-}
-
-// A stage point inside a control, `dx`, `dy` pixels from its top-left corner.
-harness::Point inside(const Guide& g, const platform::Control& c, int dx, int dy) {
-    return {static_cast<int>(c.form_x_px() - g.stage_left / 15.0) + dx,
-            static_cast<int>(c.form_y_px() - g.stage_top / 15.0) + dy};
-}
+using harness::bare_point;
+using harness::inside;
 
 }  // namespace
 
