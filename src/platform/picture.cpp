@@ -91,6 +91,27 @@ bool png_size(SDL_RWops* rw, Sint64 at, int64_t& w, int64_t& h) {
     return true;
 }
 
+// Whether every chunk of a PNG lies inside the file and the image data is
+// there. SDL_image ignores short reads: past the end libpng sees its last
+// chunk header again and again, so a chunk claiming 2 GB past a small file's
+// end has it allocate for it or checksum gigabytes of nothing, and a file that
+// stops before its image data keeps it reading for ever.
+bool png_chunks_inside(SDL_RWops* rw) {
+    Sint64 size = SDL_RWsize(rw);
+    Sint64 at = 8;
+    bool image_data = false;
+    unsigned char b[8];
+    while (at + 8 <= size) {
+        if (!read_at(rw, at, b, sizeof b)) return false;
+        uint32_t length = be32(b);
+        if (length > 0x7FFFFFFFu || at + 12 + Sint64(length) > size) return false;
+        if (std::memcmp(b + 4, "IEND", 4) == 0) return true;
+        if (std::memcmp(b + 4, "IDAT", 4) == 0) image_data = true;
+        at += 12 + Sint64(length);
+    }
+    return image_data;
+}
+
 // The size a JPEG claims, from its first start-of-frame segment.
 bool jpeg_size(SDL_RWops* rw, int64_t& w, int64_t& h) {
     unsigned char b[9];
@@ -189,6 +210,11 @@ Picture decode(SDL_RWops* rw, int* error, PictureBounds bounds) {
         SDL_RWclose(rw);
         // A picture too large to hold is treated as a missing one.
         if (error) *error = loader ? kLoadNotFound : kLoadBadFormat;
+        return nullptr;
+    }
+    if (loader == IMG_LoadPNG_RW && !png_chunks_inside(rw)) {
+        SDL_RWclose(rw);
+        if (error) *error = kLoadBadFormat;
         return nullptr;
     }
     SDL_RWseek(rw, 0, RW_SEEK_SET);

@@ -93,6 +93,15 @@ Bytes png(uint32_t width, uint32_t height) {
     return b;
 }
 
+// A small PNG whose next chunk, of the given type, claims 2 GB past the file's end.
+Bytes png_with_endless_chunk(const char* type) {
+    Bytes b = png(2, 2);
+    put_be32(b, 0x7FFFFFF0u);
+    put_text(b, type);
+    b.insert(b.end(), 100, 'x');
+    return b;
+}
+
 // A JPEG start and a baseline frame header claiming width x height.
 Bytes jpeg(unsigned width, unsigned height) {
     Bytes b = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 8};
@@ -189,6 +198,20 @@ TEST(HostilePictures, HeadersClaimingHugeSizesReadAsMissingFiles) {
         {"PNG 16,384 x 4,096", png(16384, 4096), platform::kLoadNotFound},
         {"BMP 4,097 x 1,024 (over 4 megapixels)", bmp(4097, 1024), platform::kLoadNotFound},
         {"JPEG 65,535 x 65,535", jpeg(65535, 65535), platform::kLoadNotFound},
+        // libpng would allocate 2 GB for the text, or checksum 2 GB of nothing.
+        {"PNG with a text chunk running 2 GB past its end", png_with_endless_chunk("tEXt"), platform::kLoadBadFormat},
+        {"PNG with an unknown chunk running 2 GB past its end", png_with_endless_chunk("abCd"),
+         platform::kLoadBadFormat},
+        // Past its end libpng would read the text chunk's header for ever.
+        {"PNG ending after a text chunk, before any image data",
+         [] {
+             Bytes b = png(2, 2);
+             put_be32(b, 3);
+             put_text(b, "tEXt");
+             b.insert(b.end(), {'a', 0, 'b', 0, 0, 0, 0});
+             return b;
+         }(),
+         platform::kLoadBadFormat},
         {"BMP 2 x 1 with its pixels", bmp(2, 1), platform::kLoadOk},
         {"a GIF named .bmp", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'}, platform::kLoadBadFormat},
     };
