@@ -5,6 +5,8 @@
 #   platform/ includes nothing of ours outside itself
 #   forms/    includes only platform/
 #   engine/   includes no header of menus/, text/, pictures/ or media/
+# The demo generator beside src/ (tools/make-demo-title) is held to the same
+# constants and may use only the platform, the schema and the names.
 set -u
 src="${1:-$(dirname "$0")/../../src}"
 fail=0
@@ -29,16 +31,44 @@ fi
 
 # Every screen kind and layout key is written through engine/screen_names.h.
 names="$src/engine/screen_names.h"
-while read -r value; do
-    hits=$(grep -rnF --include='*.cpp' --include='*.h' "\"$value\"" "$src" | grep -v "^$names:" |
+common='testo|lista|video|menu|slide|indice|album|panorama|mappa|mondo|help'
+literals() {  # value, folder: the value written in quotes outside a comment
+    grep -rnF --include='*.cpp' --include='*.h' "\"$1\"" "$2" | grep -v "^$names:" |
         grep -vE 'schema\.cpp|loaders\.cpp|ini_settings\.cpp|main_form\.h' |
-        awk -v q="\"$value\"" '{ code = $0; sub(/^[^:]+:[0-9]+:/, "", code); sub(/\/\/.*/, "", code); if (index(code, q)) print }')
+        awk -v q="\"$1\"" '{ code = $0; sub(/^[^:]+:[0-9]+:/, "", code); sub(/\/\/.*/, "", code); if (index(code, q)) print }'
+}
+while read -r value; do
+    hits=$(literals "$value" "$src")
     if [ -n "$hits" ]; then
         echo "$hits"
         echo "  ^ \"$value\" is a screen kind or layout key: use its constant from engine/screen_names.h"
         fail=1
     fi
-done < <(grep -oE '\[\] = "[^"]+"' "$names" | sed -E 's/\[\] = "(.*)"/\1/' | grep -vxE 'testo|lista|video|menu|slide|indice|album|panorama|mappa|mondo|help')
+done < <(grep -oE '\[\] = "[^"]+"' "$names" | sed -E 's/\[\] = "(.*)"/\1/' | grep -vxE "$common")
+
+# The demo generator writes the layout keys of its screens through the same
+# constants, and uses only the lowest pieces of the engine: the platform, the
+# schema of the title's database and the names.
+demo="$src/../tools/make-demo-title"
+if [ -d "$demo" ]; then
+    while IFS=: read -r file line inc; do
+        [[ "$inc" =~ ^(demo_[a-z_]+\.h|corpus_writer\.h|platform/.+|startup/schema\.h|engine/screen_names\.h)$ ]] &&
+            continue
+        echo "$file:$line: includes \"$inc\": the demo generator uses only platform/, the schema and the names"
+        fail=1
+    done < <(quoted_includes $(find "$demo" -name '*.h' -o -name '*.cpp'))
+    keys=$(sed -n '/^namespace layout/,/^}/p' "$names" | grep -oE '\[\] = "[^"]+"' |
+        sed -E 's/\[\] = (".*")/\1/' | grep -vxE "\"($common)\"")
+    hits=$(grep -rnF --include='*.cpp' --include='*.h' -f <(echo "$keys") "$demo" |
+        awk 'NR == FNR { key[$0]; next }
+             { code = $0; sub(/^[^:]+:[0-9]+:/, "", code); sub(/\/\/.*/, "", code)
+               for (k in key) if (index(code, k)) { print; break } }' <(echo "$keys") -)
+    if [ -n "$hits" ]; then
+        echo "$hits"
+        echo "  ^ a layout key written as a string: use its constant from engine/screen_names.h"
+        fail=1
+    fi
+fi
 
 # The engine names only the kinds it registers itself. It reaches the others
 # through the hooks their owners register; the routing tables of

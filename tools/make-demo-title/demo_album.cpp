@@ -18,6 +18,7 @@
 #include "demo_pictures.h"
 #include "demo_shows.h"
 #include "demo_sql.h"
+#include "engine/screen_names.h"
 #include "platform/picture.h"
 
 namespace demo {
@@ -200,14 +201,14 @@ const std::vector<WindowShow>& window_shows() {
         {kWindowShowCard,
          "borghi",
          "Borghi d'Italia",
-         "slide+img+icone",
+         layout::slide_img_icone,
          3,
          "Borghi d'Italia. Paesi di pietra sulle colline.",
          {"Borghi d'Italia", "Civita di Bagnoregio", "Castelmezzano"}},
         {kWindowShowBack,
          "piccoleisole",
          "Piccole isole",
-         "mezzoslide+menunoroll+dida",
+         layout::mezzoslide_menunoroll_dida,
          4,
          "Piccole isole. Ponza, Lipari e Favignana.",
          {"Piccole isole", "Ponza", "Lipari", "Favignana"}},

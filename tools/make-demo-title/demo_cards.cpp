@@ -13,6 +13,7 @@
 #include "demo_database.h"
 #include "demo_pictures.h"
 #include "demo_sql.h"
+#include "engine/screen_names.h"
 #include "platform/picture.h"
 
 namespace demo {
@@ -36,42 +37,42 @@ struct CardRow {
 // menu "Mostre in viaggio".
 constexpr int kShowsMenu = 400;
 const std::vector<CardRow> kRows = {
-    {kSection, "schede", "Schede", 0, "menurighe", 4},
-    {kTales, "racconti", "Voci e racconti", kSection, "menurighe", 1},
-    {kQuotations, "voci", "Voci di Napoli", kTales, "testo+img+citazioni", 1},
-    {kNarrated, "duomo", "Il Duomo raccontato", kTales, "testo+img+audio", 2},
-    {kList, "musei", "Elenco dei musei", kSection, "lista", 3},
-    {kFourTexts, "sguardi", "Quattro sguardi", kSection, "testomultiplo", 4},
-    {kStripMenu, "botteghe", "Mercati e piazze", kSection, "menurighe", 5},
-    {kStripGroup, "mercati", "Mercati di Toscana", kStripMenu, "testo+icone+lista", 1},
-    {kInDepth, "ville", "Ville venete", kSection, "testo+img+approfondimento", 6},
-    {kMenuPicture, "piazze", "Piazze d'Italia", kStripMenu, "slide+img+icone", 7},
-    {kDouble, "canova", "Canova", kShowsMenu, "slide+testodoppio+img", 3},
-    {kDoubleOther, "tiziano", "Tiziano", kShowsMenu, "slide+testodoppio+img", 4},
-    {kIconText, "palio", "Il Palio di Siena", kShowsMenu, "slide+testo+icone", 5},
+    {kSection, "schede", "Schede", 0, layout::menurighe, 4},
+    {kTales, "racconti", "Voci e racconti", kSection, layout::menurighe, 1},
+    {kQuotations, "voci", "Voci di Napoli", kTales, layout::testo_img_citazioni, 1},
+    {kNarrated, "duomo", "Il Duomo raccontato", kTales, layout::testo_img_audio, 2},
+    {kList, "musei", "Elenco dei musei", kSection, layout::lista, 3},
+    {kFourTexts, "sguardi", "Quattro sguardi", kSection, layout::testomultiplo, 4},
+    {kStripMenu, "botteghe", "Mercati e piazze", kSection, layout::menurighe, 5},
+    {kStripGroup, "mercati", "Mercati di Toscana", kStripMenu, layout::testo_icone_lista, 1},
+    {kInDepth, "ville", "Ville venete", kSection, layout::testo_img_approfondimento, 6},
+    {kMenuPicture, "piazze", "Piazze d'Italia", kStripMenu, layout::slide_img_icone, 7},
+    {kDouble, "canova", "Canova", kShowsMenu, layout::slide_testodoppio_img, 3},
+    {kDoubleOther, "tiziano", "Tiziano", kShowsMenu, layout::slide_testodoppio_img, 4},
+    {kIconText, "palio", "Il Palio di Siena", kShowsMenu, layout::slide_testo_icone, 5},
     // The list card's cards: more than its list shows at once, so that it scrolls.
-    {531, "uffizi", "Gli Uffizi", kList, "testo+lista", 1},
-    {532, "brera", "Pinacoteca di Brera", kList, "testo+lista", 2},
-    {533, "egizio", "Museo Egizio", kList, "testo+lista", 3},
-    {534, "vaticani", "Musei Vaticani", kList, "testo+lista", 4},
-    {535, "borghese", "Galleria Borghese", kList, "testo+lista", 5},
-    {536, "capodimonte", "Museo di Capodimonte", kList, "testo+lista", 6},
-    {537, "accademia", "Gallerie dell'Accademia", kList, "testo+lista", 7},
-    {538, "bargello", "Museo del Bargello", kList, "testo+lista", 8},
-    {539, "pitti", "Palazzo Pitti", kList, "testo+lista", 9},
-    {540, "capitolini", "Musei Capitolini", kList, "testo+lista", 10},
-    {541, "archeologico", "Museo Archeologico di Napoli", kList, "testo+lista", 11},
-    {542, "sabauda", "Galleria Sabauda", kList, "testo+lista", 12},
-    {543, "ducale", "Palazzo Ducale di Urbino", kList, "testo+lista", 13},
-    {544, "guggenheim", "Collezione Guggenheim", kList, "testo+lista", 14},
-    {545, "scienza", "Museo della Scienza", kList, "testo+lista", 15},
-    {551, "sanlorenzo", "San Lorenzo", kStripGroup, "testo+icone+lista", 1},
-    {552, "lucca", "Lucca", kStripGroup, "testo+icone+lista", 2},
-    {553, "arezzo", "Arezzo", kStripGroup, "testo+icone+lista", 3},
-    {561, "rotonda", "La Rotonda", kInDepth, "testo+img", 1},
-    {562, "malcontenta", "La Malcontenta", kInDepth, "testo+img", 2},
-    {563, "maser", "Villa Barbaro", kInDepth, "testo+img", 3},
-    {kAncestorCard, "brenta", "La Riviera del Brenta", kInDepth, "testo+menupadre", 4},
+    {531, "uffizi", "Gli Uffizi", kList, layout::testo_lista, 1},
+    {532, "brera", "Pinacoteca di Brera", kList, layout::testo_lista, 2},
+    {533, "egizio", "Museo Egizio", kList, layout::testo_lista, 3},
+    {534, "vaticani", "Musei Vaticani", kList, layout::testo_lista, 4},
+    {535, "borghese", "Galleria Borghese", kList, layout::testo_lista, 5},
+    {536, "capodimonte", "Museo di Capodimonte", kList, layout::testo_lista, 6},
+    {537, "accademia", "Gallerie dell'Accademia", kList, layout::testo_lista, 7},
+    {538, "bargello", "Museo del Bargello", kList, layout::testo_lista, 8},
+    {539, "pitti", "Palazzo Pitti", kList, layout::testo_lista, 9},
+    {540, "capitolini", "Musei Capitolini", kList, layout::testo_lista, 10},
+    {541, "archeologico", "Museo Archeologico di Napoli", kList, layout::testo_lista, 11},
+    {542, "sabauda", "Galleria Sabauda", kList, layout::testo_lista, 12},
+    {543, "ducale", "Palazzo Ducale di Urbino", kList, layout::testo_lista, 13},
+    {544, "guggenheim", "Collezione Guggenheim", kList, layout::testo_lista, 14},
+    {545, "scienza", "Museo della Scienza", kList, layout::testo_lista, 15},
+    {551, "sanlorenzo", "San Lorenzo", kStripGroup, layout::testo_icone_lista, 1},
+    {552, "lucca", "Lucca", kStripGroup, layout::testo_icone_lista, 2},
+    {553, "arezzo", "Arezzo", kStripGroup, layout::testo_icone_lista, 3},
+    {561, "rotonda", "La Rotonda", kInDepth, layout::testo_img, 1},
+    {562, "malcontenta", "La Malcontenta", kInDepth, layout::testo_img, 2},
+    {563, "maser", "Villa Barbaro", kInDepth, layout::testo_img, 3},
+    {kAncestorCard, "brenta", "La Riviera del Brenta", kInDepth, layout::testo_menupadre, 4},
 };
 
 struct Text {
@@ -429,7 +430,7 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
     // in place of the menu's picture; the bar shows the card's commands.
     if (cairo_surface_t* s = load_copy(sfondi + "schede_sfd.bmp")) {
         cairo_t* cr = cairo_create(s);
-        command_band(cr, card_bar("testo+menupadre"), false);
+        command_band(cr, card_bar(layout::testo_menupadre), false);
         rounded(cr, 232, 96, 394, 352, 8);
         cairo_set_source_rgb(cr, 0.996, 0.973, 0.918);
         cairo_fill_preserve(cr);
@@ -479,7 +480,7 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
     // The list card and the four-text card keep the labels of the menu they are opened from: their
     // pages, copied from card pages, show the menu's bar.
     for (const auto& [page, tipo] :
-         {std::pair{"musei_lst.bmp", "lista"}, std::pair{"sguardi_sch.bmp", "testomultiplo"}})
+         {std::pair{"musei_lst.bmp", layout::lista}, std::pair{"sguardi_sch.bmp", layout::testomultiplo}})
         if (!repaint(
                 sfondi + page, [tipo = tipo](cairo_t* cr) { command_band(cr, card_bar(tipo)); }, error))
             return false;

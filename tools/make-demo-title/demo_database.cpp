@@ -7,6 +7,7 @@
 #include "demo_menu_kinds.h"
 #include "demo_panorama_screens.h"
 #include "demo_shows.h"
+#include "engine/screen_names.h"
 #include "startup/schema.h"
 
 namespace demo {
@@ -17,33 +18,33 @@ namespace {
 
 // The main menu (code 0) has no row; its items are the screens whose padre is 0.
 const std::vector<DemoScreen> kScreens = {
-    {100, "citta", "Città d'arte", 0, "menurighe", 0, 1, ""},
-    {101, "roma", "Roma", 100, "testo+img", 1, 1,
+    {100, "citta", "Città d'arte", 0, layout::menurighe, 0, 1, ""},
+    {101, "roma", "Roma", 100, layout::testo_img, 1, 1,
      "Roma, la città eterna, conserva in pochi chilometri quadrati ventotto secoli di storia: il Colosseo e i "
      "Fori Imperiali, il Pantheon, le basiliche e le piazze barocche di Bernini e Borromini."},
-    {102, "firenze", "Firenze", 100, "testo+img", 1, 2,
+    {102, "firenze", "Firenze", 100, layout::testo_img, 1, 2,
      "Culla del Rinascimento, Firenze si raccoglie intorno alla cupola del Brunelleschi. Gli Uffizi, Ponte "
      "Vecchio e Palazzo Pitti raccontano la città dei Medici."},
-    {103, "venezia", "Venezia", 100, "testo+img", 1, 3,
+    {103, "venezia", "Venezia", 100, layout::testo_img, 1, 3,
      "Costruita su centodiciotto isole della laguna, Venezia si visita a piedi e in vaporetto: piazza San "
      "Marco, il Canal Grande, Rialto e le isole di Murano e Burano."},
-    {200, "sud", "Il Sud e le isole", 0, "menuroll", 0, 2, ""},
-    {201, "napoli", "Napoli", 200, "testo+img", 1, 1,
+    {200, "sud", "Il Sud e le isole", 0, layout::menuroll, 0, 2, ""},
+    {201, "napoli", "Napoli", 200, layout::testo_img, 1, 1,
      "Napoli guarda il Vesuvio dal suo golfo. Spaccanapoli, il Museo Archeologico e la pizza nata nei suoi "
      "vicoli ne fanno una città unica."},
-    {202, "amalfi", "Costiera amalfitana", 200, "testo+img", 1, 2,
+    {202, "amalfi", "Costiera amalfitana", 200, layout::testo_img, 1, 2,
      "Da Positano a Vietri sul Mare la strada corre a picco sul mare tra limoni, terrazze e borghi colorati: "
      "Amalfi, Ravello, Praiano."},
-    {203, "sicilia", "Sicilia", 200, "testo+img", 1, 3,
+    {203, "sicilia", "Sicilia", 200, layout::testo_img, 1, 3,
      "La più grande isola del Mediterraneo unisce i templi greci di Agrigento, i mosaici di Monreale, l'Etna "
      "e il barocco di Noto."},
-    {300, "italia", "Carta d'Italia", 0, "mappa", 0, 3, ""},
-    {301, "milano", "Milano", 300, "testo+img", 1, 1,
+    {300, "italia", "Carta d'Italia", 0, layout::mappa, 0, 3, ""},
+    {301, "milano", "Milano", 300, layout::testo_img, 1, 1,
      "Milano, capitale della moda e del design, custodisce il Duomo gotico, la Scala e il Cenacolo di "
      "Leonardo."},
-    {302, "bologna", "Bologna", 300, "testo+img", 1, 2,
+    {302, "bologna", "Bologna", 300, layout::testo_img, 1, 2,
      "Bologna la dotta, la grassa, la rossa: i portici, le due torri e la più antica università d'Europa."},
-    {303, "bari", "Bari", 300, "testo+img", 1, 3,
+    {303, "bari", "Bari", 300, layout::testo_img, 1, 3,
      "Bari vecchia si stringe intorno alla basilica di San Nicola, sul mare Adriatico della Puglia."},
 };
 

@@ -9,6 +9,7 @@
 
 #include "demo_pictures.h"
 #include "demo_sql.h"
+#include "engine/screen_names.h"
 #include "platform/hot_spot_map.h"
 
 namespace demo {
@@ -18,14 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<DemoScreen> kMenuKindScreens = {
-    {900, "altri", "Altri menu", 0, "menurighe", 0, 9, ""},
-    {910, "borghi", "Citt\u00e0 in breve", 900, "menunoroll+dida", 0, 1, ""},
-    {912, "dispensa", "La dispensa", 900, "slideaudio+menunoroll+didagabbia", 0, 2, ""},
-    {920, "laghi", "Laghi", 900, "menunoroll+menuroll+animazione", 0, 3, ""},
-    {930, "sapori", "Sapori", 900, "menuicone", 0, 4, ""},
-    {940, "isole", "Il Sud in cartolina", 900, "Brund+mappamenuicone", 0, 5, ""},
-    {950, "coste", "Coste", 910, "menu+zoomroll", 0, 1, ""},
-    {960, "dolomiti", "Dolomiti", 920, "menudoppio+testo", 0, 1, ""},
+    {900, "altri", "Altri menu", 0, layout::menurighe, 0, 9, ""},
+    {910, "borghi", "Citt\u00e0 in breve", 900, layout::menunoroll_dida, 0, 1, ""},
+    {912, "dispensa", "La dispensa", 900, layout::slideaudio_menunoroll_didagabbia, 0, 2, ""},
+    {920, "laghi", "Laghi", 900, layout::menunoroll_menuroll_animazione, 0, 3, ""},
+    {930, "sapori", "Sapori", 900, layout::menuicone, 0, 4, ""},
+    {940, "isole", "Il Sud in cartolina", 900, layout::Brund_mappamenuicone, 0, 5, ""},
+    {950, "coste", "Coste", 910, layout::menu_zoomroll, 0, 1, ""},
+    {960, "dolomiti", "Dolomiti", 920, layout::menudoppio_testo, 0, 1, ""},
 };
 
 // ---- Places (stage pixels) ----

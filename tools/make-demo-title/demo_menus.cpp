@@ -5,6 +5,7 @@
 
 #include "demo_pictures.h"
 #include "demo_sql.h"
+#include "engine/screen_names.h"
 
 namespace demo {
 
@@ -38,7 +39,9 @@ bool insert(sqlite3* db, const std::string& sql, const std::vector<long long>& v
 // The items of a menu stand in a column on the right of its background.
 constexpr int kItemsX = 372, kItemsTop = 128, kItemsBottom = 440, kItemWidth = 240, kItemHeight = 40, kItemStep = 50;
 
-bool is_map(const std::string& tipo) { return tipo.rfind("mappa", 0) == 0 || tipo.rfind("slideaudio+mappa", 0) == 0; }
+bool is_map(const std::string& tipo) {
+    return tipo.rfind(layout::mappa, 0) == 0 || tipo.rfind(layout::slideaudio_mappa, 0) == 0;
+}
 
 }  // namespace
 
@@ -69,7 +72,7 @@ bool write_demo_menus(sqlite3* db, std::string& error) {
     // Items of the main menu (code 0: the top-level screens) and of every menu row (its children).
     std::vector<std::pair<int, std::vector<int>>> menus = {{0, {}}};
     for (const Row& r : rows)
-        if (r.codice > 0 && r.tipo.rfind("menu", 0) == 0) menus.push_back({r.codice, {}});
+        if (r.codice > 0 && r.tipo.rfind(layout::menu, 0) == 0) menus.push_back({r.codice, {}});
     for (auto& [code, items] : menus)
         for (const Row& r : rows)
             if (r.padre == code && r.codice > 0 && r.codice != code && items.size() < 7) items.push_back(r.codice);

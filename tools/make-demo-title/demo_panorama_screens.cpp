@@ -2,15 +2,16 @@
 
 #include "demo_panorama.h"
 #include "demo_pictures.h"
+#include "engine/screen_names.h"
 #include "platform/picture.h"
 
 namespace demo {
 
 const std::vector<DemoScreen>& demo_panorama_screens() {
     static const std::vector<DemoScreen> screens = {
-        {kPanoramaMenuCode, "panorami", "Panorami", 0, "menuroll", 0, 4, ""},
-        {kPiazzaCode, kPanoramaPiazza, "Piazza del borgo", kPanoramaMenuCode, "panorama+menu", 0, 1, ""},
-        {kCollineCode, kPanoramaColline, "Colline", kPanoramaMenuCode, "slide+panorama", 0, 2, ""},
+        {kPanoramaMenuCode, "panorami", "Panorami", 0, layout::menuroll, 0, 4, ""},
+        {kPiazzaCode, kPanoramaPiazza, "Piazza del borgo", kPanoramaMenuCode, layout::panorama_menu, 0, 1, ""},
+        {kCollineCode, kPanoramaColline, "Colline", kPanoramaMenuCode, layout::slide_panorama, 0, 2, ""},
     };
     return screens;
 }

@@ -13,6 +13,7 @@
 #include "demo_database.h"
 #include "demo_files.h"
 #include "demo_index_screen.h"
+#include "engine/screen_names.h"
 #include "platform/hot_spot_map.h"
 
 namespace demo {
@@ -545,7 +546,9 @@ bool write_main_menu(sqlite3* db, const std::map<int, ScreenInfo>& screens, bool
     return ok;
 }
 
-bool is_map(const std::string& tipo) { return tipo.rfind("mappa", 0) == 0 || tipo.rfind("slideaudio+mappa", 0) == 0; }
+bool is_map(const std::string& tipo) {
+    return tipo.rfind(layout::mappa, 0) == 0 || tipo.rfind(layout::slideaudio_mappa, 0) == 0;
+}
 bool is_card(const std::string& tipo) {
     return tipo.find("scheda") != std::string::npos || tipo.find("testo") != std::string::npos;
 }
@@ -583,11 +586,11 @@ bool write_children_card_page(const ScreenInfo& s, const std::map<int, ScreenInf
         // The cards leaf through their siblings in the sequence: without one, no arrows.
         has_sequence = has_sequence || child.scorrimento == 1;
         if (!shows_parent_card_page(child.tipo)) continue;
-        if (child.tipo == "testo+img+lista" || child.tipo == "testo+lista")
+        if (child.tipo == layout::testo_img_lista || child.tipo == layout::testo_lista)
             sheet = CardSheet::BesideNarrowList;
-        else if (child.tipo == "testo+icone+lista" && sheet != CardSheet::BesideNarrowList)
+        else if (child.tipo == layout::testo_icone_lista && sheet != CardSheet::BesideNarrowList)
             sheet = CardSheet::BesideList;
-        else if (child.tipo == "testo+img+approfondimento" && sheet == CardSheet::Full)
+        else if (child.tipo == layout::testo_img_approfondimento && sheet == CardSheet::Full)
             sheet = CardSheet::UnderIcons;
         if (on_page && keeps_menu_labels != (card_bar(child.tipo) == BarScreen::CardAfterMenu)) {
             error = s.prefisso + "_sch.bmp is shown by cards with different command bars";
@@ -704,7 +707,7 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
         frame(cr, 90, 110, 460, 310);
         landscape(cr, 90, 110, 460, 310);
     }
-    command_band(cr, !rows.empty()     ? (s.tipo == "menudoppio+testo" ? BarScreen::MenuWithText : BarScreen::Menu)
+    command_band(cr, !rows.empty() ? (s.tipo == layout::menudoppio_testo ? BarScreen::MenuWithText : BarScreen::Menu)
                      : is_card(s.tipo) ? card_bar(s.tipo)
                                        : BarScreen::Menu);
     cairo_destroy(cr);
@@ -936,20 +939,21 @@ void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate) {
 }
 
 BarScreen card_bar(const std::string& tipo) {
-    static const char* const kKeepMenuLabels[] = {"testo+img+citazioni", "testo+img+audio",       "lista",
-                                                  "testomultiplo",       "slide+testodoppio+img", "slide+testo+icone"};
+    static const char* const kKeepMenuLabels[] = {
+        layout::testo_img_citazioni, layout::testo_img_audio,       layout::lista,
+        layout::testomultiplo,       layout::slide_testodoppio_img, layout::slide_testo_icone};
     for (const char* k : kKeepMenuLabels)
         if (tipo == k) return BarScreen::CardAfterMenu;
     return BarScreen::Card;
 }
 
 bool shows_parent_card_page(const std::string& tipo) {
-    if (tipo == "slide+testounico+img+sfd") return true;  // its "+sfd" notwithstanding
+    if (tipo == layout::slide_testounico_img_sfd) return true;  // its "+sfd" notwithstanding
     // The cards on a page of their own ("_sch.bmp" of the card, "_lst.bmp"), on a menu's page
     // ("_sfd.bmp") or on an ancestor's picture.
     static const char* const kElsewhere[] = {
-        "lista",           "slideaudio+lista", "testomultiplo",   "slide+testo+icone",
-        "slide+img+icone", "testo+menupadre",  "video+testopadre"};
+        layout::lista,           layout::slideaudio_lista, layout::testomultiplo,   layout::slide_testo_icone,
+        layout::slide_img_icone, layout::testo_menupadre,  layout::video_testopadre};
     for (const char* k : kElsewhere)
         if (tipo == k) return false;
     const std::string sfd = "+sfd";

@@ -11,6 +11,7 @@
 #include "demo_audio.h"
 #include "demo_pictures.h"
 #include "demo_sql.h"
+#include "engine/screen_names.h"
 
 namespace demo {
 
@@ -21,12 +22,12 @@ namespace fs = std::filesystem;
 constexpr int kMostre = 400, kPompei = 401, kDolomiti = 402, kCortina = 403;
 
 const std::vector<DemoScreen> kShowScreens = {
-    {kMostre, "mostre", "Mostre in viaggio", 0, "slideaudio+menu", 0, 4, ""},
-    {kPompei, "pompei", "Pompei", kMostre, "slide+testo+img+sfd", 0, 1,
+    {kMostre, "mostre", "Mostre in viaggio", 0, layout::slideaudio_menu, 0, 4, ""},
+    {kPompei, "pompei", "Pompei", kMostre, layout::slide_testo_img_sfd, 0, 1,
      "Sepolta dall'eruzione del Vesuvio nel 79 dopo Cristo, Pompei restituisce una città romana intera: il Foro, "
      "le terme, le botteghe e le case affrescate della Via dell'Abbondanza."},
-    {kDolomiti, "montagne", "Le Dolomiti", kMostre, "slide+menu", 0, 2, ""},
-    {kCortina, "cortina", "Cortina d'Ampezzo", kDolomiti, "testo+img", 0, 1,
+    {kDolomiti, "montagne", "Le Dolomiti", kMostre, layout::slide_menu, 0, 2, ""},
+    {kCortina, "cortina", "Cortina d'Ampezzo", kDolomiti, layout::testo_img, 0, 1,
      "Regina delle Dolomiti, Cortina d'Ampezzo si apre in una conca tra le Tofane, il Cristallo e il Sorapiss: "
      "d'inverno piste da sci, d'estate sentieri e rifugi."},
 };

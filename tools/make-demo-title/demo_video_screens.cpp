@@ -11,6 +11,7 @@
 #include "demo_pictures.h"
 #include "demo_sql.h"
 #include "demo_video.h"
+#include "engine/screen_names.h"
 #include "platform/picture.h"
 
 namespace demo {
@@ -18,28 +19,28 @@ namespace demo {
 namespace {
 
 const DemoScreen kScreens[] = {
-    {kVideoMenuCode, "filmati", "Video", 900, "menurighe", 0, 6, ""},
-    {kVideoCardCode, "clip_a", "Il Colosseo in video", kVideoMenuCode, "video", 0, 1, ""},
-    {kVideoButtonsCode, "clip_b", "Video con i pulsanti", kVideoMenuCode, "video+pulsanti", 0, 2, ""},
-    {kVideoTextCode, "clip_t", "Video e testo", kVideoMenuCode, "video+testo+img", 0, 3, ""},
-    {kVideoIconsCode, "clip_c", "Video tra le icone", kVideoMenuCode, "videoaudio+img+icone", 0, 4, ""},
-    {kVideoLeadInCode, "intro_a", "Introduzione in video", kVideoMenuCode, "Videoaudio+menurighe", 0, 5, ""},
-    {kNiloMenuCode, "nilo", "Il Nilo interattivo", kVideoMenuCode, "menurighe", 0, 6, ""},
-    {kVideoFullCode, "intro_b", "Video a tutto schermo", kVideoLeadInCode, "videofull", 0, 1, ""},
-    {kNiloChapterCodes[0], "nilo_c1", "Capitolo 1: le sorgenti", kNiloMenuCode, "videofull+menu", 0, 1, ""},
-    {kNiloChapterCodes[1], "nilo_c2", "Capitolo 2: le cateratte", kNiloMenuCode, "videofull+menu", 0, 2, ""},
-    {kNiloChapterCodes[2], "nilo_c3", "Capitolo 3: Luxor", kNiloMenuCode, "videofull+menu", 0, 3, ""},
-    {kNiloChapterCodes[3], "nilo_c4", "Capitolo 4: il delta", kNiloMenuCode, "videofull+menu", 0, 4, ""},
-    {kMoreVideoCode, "altrivid", "Altri video", kVideoMenuCode, "menurighe", 0, 7, ""},
-    {kBrundMenuCode, "brund", "Icone dopo il filmato", kMoreVideoCode, "Brund+menu", 0, 1, ""},
-    {kMenuVideoCode, "menuvid", "Filmato e icone", kMoreVideoCode, "menuvideo", 0, 2, ""},
-    {kMenuVideoClipCode, "menuvid_a", "Il filmato del menu", kMenuVideoCode, "videofull", 0, 1, ""},
-    {kRiverMenuCode, "fiume", "Lungo il fiume", kMoreVideoCode, "menurighe", 0, 3, ""},
-    {kAncestorVideoCode, "tevere", "Il Tevere in video", kRiverMenuCode, "videoaudio+menupadre", 0, 1, ""},
-    {kRiverTextCode, "tevere_t", "Il Tevere", kMoreVideoCode, "testo+img", 0, 4, ""},
-    {kParentTextVideoCode, "ponte", "Ponte Sisto", kRiverTextCode, "video+testopadre", 0, 1, ""},
-    {kPanoramaVideoCode, "valle", "La valle in video", kMoreVideoCode, "videoaudio+panorama", 0, 5, ""},
-    {kValleyClipCode, "valle", "Ancora la valle", kPanoramaVideoCode, "videofull", 0, 1, ""},
+    {kVideoMenuCode, "filmati", "Video", 900, layout::menurighe, 0, 6, ""},
+    {kVideoCardCode, "clip_a", "Il Colosseo in video", kVideoMenuCode, layout::video, 0, 1, ""},
+    {kVideoButtonsCode, "clip_b", "Video con i pulsanti", kVideoMenuCode, layout::video_pulsanti, 0, 2, ""},
+    {kVideoTextCode, "clip_t", "Video e testo", kVideoMenuCode, layout::video_testo_img, 0, 3, ""},
+    {kVideoIconsCode, "clip_c", "Video tra le icone", kVideoMenuCode, layout::videoaudio_img_icone, 0, 4, ""},
+    {kVideoLeadInCode, "intro_a", "Introduzione in video", kVideoMenuCode, layout::Videoaudio_menurighe, 0, 5, ""},
+    {kNiloMenuCode, "nilo", "Il Nilo interattivo", kVideoMenuCode, layout::menurighe, 0, 6, ""},
+    {kVideoFullCode, "intro_b", "Video a tutto schermo", kVideoLeadInCode, layout::videofull, 0, 1, ""},
+    {kNiloChapterCodes[0], "nilo_c1", "Capitolo 1: le sorgenti", kNiloMenuCode, layout::videofull_menu, 0, 1, ""},
+    {kNiloChapterCodes[1], "nilo_c2", "Capitolo 2: le cateratte", kNiloMenuCode, layout::videofull_menu, 0, 2, ""},
+    {kNiloChapterCodes[2], "nilo_c3", "Capitolo 3: Luxor", kNiloMenuCode, layout::videofull_menu, 0, 3, ""},
+    {kNiloChapterCodes[3], "nilo_c4", "Capitolo 4: il delta", kNiloMenuCode, layout::videofull_menu, 0, 4, ""},
+    {kMoreVideoCode, "altrivid", "Altri video", kVideoMenuCode, layout::menurighe, 0, 7, ""},
+    {kBrundMenuCode, "brund", "Icone dopo il filmato", kMoreVideoCode, layout::Brund_menu, 0, 1, ""},
+    {kMenuVideoCode, "menuvid", "Filmato e icone", kMoreVideoCode, layout::menuvideo, 0, 2, ""},
+    {kMenuVideoClipCode, "menuvid_a", "Il filmato del menu", kMenuVideoCode, layout::videofull, 0, 1, ""},
+    {kRiverMenuCode, "fiume", "Lungo il fiume", kMoreVideoCode, layout::menurighe, 0, 3, ""},
+    {kAncestorVideoCode, "tevere", "Il Tevere in video", kRiverMenuCode, layout::videoaudio_menupadre, 0, 1, ""},
+    {kRiverTextCode, "tevere_t", "Il Tevere", kMoreVideoCode, layout::testo_img, 0, 4, ""},
+    {kParentTextVideoCode, "ponte", "Ponte Sisto", kRiverTextCode, layout::video_testopadre, 0, 1, ""},
+    {kPanoramaVideoCode, "valle", "La valle in video", kMoreVideoCode, layout::videoaudio_panorama, 0, 5, ""},
+    {kValleyClipCode, "valle", "Ancora la valle", kPanoramaVideoCode, layout::videofull, 0, 1, ""},
 };
 
 // The marker that is the second piece of an item of "Altri video" as an ancestor menu.
