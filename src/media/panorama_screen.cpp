@@ -139,7 +139,7 @@ bool edge_bands(Guide& g, float y) {
     if (!full_stage) return true;
     if (double(y) + box(g).Top > g.rt.screen_height_twips() - 10.0 * g.twips_per_pixel_y) return false;
     if (y < 10.0f * g.twips_per_pixel_y && box(g).Top == 0) {
-        g.curtain_open_path[0] = -1;
+        g.curtain_levels[0].hovered = -1;
         m.tendina.Visible = true;
         m.tendina.ZOrder(0);
     } else {

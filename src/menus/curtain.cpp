@@ -21,7 +21,10 @@ int32_t px_y(const Guide& g, double px) { return static_cast<int32_t>(px * g.twi
 
 double item_font_size(const Guide& g) { return 8.25 * g.font_scale; }
 
-// What makes one level of panels: its controls and how many slots it keeps.
+// The slots each level keeps: the bar's eight labels, then panels 1..4.
+constexpr int kLevelSlots[kCurtainLevels] = {8, 25, 21, 15, 16};
+
+// What makes one level of panels: its controls.
 struct PanelLevel {
     platform::ImageBox* panel;
     ControlArray<Label>* labels;
@@ -29,64 +32,33 @@ struct PanelLevel {
     ControlArray<ArrowShape>* marks;  // none on level 4
     int mark_count;
     platform::FrameShape* frame;
-    int slot_count;
 };
 
 PanelLevel panel_level(Guide& g, int level) {
     forms::MainForm& m = g.main;
     switch (level) {
         case 1:
-            return {&m.tenda1, &m.voce_tenda_aperta, 25, &m.triangolo, 25, &m.Shape1, 25};
+            return {&m.tenda1, &m.voce_tenda_aperta, 25, &m.triangolo, 25, &m.Shape1};
         case 2:
-            return {&m.tenda2, &m.voce_tenda_aperta2, 24, &m.triangolo2, 16, &m.Shape2, 21};
+            return {&m.tenda2, &m.voce_tenda_aperta2, 24, &m.triangolo2, 16, &m.Shape2};
         case 3:
-            return {&m.tenda3, &m.voce_tenda_aperta3, 15, &m.triangolo3, 15, &m.Shape3, 15};
+            return {&m.tenda3, &m.voce_tenda_aperta3, 15, &m.triangolo3, 15, &m.Shape3};
         default:
-            return {&m.tenda4, &m.voce_tenda_aperta4, 16, nullptr, 0, &m.Shape4, 16};
+            return {&m.tenda4, &m.voce_tenda_aperta4, 16, nullptr, 0, &m.Shape4};
     }
 }
 
-// The target code of slot `slot` of a level (0 the bar); none outside its slots.
+// The item in slot `slot` of a level (0 the bar); none outside its slots.
+const CurtainItem* slot_item(const Guide& g, int level, int slot) {
+    if (slot < 0 || slot >= kLevelSlots[level]) return nullptr;
+    return &g.curtain_levels[level].items[slot];
+}
+
+// The target code of slot `slot` of a level; none outside its slots.
 std::optional<int32_t> slot_target(const Guide& g, int level, int slot) {
-    auto at = [slot](const auto& a) -> std::optional<int32_t> {
-        if (slot < 0 || slot >= static_cast<int>(a.size())) return std::nullopt;
-        return a[slot];
-    };
-    switch (level) {
-        case 0:
-            return slot < 8 ? at(g.curtain_top_targets) : std::nullopt;
-        case 1:
-            return at(g.curtain_l1_targets);
-        case 2:
-            return at(g.curtain_l2_targets);
-        case 3:
-            return at(g.curtain_l3_targets);
-        default:
-            return at(g.curtain_l4_targets);
-    }
-}
-
-void store_slot(Guide& g, int level, int s, const IndexEntry& e) {
-    switch (level) {
-        case 1:
-            g.curtain_l1_targets[s] = e.salto;
-            g.curtain_l1_links[s] = e.immagine;
-            g.curtain_l1_has_children[s] = e.figli;
-            break;
-        case 2:
-            g.curtain_l2_targets[s] = e.salto;
-            g.curtain_l2_links[s] = e.immagine;
-            g.curtain_l2_has_children[s] = e.figli;
-            break;
-        case 3:
-            g.curtain_l3_targets[s] = e.salto;
-            g.curtain_l3_links[s] = e.immagine;
-            g.curtain_l3_has_children[s] = e.figli;
-            break;
-        default:
-            g.curtain_l4_targets[s] = e.salto;
-            break;
-    }
+    const CurtainItem* item = slot_item(g, level, slot);
+    if (!item) return std::nullopt;
+    return item->target;
 }
 
 // Left edge of a panel of level 2..4 beside the panel above: on its right when
@@ -103,7 +75,7 @@ void open_panel(Guide& g, int level) {
     forms::MainForm& m = g.main;
     const PanelLevel lv = panel_level(g, level);
     if (level <= 2) g.input_ready = 0;
-    const int16_t n = g.curtain_open_path[level - 1];
+    const int16_t n = g.curtain_levels[level - 1].hovered;
     const std::optional<int32_t> parent = slot_target(g, level - 1, n);
     const platform::Color idle = g.colour_curtain;
     const double size = item_font_size(g);
@@ -131,7 +103,7 @@ void open_panel(Guide& g, int level) {
         const IndexEntry& e = g.index_entries[i];
         if (e.padre != *parent || e.indent != level) continue;
         const int s = e.posizione;
-        if (s < 0 || s >= lv.slot_count) continue;  // no row for it
+        if (s < 0 || s >= kLevelSlots[level]) continue;  // no row for it
         Label& l = (*lv.labels)[s];
         l.AutoSize = true;
         l.ForeColor = idle;
@@ -145,7 +117,7 @@ void open_panel(Guide& g, int level) {
         }
         highest = std::max(highest, s);
         item_w = std::max(item_w, l.Width);
-        store_slot(g, level, s, e);
+        g.curtain_levels[level].items[s] = {e.salto, e.immagine, e.figli};
     }
 
     // Beside the item it drops from, as wide as its widest row.
@@ -231,31 +203,23 @@ void highlight(Guide& g, int level, int k) {
 }
 
 void item_cursor(Guide& g, int level, int k) {
-    const std::optional<int32_t> target = slot_target(g, level, k);
-    int32_t link = 0;
-    if (target) link = level == 1 ? g.curtain_l1_links[k] : level == 2 ? g.curtain_l2_links[k] : g.curtain_l3_links[k];
-    if (!target || *target == g.current_code || link < 1)
+    const CurtainItem* item = slot_item(g, level, k);
+    if (!item || item->target == g.current_code || item->link < 1)
         cursor_rule_default(g);
     else
         cursor_rule_hand(g);
 }
 
-int16_t has_children(const Guide& g, int level, int k) {
-    auto at = [k](const auto& a) -> int16_t { return k >= 0 && k < static_cast<int>(a.size()) ? a[k] : 0; };
-    return level == 1   ? at(g.curtain_l1_has_children)
-           : level == 2 ? at(g.curtain_l2_has_children)
-                        : at(g.curtain_l3_has_children);
-}
-
 void hover_item(Guide& g, int level, int k) {
     item_cursor(g, level, k);
     highlight(g, level, k);
-    if (g.curtain_open_path[level] == k) return;
+    if (g.curtain_levels[level].hovered == k) return;
     hide_panels_from(g, level + 1);
-    for (int i = level + 1; i <= 4; ++i) g.curtain_open_path[i] = -1;
-    g.curtain_open_path[level] = static_cast<int16_t>(k);
+    for (int i = level + 1; i <= 4; ++i) g.curtain_levels[i].hovered = -1;
+    g.curtain_levels[level].hovered = static_cast<int16_t>(k);
     item_cursor(g, level, k);
-    if (has_children(g, level, k) != 1) return;
+    const CurtainItem* item = slot_item(g, level, k);
+    if (!item || item->has_children != 1) return;
     if (level == 1) open_curtain_panel_2(g);
     if (level == 2) open_curtain_panel_3(g);
     if (level == 3) open_curtain_panel_4(g);
@@ -315,7 +279,7 @@ void init_curtain_bar(Guide& g) {
         l.FontSize = size;
         l.set_Caption(e.voce);
         l.Visible = true;
-        g.curtain_top_targets[n] = e.salto;
+        g.curtain_levels[0].items[n].target = e.salto;
         ++count;
     }
     g.curtain_top_count = static_cast<int16_t>(count);
@@ -355,10 +319,10 @@ namespace main_form {
 void voce_tenda_MouseMove(Guide& g, int index) {
     if (g.bars_intro_active == 1) return;
     highlight(g, 0, index);
-    if (g.curtain_open_path[0] == index) return;
+    if (g.curtain_levels[0].hovered == index) return;
     hide_panels_from(g, 1);
-    g.curtain_open_path[0] = static_cast<int16_t>(index);
-    g.curtain_open_path[1] = -1;
+    g.curtain_levels[0].hovered = static_cast<int16_t>(index);
+    g.curtain_levels[1].hovered = -1;
     cursor_rule_hand(g);
     open_curtain_panel_1(g);
 }
@@ -376,7 +340,7 @@ void voce_tenda_aperta4_Click(Guide& g, int index) { click_item(g, 4, index); }
 
 void tendina_MouseMove(Guide& g) {
     if (g.input_ready != 1) return;
-    g.curtain_open_path[0] = -1;
+    g.curtain_levels[0].hovered = -1;
     hide_panels_from(g, 1);
     cursor_rule_default(g);
     highlight(g, 0, -1);

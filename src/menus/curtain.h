@@ -12,7 +12,7 @@ struct Guide;
 void init_curtain_bar(Guide& g);
 
 // Fill, size, place and show panel 1..4 for the item hovered one level up
-// (curtain_open_path of that level).
+// (the `hovered` slot of that level).
 void open_curtain_panel_1(Guide& g);
 void open_curtain_panel_2(Guide& g);
 void open_curtain_panel_3(Guide& g);

@@ -307,7 +307,7 @@ HoverBranch find_hover_branch(const Guide& g) {
 using platform::to_pixels;
 
 void open_curtain_bar(Guide& g) {
-    g.curtain_open_path[0] = -1;
+    g.curtain_levels[0].hovered = -1;
     g.main.tendina.Visible = true;
     g.main.tendina.ZOrder(0);
 }

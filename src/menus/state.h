@@ -20,6 +20,27 @@ struct RollWindow {
     int32_t left = 0, top = 0, width = 0, height = 0;
 };
 
+// One item of a curtain level, in the slot of its index entry's posizione: the
+// code a click opens (also the parent of the next level's entries), the link
+// flag (immagine) and the children flag (figli). Codes are kept whole.
+struct CurtainItem {
+    int32_t target = 0;
+    int16_t link = 0;
+    int16_t has_children = 0;
+};
+
+// The bar and the four panels that drop from it.
+constexpr int kCurtainLevels = 5;
+// The most slots of a level (the first panel's); the bar keeps 8, the deeper panels fewer.
+constexpr int kCurtainSlots = 25;
+
+// One level of the curtain: its items by slot, and the slot under the pointer,
+// whose panel hangs from it (-1 none).
+struct CurtainLevel {
+    std::array<CurtainItem, kCurtainSlots> items{};
+    int16_t hovered = -1;
+};
+
 // Shared variables owned by this subsystem; they are members of Guide.
 struct MenusState {
     // Rectangle hot spots of the current menu and its ancestors in hot_spot_table[1..]; 0 after every close.
@@ -36,24 +57,9 @@ struct MenusState {
 
     // The window of the selected item, put back when the pointer leaves every hot spot.
     RollWindow idle_roll;
-    // Hovered slot of each curtain level 0..4 (-1 none).
-    std::array<int16_t, 9> curtain_open_path{-1, -1, -1, -1, -1, -1, -1, -1, -1};
-
-    // The curtain menu, by slot (the posizione of the index entry): the code a
-    // click opens (also the parent of the next level's entries), the link flag
-    // (immagine) and the children flag (figli). Codes are kept whole.
-    std::array<int32_t, 11> curtain_top_targets{};
+    // The curtain: the bar (level 0) and its four panels, and how many items the bar shows.
+    std::array<CurtainLevel, kCurtainLevels> curtain_levels{};
     int16_t curtain_top_count = 0;
-    std::array<int32_t, 25> curtain_l1_targets{};
-    std::array<int32_t, 25> curtain_l1_links{};
-    std::array<int16_t, 25> curtain_l1_has_children{};
-    std::array<int32_t, 21> curtain_l2_targets{};
-    std::array<int32_t, 21> curtain_l2_links{};
-    std::array<int16_t, 21> curtain_l2_has_children{};
-    std::array<int32_t, 21> curtain_l3_targets{};
-    std::array<int16_t, 21> curtain_l3_links{};
-    std::array<int16_t, 21> curtain_l3_has_children{};
-    std::array<int32_t, 16> curtain_l4_targets{};
     // 1 while a curtain item opens a screen of another section; the close
     // routines of the sound and video screens read it.
     int16_t section_changed = 0;

@@ -32,14 +32,14 @@ TEST(CurtainScenario, BarPanelsAndClicksOnTheDemo) {
     // Into the top band: the bar with the level-0 entries, left to right.
     s.rt().pointer_move(320, 4);
     ASSERT_TRUE(m.tendina.Visible);
-    EXPECT_EQ(g.curtain_open_path[0], -1);
+    EXPECT_EQ(g.curtain_levels[0].hovered, -1);
     ASSERT_EQ(g.curtain_top_count, 3);
     const std::vector<std::string> captions = {"Città d'arte", "Il Sud e le isole", "Carta d'Italia"};
     const std::vector<int32_t> targets = {100, 200, 300};
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(m.voce_tenda[i].Visible) << i;
         EXPECT_EQ(m.voce_tenda[i].Caption, captions[i]);
-        EXPECT_EQ(g.curtain_top_targets[i], targets[i]);
+        EXPECT_EQ(g.curtain_levels[0].items[i].target, targets[i]);
         EXPECT_EQ(m.voce_tenda[i].Top, 7 * 15);
     }
     EXPECT_EQ(m.voce_tenda[0].Left, 10 * 15);
@@ -51,7 +51,7 @@ TEST(CurtainScenario, BarPanelsAndClicksOnTheDemo) {
     const auto idle = static_cast<platform::Color>(g.colour_curtain);
     Point item1 = centre(m.voce_tenda[1]);
     s.rt().pointer_move(item1.x, item1.y);
-    EXPECT_EQ(g.curtain_open_path[0], 1);
+    EXPECT_EQ(g.curtain_levels[0].hovered, 1);
     EXPECT_EQ(m.voce_tenda[1].ForeColor, hover);
     EXPECT_EQ(m.voce_tenda[0].ForeColor, idle);
     ASSERT_TRUE(m.tenda1.Visible);
@@ -65,19 +65,19 @@ TEST(CurtainScenario, BarPanelsAndClicksOnTheDemo) {
         EXPECT_TRUE(m.voce_tenda_aperta[i].Visible) << i;
         EXPECT_EQ(m.voce_tenda_aperta[i].Caption, rows[i]);
         EXPECT_EQ(m.voce_tenda_aperta[i].Top, (15 * i + 5) * 15);
-        EXPECT_EQ(g.curtain_l1_targets[i], 201 + i);
-        EXPECT_EQ(g.curtain_l1_has_children[i], 0);
+        EXPECT_EQ(g.curtain_levels[1].items[i].target, 201 + i);
+        EXPECT_EQ(g.curtain_levels[1].items[i].has_children, 0);
         widest = std::max(widest, m.voce_tenda_aperta[i].Width);
     }
     EXPECT_EQ(m.tenda1.Width, widest + 16 * 15);
     EXPECT_FALSE(m.voce_tenda_aperta[3].Visible);
-    EXPECT_EQ(g.curtain_l1_links[1], 0);  // Costiera amalfitana is no link
+    EXPECT_EQ(g.curtain_levels[1].items[1].link, 0);  // Costiera amalfitana is no link
     EXPECT_EQ(g.cursor_kind, 1);
 
     // A row that is no link shows the default cursor; a link shows the hand.
     Point row1 = centre(m.voce_tenda_aperta[1]);
     s.rt().pointer_move(row1.x, row1.y);
-    EXPECT_EQ(g.curtain_open_path[1], 1);
+    EXPECT_EQ(g.curtain_levels[1].hovered, 1);
     EXPECT_EQ(m.voce_tenda_aperta[1].ForeColor, hover);
     EXPECT_EQ(g.cursor_kind, 0);
     Point row0 = centre(m.voce_tenda_aperta[0]);
@@ -91,7 +91,7 @@ TEST(CurtainScenario, BarPanelsAndClicksOnTheDemo) {
     s.rt().pointer_move(630, 20);
     EXPECT_FALSE(m.tenda1.Visible);
     EXPECT_TRUE(m.tendina.Visible);
-    EXPECT_EQ(g.curtain_open_path[0], -1);
+    EXPECT_EQ(g.curtain_levels[0].hovered, -1);
     EXPECT_EQ(m.voce_tenda[1].ForeColor, idle);
 
     // A click on a bar item opens its menu with one history entry and closes the curtain.

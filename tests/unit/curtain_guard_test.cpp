@@ -54,7 +54,7 @@ TEST_F(CurtainGuard, DeeperPanelsPlaceTheirRowsAndMarkers) {
              entry(2, 2, 21, 10, "Due b", 1), entry(3, 0, 30, 21, "Tre a"), entry(3, 2, 31, 21, "Tre b", 1),
              entry(4, 0, 40, 31, "Quattro a"), entry(4, 2, 41, 31, "Quattro b", 1)});
     forms::MainForm& m = g.main;
-    g.curtain_open_path[0] = 0;
+    g.curtain_levels[0].hovered = 0;
     open_curtain_panel_1(g);
     main_form::voce_tenda_aperta_MouseMove(g, 1);
     main_form::voce_tenda_aperta2_MouseMove(g, 2);
@@ -94,7 +94,7 @@ TEST_F(CurtainGuard, DeeperPanelsPlaceTheirRowsAndMarkers) {
                 EXPECT_FALSE(c->Visible && dynamic_cast<const ArrowShape*>(c)) << "a marker on the last level";
         }
     }
-    EXPECT_EQ(g.curtain_l4_targets[2], 41);
+    EXPECT_EQ(g.curtain_levels[4].items[2].target, 41);
 }
 
 // A click on the curtain's item of the screen on show: it opens nothing and the
@@ -117,7 +117,7 @@ TEST_F(CurtainGuard, TheItemOfTheScreenOnShowOpensItAgainOnlyOnFourKinds) {
         g.current_row = 0;
         g.input_ready = 1;
         g.main.tendina.Visible = true;
-        g.curtain_open_path[0] = 0;
+        g.curtain_levels[0].hovered = 0;
         open_curtain_panel_1(g);
         main_form::voce_tenda_aperta_Click(g, 0);
         EXPECT_EQ(count("open:menu"), c.opens ? 1 : 0);
@@ -168,7 +168,7 @@ TEST_F(CurtainGuard, TheScreenBeingClosedSeesAChangeOfSection) {
         g.current_code = 20;
         g.current_row = 1;
         g.input_ready = 1;
-        g.curtain_open_path[0] = 0;
+        g.curtain_levels[0].hovered = 0;
         open_curtain_panel_1(g);
         if (c.bar)
             main_form::voce_tenda_Click(g, c.slot);

@@ -59,8 +59,8 @@ TEST(CurtainBar, ItemsArePlacedByScreenWidthAndPosition) {
         init_curtain_bar(g);
         forms::MainForm& m = g.main;
         EXPECT_EQ(g.curtain_top_count, 2);
-        EXPECT_EQ(g.curtain_top_targets[0], 5);
-        EXPECT_EQ(g.curtain_top_targets[1], 40000);
+        EXPECT_EQ(g.curtain_levels[0].items[0].target, 5);
+        EXPECT_EQ(g.curtain_levels[0].items[1].target, 40000);
         EXPECT_EQ(m.voce_tenda[0].Caption, "Prima");
         EXPECT_TRUE(m.voce_tenda[1].Visible);
         EXPECT_FALSE(m.voce_tenda[2].Visible);
@@ -86,7 +86,7 @@ TEST(CurtainBar, DuplicatesMissingAndStrayEntries) {
     init_curtain_bar(*dup.g);
     EXPECT_EQ(dup.g->curtain_top_count, 2);
     EXPECT_EQ(dup.g->main.voce_tenda[0].Caption, "Due");
-    EXPECT_EQ(dup.g->curtain_top_targets[0], 2);
+    EXPECT_EQ(dup.g->curtain_levels[0].items[0].target, 2);
 
     // No level-0 entry: no item.
     Rig none(640, {entry(1, 0, 1, 0, "Figlio")});
@@ -98,7 +98,7 @@ TEST(CurtainBar, DuplicatesMissingAndStrayEntries) {
     Rig stray(640, {entry(0, 9, 1, 0, "Fuori"), entry(0, -1, 2, 0, "Prima"), entry(0, 0, 3, 0, "Dentro")});
     init_curtain_bar(*stray.g);
     EXPECT_EQ(stray.g->curtain_top_count, 1);
-    EXPECT_EQ(stray.g->curtain_top_targets[0], 3);
+    EXPECT_EQ(stray.g->curtain_levels[0].items[0].target, 3);
 }
 
 TEST(CurtainPanels, RowsSlotsAndMarkers) {
@@ -108,19 +108,19 @@ TEST(CurtainPanels, RowsSlotsAndMarkers) {
     Guide& g = *r.g;
     forms::MainForm& m = g.main;
     init_curtain_bar(g);
-    g.curtain_open_path[0] = 0;
+    g.curtain_levels[0].hovered = 0;
     open_curtain_panel_1(g);
     EXPECT_EQ(g.input_ready, 1);
     EXPECT_TRUE(m.tenda1.Visible);
     // The height follows the highest slot: (3 + 1) x 15 + 5.
     EXPECT_EQ(m.tenda1.Height, 65 * T);
     EXPECT_EQ(m.voce_tenda_aperta[3].Top, 50 * T);
-    EXPECT_EQ(g.curtain_l1_targets[3], 41000);
+    EXPECT_EQ(g.curtain_levels[1].items[3].target, 41000);
     EXPECT_FALSE(m.voce_tenda_aperta[0].Visible);  // the level-2 entry with this padre is not listed
     EXPECT_TRUE(m.triangolo[3].Visible);
     EXPECT_EQ(m.triangolo[3].Top, 51 * T);
     EXPECT_FALSE(m.triangolo[1].Visible);  // figli 2: no marker, the flag kept as it is
-    EXPECT_EQ(g.curtain_l1_has_children[1], 2);
+    EXPECT_EQ(g.curtain_levels[1].items[1].has_children, 2);
     // Every row as wide as the widest text; the markers right of it.
     EXPECT_EQ(m.voce_tenda_aperta[1].Width, m.voce_tenda_aperta[3].Width);
     EXPECT_EQ(m.tenda1.Width, m.voce_tenda_aperta[3].Width + 16 * T);
@@ -134,14 +134,14 @@ TEST(CurtainPanels, RowsSlotsAndMarkers) {
     main_form::voce_tenda_aperta2_MouseMove(g, 0);
     main_form::voce_tenda_aperta3_MouseMove(g, 0);
     ASSERT_TRUE(m.tenda4.Visible);
-    EXPECT_EQ(g.curtain_l4_targets[0], 70);
+    EXPECT_EQ(g.curtain_levels[4].items[0].target, 70);
     EXPECT_EQ(m.tenda4.Top, m.voce_tenda_aperta3[0].Top + m.tenda3.Top - 2 * T);
 
     // Back on another level-1 item: the deeper panels close; the same item again rebuilds nothing.
     main_form::voce_tenda_aperta_MouseMove(g, 1);
     EXPECT_FALSE(m.tenda2.Visible);
     EXPECT_FALSE(m.tenda4.Visible);
-    EXPECT_EQ(g.curtain_open_path[2], -1);
+    EXPECT_EQ(g.curtain_levels[2].hovered, -1);
     main_form::voce_tenda_aperta_MouseMove(g, 3);
     m.voce_tenda_aperta2[0].Caption = "untouched";
     main_form::voce_tenda_aperta_MouseMove(g, 3);
@@ -158,11 +158,11 @@ TEST(CurtainPanels, HorizontalPlace) {
 
     // Panel 1 under an item near the right edge ends at the screen's edge.
     m.voce_tenda[0].Left = 600 * T;
-    g.curtain_open_path[0] = 0;
+    g.curtain_levels[0].hovered = 0;
     open_curtain_panel_1(g);
     EXPECT_EQ(m.tenda1.Left + m.tenda1.Width, screen);
     EXPECT_LT(m.tenda1.Left, m.voce_tenda[0].Left);
-    g.curtain_open_path[1] = 0;
+    g.curtain_levels[1].hovered = 0;
     open_curtain_panel_2(g);
     const int32_t w = m.tenda2.Width - 16 * T;  // the item width of level 2
 
@@ -177,7 +177,7 @@ TEST(CurtainPanels, HorizontalPlace) {
         SCOPED_TRACE(c.name);
         m.tenda1.Left = c.p_left;
         m.tenda1.Width = c.p_width;
-        g.curtain_open_path[1] = 0;
+        g.curtain_levels[1].hovered = 0;
         open_curtain_panel_2(g);
         EXPECT_EQ(m.tenda2.Left, c.expected);
     }
@@ -193,7 +193,7 @@ TEST(CurtainHandlers, ClicksAndTheIntroPause) {
     g.bars_intro_active = 1;
     m.tendina.Visible = true;
     main_form::voce_tenda_MouseMove(g, 0);
-    EXPECT_EQ(g.curtain_open_path[0], -1);
+    EXPECT_EQ(g.curtain_levels[0].hovered, -1);
     EXPECT_FALSE(m.tenda1.Visible);
     main_form::tendina_Click(g);
     EXPECT_FALSE(m.tendina.Visible);

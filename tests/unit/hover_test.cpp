@@ -159,7 +159,7 @@ TEST(HoverFrame, TheScreenEdgeBandsOpenTheCurtainOrDoNothing) {
     r.move_screen(300, 5);
     EXPECT_TRUE(g.main.tendina.Visible);
     EXPECT_EQ(g.main.children().back(), &g.main.tendina);
-    EXPECT_EQ(g.curtain_open_path[0], -1);
+    EXPECT_EQ(g.curtain_levels[0].hovered, -1);
     EXPECT_EQ(g.cursor_kind, 0);
     EXPECT_EQ(g.pointer_over_panorama, 0);
 
