@@ -2,22 +2,15 @@
 // sheet, caption, text pane, strip and animation its open and build leave.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "db_fixture.h"
-#include "menus/mainmenu.h"
 #include "menus/menu.h"
-#include "unit/engine_fixture.h"
+#include "unit/menu_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kTpp = 15;
-constexpr int kStageLeft = 20 * kTpp, kStageTop = 10 * kTpp;
+using namespace menu_test;
 
 // Screens: 1 "nonno" > 10 "padre" > 100 "own" (rows 0, 1, 2). Each menu has
 // one item whose salto tells it apart; the parent's item leads to 100.
@@ -34,53 +27,9 @@ const char* kRows =
     "insert into animazione (ordine, nome_animazione, x_roll, y_roll, l, a, x_inter, y_inter)"
     "  values (1, 'volo', 16, 8, 30, 20, 100, 50);";
 
-class MenuBuild : public engine_test::EngineFixture {
+class MenuBuild : public MenuFixture {
 protected:
-    TempDir db_dir;
-
-    MenuBuild() : EngineFixture("menu-build") {}
-
-    void SetUp() override {
-        std::string db = db_dir.file("t.mdb");
-        ASSERT_TRUE(make_fixture_db(db, kRows));
-        for (platform::RecordSet* rs : {&g.Data1, &g.Data2}) {
-            rs->DatabaseName = db;
-            ASSERT_TRUE(rs->Open());
-        }
-        g.audio_mode = -1;
-        g.stage_left = kStageLeft;
-        g.stage_top = kStageTop;
-        register_menu_kinds(g);
-        struct {
-            int32_t code, parent;
-            const char* prefisso;
-        } screens[] = {{1, 0, "nonno"}, {10, 1, "padre"}, {100, 10, "own"}};
-        int i = 0;
-        for (auto s : screens) {
-            row(i, s.code, "menurighe", s.prefisso);
-            g.screen_table[i++].padre = s.parent;
-        }
-        for (const char* d : {"sfondi", "animazio", "text"}) fs::create_directories(dir / d);
-        for (const char* p : {"nonno", "padre", "own"}) {
-            picture(std::string("sfondi/") + p + "_sfd.bmp", 0x224466, 640, 480);
-            picture(std::string("sfondi/") + p + "_rol.bmp", 0x884422, 240, 200);
-        }
-        picture("sfondi/own_rol2.bmp", 0x448844, 375, 150);
-        strip(1200);
-        picture("animazio/own.bmp", 0x888888, 120, 60);
-        std::ofstream(dir / "text" / "1001.atx") << "<p>Il testo accanto al menu.</p>";
-    }
-
-    void strip(int width) { picture("sfondi/own_ico.bmp", 0x446688, width, 75); }
-
-    // Opens screen 100 with a layout key and lets its background appear.
-    void open_own(const std::string& key) {
-        g.screen_table[2].tipo = key;
-        g.current_code = 100;
-        g.current_row = 2;
-        ASSERT_TRUE(open_kind(g, "menu"));
-        settle();
-    }
+    MenuBuild() : MenuFixture("menu-build", kRows, {{1, 0, "nonno"}, {10, 1, "padre"}, {100, 10, "own"}}) {}
 
     std::vector<int32_t> data1_targets() {
         std::vector<int32_t> t;

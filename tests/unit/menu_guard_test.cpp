@@ -4,25 +4,19 @@
 // rounded as the title's fractional pixels say.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "db_fixture.h"
 #include "engine/screen_table.h"
 #include "menus/hover_kinds.h"
-#include "menus/mainmenu.h"
 #include "menus/menu.h"
 #include "pictures/slide_shows.h"
-#include "unit/engine_fixture.h"
+#include "unit/menu_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kTpp = 15;
-constexpr int kStageLeft = 20 * kTpp, kStageTop = 10 * kTpp;
+using namespace menu_test;
 
 // Screens: 1 "nonno" > 10 "padre" > 100 "own", and 101, a card beside 100
 // that is also an item of 100's picture strip.
@@ -52,51 +46,12 @@ const char* kRows =
     "insert into hotspot_menu values (100, 7002, 100.5, 200.5, 2, 2);"
     "insert into hotspot_menu values (100, 7003, 300, 400, 2.5, 3.5);";
 
-class MenuGuard : public engine_test::EngineFixture {
+class MenuGuard : public MenuFixture {
 protected:
-    TempDir db_dir;
-
-    MenuGuard() : EngineFixture("menu-guard") {}
-
-    void SetUp() override {
-        std::string db = db_dir.file("t.mdb");
-        ASSERT_TRUE(make_fixture_db(db, kRows));
-        for (platform::RecordSet* rs : {&g.Data1, &g.Data2}) {
-            rs->DatabaseName = db;
-            ASSERT_TRUE(rs->Open());
-        }
-        g.audio_mode = -1;
-        g.stage_left = kStageLeft;
-        g.stage_top = kStageTop;
-        register_menu_kinds(g);
-        struct {
-            int32_t code, parent;
-            const char* prefisso;
-        } screens[] = {{1, 0, "nonno"}, {10, 1, "padre"}, {100, 10, "own"}, {101, 10, "fratello"}};
-        int i = 0;
-        for (auto s : screens) {
-            row(i, s.code, "menurighe", s.prefisso);
-            g.screen_table[i++].padre = s.parent;
-        }
-        g.screen_table[3].tipo = "testo+lista";
-        for (const char* d : {"sfondi", "animazio", "text"}) fs::create_directories(dir / d);
-        for (const char* p : {"nonno", "padre", "own"}) {
-            picture(std::string("sfondi/") + p + "_sfd.bmp", 0x224466, 640, 480);
-            picture(std::string("sfondi/") + p + "_rol.bmp", 0x884422, 240, 200);
-        }
-        picture("animazio/own.bmp", 0x888888, 120, 60);
-        picture("sfondi/own_ico.bmp", 0x446688, 1200, 75);
-        picture("sfondi/own_rol2.bmp", 0x448844, 375, 150);
-        std::ofstream(dir / "text" / "1001.atx") << "<p>Il testo accanto al menu.</p>";
-    }
-
-    void open_own(const std::string& key) {
-        g.screen_table[2].tipo = key;
-        g.current_code = 100;
-        g.current_row = 2;
-        ASSERT_TRUE(open_kind(g, "menu"));
-        settle();
-    }
+    MenuGuard()
+        : MenuFixture(
+              "menu-guard", kRows,
+              {{1, 0, "nonno"}, {10, 1, "padre"}, {100, 10, "own"}, {101, 10, "fratello", layout::testo_lista}}) {}
 
     // The rows of the text list: code, and whether it is shown selected.
     std::vector<std::pair<int32_t, bool>> list_rows() {
