@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "menus/curtain.h"
+#include "unit/curtain_fixture.h"
 #include "unit/engine_fixture.h"
 
 namespace {
@@ -16,29 +17,14 @@ using platform::ArrowShape;
 using platform::ControlArray;
 using platform::Label;
 
-constexpr int T = platform::kTwipsPerPixel;
-
-IndexEntry entry(int indent, int posizione, int32_t salto, int32_t padre, const std::string& voce, int figli = 0) {
-    IndexEntry e;
-    e.indent = static_cast<int16_t>(indent);
-    e.posizione = static_cast<int16_t>(posizione);
-    e.salto = salto;
-    e.padre = padre;
-    e.voce = voce;
-    e.figli = static_cast<int16_t>(figli);
-    e.immagine = 1;
-    return e;
-}
+using curtain_test::entry;
+using curtain_test::T;
 
 class CurtainGuard : public engine_test::EngineFixture {
 protected:
-    CurtainGuard() : EngineFixture("curtain-guard") {
-        g.colour_curtain = platform::rgb(255, 255, 255);
-        g.colour_curtain_hover = platform::rgb(255, 200, 0);
-    }
+    CurtainGuard() : EngineFixture("curtain-guard") {}
     void entries(const std::vector<IndexEntry>& list) {
-        for (size_t i = 0; i < list.size(); ++i) g.index_entries[i] = list[i];
-        g.index_entry_last = static_cast<int16_t>(list.size()) - 1;
+        curtain_test::set_entries(g, list);
         init_curtain_bar(g);
     }
 };

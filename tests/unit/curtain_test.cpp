@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "app/wired_guide.h"
+#include "unit/curtain_fixture.h"
 
 namespace {
+
+using curtain_test::entry;
+using curtain_test::T;
 
 // A guide on a display `width` pixels wide with the given index entries.
 struct Rig {
@@ -23,26 +27,9 @@ struct Rig {
         g = std::make_unique<WiredGuide>(*rt);
         g->main.Width = rt->screen_width_twips();
         g->main.Height = rt->screen_height_twips();
-        g->colour_curtain = platform::rgb(255, 255, 255);
-        g->colour_curtain_hover = platform::rgb(255, 200, 0);
-        for (size_t i = 0; i < entries.size(); ++i) g->index_entries[i] = entries[i];
-        g->index_entry_last = static_cast<int16_t>(entries.size()) - 1;
+        curtain_test::set_entries(*g, entries);
     }
 };
-
-IndexEntry entry(int indent, int posizione, int32_t salto, int32_t padre, const std::string& voce, int figli = 0) {
-    IndexEntry e;
-    e.indent = static_cast<int16_t>(indent);
-    e.posizione = static_cast<int16_t>(posizione);
-    e.salto = salto;
-    e.padre = padre;
-    e.voce = voce;
-    e.figli = static_cast<int16_t>(figli);
-    e.immagine = 1;
-    return e;
-}
-
-constexpr int T = platform::kTwipsPerPixel;
 
 }  // namespace
 
