@@ -11,6 +11,7 @@
 # E2E_SHOTS: a folder for a screenshot of the card (none when unset).
 # Needs Xvfb, xdotool, xclip, sqlite3 and ImageMagick (compare, identify).
 set -euo pipefail
+source "$(dirname "$0")/e2e_common.sh"
 GUIDA=$(realpath "$1")
 MAKE_DEMO=$(realpath "$2")
 GUIDA_TESTS=$(realpath "$3")
@@ -29,34 +30,17 @@ fail() {
     exit 1
 }
 
-if [ -n "${GUIDA_DEMO_TITLE:-}" ] && [ -d "$GUIDA_DEMO_TITLE" ]; then
-    # The test run's shared title, linked: the guide only adds files of its own.
-    cp -al "$GUIDA_DEMO_TITLE" "$work/title"
-else
-    "$MAKE_DEMO" "$work/title" >/dev/null
-fi
+demo_title_into "$MAKE_DEMO" "$work/title"
 db=$(ls "$work"/title/data/*.mdb | head -n 1)
-title=$(grep -i '^titolo' "$work/title/miravo.ini" | head -n 1 | cut -d= -f2- | tr -d '\r')
+title=$(title_caption "$work/title")
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0
 
-display=":$((500 + RANDOM % 400))"
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 500 640x480x24
 
 (cd "$work/title" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
 pid=$!
-wid=""
-for _ in $(seq 100); do
-    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] && wid=$w && break
-    done
-    [ -n "$wid" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "guida ended early"
-    sleep 0.1
-done
+wait_for_window "guida ended early" --pid "$pid"
 [ -n "$wid" ] || fail "no window of the guide titled '$title'"
 
 # The pointer comes to the point (twice, so that a screen still building

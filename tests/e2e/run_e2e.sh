@@ -10,6 +10,7 @@
 # E2E_SHOTS: folder for the screenshots (default /tmp/guida-e2e).
 # E2E_CLOSE_LIMIT_MS: milliseconds allowed from a close to the end of the process.
 set -euo pipefail
+source "$(dirname "$0")/e2e_common.sh"
 GUIDA=$(realpath "$1")
 MAKE_DEMO=$(realpath "$2")
 work=$(mktemp -d)
@@ -22,13 +23,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [ -n "${GUIDA_DEMO_TITLE:-}" ] && [ -d "$GUIDA_DEMO_TITLE" ]; then
-    # The test run's shared title, linked: the guide only adds files of its own.
-    cp -al "$GUIDA_DEMO_TITLE" "$work/title"
-else
-    "$MAKE_DEMO" "$work/title" >/dev/null
-fi
-title=$(grep -i '^titolo' "$work/title/miravo.ini" | head -n 1 | cut -d= -f2- | tr -d '\r')
+demo_title_into "$MAKE_DEMO" "$work/title"
+title=$(title_caption "$work/title")
 out="${E2E_SHOTS:-/tmp/guida-e2e}"
 mkdir -p "$out"
 close_limit_ms="${E2E_CLOSE_LIMIT_MS:-300}"
@@ -57,13 +53,7 @@ time_to_exit() {
     if [ -e "$work/timed-out" ]; then t=never; else t=$(( (t1 - $2) / 1000000 )); fi
 }
 
-start_x() {  # width height
-    display=":$((90 + RANDOM % 400))"
-    Xvfb "$display" -screen 0 "${1}x${2}x24" -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    export DISPLAY="$display"
-    for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-}
+start_x() { start_xvfb 90 "${1}x${2}x24"; }  # width height
 
 stop_x() {
     for p in $pid $wm $xvfb; do kill "$p" 2>/dev/null || true; done
@@ -78,15 +68,7 @@ start_guide() {
     (cd "$work/title" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
     pid=$!
     # The guide's own window: visible, of this process, with the title's caption.
-    wid=""
-    for _ in $(seq 100); do
-        for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true); do
-            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] && wid=$w && break
-        done
-        [ -n "$wid" ] && break
-        kill -0 "$pid" 2>/dev/null || fail "guida ended early"
-        sleep 0.1
-    done
+    wait_for_window "guida ended early" --pid "$pid"
     [ -n "$wid" ] || fail "no window of the guide titled '$title'"
     # The publisher's clip, the logo show and the opening video open the guide;
     # a click passes over each, to the main menu.
@@ -195,23 +177,11 @@ mode=256colours
 cp -r "$work/title" "$work/title256"
 sed -i -e 's/^messaggio 256a=.*/messaggio 256a=SCHERMO A 256 COLORI/' \
     -e 's/^messaggio 256b=.*/messaggio 256b=SERVONO MIGLIAIA DI COLORI/' "$work/title256/miravo.ini"
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 640x480x8 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 90 640x480x8
 unset GUIDA_SCREENSHOT
 (cd "$work/title256" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
 pid=$!
-wid=""
-for _ in $(seq 100); do
-    for w in $(xdotool search --onlyvisible --name . 2>/dev/null || true); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] && wid=$w && break
-    done
-    [ -n "$wid" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "guida ended without showing the two lines"
-    sleep 0.1
-done
+wait_for_window "guida ended without showing the two lines" --name .
 [ -n "$wid" ] || fail "no box titled '$title' on the 8-bit display"
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "guida ended before the box was closed"
