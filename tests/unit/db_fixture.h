@@ -1,4 +1,5 @@
 #pragma once
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -33,4 +34,13 @@ inline bool make_fixture_db(const std::string& file, const std::string& sql, boo
     ok = ok && sqlite3_exec(db, ("BEGIN;" + sql + ";COMMIT;").c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
+}
+
+// Opens a guide's two record sets, Data1 and Data2, on a database file.
+template <class GuideT>
+void open_record_sets(GuideT& g, const std::string& file) {
+    for (auto* rs : {&g.Data1, &g.Data2}) {
+        rs->DatabaseName = file;
+        ASSERT_TRUE(rs->Open());
+    }
 }

@@ -34,10 +34,7 @@ struct HotSpotTable : ::testing::Test {
     void SetUp() override {
         std::string db = dir.file("t.mdb");
         ASSERT_TRUE(make_fixture_db(db, kRows));
-        for (platform::RecordSet* rs : {&g.Data1, &g.Data2}) {
-            rs->DatabaseName = db;
-            ASSERT_TRUE(rs->Open());
-        }
+        ASSERT_NO_FATAL_FAILURE(open_record_sets(g, db));
         struct {
             int32_t code, parent;
         } screens[] = {{1, 0}, {11, 1}, {111, 11}, {1111, 111}};

@@ -39,10 +39,7 @@ protected:
     void SetUp() override {
         std::string db = db_dir.file("t.mdb");
         ASSERT_TRUE(make_fixture_db(db, rows_));
-        for (platform::RecordSet* rs : {&g.Data1, &g.Data2}) {
-            rs->DatabaseName = db;
-            ASSERT_TRUE(rs->Open());
-        }
+        ASSERT_NO_FATAL_FAILURE(open_record_sets(g, db));
         g.audio_mode = -1;
         g.stage_left = kStageLeft;
         g.stage_top = kStageTop;

@@ -77,10 +77,7 @@ protected:
         }
         const std::string db = db_dir.file("t.mdb");
         ASSERT_TRUE(make_fixture_db(db, sql));
-        for (platform::RecordSet* rs : {&g.Data1, &g.Data2}) {
-            rs->DatabaseName = db;
-            ASSERT_TRUE(rs->Open());
-        }
+        ASSERT_NO_FATAL_FAILURE(open_record_sets(g, db));
     }
 
     int16_t row_of(int32_t code) const {
