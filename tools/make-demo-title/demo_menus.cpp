@@ -39,10 +39,6 @@ bool insert(sqlite3* db, const std::string& sql, const std::vector<long long>& v
 // The items of a menu stand in a column on the right of its background.
 constexpr int kItemsX = 372, kItemsTop = 128, kItemsBottom = 440, kItemWidth = 240, kItemHeight = 40, kItemStep = 50;
 
-bool is_map(const std::string& tipo) {
-    return tipo.rfind(layout::mappa, 0) == 0 || tipo.rfind(layout::slideaudio_mappa, 0) == 0;
-}
-
 }  // namespace
 
 bool write_demo_menus(sqlite3* db, std::string& error) {

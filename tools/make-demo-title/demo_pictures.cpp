@@ -546,9 +546,6 @@ bool write_main_menu(sqlite3* db, const std::map<int, ScreenInfo>& screens, bool
     return ok;
 }
 
-bool is_map(const std::string& tipo) {
-    return tipo.rfind(layout::mappa, 0) == 0 || tipo.rfind(layout::slideaudio_mappa, 0) == 0;
-}
 bool is_card(const std::string& tipo) {
     return tipo.find("scheda") != std::string::npos || tipo.find("testo") != std::string::npos;
 }
@@ -901,6 +898,10 @@ bool write_utility_pictures(const std::string& utility, std::string& error) {
 }
 
 }  // namespace
+
+bool is_map(const std::string& tipo) {
+    return tipo.rfind(layout::mappa, 0) == 0 || tipo.rfind(layout::slideaudio_mappa, 0) == 0;
+}
 
 // The command bar at the bottom of the stage: a light strip (stage y 456..474) with the captions of
 // the commands that respond on the screen over their label areas (y 460..472), on a dark edge where

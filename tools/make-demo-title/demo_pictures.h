@@ -38,6 +38,8 @@ enum class BarScreen {
 // The bar a card's page shows: Card for the kinds that set the card labels, CardAfterMenu for those
 // that keep the labels of the menu they are opened from.
 BarScreen card_bar(const std::string& tipo);
+// Whether a screen of layout key `tipo` is a map (its key begins with "mappa" or "slideaudio+mappa").
+bool is_map(const std::string& tipo);
 // Whether a card of kind `tipo` shows its parent's "_sch.bmp" (the other cards show a page of their
 // own, a menu's page or an ancestor's picture).
 bool shows_parent_card_page(const std::string& tipo);
