@@ -29,14 +29,15 @@ start_xvfb() {  # first-display WxHxDEPTH
     for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
-# Waits up to 10 s for a visible window captioned $title among those that
+# Waits up to 40 s (a sanitized guide on a loaded machine is slow to start)
+# for a visible window captioned $title among those that
 # `xdotool search --onlyvisible ARGS...` finds, and sets wid to it (empty
 # when none came). Fails with MESSAGE when the guide ends first.
 wait_for_window() {  # message search-args...
     local message=$1 w
     shift
     wid=""
-    for _ in $(seq 100); do
+    for _ in $(seq 400); do
         for w in $(xdotool search --onlyvisible "$@" 2>/dev/null || true); do
             [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] && wid=$w && break
         done
