@@ -253,8 +253,16 @@ class Walker {
 public:
     using Emit = std::function<void(Part&&)>;
 
-    Walker(xmlParserCtxtPtr ctxt, const Style& base, Emit emit, const std::atomic<bool>* stop)
-        : ctxt_(ctxt), b_(sink_), emit_(std::move(emit)), stop_(stop), stack_{Frame{base}} {
+    // piece_chars 0: the first piece of 2048 characters, each next one twice
+    // as long up to 64 K; any other value: pieces of that many.
+    Walker(xmlParserCtxtPtr ctxt, const Style& base, Emit emit, const std::atomic<bool>* stop, size_t piece_chars)
+        : ctxt_(ctxt),
+          b_(sink_),
+          emit_(std::move(emit)),
+          stop_(stop),
+          stack_{Frame{base}},
+          piece_chars_(piece_chars > 0 ? piece_chars : 2048),
+          growing_(piece_chars == 0) {
         // Only the handlers that the parser has are wrapped: it calls some of
         // them in place of others that are missing.
         xmlSAXHandler* sax = ctxt->sax;
@@ -412,7 +420,7 @@ private:
     void hand_on() {
         if (sink_.piece_size() < piece_chars_ || b_.link_holds_text()) return;
         emit_(sink_.take());
-        piece_chars_ = std::min<size_t>(piece_chars_ * 2, 64 * 1024);
+        if (growing_) piece_chars_ = std::min<size_t>(piece_chars_ * 2, 64 * 1024);
     }
 
     xmlParserCtxtPtr ctxt_;
@@ -426,12 +434,14 @@ private:
     int skip_ = 0;         // depth inside an element whose contents are passed over
     bool halted_ = false;
     bool stopped_ = false;
-    size_t piece_chars_ = 2048;
+    size_t piece_chars_;
+    bool growing_;
 };
 
 // Parses clean UTF-8 (well-formed, no NUL) as htmlReadMemory does, with the
 // walker following the events. False when nothing could be parsed.
-bool read_html(std::string_view clean, const Style& base, Walker::Emit emit, const std::atomic<bool>* stop) {
+bool read_html(std::string_view clean, const Style& base, Walker::Emit emit, const std::atomic<bool>* stop,
+               size_t piece_chars) {
     const Libxml* xml = libxml();
     if (!xml || clean.size() > size_t(INT_MAX)) return false;
     xmlParserCtxtPtr ctxt = xml->create_memory_ctxt(clean.data(), int(clean.size()));
@@ -443,7 +453,7 @@ bool read_html(std::string_view clean, const Style& base, Walker::Emit emit, con
         xml->free_ctxt(ctxt);
         return false;
     }
-    Walker walker(ctxt, base, std::move(emit), stop);
+    Walker walker(ctxt, base, std::move(emit), stop, piece_chars);
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
     xml->use_options(ctxt, options);
     ctxt->html = 1;
@@ -535,15 +545,16 @@ bool parse_atx(std::string_view bytes, Document& doc, const Style& base) {
     fresh.clear(base);
     if (!read_html(
             std::string_view(clean).substr(bom_length(clean)), base, [&fresh](Part&& p) { append_part(fresh, p); },
-            nullptr))
+            nullptr, 0))
         return false;
     doc = std::move(fresh);
     return true;
 }
 
-AtxReader::AtxReader(std::string bytes, const Style& base) {
+AtxReader::AtxReader(std::string bytes, const Style& base, size_t piece_chars) {
     libxml();  // loaded here, not on the reading thread
-    thread_ = std::thread([this, b = std::move(bytes), base]() mutable { run(std::move(b), base); });
+    thread_ = std::thread(
+        [this, b = std::move(bytes), base, piece_chars]() mutable { run(std::move(b), base, piece_chars); });
 }
 
 AtxReader::~AtxReader() {
@@ -551,7 +562,7 @@ AtxReader::~AtxReader() {
     thread_.join();
 }
 
-void AtxReader::run(std::string bytes, Style base) {
+void AtxReader::run(std::string bytes, Style base, size_t piece_chars) {
     const std::string clean = clean_utf8(std::move(bytes));
     bool any = false;
     const bool ok = read_html(
@@ -562,7 +573,7 @@ void AtxReader::run(std::string bytes, Style base) {
             any = true;
             ready_.notify_one();
         },
-        &stop_);
+        &stop_, piece_chars);
     std::lock_guard<std::mutex> lock(mutex_);
     done_ = true;
     failed_ = !ok && !any;
@@ -588,14 +599,15 @@ bool AtxReader::failed() {
     return failed_;
 }
 
-bool open_atx(std::string bytes, Document& doc, const Style& base, std::unique_ptr<AtxReader>& rest) {
+bool open_atx(std::string bytes, Document& doc, const Style& base, std::unique_ptr<AtxReader>& rest,
+              size_t piece_chars) {
     rest.reset();
     if (blank(bytes)) {
         doc.clear(base);
         return true;
     }
     if (bytes.size() > size_t(INT_MAX) || !libxml()) return false;
-    auto reader = std::make_unique<AtxReader>(std::move(bytes), base);
+    auto reader = std::make_unique<AtxReader>(std::move(bytes), base, piece_chars);
     Document fresh;
     fresh.clear(base);
     if (!reader->append_next(fresh) && reader->failed()) return false;

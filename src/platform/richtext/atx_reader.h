@@ -31,7 +31,9 @@ void append_part(Document& doc, const Part& part);
 // rest is still being read. The reader stops when it is destroyed.
 class AtxReader {
 public:
-    AtxReader(std::string bytes, const Style& base);
+    // piece_chars 0: pieces that start small and grow; any other value:
+    // pieces of about that many characters (tests cut many).
+    AtxReader(std::string bytes, const Style& base, size_t piece_chars = 0);
     ~AtxReader();
     AtxReader(const AtxReader&) = delete;
     AtxReader& operator=(const AtxReader&) = delete;
@@ -43,7 +45,7 @@ public:
     bool failed();
 
 private:
-    void run(std::string bytes, Style base);
+    void run(std::string bytes, Style base, size_t piece_chars);
 
     std::mutex mutex_;
     std::condition_variable ready_;
@@ -58,6 +60,7 @@ private:
 // as parse_atx does: the first piece is in doc when it returns, and `rest`
 // (when not null) appends the others. Returns false, leaving doc unchanged,
 // where parse_atx would.
-bool open_atx(std::string bytes, Document& doc, const Style& base, std::unique_ptr<AtxReader>& rest);
+bool open_atx(std::string bytes, Document& doc, const Style& base, std::unique_ptr<AtxReader>& rest,
+              size_t piece_chars = 0);
 
 }  // namespace platform::richtext
