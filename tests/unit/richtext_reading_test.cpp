@@ -175,6 +175,15 @@ TEST_F(LongText, TheFirstScreenfulIsReadAloneAndShowsWhatTheWholeTextShows) {
     whole.set_ScrollTop(20000 * T);
     EXPECT_EQ(screen(lazy), screen(whole));
     expect_same(lazy.document(), reference_, "the document read in pieces");
+    // The same pane given a short text while the long one was still being read.
+    RichText again("again");
+    load(again);
+    EXPECT_TRUE(again.DocHeightExceeds(again.Height));
+    again.FileName = (dir_ / "short.atx").string();
+    std::ofstream(again.FileName) << "<p>Breve.</p>";
+    ASSERT_TRUE(again.LoadFile());
+    EXPECT_FALSE(again.DocHeightExceeds(again.Height));
+    EXPECT_EQ(again.Text(), "Breve.");
 }
 
 // Each thing a user does with the text, on a text that was just opened.

@@ -276,6 +276,7 @@ void View::extend(size_t paras) {
 }
 
 void View::ensure_y(double y) {
+    ensure_paras();  // a layout of replaced text must not answer
     while ((laid_ == 0 || placed_h_ <= y) && para_ready(laid_)) extend(laid_ + 1);
 }
 
