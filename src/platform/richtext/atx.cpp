@@ -31,17 +31,11 @@ namespace {
 // document read, not at start-up.
 struct Libxml {
     void (*init_parser)() = nullptr;
-    xmlParserCtxtPtr (*create_memory_ctxt)(const char*, int) = nullptr;
-    void (*init_html_sax)(xmlSAXHandler*) = nullptr;
-    int (*use_options)(htmlParserCtxtPtr, int) = nullptr;
-    xmlCharEncodingHandlerPtr (*find_encoding)(const char*) = nullptr;
-    int (*switch_encoding)(xmlParserCtxtPtr, xmlCharEncodingHandlerPtr) = nullptr;
-    xmlChar* (*strdup)(const xmlChar*) = nullptr;
-    int (*parse_document)(htmlParserCtxtPtr) = nullptr;
-    void (*free_ctxt)(xmlParserCtxtPtr) = nullptr;
+    htmlParserCtxtPtr (*new_ctxt)() = nullptr;
+    htmlDocPtr (*read_memory)(htmlParserCtxtPtr, const char*, int, const char*, const char*, int) = nullptr;
+    void (*free_ctxt)(htmlParserCtxtPtr) = nullptr;
     void (*stop_parser)(xmlParserCtxtPtr) = nullptr;
     void (*free_doc)(xmlDocPtr) = nullptr;
-    xmlFreeFunc* free = nullptr;  // the library's own deallocator
 };
 
 // The library's entry points, or null when it cannot be loaded.
@@ -51,12 +45,9 @@ const Libxml* libxml() {
         if (!lib) return nullptr;
         static Libxml x;
         auto take = [lib](auto& fn, const char* symbol) { return take_symbol(lib, fn, symbol); };
-        if (!take(x.init_parser, "xmlInitParser") || !take(x.create_memory_ctxt, "xmlCreateMemoryParserCtxt") ||
-            !take(x.init_html_sax, "xmlSAX2InitHtmlDefaultSAXHandler") || !take(x.use_options, "htmlCtxtUseOptions") ||
-            !take(x.find_encoding, "xmlFindCharEncodingHandler") || !take(x.switch_encoding, "xmlSwitchToEncoding") ||
-            !take(x.strdup, "xmlStrdup") || !take(x.parse_document, "htmlParseDocument") ||
-            !take(x.free_ctxt, "xmlFreeParserCtxt") || !take(x.stop_parser, "xmlStopParser") ||
-            !take(x.free_doc, "xmlFreeDoc") || !take(x.free, "xmlFree"))
+        if (!take(x.init_parser, "xmlInitParser") || !take(x.new_ctxt, "htmlNewParserCtxt") ||
+            !take(x.read_memory, "htmlCtxtReadMemory") || !take(x.free_ctxt, "htmlFreeParserCtxt") ||
+            !take(x.stop_parser, "xmlStopParser") || !take(x.free_doc, "xmlFreeDoc"))
             return nullptr;
         x.init_parser();
         return &x;
@@ -274,8 +265,14 @@ public:
         if (sax->comment) sax->comment = &Walker::on_comment;
         if (sax->processingInstruction) sax->processingInstruction = &Walker::on_pi;
         if (sax->reference) sax->reference = &Walker::on_reference;
-        ctxt->_private = this;
+        current_ = this;
     }
+
+    ~Walker() {
+        if (current_ == this) current_ = nullptr;
+    }
+    Walker(const Walker&) = delete;
+    Walker& operator=(const Walker&) = delete;
 
     // The end of the input: the elements still open end, the last piece goes.
     void finish() {
@@ -287,7 +284,10 @@ public:
     }
 
 private:
-    static Walker& of(void* ctx) { return *static_cast<Walker*>(static_cast<xmlParserCtxtPtr>(ctx)->_private); }
+    // The walker of the parse running on this thread (the reader keeps its
+    // context's private field for itself).
+    static inline thread_local Walker* current_ = nullptr;
+    static Walker& of(void*) { return *current_; }
 
     bool stopping() {
         if (!stopped_ && stop_ && stop_->load(std::memory_order_relaxed)) {
@@ -438,34 +438,20 @@ private:
     bool growing_;
 };
 
-// Parses clean UTF-8 (well-formed, no NUL) as htmlReadMemory does, with the
-// walker following the events. False when nothing could be parsed.
+// Parses clean UTF-8 (well-formed, no NUL) with the library's HTML reader,
+// the walker following its events. False when nothing could be parsed.
 bool read_html(std::string_view clean, const Style& base, Walker::Emit emit, const std::atomic<bool>* stop,
                size_t piece_chars) {
     const Libxml* xml = libxml();
     if (!xml || clean.size() > size_t(INT_MAX)) return false;
-    xmlParserCtxtPtr ctxt = xml->create_memory_ctxt(clean.data(), int(clean.size()));
-    if (!ctxt) return false;
-    xmlSAXHandler html{};
-    xml->init_html_sax(&html);
-    if (ctxt->sax) std::memcpy(ctxt->sax, &html, sizeof(xmlSAXHandlerV1));
-    if (!ctxt->sax) {
-        xml->free_ctxt(ctxt);
+    htmlParserCtxtPtr ctxt = xml->new_ctxt();
+    if (!ctxt || !ctxt->sax) {
+        if (ctxt) xml->free_ctxt(ctxt);
         return false;
     }
     Walker walker(ctxt, base, std::move(emit), stop, piece_chars);
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
-    xml->use_options(ctxt, options);
-    ctxt->html = 1;
-    if (xmlCharEncodingHandlerPtr utf8 = xml->find_encoding("UTF-8")) {
-        xml->switch_encoding(ctxt, utf8);
-        if (ctxt->input->encoding) (*xml->free)(const_cast<xmlChar*>(ctxt->input->encoding));
-        ctxt->input->encoding = xml->strdup(reinterpret_cast<const xmlChar*>("UTF-8"));
-    }
-    xml->parse_document(ctxt);
-    xmlDocPtr doc = ctxt->myDoc;
-    ctxt->myDoc = nullptr;
-    if (ctxt->dictNames && doc && doc->dict == ctxt->dict) ctxt->dict = nullptr;
+    htmlDocPtr doc = xml->read_memory(ctxt, clean.data(), int(clean.size()), nullptr, "UTF-8", options);
     xml->free_ctxt(ctxt);
     if (!doc) return false;
     walker.finish();
