@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
+#include <memory>
 #include <string>
 
+#include "platform/richtext/atx_reader.h"
 #include "platform/richtext/document.h"
 #include "platform/richtext/view.h"
 
@@ -58,18 +60,29 @@ static void BM_LoadAndLayoutOneParagraph100KB(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndLayoutOneParagraph100KB)->Unit(benchmark::kMillisecond);
 
-// Reading a 100 KB .atx document and laying out its first screenful (a pane
-// 400 pixels wide and 480 high): what a card costs before it shows.
-static void BM_Atx100KBToFirstScreenful(benchmark::State& state) {
-    const std::string& html = sample();
+// Reading an .atx document as a pane does (its first pieces, the rest on the
+// reader's thread) and laying out its first screenful, 400 pixels wide and 480
+// high: what a card costs before it shows. The reader stops outside the timing.
+static void to_first_screenful(benchmark::State& state, const std::string& html) {
     for (auto _ : state) {
         Document doc;
-        parse_atx(html, doc);
+        std::unique_ptr<AtxReader> rest;
+        open_atx(html, doc, Style{}, rest);
         View view(doc);
+        view.set_reader([&] {
+            if (!rest || !rest->append_next(doc)) return false;
+            view.text_appended();
+            return true;
+        });
         view.set_width(400);
         benchmark::DoNotOptimize(view.height_at_least(480));
+        state.PauseTiming();
+        rest.reset();
+        state.ResumeTiming();
     }
 }
+
+static void BM_Atx100KBToFirstScreenful(benchmark::State& state) { to_first_screenful(state, sample()); }
 BENCHMARK(BM_Atx100KBToFirstScreenful)->Unit(benchmark::kMillisecond);
 
 // The same text's paragraphs laid out by Pango alone (no parsing, no styles),
@@ -133,16 +146,32 @@ static void BM_HitTest(benchmark::State& state) {
 }
 BENCHMARK(BM_HitTest);
 
-// The same with a 1 MB document: the first screenful should cost about the
-// same as with the 100 KB one.
+// The same with 1 MB and 5 MB documents: the first screenful costs about what
+// the 100 KB one does.
 static void BM_Atx1MBToFirstScreenful(benchmark::State& state) {
+    static const std::string html = document_of(1024 * 1024);
+    to_first_screenful(state, html);
+}
+BENCHMARK(BM_Atx1MBToFirstScreenful)->Unit(benchmark::kMillisecond);
+
+static void BM_Atx5MBToFirstScreenful(benchmark::State& state) {
+    static const std::string html = document_of(5 * 1024 * 1024);
+    to_first_screenful(state, html);
+}
+BENCHMARK(BM_Atx5MBToFirstScreenful)->Unit(benchmark::kMillisecond);
+
+// The whole 1 MB text read in pieces, as a pane has it once its reader is
+// done: the time the rest takes behind the first screenful.
+static void BM_Atx1MBReadToItsEnd(benchmark::State& state) {
     static const std::string html = document_of(1024 * 1024);
     for (auto _ : state) {
         Document doc;
-        parse_atx(html, doc);
-        View view(doc);
-        view.set_width(400);
-        benchmark::DoNotOptimize(view.height_at_least(480));
+        std::unique_ptr<AtxReader> rest;
+        open_atx(html, doc, Style{}, rest);
+        while (rest && rest->append_next(doc)) {
+        }
+        benchmark::DoNotOptimize(doc.length());
     }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(html.size()));
 }
-BENCHMARK(BM_Atx1MBToFirstScreenful)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Atx1MBReadToItsEnd)->Unit(benchmark::kMillisecond);

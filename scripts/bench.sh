@@ -47,7 +47,7 @@ if [ "$do_bench" = 1 ]; then
     # The benchmarks' demo titles and files go to a folder of their own, removed after.
     bench_tmp=$(mktemp -d)
     TMPDIR="$bench_tmp" "$build/bench/guida_bench" \
-        --benchmark_filter="${BENCH_FILTER:-PointerMotion|WholeFrame|CardTransition|Atx100KB|Atx1MB|SearchCorpusLoad|BarePango|LoadAndLayout100KB|Panorama|StartupToMainMenu}" || { rm -rf "$bench_tmp"; exit 1; }
+        --benchmark_filter="${BENCH_FILTER:-PointerMotion|WholeFrame|CardTransition|Atx100KB|Atx1MB|Atx5MB|SearchCorpusLoad|BarePango|LoadAndLayout100KB|Panorama|StartupToMainMenu}" || { rm -rf "$bench_tmp"; exit 1; }
     rm -rf "$bench_tmp"
 fi
 [ "$do_real" = 1 ] || exit 0

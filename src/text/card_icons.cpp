@@ -130,11 +130,14 @@ void show_depth_text(Guide& g, const std::string& path) {
     t.NewDocument();
     t.FileName = path;
     t.FileFormat = platform::RichText::kFormatAtx;
-    t.LoadFile();
-    t.set_SelStart(0);
-    t.set_SelLength(t.TextLength());
-    t.set_SelFontName("arial");
-    t.set_SelFontSize(10.0 * g.font_scale);
+    // The whole text in arial at the guide's size, formatted as it is read.
+    const double size = 10.0 * g.font_scale;
+    t.LoadFile([size](platform::richtext::Document& doc, int32_t start, int32_t end, size_t) {
+        doc.apply_style(start, end, [size](platform::richtext::Style& s) {
+            s.font_name = "arial";
+            if (size > 0 && size <= 1638) s.font_size = size;  // the pane's range of sizes
+        });
+    });
     t.set_SelStart(0);
     t.Visible = true;
     t.Click = [&g] { depth_form::Form_Click(g); };

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/history.h"
@@ -17,35 +20,43 @@ namespace {
 
 bool valid_pane(int n) { return n >= 0 && n <= 3; }
 
-// Colours the links of a loaded pane by the visited state of their cards. Each
-// pass selects the next link (the first one on the first pass); the walk ends
-// after the last link of the document.
-void colour_links(Guide& g, platform::RichText& pane) {
+// How a card's text is formatted as it is read: the whole text in arial at
+// the guide's size (and, on the panes that ask for it, in one colour), and
+// each link in the colour of the visited state of its card. The guide's state
+// is taken when the text is loaded, so that the parts read later are formatted
+// as the first ones were.
+platform::RichText::Format text_format(const Guide& g, bool whole_text_colour) {
+    const double size = 10.0 * g.font_scale;
+    const bool on_index = g.screen_kind == kind::indice;
+    std::optional<platform::Color> colour;
+    if (whole_text_colour) colour = on_index ? platform::rgb(255, 255, 255) : platform::rgb(0, 0, 0);
     const platform::Color visited = g.colour_link_visited;
     const platform::Color unvisited = g.colour_link_unvisited;
-    const bool on_index = g.screen_kind == kind::indice;
-    // Each pass moves past one link, so there are never more passes than links.
-    const size_t most = pane.document().links().size() + 1;
-    bool first = true;
-    for (size_t pass = 0; pass < most; ++pass) {
-        pane.PaneMode = 1;
-        int32_t value = platform::FIND_HTAG(pane, 0, first ? -1 : 1);
-        first = false;
-        if (value == 0 || pane.SelLength() == 0) {
-            pane.PaneMode = -1;
-            break;  // no further link
+    // Each card's visited state, by its code (the first row of a code counts).
+    auto cards = std::make_shared<std::unordered_map<int32_t, bool>>();
+    for (const ScreenRow& row : g.screen_table) cards->emplace(row.codice, row.visited == 1);
+    return [=](platform::richtext::Document& doc, int32_t start, int32_t end, size_t first_link) {
+        doc.apply_style(start, end, [&](platform::richtext::Style& s) {
+            s.font_name = "arial";
+            if (size > 0 && size <= 1638) s.font_size = size;  // the pane's range of sizes
+            if (colour) s.color = *colour;
+        });
+        for (size_t i = first_link; i < doc.links().size();) {
+            const platform::richtext::Link l = doc.links()[i];
+            const int64_t card = floor_div(l.value, 10);
+            const auto row = cards->find(static_cast<int32_t>(card));
+            if (row != cards->end())
+                doc.apply_style(l.start, l.end,
+                                [&](platform::richtext::Style& s) { s.color = row->second ? visited : unvisited; });
+            if (on_index && starts_with_nine(card)) {
+                // On the index screen these links are plain black text.
+                doc.apply_style(l.start, l.end, [](platform::richtext::Style& s) { s.color = platform::rgb(0, 0, 0); });
+                doc.remove_link(i);
+                continue;
+            }
+            ++i;
         }
-        const int64_t card = floor_div(pane.SelLink(), 10);
-        int16_t row = find_screen_row(g, static_cast<int32_t>(card));
-        if (row >= 0) pane.set_SelColor(g.screen_table[row].visited == 1 ? visited : unvisited);
-        if (on_index && starts_with_nine(card)) {
-            // On the index screen these links are plain black text.
-            pane.set_SelColor(platform::rgb(0, 0, 0));
-            pane.set_SelLink(0);
-        }
-        pane.set_SelStart(pane.SelStart() + pane.SelLength());
-        pane.PaneMode = -1;
-    }
+    };
 }
 
 void load_into_pane(Guide& g, const std::string& path, int n, bool whole_text_colour) {
@@ -73,19 +84,10 @@ void load_into_pane(Guide& g, const std::string& path, int n, bool whole_text_co
 
     pane.NewDocument();
     pane.FileFormat = platform::RichText::kFormatAtx;
-    pane.LoadFile();  // a document that cannot be read leaves the pane empty
-
-    // The whole text: font, size (the pane wraps to its own width), colour.
-    // Our pane has no further paragraph settings to reset here.
-    pane.set_SelStart(0);
-    pane.set_SelLength(pane.TextLength());
-    pane.set_SelFontName("arial");
-    pane.set_SelFontSize(10.0 * g.font_scale);
-    if (whole_text_colour)
-        pane.set_SelColor(g.screen_kind == kind::indice ? platform::rgb(255, 255, 255) : platform::rgb(0, 0, 0));
-    pane.set_SelStart(0);
-
-    colour_links(g, pane);
+    // A document that cannot be read leaves the pane empty. A long one is
+    // formatted part by part as it is read (our pane has no further paragraph
+    // settings to reset).
+    pane.LoadFile(text_format(g, whole_text_colour));
 
     pane.set_SelStart(0);
     pane.set_ScrollTop(g.pending_text_scroll[n]);

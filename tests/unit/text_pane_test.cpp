@@ -72,6 +72,43 @@ TEST_F(TextPane, LinksTakeTheColourOfTheVisitedStateOfTheirCards) {
     EXPECT_EQ(colour_of_link(pane, 0), kVisited);
 }
 
+// A long text is read in pieces as far as it is shown: the links and the
+// text far into it are formatted as those at its start.
+TEST_F(TextPane, ALongTextIsFormattedToItsEndAsAtItsStart) {
+    row(0, 57, "testo+img");
+    row(1, 58, "testo+img");
+    g.screen_table[0].visited = 1;
+    const std::string links =
+        "<p>Testo <a href=\"#571\">uno</a> <a href=\"#581\">due</a> <a href=\"#991\">nove</a></p>";
+    std::string body = links;
+    for (int i = 0; i < 2000; ++i) body += "<p>Riga " + std::to_string(i) + " di un testo lungo.</p>";
+    body += links;
+    const std::string path = atx(1, body);
+    struct Case {
+        const char* kind;
+        platform::Color text;
+        size_t links;  // of the three at each end
+    };
+    for (const Case& c :
+         {Case{"scheda_testoimg", platform::rgb(0, 0, 0), 3}, Case{"indice", platform::rgb(255, 255, 255), 2}}) {
+        SCOPED_TRACE(c.kind);
+        g.screen_kind = c.kind;
+        load_text_pane(g, path);
+        platform::RichText& pane = g.main.testo[0];
+        const platform::richtext::Document& doc = pane.document();
+        ASSERT_EQ(doc.links().size(), 2 * c.links);
+        EXPECT_EQ(colour_of_link(pane, 0), kVisited);
+        EXPECT_EQ(colour_of_link(pane, 1), kUnvisited);
+        for (size_t i = 0; i < c.links; ++i) EXPECT_EQ(colour_of_link(pane, c.links + i), colour_of_link(pane, i)) << i;
+        const int32_t last_line = int32_t(std::u32string_view(doc.text()).find(U"Riga 1999"));
+        ASSERT_GT(last_line, 0);
+        EXPECT_EQ(doc.style_at(last_line).color, c.text);
+        EXPECT_EQ(doc.style_at(last_line).font_name, "arial");
+        const int32_t nine = int32_t(std::u32string_view(doc.text()).rfind(U"nove"));
+        EXPECT_EQ(doc.link_index_at(nine) < 0, c.links == 2);  // a plain word on the index
+    }
+}
+
 TEST_F(TextPane, TheMultiTextPanesKeepTheDocumentsColours) {
     row(0, 57, "testo+img");
     const std::string path = atx(2, "<p><font color=\"#a00000\">rosso</font> e <a href=\"#571\">link</a></p>");

@@ -3,16 +3,24 @@
 // with libxml2's forgiving HTML parser; whitespace is collapsed the way a
 // browser shows it; a paragraph boundary becomes an empty line ("\n\n") and
 // <br> one LF.
+//
+// The document is built from the parser's events while the parser builds its
+// own tree as usual (some of its recovery looks at that tree), so the text is
+// there piece by piece as the parser goes: a long document can be shown from
+// its first pieces while a thread of its own reads the rest.
 #include <dlfcn.h>
 #include <libxml/HTMLparser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "platform/library_symbols.h"
+#include "platform/richtext/atx_reader.h"
 #include "platform/richtext/document.h"
 
 namespace platform::richtext {
@@ -23,10 +31,11 @@ namespace {
 // document read, not at start-up.
 struct Libxml {
     void (*init_parser)() = nullptr;
-    htmlDocPtr (*read_memory)(const char*, int, const char*, const char*, int) = nullptr;
+    htmlParserCtxtPtr (*new_ctxt)() = nullptr;
+    htmlDocPtr (*read_memory)(htmlParserCtxtPtr, const char*, int, const char*, const char*, int) = nullptr;
+    void (*free_ctxt)(htmlParserCtxtPtr) = nullptr;
+    void (*stop_parser)(xmlParserCtxtPtr) = nullptr;
     void (*free_doc)(xmlDocPtr) = nullptr;
-    xmlChar* (*get_prop)(const xmlNode*, const xmlChar*) = nullptr;
-    xmlFreeFunc* free = nullptr;  // the library's own deallocator
 };
 
 // The library's entry points, or null when it cannot be loaded.
@@ -36,8 +45,9 @@ const Libxml* libxml() {
         if (!lib) return nullptr;
         static Libxml x;
         auto take = [lib](auto& fn, const char* symbol) { return take_symbol(lib, fn, symbol); };
-        if (!take(x.init_parser, "xmlInitParser") || !take(x.read_memory, "htmlReadMemory") ||
-            !take(x.free_doc, "xmlFreeDoc") || !take(x.get_prop, "xmlGetProp") || !take(x.free, "xmlFree"))
+        if (!take(x.init_parser, "xmlInitParser") || !take(x.new_ctxt, "htmlNewParserCtxt") ||
+            !take(x.read_memory, "htmlCtxtReadMemory") || !take(x.free_ctxt, "htmlFreeParserCtxt") ||
+            !take(x.stop_parser, "xmlStopParser") || !take(x.free_doc, "xmlFreeDoc"))
             return nullptr;
         x.init_parser();
         return &x;
@@ -45,19 +55,23 @@ const Libxml* libxml() {
     return loaded;
 }
 
-bool name_is(const xmlNode* n, const char* name) {
-    return n->name && std::strcmp(reinterpret_cast<const char*>(n->name), name) == 0;
+bool name_is(const xmlChar* name, const char* wanted) {
+    return name && std::strcmp(reinterpret_cast<const char*>(name), wanted) == 0;
 }
 
-std::string attribute(const xmlNode* n, const char* name) {
-    const Libxml* xml = libxml();
-    xmlChar* v = xml->get_prop(n, reinterpret_cast<const xmlChar*>(name));
-    if (!v) return {};
-    std::string s(reinterpret_cast<const char*>(v));
-    (*xml->free)(v);
-    size_t a = s.find_first_not_of(" \t\r\n\f");
-    size_t b = s.find_last_not_of(" \t\r\n\f");
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+// The value of the first attribute `name` in a start tag's list, trimmed; ""
+// when it is missing or has no value.
+std::string attribute(const xmlChar** atts, const char* name) {
+    if (!atts) return {};
+    for (size_t i = 0; atts[i]; i += 2) {
+        if (!name_is(atts[i], name)) continue;
+        if (!atts[i + 1]) return {};
+        std::string s(reinterpret_cast<const char*>(atts[i + 1]));
+        size_t a = s.find_first_not_of(" \t\r\n\f");
+        size_t b = s.find_last_not_of(" \t\r\n\f");
+        return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+    }
+    return {};
 }
 
 int hex_digit(char c) {
@@ -97,26 +111,56 @@ bool parse_link_value(const std::string& s, int32_t& out) {
 
 bool is_space(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f'; }
 
-// Builds the document while the tree is walked.
+// Where the builder's output goes: the piece being filled, and what the
+// builder needs to know of everything before it.
+class Sink {
+public:
+    int32_t length() const { return before_ + int32_t(part_.text.size()); }
+    bool ends_with_line_end() const { return last_ == U'\n'; }
+    size_t piece_size() const { return part_.text.size(); }
+
+    void append(std::u32string_view chars, const Style& style) {
+        if (chars.empty()) return;
+        if (part_.runs.empty() || !(part_.runs.back().style == style))
+            part_.runs.push_back(Run{int32_t(part_.text.size()), style});
+        part_.text.append(chars);
+        last_ = chars.back();
+    }
+    void add_link(const Link& l) { part_.links.push_back(l); }
+
+    Part take() {
+        before_ += int32_t(part_.text.size());
+        Part p = std::move(part_);
+        part_ = Part{};
+        return p;
+    }
+
+private:
+    Part part_;
+    int32_t before_ = 0;  // characters in the pieces already taken
+    char32_t last_ = 0;   // the last character added
+};
+
+// Builds the document while the parser's events come.
 class Builder {
 public:
-    explicit Builder(Document& doc) : doc_(doc) {}
+    explicit Builder(Sink& out) : out_(out) {}
 
-    // Adds a text node's characters. They are gathered and added to the
-    // document in one piece per style.
+    // Adds characters of text. They are gathered and added to the document in
+    // one piece per style; text given in several calls gives what it gives in one.
     void text(std::u32string_view chars, const Style& style) {
         std::u32string out;
         out.reserve(chars.size());
         auto flush = [&] {
-            doc_.append(out, style);
+            out_.append(out, style);
             out.clear();
         };
-        auto length = [&] { return doc_.length() + int32_t(out.size()); };
+        auto length = [&] { return out_.length() + int32_t(out.size()); };
         for (char32_t c : chars) {
             if (is_space(c)) {
                 // Spaces at the start of a line vanish; a run of them is one.
                 if (length() == 0 || paragraph_pending_) continue;
-                if (pending_space_ || (out.empty() && last_is_line_end())) continue;
+                if (pending_space_ || (out.empty() && out_.ends_with_line_end())) continue;
                 pending_space_ = true;
                 pending_style_ = style;
                 continue;
@@ -130,7 +174,7 @@ public:
                     out.push_back(U' ');
                 } else {
                     flush();
-                    doc_.append(U" ", pending_style_);
+                    out_.append(U" ", pending_style_);
                 }
                 pending_space_ = false;
             }
@@ -143,8 +187,8 @@ public:
     void line_break(const Style& style) {
         flush_paragraph(style);
         pending_space_ = false;
-        if (link_open_ && link_start_ < 0) link_start_ = doc_.length();
-        doc_.append(U"\n", style);
+        if (link_open_ && link_start_ < 0) link_start_ = out_.length();
+        out_.append(U"\n", style);
     }
 
     void paragraph_boundary() {
@@ -153,40 +197,36 @@ public:
     }
 
     bool link_open() const { return link_open_; }
+    // A link holds characters that the document has, and is not closed yet.
+    bool link_holds_text() const { return link_open_ && link_start_ >= 0; }
     void open_link(int32_t value) {
         link_open_ = true;
         link_start_ = -1;
         link_value_ = value;
     }
     void close_link() {
-        if (link_open_ && link_start_ >= 0 && doc_.length() > link_start_)
-            links_.push_back(Link{link_start_, doc_.length(), link_value_});
+        if (link_open_ && link_start_ >= 0 && out_.length() > link_start_)
+            out_.add_link(Link{link_start_, out_.length(), link_value_});
         link_open_ = false;
     }
 
-    void finish() {
-        close_link();
-        for (const Link& l : links_) doc_.append_link(l);
-    }
+    void finish() { close_link(); }
 
 private:
-    bool last_is_line_end() const { return doc_.length() > 0 && doc_.text().back() == U'\n'; }
-
     void flush_paragraph(const Style& style) {
         if (!paragraph_pending_) return;
         paragraph_pending_ = false;
         pending_space_ = false;
-        if (doc_.length() > 0) doc_.append(U"\n\n", style);
+        if (out_.length() > 0) out_.append(U"\n\n", style);
     }
 
-    Document& doc_;
+    Sink& out_;
     bool pending_space_ = false;  // a collapsed space, written before the next character
     Style pending_style_;
     bool paragraph_pending_ = false;
     bool link_open_ = false;
     int32_t link_start_ = -1;
     int32_t link_value_ = 0;
-    std::vector<Link> links_;
 };
 
 struct Frame {
@@ -195,118 +235,370 @@ struct Frame {
     bool paragraph = false;
 };
 
-// True when the bytes are UTF-8 that decode_utf8 keeps as it is: well-formed
-// sequences only, no NUL.
-bool well_formed_utf8(std::string_view bytes) {
+// Follows the parser's events as the tree that the parser builds holds them:
+// text goes to the element that the tree puts it in, the contents of <head>,
+// <title>, <script> and <style> (and of <br>) are passed over, and an element
+// that the tree refuses (nesting too deep: the parser stops there) ends the
+// reading. Pieces are handed on as they fill, never inside a link.
+class Walker {
+public:
+    using Emit = std::function<void(Part&&)>;
+
+    // piece_chars 0: the first piece of 2048 characters, each next one twice
+    // as long up to 64 K; any other value: pieces of that many.
+    Walker(xmlParserCtxtPtr ctxt, const Style& base, Emit emit, const std::atomic<bool>* stop, size_t piece_chars)
+        : ctxt_(ctxt),
+          b_(sink_),
+          emit_(std::move(emit)),
+          stop_(stop),
+          stack_{Frame{base}},
+          piece_chars_(piece_chars > 0 ? piece_chars : 2048),
+          growing_(piece_chars == 0) {
+        // Only the handlers that the parser has are wrapped: it calls some of
+        // them in place of others that are missing.
+        xmlSAXHandler* sax = ctxt->sax;
+        tree_ = *sax;
+        if (sax->startElement) sax->startElement = &Walker::on_start;
+        if (sax->endElement) sax->endElement = &Walker::on_end;
+        if (sax->characters) sax->characters = &Walker::on_characters;
+        if (sax->cdataBlock) sax->cdataBlock = &Walker::on_cdata;
+        if (sax->comment) sax->comment = &Walker::on_comment;
+        if (sax->processingInstruction) sax->processingInstruction = &Walker::on_pi;
+        if (sax->reference) sax->reference = &Walker::on_reference;
+        current_ = this;
+    }
+
+    ~Walker() {
+        if (current_ == this) current_ = nullptr;
+    }
+    Walker(const Walker&) = delete;
+    Walker& operator=(const Walker&) = delete;
+
+    // The end of the input: the elements still open end, the last piece goes.
+    void finish() {
+        if (stopped_) return;
+        flush_text();
+        while (stack_.size() > 1) leave();
+        b_.finish();
+        emit_(sink_.take());
+    }
+
+private:
+    // The walker of the parse running on this thread (the reader keeps its
+    // context's private field for itself).
+    static inline thread_local Walker* current_ = nullptr;
+    static Walker& of(void*) { return *current_; }
+
+    bool stopping() {
+        if (!stopped_ && stop_ && stop_->load(std::memory_order_relaxed)) {
+            stopped_ = halted_ = true;
+            libxml()->stop_parser(ctxt_);
+        }
+        return halted_;
+    }
+
+    static void on_start(void* ctx, const xmlChar* name, const xmlChar** atts) {
+        Walker& w = of(ctx);
+        w.flush_text();
+        w.stopping();
+        xmlNodePtr before = w.ctxt_->node;
+        w.tree_.startElement(ctx, name, atts);
+        if (w.halted_) return;
+        if (w.ctxt_->node == before) {
+            w.halted_ = true;  // the tree took no element: the parser stops here
+            return;
+        }
+        w.enter(name, atts);
+    }
+
+    static void on_end(void* ctx, const xmlChar* name) {
+        Walker& w = of(ctx);
+        w.flush_text();
+        w.tree_.endElement(ctx, name);
+        if (w.halted_) return;
+        if (w.skip_ > 0) {
+            --w.skip_;
+            return;
+        }
+        if (w.stack_.size() > 1) w.leave();
+        w.hand_on();
+    }
+
+    static void on_characters(void* ctx, const xmlChar* ch, int len) {
+        Walker& w = of(ctx);
+        w.stopping();
+        const bool kept = w.ctxt_->node != nullptr;  // the tree drops text outside every element
+        w.tree_.characters(ctx, ch, len);
+        if (w.halted_ || w.skip_ > 0 || !kept || len <= 0) return;
+        w.pending_.append(reinterpret_cast<const char*>(ch), size_t(len));
+        // Decoded up to the last byte that starts a character, so that a
+        // character split between two calls is decoded whole.
+        size_t cut = w.pending_.size();
+        while (cut > 0 && (static_cast<unsigned char>(w.pending_[cut - 1]) & 0xC0) == 0x80) --cut;
+        if (cut > 0) --cut;
+        if (cut == 0) return;
+        w.b_.text(decode_utf8(std::string_view(w.pending_).substr(0, cut)), w.stack_.back().style);
+        w.pending_.erase(0, cut);
+        w.hand_on();
+    }
+
+    static void on_cdata(void* ctx, const xmlChar* ch, int len) {
+        Walker& w = of(ctx);
+        w.flush_text();
+        const bool kept = w.ctxt_->node != nullptr;
+        w.tree_.cdataBlock(ctx, ch, len);
+        if (w.halted_ || w.skip_ > 0 || !kept || len <= 0) return;
+        w.b_.text(decode_utf8(std::string_view(reinterpret_cast<const char*>(ch), size_t(len))), w.stack_.back().style);
+    }
+
+    // Nodes that hold no text of their own, but end the text node before them.
+    static void on_comment(void* ctx, const xmlChar* value) {
+        of(ctx).flush_text();
+        of(ctx).tree_.comment(ctx, value);
+    }
+    static void on_pi(void* ctx, const xmlChar* target, const xmlChar* data) {
+        of(ctx).flush_text();
+        of(ctx).tree_.processingInstruction(ctx, target, data);
+    }
+    static void on_reference(void* ctx, const xmlChar* name) {
+        of(ctx).flush_text();
+        of(ctx).tree_.reference(ctx, name);
+    }
+
+    // The text still held back of the current text node.
+    void flush_text() {
+        if (pending_.empty()) return;
+        if (!halted_) b_.text(decode_utf8(pending_), stack_.back().style);
+        pending_.clear();
+    }
+
+    void enter(const xmlChar* name, const xmlChar** atts) {
+        if (skip_ > 0) {
+            ++skip_;
+            return;
+        }
+        if (name_is(name, "head") || name_is(name, "script") || name_is(name, "style") || name_is(name, "title")) {
+            skip_ = 1;
+            return;
+        }
+        if (name_is(name, "br")) {
+            b_.line_break(stack_.back().style);
+            skip_ = 1;
+            hand_on();
+            return;
+        }
+        Frame f{stack_.back().style};
+        if (name_is(name, "p")) {
+            b_.paragraph_boundary();
+            f.paragraph = true;
+        } else if (name_is(name, "b")) {
+            f.style.bold = true;
+        } else if (name_is(name, "i")) {
+            f.style.italic = true;
+        } else if (name_is(name, "font")) {
+            Color c;
+            if (parse_color(attribute(atts, "color"), c)) f.style.color = c;
+        } else if (name_is(name, "a")) {
+            int32_t v = 0;
+            if (!b_.link_open() && parse_link_value(attribute(atts, "href"), v)) {
+                b_.open_link(v);
+                f.opened_link = true;
+            }
+        }
+        stack_.push_back(std::move(f));
+    }
+
+    void leave() {
+        Frame& f = stack_.back();
+        if (f.opened_link) b_.close_link();
+        if (f.paragraph) b_.paragraph_boundary();
+        stack_.pop_back();
+    }
+
+    // Hands the piece on once it is full and no link is open in it. The first
+    // pieces are small, so that the beginning of a text is there early.
+    void hand_on() {
+        if (sink_.piece_size() < piece_chars_ || b_.link_holds_text()) return;
+        emit_(sink_.take());
+        if (growing_) piece_chars_ = std::min<size_t>(piece_chars_ * 2, 64 * 1024);
+    }
+
+    xmlParserCtxtPtr ctxt_;
+    xmlSAXHandler tree_{};  // the parser's own handlers, which build its tree
+    Sink sink_;
+    Builder b_;
+    Emit emit_;
+    const std::atomic<bool>* stop_;
+    std::vector<Frame> stack_;
+    std::string pending_;  // bytes of the current text node not yet decoded
+    int skip_ = 0;         // depth inside an element whose contents are passed over
+    bool halted_ = false;
+    bool stopped_ = false;
+    size_t piece_chars_;
+    bool growing_;
+};
+
+// Parses clean UTF-8 (well-formed, no NUL) with the library's HTML reader,
+// the walker following its events. False when nothing could be parsed.
+bool read_html(std::string_view clean, const Style& base, Walker::Emit emit, const std::atomic<bool>* stop,
+               size_t piece_chars) {
+    const Libxml* xml = libxml();
+    if (!xml || clean.size() > size_t(INT_MAX)) return false;
+    htmlParserCtxtPtr ctxt = xml->new_ctxt();
+    if (!ctxt || !ctxt->sax) {
+        if (ctxt) xml->free_ctxt(ctxt);
+        return false;
+    }
+    Walker walker(ctxt, base, std::move(emit), stop, piece_chars);
+    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
+    htmlDocPtr doc = xml->read_memory(ctxt, clean.data(), int(clean.size()), nullptr, "UTF-8", options);
+    xml->free_ctxt(ctxt);
+    if (!doc) return false;
+    walker.finish();
+    xml->free_doc(doc);
+    return true;
+}
+
+// The bytes as decoding and encoding them again gives them: each byte that
+// does not start a well-formed UTF-8 sequence, and NUL, becomes U+FFFD. Well-
+// formed input (the usual case) is kept as it is, and checked eight ASCII
+// bytes at a time.
+std::string clean_utf8(std::string bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
-    size_t i = 0;
+    std::string out;
+    bool dirty = false;
+    size_t i = 0, copied = 0;
     while (i < n) {
-        unsigned char b = p[i];
-        if (b >= 0x01 && b < 0x80) {
+        if (i + 8 <= n) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            constexpr uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+            if ((w & kHigh) == 0 && ((w - kOnes) & ~w & kHigh) == 0) {  // ASCII, no NUL
+                i += 8;
+                continue;
+            }
+        }
+        if (p[i] >= 0x01 && p[i] < 0x80) {
             ++i;
             continue;
         }
-        int len = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-        if (len == 0 || i + size_t(len) > n) return false;
-        char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-        for (int k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
+        size_t j = i;
+        decode_utf8_at(bytes, j);
+        if (p[i] != 0 && j - i > 1) {  // a well-formed sequence of several bytes
+            i = j;
+            continue;
         }
-        const char32_t min = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += size_t(len);
+        if (!dirty) out.reserve(n + n / 8 + 16);
+        dirty = true;
+        out.append(bytes, copied, i - copied);
+        out += "\xEF\xBF\xBD";
+        copied = ++i;
     }
-    return true;
+    if (!dirty) return bytes;
+    out.append(bytes, copied, n - copied);
+    return out;
+}
+
+size_t bom_length(std::string_view s) { return s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; }
+
+// True when the input shows nothing: blanks only, after a byte-order mark.
+bool blank(std::string_view bytes) {
+    return bytes.find_first_not_of(" \t\r\n\f", bom_length(bytes)) == std::string_view::npos;
 }
 
 }  // namespace
 
+void append_part(Document& doc, const Part& part) {
+    const std::u32string_view text(part.text);
+    for (size_t r = 0; r < part.runs.size(); ++r) {
+        const size_t from = size_t(part.runs[r].start);
+        const size_t to = r + 1 < part.runs.size() ? size_t(part.runs[r + 1].start) : text.size();
+        doc.append(text.substr(from, to - from), part.runs[r].style);
+    }
+    for (const Link& l : part.links) doc.append_link(l);
+}
+
 bool parse_atx(std::string_view bytes, Document& doc, const Style& base) {
     // libxml2 is given well-formed UTF-8 without NUL bytes: every invalid
     // byte has become U+FFFD first, so no input can switch its decoder.
-    std::string clean = well_formed_utf8(bytes) ? std::string(bytes) : encode_utf8(decode_utf8(bytes));
-    if (clean.size() >= 3 && clean.compare(0, 3, "\xEF\xBB\xBF") == 0) clean.erase(0, 3);
-    bool blank = clean.find_first_not_of(" \t\r\n\f") == std::string::npos;
-    if (blank) {
+    if (blank(bytes)) {
         doc.clear(base);
         return true;
     }
-    if (clean.size() > size_t(INT_MAX)) return false;
-    const Libxml* xml = libxml();
-    if (!xml) return false;
-    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
-    htmlDocPtr html = xml->read_memory(clean.data(), int(clean.size()), nullptr, "UTF-8", options);
-    if (!html) return false;
-
+    const std::string clean = clean_utf8(std::string(bytes));
     Document fresh;
     fresh.clear(base);
-    Builder b(fresh);
-    std::vector<Frame> stack{Frame{base}};
-
-    auto enter = [&](xmlNode* n) -> bool {
-        if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
-            if (n->content) b.text(decode_utf8(reinterpret_cast<const char*>(n->content)), stack.back().style);
-            return false;
-        }
-        if (n->type != XML_ELEMENT_NODE) return false;
-        if (name_is(n, "head") || name_is(n, "script") || name_is(n, "style") || name_is(n, "title")) return false;
-        if (name_is(n, "br")) {
-            b.line_break(stack.back().style);
-            return false;
-        }
-        Frame f{stack.back().style};
-        if (name_is(n, "p")) {
-            b.paragraph_boundary();
-            f.paragraph = true;
-        } else if (name_is(n, "b")) {
-            f.style.bold = true;
-        } else if (name_is(n, "i")) {
-            f.style.italic = true;
-        } else if (name_is(n, "font")) {
-            Color c;
-            if (parse_color(attribute(n, "color"), c)) f.style.color = c;
-        } else if (name_is(n, "a")) {
-            int32_t v = 0;
-            if (!b.link_open() && parse_link_value(attribute(n, "href"), v)) {
-                b.open_link(v);
-                f.opened_link = true;
-            }
-        }
-        stack.push_back(std::move(f));
-        return true;
-    };
-    auto leave = [&] {
-        Frame& f = stack.back();
-        if (f.opened_link) b.close_link();
-        if (f.paragraph) b.paragraph_boundary();
-        stack.pop_back();
-    };
-
-    // Walk the tree without recursion: a deeply nested input cannot exhaust the stack.
-    xmlNode* top = reinterpret_cast<xmlNode*>(html);
-    xmlNode* n = html->children;
-    while (n) {
-        bool down = enter(n);
-        if (down && n->children) {
-            n = n->children;
-            continue;
-        }
-        if (down) leave();
-        while (n && !n->next) {
-            n = n->parent;
-            if (!n || n == top) {
-                n = nullptr;
-                break;
-            }
-            leave();
-        }
-        if (n) n = n->next;
-    }
-    b.finish();
-    xml->free_doc(html);
+    if (!read_html(
+            std::string_view(clean).substr(bom_length(clean)), base, [&fresh](Part&& p) { append_part(fresh, p); },
+            nullptr, 0))
+        return false;
     doc = std::move(fresh);
+    return true;
+}
+
+AtxReader::AtxReader(std::string bytes, const Style& base, size_t piece_chars) {
+    libxml();  // loaded here, not on the reading thread
+    thread_ = std::thread(
+        [this, b = std::move(bytes), base, piece_chars]() mutable { run(std::move(b), base, piece_chars); });
+}
+
+AtxReader::~AtxReader() {
+    stop_ = true;
+    thread_.join();
+}
+
+void AtxReader::run(std::string bytes, Style base, size_t piece_chars) {
+    const std::string clean = clean_utf8(std::move(bytes));
+    bool any = false;
+    const bool ok = read_html(
+        std::string_view(clean).substr(bom_length(clean)), base,
+        [this, &any](Part&& p) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            parts_.push_back(std::move(p));
+            any = true;
+            ready_.notify_one();
+        },
+        &stop_, piece_chars);
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+    failed_ = !ok && !any;
+    ready_.notify_one();
+}
+
+bool AtxReader::append_next(Document& doc) {
+    Part part;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [this] { return !parts_.empty() || done_; });
+        if (parts_.empty()) return false;
+        part = std::move(parts_.front());
+        parts_.pop_front();
+    }
+    append_part(doc, part);
+    return true;
+}
+
+bool AtxReader::failed() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_.wait(lock, [this] { return !parts_.empty() || done_; });
+    return failed_;
+}
+
+bool open_atx(std::string bytes, Document& doc, const Style& base, std::unique_ptr<AtxReader>& rest,
+              size_t piece_chars) {
+    rest.reset();
+    if (blank(bytes)) {
+        doc.clear(base);
+        return true;
+    }
+    if (bytes.size() > size_t(INT_MAX) || !libxml()) return false;
+    auto reader = std::make_unique<AtxReader>(std::move(bytes), base, piece_chars);
+    Document fresh;
+    fresh.clear(base);
+    if (!reader->append_next(fresh) && reader->failed()) return false;
+    doc = std::move(fresh);
+    rest = std::move(reader);
     return true;
 }
 

@@ -86,17 +86,17 @@ std::u32string to_lower(std::u32string_view s) {
 // ---------------------------------------------------------------- Document
 
 const std::string& Document::utf8() const {
-    if (!utf8_valid_) {
-        utf8_ = encode_utf8(text_);
+    if (utf8_chars_ < text_.size()) {
         offsets_.resize(text_.size() + 1);
-        int32_t at = 0;
-        for (size_t i = 0; i < text_.size(); ++i) {
+        int32_t at = offsets_[utf8_chars_];
+        for (size_t i = utf8_chars_; i < text_.size(); ++i) {
             offsets_[i] = at;
             char32_t c = text_[i];
             at += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
         }
         offsets_[text_.size()] = at;
-        utf8_valid_ = true;
+        utf8_ += encode_utf8(std::u32string_view(text_).substr(utf8_chars_));
+        utf8_chars_ = text_.size();
     }
     return utf8_;
 }
@@ -114,16 +114,8 @@ std::string Document::slice_utf8(int32_t start, int32_t count) const {
 }
 
 const std::u32string& Document::lowered() const {
-    if (!lowered_valid_) {
-        lowered_ = to_lower(text_);
-        lowered_valid_ = true;
-    }
+    if (lowered_.size() < text_.size()) lowered_ += to_lower(std::u32string_view(text_).substr(lowered_.size()));
     return lowered_;
-}
-
-void Document::text_changed() {
-    utf8_valid_ = false;
-    lowered_valid_ = false;
 }
 
 void Document::clear(const Style& base) {
@@ -131,7 +123,10 @@ void Document::clear(const Style& base) {
     runs_.clear();
     links_.clear();
     base_ = base;
-    text_changed();
+    utf8_.clear();
+    offsets_.assign(1, 0);
+    utf8_chars_ = 0;
+    lowered_.clear();
 }
 
 void Document::set_plain_text(std::string_view bytes, const Style& style) {
@@ -155,7 +150,6 @@ void Document::append(std::u32string_view chars, const Style& style) {
     if (chars.empty()) return;
     if (runs_.empty() || !(runs_.back().style == style)) runs_.push_back(Run{length(), style});
     text_.append(chars);
-    text_changed();
 }
 
 const Style& Document::style_at(int32_t pos) const {
@@ -227,6 +221,10 @@ void Document::append_link(const Link& l) {
     if (l.value == 0 || l.start < 0 || l.end > length() || l.start >= l.end) return;
     if (!links_.empty() && l.start < links_.back().end) return;
     links_.push_back(l);
+}
+
+void Document::remove_link(size_t index) {
+    if (index < links_.size()) links_.erase(links_.begin() + std::ptrdiff_t(index));
 }
 
 int Document::link_index_at(int32_t pos) const {

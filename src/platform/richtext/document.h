@@ -76,6 +76,8 @@ public:
     // Adds a link after every link already there (start at or after the last
     // link's end); a link that breaks that order is dropped.
     void append_link(const Link& link);
+    // Removes links()[index]; its characters become plain text.
+    void remove_link(size_t index);
     // Index in links() of the link that holds the character at pos, or -1.
     int link_index_at(int32_t pos) const;
     // Index of the first link that starts at or after pos, or -1.
@@ -88,18 +90,19 @@ public:
     int32_t find_backward(std::u32string_view needle, int32_t before) const;
 
 private:
-    void text_changed();
     void split_run_at(int32_t pos);
 
     std::u32string text_;
     std::vector<Run> runs_;
     std::vector<Link> links_;
     Style base_;
+    // The UTF-8 form, the byte offsets and the lower case of the first
+    // characters, extended when asked for: text is only ever appended, so
+    // a document read in parts encodes each part once.
     mutable std::string utf8_;
     mutable std::vector<int32_t> offsets_{0};
-    mutable bool utf8_valid_ = true;
+    mutable size_t utf8_chars_ = 0;
     mutable std::u32string lowered_;
-    mutable bool lowered_valid_ = true;
 };
 
 // ---- UTF-8 ----

@@ -7,6 +7,7 @@
 
 #include "platform/bounded_read.h"
 #include "platform/paths.h"
+#include "platform/richtext/atx_reader.h"
 #include "platform/runtime.h"
 
 namespace platform {
@@ -35,7 +36,7 @@ void RichText::copy_design_from(const RichText& o) {
 
 // ---------------------------------------------------------------- files
 
-bool RichText::LoadFile() {
+bool RichText::LoadFile(Format format) {
     std::string bytes;
     if (FileFormat != kFormatAtx && FileFormat != kFormatText) {
         LoadError = 1;
@@ -49,15 +50,20 @@ bool RichText::LoadFile() {
     // default style, never the style of the document it replaces.
     const Style base{};
     Document fresh;
+    std::unique_ptr<richtext::AtxReader> rest;
     if (FileFormat == kFormatAtx) {
-        if (!richtext::parse_atx(bytes, fresh, base)) {
+        if (!richtext::open_atx(std::move(bytes), fresh, base, rest)) {
             LoadError = 1;
             return false;
         }
     } else {
         fresh.set_plain_text(bytes, base);
     }
+    if (format) format(fresh, 0, fresh.length(), 0);
     doc_ = std::move(fresh);
+    reader_ = std::move(rest);  // a reader of the previous document stops
+    reading_ = reader_ != nullptr;
+    format_ = reading_ ? std::move(format) : nullptr;
     LoadError = 0;
     document_replaced();
     return true;
@@ -65,6 +71,7 @@ bool RichText::LoadFile() {
 
 bool RichText::SaveFile() {
     if (FileName.empty()) return false;
+    read_all();
     std::string bytes;
     if (FileFormat == kFormatAtx)
         bytes = richtext::write_atx(doc_);
@@ -81,8 +88,45 @@ bool RichText::SaveFile() {
 
 // ---------------------------------------------------------------- content
 
+bool RichText::read_next() const {
+    if (!reading_) return false;
+    const int32_t from = doc_.length();
+    const size_t first_link = doc_.links().size();
+    if (!reader_->append_next(doc_)) {
+        // The reader's thread ends by itself; it is joined with the next document.
+        reading_ = false;
+        format_ = nullptr;
+        return false;
+    }
+    if (format_) format_(doc_, from, doc_.length(), first_link);
+    view_->text_appended();
+    return true;
+}
+
+void RichText::read_to(int64_t length) const {
+    while (doc_.length() < length && read_next()) {
+    }
+}
+
+void RichText::read_all() const {
+    while (read_next()) {
+    }
+}
+
+void RichText::stop_reading() {
+    reader_.reset();
+    reading_ = false;
+    format_ = nullptr;
+}
+
+const Document& RichText::document() const {
+    read_all();
+    return doc_;
+}
+
 void RichText::document_replaced() {
     view_->text_changed();
+    if (reading_) view_->set_reader([this] { return read_next(); });
     sel_start_ = sel_length_ = 0;
     scroll_ = 0;
     reveal_pending_ = false;
@@ -90,23 +134,32 @@ void RichText::document_replaced() {
 }
 
 void RichText::NewDocument() {
+    stop_reading();
     doc_.clear(doc_.style_at(0));
     document_replaced();
 }
 
-std::string RichText::Text() const { return doc_.utf8(); }
+std::string RichText::Text() const {
+    read_all();
+    return doc_.utf8();
+}
 
 void RichText::set_Text(const std::string& text) {
+    stop_reading();
     Style base = doc_.style_at(0);
     doc_.set_plain_text(text, base);
     document_replaced();
 }
 
-int32_t RichText::TextLength() const { return doc_.length(); }
+int32_t RichText::TextLength() const {
+    read_all();
+    return doc_.length();
+}
 
 // ---------------------------------------------------------------- selection
 
 void RichText::set_SelStart(int32_t pos) {
+    read_to(pos);
     sel_start_ = std::clamp(pos, 0, doc_.length());
     sel_length_ = 0;
     reveal_pending_ = true;
@@ -114,6 +167,7 @@ void RichText::set_SelStart(int32_t pos) {
 }
 
 void RichText::set_SelLength(int32_t len) {
+    read_to(int64_t(sel_start_) + len);
     sel_length_ = std::clamp(len, 0, doc_.length() - sel_start_);
     reveal_pending_ = true;
     Refresh();

@@ -10,6 +10,10 @@
 
 namespace platform {
 
+namespace richtext {
+class AtxReader;
+}
+
 // The rich-text pane: shows a document (.atx or plain text) wrapped to the
 // pane's width, with a selection, links carrying 32-bit values, and a
 // vertical scroll offset that the program sets (the pane draws no scroll bar
@@ -30,11 +34,22 @@ public:
     std::string FileName;
     // Format of the next load or save: kFormatAtx or kFormatText.
     int FileFormat = kFormatAtx;
+    // Formats a part of a document as it is read: the characters [start, end)
+    // and the links from links()[first_link] on are new (a part never ends
+    // inside a link).
+    using Format = std::function<void(richtext::Document& doc, int32_t start, int32_t end, size_t first_link)>;
     // Reads FileName in FileFormat, replacing the document; the text takes the
-    // default style wherever the file sets none. On failure (the
-    // file cannot be read, an unknown format, input that gives nothing at
-    // all) the old document stays, LoadError is set and false is returned.
-    bool LoadFile();
+    // default style wherever the file sets none, then `format` is applied to
+    // it. On failure (the file cannot be read, an unknown format, input that
+    // gives nothing at all) the old document stays, LoadError is set and false
+    // is returned.
+    //
+    // A long .atx is read as far as it is needed: its first part before this
+    // returns, the rest on a thread of its own, taken in (and formatted) as
+    // far as a paint, a scroll, a position or a search needs it, or whole for
+    // the whole text, its length or the whole height. What the pane shows and
+    // gives is the same as if it had been read at once.
+    bool LoadFile(Format format = {});
     // Writes the whole document to FileName in FileFormat. False on failure.
     bool SaveFile();
     int LoadError = 0;
@@ -101,7 +116,8 @@ public:
     // (0 on plain text), b = 0.
     std::function<void(int32_t a, int32_t value, int32_t b)> RichTextChange;
 
-    const richtext::Document& document() const { return doc_; }
+    // The whole document (read to its end).
+    const richtext::Document& document() const;
     richtext::View& view() { return *view_; }
 
     void paint(cairo_t* cr) override;
@@ -111,6 +127,12 @@ public:
 
 private:
     void document_replaced();
+    // Takes in the next part of a document still being read; false when it is whole.
+    bool read_next() const;
+    // Reads on until the text holds `length` characters or is whole.
+    void read_to(int64_t length) const;
+    void read_all() const;
+    void stop_reading();
     void sync_width();
     void reveal_selection();
     void apply_to_selection(const std::function<void(richtext::Style&)>& f);
@@ -122,7 +144,11 @@ private:
     // milliseconds at a time, once its first screenful is painted.
     void continue_layout();
 
-    richtext::Document doc_;
+    // The document is taken in as far as it is needed, from const functions too.
+    mutable richtext::Document doc_;
+    mutable std::unique_ptr<richtext::AtxReader> reader_;  // reads the rest of a long .atx
+    mutable bool reading_ = false;                         // reader_ has more to give
+    mutable Format format_;                                // applied to each part taken in
     std::unique_ptr<richtext::View> view_;
     int32_t sel_start_ = 0;
     int32_t sel_length_ = 0;

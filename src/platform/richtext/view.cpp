@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <type_traits>
 
 namespace platform::richtext {
 
@@ -88,10 +89,19 @@ void View::set_block_chars(int32_t n) {
     unplace_from(0);
 }
 
-void View::text_changed() { paras_valid_ = false; }
+void View::text_changed() {
+    paras_valid_ = false;
+    read_more_ = nullptr;
+}
+
+void View::set_reader(std::function<bool()> read_more) { read_more_ = std::move(read_more); }
+
+void View::text_appended() {
+    if (paras_valid_) scan_paras();
+}
 
 void View::styles_changed(int32_t start, int32_t end) {
-    if (!paras_valid_ || paras_.empty()) return;
+    if (!paras_valid_ || paras_.empty() || start > paras_.back().end) return;  // not laid out yet
     int a = para_for_pos(start), b = para_for_pos(std::max(start, end - 1));
     for (int i = a; i <= b; ++i) paras_[i].dirty = true;
     unplace_from(size_t(a));
@@ -208,24 +218,46 @@ void View::build(Para& para) {
 }
 
 void View::ensure_paras() {
+    // Paragraphs are added while others are laid out: the blocks that order_
+    // points at must stay where they are when paras_ grows.
+    static_assert(std::is_nothrow_move_constructible_v<Para>);
     if (paras_valid_) return;
     drop_paras();
-    const std::u32string& text = doc_.text();
-    int32_t start = 0;
-    for (int32_t i = 0; i < int32_t(text.size()); ++i) {
-        if (text[i] == U'\n') {
-            Para p;
-            p.start = start, p.end = i;
-            paras_.push_back(std::move(p));
-            start = i + 1;
-        }
-    }
-    Para last;
-    last.start = start, last.end = int32_t(text.size());
-    paras_.push_back(std::move(last));
     paras_valid_ = true;
     laid_ = 0;
     placed_h_ = 0;
+    scanned_ = 0;
+    para_start_ = 0;
+    scan_paras();
+}
+
+void View::scan_paras() {
+    const std::u32string& text = doc_.text();
+    const int32_t n = int32_t(text.size());
+    for (int32_t i = scanned_; i < n; ++i) {
+        if (text[size_t(i)] == U'\n') {
+            Para p;
+            p.start = para_start_, p.end = i;
+            paras_.push_back(std::move(p));
+            para_start_ = i + 1;
+        }
+    }
+    scanned_ = n;
+    if (!read_more_ && para_start_ <= n) {
+        Para last;
+        last.start = para_start_, last.end = n;
+        paras_.push_back(std::move(last));
+        para_start_ = n + 1;  // the text is whole: no paragraph follows
+    }
+}
+
+bool View::para_ready(size_t i) {
+    ensure_paras();
+    while (i >= paras_.size() && read_more_) {
+        if (!read_more_()) read_more_ = nullptr;
+        scan_paras();
+    }
+    return i < paras_.size();
 }
 
 void View::extend(size_t paras) {
@@ -244,17 +276,20 @@ void View::extend(size_t paras) {
 }
 
 void View::ensure_y(double y) {
-    ensure_paras();
-    while (laid_ < paras_.size() && (laid_ == 0 || placed_h_ <= y)) extend(laid_ + 1);
+    ensure_paras();  // a layout of replaced text must not answer
+    while ((laid_ == 0 || placed_h_ <= y) && para_ready(laid_)) extend(laid_ + 1);
 }
 
 void View::ensure_pos(int32_t pos) {
     ensure_paras();
+    // The paragraph that holds pos is there once a line end at or after pos is.
+    while (read_more_ && (paras_.empty() || paras_.back().end < pos)) para_ready(paras_.size());
     extend(size_t(para_for_pos(pos)) + 1);
 }
 
 void View::ensure_all() {
-    ensure_paras();
+    while (para_ready(paras_.size())) {
+    }
     extend(paras_.size());
 }
 
@@ -272,7 +307,7 @@ bool View::lay_out_some(double seconds) {
     using clock = std::chrono::steady_clock;
     ensure_paras();
     const auto end = clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
-    while (laid_ < paras_.size()) {
+    while (para_ready(laid_)) {
         extend(laid_ + 1);
         if (clock::now() >= end) break;
     }
@@ -280,7 +315,7 @@ bool View::lay_out_some(double seconds) {
 }
 
 int View::line_count() {
-    ensure_paras();
+    ensure_all();
     return int(paras_.size());
 }
 
@@ -309,7 +344,7 @@ double View::line_top_after(double y) {
                 if (top > y) found = top;
                 return found < 0;
             });
-        if (found >= 0 || laid_ >= paras_.size()) return found;
+        if (found >= 0 || !para_ready(laid_)) return found;
         // The next line lies in paragraphs not yet laid out.
         extend(laid_ + 1);
     }

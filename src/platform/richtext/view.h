@@ -3,6 +3,7 @@
 #include <pango/pango.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/richtext/document.h"
@@ -16,6 +17,11 @@ namespace platform::richtext {
 // the place it needs and no further (the first screenful of a long text costs
 // a few paragraphs); the whole height needs every paragraph. Paragraphs laid
 // out once are kept until their text, styles or the width change.
+//
+// A document still being read (see set_reader) grows at its end: a paragraph
+// is laid out once its line end has been read (the last one once the whole
+// text has), and the view asks for more text when it needs paragraphs beyond
+// those read so far, so that it shows and measures what the whole text gives.
 //
 // A long paragraph is laid out in blocks of a few thousand characters, each
 // cut where a wrapped line begins, so that its cost grows with its length and
@@ -34,6 +40,12 @@ public:
 
     // The document's text changed (all lines are measured again).
     void text_changed();
+    // For a document that is still being read: `read_more` appends the next
+    // part of its text (waiting for it) and returns false once the text is
+    // whole. Cleared by text_changed() and when it returns false.
+    void set_reader(std::function<bool()> read_more);
+    // Text was appended to the document (by the reader or not).
+    void text_appended();
     // Styles of [start, end) changed.
     void styles_changed(int32_t start, int32_t end);
 
@@ -44,8 +56,8 @@ public:
     double height_at_least(double px);
     // Lays out paragraphs for up to `seconds`; true when all are laid out.
     bool lay_out_some(double seconds);
-    // True when every paragraph is laid out.
-    bool complete() const { return paras_valid_ && laid_ == paras_.size(); }
+    // True when the whole text is read and every paragraph is laid out.
+    bool complete() const { return !read_more_ && paras_valid_ && laid_ == paras_.size(); }
 
     // Caret position nearest to a point (the boundary between characters).
     int32_t position_at(double x, double y);
@@ -92,6 +104,11 @@ private:
         std::vector<Block> blocks;
     };
     void ensure_paras();
+    // Adds the paragraphs whose line end has been read since the last scan,
+    // and the last one once the text is whole.
+    void scan_paras();
+    // True when paragraph i is there, reading more of the text as needed.
+    bool para_ready(size_t i);
     // Paragraphs [0, laid_) are laid out and placed; the part above `y` or up
     // to the paragraph of `pos` is laid out by these.
     void extend(size_t paras);
@@ -118,6 +135,9 @@ private:
     size_t laid_ = 0;
     int32_t block_chars_ = 3000;
     bool paras_valid_ = false;
+    std::function<bool()> read_more_;  // set while the document is being read
+    int32_t scanned_ = 0;              // characters looked at for line ends
+    int32_t para_start_ = 0;           // start of the paragraph after the last one found
 };
 
 }  // namespace platform::richtext

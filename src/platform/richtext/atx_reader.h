@@ -1,0 +1,66 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/richtext/document.h"
+
+namespace platform::richtext {
+
+// A piece of a document read from an .atx, in document order: its characters,
+// the runs that style them (starts counted from the piece's first character)
+// and the links that end in it (positions in the whole document). A piece
+// never ends inside a link.
+struct Part {
+    std::u32string text;
+    std::vector<Run> runs;
+    std::vector<Link> links;
+};
+
+// Appends a piece to the end of a document. The pieces of a document appended
+// in order give the document that parse_atx gives, however they are cut.
+void append_part(Document& doc, const Part& part);
+
+// Reads an .atx document on a thread of its own, piece by piece (the first
+// pieces small), so that the beginning of a long text can be shown while the
+// rest is still being read. The reader stops when it is destroyed.
+class AtxReader {
+public:
+    // piece_chars 0: pieces that start small and grow; any other value:
+    // pieces of about that many characters (tests cut many).
+    AtxReader(std::string bytes, const Style& base, size_t piece_chars = 0);
+    ~AtxReader();
+    AtxReader(const AtxReader&) = delete;
+    AtxReader& operator=(const AtxReader&) = delete;
+
+    // Appends the next piece to doc, waiting for it; false when every piece
+    // has been appended (nothing is appended then).
+    bool append_next(Document& doc);
+    // True when the input could not be parsed at all (no piece comes).
+    bool failed();
+
+private:
+    void run(std::string bytes, Style base, size_t piece_chars);
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Part> parts_;
+    bool done_ = false;
+    bool failed_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Starts reading an .atx document into `doc`, whose text and links it replaces
+// as parse_atx does: the first piece is in doc when it returns, and `rest`
+// (when not null) appends the others. Returns false, leaving doc unchanged,
+// where parse_atx would.
+bool open_atx(std::string bytes, Document& doc, const Style& base, std::unique_ptr<AtxReader>& rest,
+              size_t piece_chars = 0);
+
+}  // namespace platform::richtext

@@ -1,0 +1,254 @@
+// A long .atx read as far as it is shown: in pieces, on a thread of its own.
+// Whatever the pieces, the document, the screen and every answer of the pane
+// are those of the document read at once.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/richtext/atx_reader.h"
+#include "platform/richtext/rich_text.h"
+#include "platform/richtext/view.h"
+
+using platform::RichText;
+using platform::richtext::AtxReader;
+using platform::richtext::Document;
+using platform::richtext::Style;
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+constexpr int T = platform::kTwipsPerPixel;
+
+void expect_same(const Document& got, const Document& want, const std::string& what) {
+    ASSERT_EQ(got.text(), want.text()) << what;
+    ASSERT_EQ(got.runs().size(), want.runs().size()) << what;
+    for (size_t i = 0; i < want.runs().size(); ++i) {
+        EXPECT_EQ(got.runs()[i].start, want.runs()[i].start) << what << ", run " << i;
+        EXPECT_TRUE(got.runs()[i].style == want.runs()[i].style) << what << ", run " << i;
+    }
+    ASSERT_EQ(got.links().size(), want.links().size()) << what;
+    for (size_t i = 0; i < want.links().size(); ++i) {
+        EXPECT_EQ(got.links()[i].start, want.links()[i].start) << what << ", link " << i;
+        EXPECT_EQ(got.links()[i].end, want.links()[i].end) << what << ", link " << i;
+        EXPECT_EQ(got.links()[i].value, want.links()[i].value) << what << ", link " << i;
+    }
+}
+
+// Entries with styles, colours, links, line breaks and accented letters; the
+// last entry holds words found nowhere else.
+std::string long_document(int entries) {
+    std::string html;
+    for (int i = 0; i < entries; ++i)
+        html += "<p>Voce " + std::to_string(i) + ": la citt\xC3\xA0 vecchia sta su un colle, con <b>mura</b>, " +
+                "<i>torri</i> e <a href=\"#" + std::to_string(571 + i % 40) + "\">la <b>cattedrale</b> " +
+                "di san Martino</a>;<br>vedi anche <font color=\"#a03020\">la piazza</font>.</p>\n";
+    return html + "<p>Fine del testo: <a href=\"#999\">ultima voce</a> qui.</p>";
+}
+}  // namespace
+
+// Pieces of any size appended in order give what one reading gives, and no
+// piece ends inside a link (a link shown is always whole).
+TEST(RichTextReading, PiecesOfAnySizeGiveTheDocumentReadAtOnce) {
+    const std::vector<std::string> inputs = {
+        long_document(60),
+        "<p>a <a href=\"#571\">link over  many   words\nand a <b>bold</b> one</a>  after</p>",
+        "<p>  blanks <b> around </b> tags <i>and</i>   <br>  line <br><br> ends </p><p></p><p>x</p>",
+        "\xEF\xBB\xBF<p>caf\xC3\xA9 \xF0\x9F\x98\x80 bad \xC3 bytes \xFF and \0 nul</p>"s,
+        "<head><title>no</title><style>p{}</style></head><p>a<!-- c -->b<script>x</script>c</p>",
+        "<p>unclosed <b><i>x</b></i><a href=\"#-5\">y</a><a href=\"#7\">z<a href=\"#8\">w</a></p>tail",
+        std::string(300, ' ') + "<p>&amp; &eacute; &#233; &nbsp; &#xD800;</p>",
+        [] {
+            std::string deep;
+            for (int i = 0; i < 300; ++i) deep += "<b>x<i>y ";
+            return deep;
+        }(),
+        "",
+        " \n\t ",
+    };
+    const Style base{"Arial", 12};
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        Document whole;
+        ASSERT_TRUE(platform::richtext::parse_atx(inputs[k], whole, base)) << k;
+        for (size_t piece_chars : {size_t(1), size_t(7), size_t(0)}) {
+            const std::string what = "input " + std::to_string(k) + ", pieces of " + std::to_string(piece_chars);
+            Document doc;
+            std::unique_ptr<AtxReader> rest;
+            ASSERT_TRUE(platform::richtext::open_atx(inputs[k], doc, base, rest, piece_chars)) << what;
+            int pieces = 1;
+            for (;;) {
+                const auto shown = std::count_if(whole.links().begin(), whole.links().end(),
+                                                 [&](const auto& l) { return l.start < doc.length(); });
+                ASSERT_EQ(size_t(shown), doc.links().size()) << what << ", piece " << pieces;
+                if (!rest || !rest->append_next(doc)) break;
+                ++pieces;
+            }
+            expect_same(doc, whole, what);
+            if (k == 0 && piece_chars == 1) {
+                EXPECT_GT(pieces, 300) << what;
+            }
+        }
+    }
+}
+
+namespace {
+// How the tests format a text as it is read, as a card does: one font for
+// the whole text, links in a colour of their own.
+void format(Document& doc, int32_t start, int32_t end, size_t first_link) {
+    doc.apply_style(start, end, [](Style& s) { s.font_name = "arial"; });
+    for (size_t i = first_link; i < doc.links().size(); ++i)
+        doc.apply_style(doc.links()[i].start, doc.links()[i].end, [](Style& s) { s.color = platform::rgb(0, 0, 200); });
+}
+
+class LongText : public ::testing::Test {
+protected:
+    LongText() : dir_(fs::temp_directory_path() / ("guida_reading_" + std::to_string(::getpid()))) {
+        fs::create_directories(dir_);
+        path_ = (dir_ / "long.atx").string();
+        const std::string html = long_document(800);  // about 160 KB
+        std::ofstream(path_, std::ios::binary) << html;
+        // The text read at once and formatted at once, and its height.
+        EXPECT_TRUE(platform::richtext::parse_atx(html, reference_));
+        format(reference_, 0, reference_.length(), 0);
+        platform::richtext::View view(reference_);
+        view.set_width(400);
+        end_scroll_ = int32_t(std::ceil(view.height() - 1e-6)) * T - 1200 * T;
+    }
+    ~LongText() override { fs::remove_all(dir_); }
+
+    // A pane 400 x 1200 pixels (the first screenful spans several pieces)
+    // with the text loaded and formatted as it is read, noting how far.
+    void load(RichText& pane) {
+        pane.Move(0, 0, 400 * T, 1200 * T);
+        pane.FileName = path_;
+        pane.FileFormat = RichText::kFormatAtx;
+        ASSERT_TRUE(pane.LoadFile([this](Document& doc, int32_t start, int32_t end, size_t first_link) {
+            format(doc, start, end, first_link);
+            formatted_ = std::max(formatted_, end);
+        }));
+    }
+    // What the pane paints at its scroll offset, as ARGB pixels.
+    static std::vector<uint32_t> screen(RichText& pane) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 400, 1200);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        pane.paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+        std::vector<uint32_t> pixels(data, data + size_t(cairo_image_surface_get_stride(s) / 4) * 1200);
+        cairo_surface_destroy(s);
+        return pixels;
+    }
+
+    fs::path dir_;
+    std::string path_;
+    Document reference_;
+    int32_t end_scroll_ = 0;  // the scroll offset of the text's end
+    int32_t formatted_ = 0;
+};
+}  // namespace
+
+TEST_F(LongText, TheFirstScreenfulIsReadAloneAndShowsWhatTheWholeTextShows) {
+    RichText lazy("lazy"), whole("whole");
+    load(whole);
+    ASSERT_EQ(whole.TextLength(), reference_.length());  // read it all
+    formatted_ = 0;
+    load(lazy);
+    const std::vector<uint32_t> first = screen(lazy);
+    EXPECT_GT(formatted_, 3000);  // more than the first piece is on this screen
+    EXPECT_LT(formatted_, reference_.length() / 4);
+    EXPECT_EQ(first, screen(whole));
+    EXPECT_TRUE(lazy.DocHeightExceeds(lazy.Height + 4 * T));  // the scroll bar shows
+    EXPECT_LT(formatted_, reference_.length() / 4);
+    // Further down too, once both are scrolled there.
+    lazy.set_ScrollTop(20000 * T);
+    whole.set_ScrollTop(20000 * T);
+    EXPECT_EQ(screen(lazy), screen(whole));
+    expect_same(lazy.document(), reference_, "the document read in pieces");
+    // The same pane given a short text while the long one was still being read.
+    RichText again("again");
+    load(again);
+    EXPECT_TRUE(again.DocHeightExceeds(again.Height));
+    again.FileName = (dir_ / "short.atx").string();
+    std::ofstream(again.FileName) << "<p>Breve.</p>";
+    ASSERT_TRUE(again.LoadFile());
+    EXPECT_FALSE(again.DocHeightExceeds(again.Height));
+    EXPECT_EQ(again.Text(), "Breve.");
+}
+
+// Each thing a user does with the text, on a text that was just opened.
+TEST_F(LongText, EverythingDoneWithTheTextReadsWhatItNeeds) {
+    const int32_t length = reference_.length();
+    const int32_t last_link = length - 16;  // "ultima voce qui." ends the text
+    ASSERT_GT(end_scroll_, 0);
+
+    struct Case {
+        const char* what;
+        std::function<void(RichText&)> check;
+    };
+    const std::vector<Case> cases = {{"scrolling to the end reaches the last line",
+                                      [&](RichText& p) {
+                                          p.set_ScrollTop(1 << 30);
+                                          EXPECT_EQ(p.ScrollTop(), end_scroll_);
+                                          double top = 0, bottom = 0;  // the last line, whole at the bottom
+                                          p.view().range_extent(length - 1, length, top, bottom);
+                                          EXPECT_GE(top * T, p.ScrollTop());
+                                          EXPECT_NEAR(bottom * T, p.ScrollTop() + p.Height, T);
+                                      }},
+                                     {"stepping line by line goes as far",
+                                      [&](RichText& p) {
+                                          int32_t s = 0, steps = 0;
+                                          for (int32_t next; (next = p.LineTopAfter(s)) >= 0 && next <= end_scroll_;
+                                               ++steps)
+                                              s = next;
+                                          EXPECT_GT(steps, 1000);
+                                          EXPECT_GE(s, end_scroll_ - 30 * T);
+                                      }},
+                                     {"the scroll bar's travel is the whole height",
+                                      [&](RichText& p) { EXPECT_EQ(p.DocHeight() - p.Height, end_scroll_); }},
+                                     {"a find reaches the end",
+                                      [&](RichText& p) {
+                                          EXPECT_EQ(platform::find_phrase(p, "ultima voce", -1, 0), last_link);
+                                          EXPECT_EQ(p.SelText(), "ultima voce");
+                                          EXPECT_NEAR(p.ScrollTop(), end_scroll_, T);  // brought into view
+                                      }},
+                                     {"copy and print take the whole text",
+                                      [&](RichText& p) {
+                                          EXPECT_EQ(p.Text(), reference_.utf8());
+                                          EXPECT_EQ(p.TextLength(), length);
+                                      }},
+                                     {"a place far down can be selected",
+                                      [&](RichText& p) {
+                                          p.set_SelStart(last_link);
+                                          p.set_SelLength(11);
+                                          EXPECT_EQ(p.SelStart(), last_link);
+                                          EXPECT_EQ(p.SelText(), "ultima voce");
+                                          EXPECT_EQ(p.SelLink(), 999);
+                                      }},
+                                     {"the last link is found", [&](RichText& p) {
+                                          p.set_SelStart(length - 3);
+                                          EXPECT_EQ(platform::FIND_HTAG(p, 0, 1), 0);  // none after it
+                                          EXPECT_EQ(p.SelStart(), length);
+                                          p.set_SelStart(last_link - 5);
+                                          EXPECT_EQ(platform::FIND_HTAG(p, 0, 1), 999);
+                                      }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        formatted_ = 0;
+        RichText lazy("lazy");
+        load(lazy);
+        ASSERT_LT(formatted_, length / 4);  // only the first part is read
+        c.check(lazy);
+        expect_same(lazy.document(), reference_, c.what);
+    }
+}
