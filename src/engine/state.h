@@ -8,23 +8,29 @@
 
 struct Guide;
 
-// The routines of one screen kind. open closes the screen on show, sets
-// screen_kind and asks show_background for its picture; build runs once the
-// picture has appeared; close hides, empties and stops what the kind showed.
-// A missing routine is an empty function.
-struct ScreenKindRoutines {
-    std::function<void(Guide&)> open;
-    std::function<void(Guide&)> build;
-    std::function<void(Guide&)> close;
-};
-
 struct HistoryEntry;
 
-// What a kind adds to the engine's shared behaviour, set by the subsystem that
-// owns the kind (set_kind_hooks in engine/screen_kinds.h). The engine calls
-// the hooks of the kind on show; a hook left empty, or a kind without hooks,
-// gets the engine's default, given with each hook.
-struct ScreenKindHooks {
+// A pointer event of a control: button, shift, and the place in twips of the control.
+using PointerEvent = std::function<void(Guide&, int button, int shift, float x, float y)>;
+// The same for element i of a control array.
+using IndexedPointerEvent = std::function<void(Guide&, int i, int button, int shift, float x, float y)>;
+
+// Everything one screen kind is, in one record that its owner registers in one
+// call (register_screen_kind in engine/screen_kinds.h): its routines, what it
+// adds to the engine's shared behaviour, how it answers the pointer and the
+// timers, and its flags. The engine and the event handlers look the record of
+// the kind on show up and call what it holds; a member left empty gets the
+// shared default, given with each member.
+struct ScreenKind {
+    // ---- Routines ----
+    // open closes the screen on show, sets screen_kind and asks show_background
+    // for its picture; build runs once the picture has appeared (when the build
+    // table of engine/dispatch_tables.cpp lists the kind); close hides, empties
+    // and stops what the kind showed (when the close table names it).
+    std::function<void(Guide&)> open{};
+    std::function<void(Guide&)> build{};
+    std::function<void(Guide&)> close{};
+
     // ---- Back history ----
     // What a push saves of the screen on show. Empty: the kind is not recorded.
     std::function<void(Guide&, HistoryEntry&)> save_history{};
@@ -67,6 +73,10 @@ struct ScreenKindHooks {
     bool music_from_start = false;
     // The index command does nothing on this screen.
     bool ignores_index_command = false;
+
+    // ---- Set by register_screen_kind ----
+    // The source file that registered the kind (its path from src/).
+    std::string owner{};
 };
 
 // Views that live in controls of other subsystems and that the back history
@@ -150,11 +160,8 @@ struct EngineState {
     // screen it was opened from, as every screen without a mode of its own does.
     int16_t labels_before_lead_in = -1;
 
-    // ---- Routines of the screen kinds, registered by the subsystems that own them ----
-    std::map<std::string, ScreenKindRoutines> screen_kinds;
-    // Hooks of the screen kinds, kept apart from their routines: a kind may have
-    // hooks before its routines are built, and replacing either keeps the other.
-    std::map<std::string, ScreenKindHooks> screen_kind_hooks;
+    // ---- The records of the screen kinds, registered by the subsystems that own them ----
+    std::map<std::string, ScreenKind> screen_kinds;
     // close_full_picture of the pictures subsystem, called when a new background
     // comes while the full-screen picture is on show.
     std::function<void(Guide&)> close_full_picture_routine;

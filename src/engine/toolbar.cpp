@@ -143,7 +143,7 @@ void back_command(Guide& g) {
 }
 
 void register_help_kind(Guide& g) {
-    register_screen_kind(g, kind::help, {open_help, {}, {}}, {.window_click = click_help_page});
+    register_screen_kind(g, kind::help, {.open = open_help, .window_click = click_help_page});
 }
 
 namespace main_form {
@@ -175,7 +175,7 @@ void lbl_aiuto_Click(Guide& g) {
 
 void lbl_indice_Click(Guide& g) {
     if (g.input_ready != 1) return;
-    if (hooks_on_show(g).ignores_index_command) return;
+    if (kind_on_show(g).ignores_index_command) return;
     // Until the index screen exists the click changes nothing.
     const std::string& index = engine_routes().index;
     if (!can_open_kind(g, index)) return;

@@ -108,7 +108,7 @@ void Form_Click(Guide& g) {
     }
 
     // Elsewhere the screen on show answers as its kind says.
-    if (const auto click = hooks_on_show(g).window_click) click(g);
+    if (const auto click = kind_on_show(g).window_click) click(g);
 }
 
 }  // namespace main_form

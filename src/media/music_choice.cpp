@@ -174,8 +174,11 @@ void close_scelta_musica(Guide& g) {
 
 void register_music_choice_kind(Guide& g) {
     // The track chosen here plays from its start.
-    register_screen_kind(g, kind::scelta_musica, {open_scelta_musica, build_scelta_musica, close_scelta_musica},
-                         {.music_from_start = true});
+    register_screen_kind(g, kind::scelta_musica,
+                         {.open = open_scelta_musica,
+                          .build = build_scelta_musica,
+                          .close = close_scelta_musica,
+                          .music_from_start = true});
 }
 
 void hover_scelta_musica(Guide& g) {

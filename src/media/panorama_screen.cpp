@@ -413,8 +413,11 @@ void panorama_timer_step(Guide& g) {
 
 void register_panorama_kind(Guide& g) {
     // The back history keeps the view (tilt, zoom, pan, roll) and the screen's row.
-    register_screen_kind(g, kind::panorama, {open_panorama, build_panorama, close_panorama},
-                         {.save_history =
+    register_screen_kind(g, kind::panorama,
+                         {.open = open_panorama,
+                          .build = build_panorama,
+                          .close = close_panorama,
+                          .save_history =
                               [](Guide& gg, HistoryEntry& e) {
                                   if (gg.history_views.read_panorama_view) gg.history_views.read_panorama_view(gg);
                                   e.code = nearest_int(gg.panorama_tilt);

@@ -5,9 +5,12 @@
 #include <string>
 
 #include "engine/background.h"
+#include "engine/history.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/window_click.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
 
@@ -175,4 +178,26 @@ void close_menu_icone(Guide& g) {
     g.main.icona[0].Visible = false;
     g.main.icona[0].set_Picture(nullptr);
     g.menu_intro_running = 0;
+}
+
+void register_icon_menu_kind(Guide& g) {
+    register_screen_kind(g, kind::menu_icone,
+                         {.open = open_menu_icone,
+                          .build = build_menu_icone,
+                          .close = close_menu_icone,
+                          .save_history = save_code_and_row,
+                          .restore_history = restore_code_and_row_without_intro,
+                          .window_click = [](Guide& gg) { click_icon_screen(gg, true); },
+                          // The lead-in video stays on show until the menu's picture has come.
+                          .background_arrived =
+                              [](Guide& gg) {
+                                  if (gg.main.video.Visible) gg.main.video.Visible = false;
+                              },
+                          // The icon map of "Brund+mappamenuicone" keeps its background control (and
+                          // its hot-spot map) while its own picture is on show.
+                          .keeps_background_control =
+                              [](const Guide& gg) {
+                                  return layout_key(gg, gg.current_row) == layout::Brund_mappamenuicone &&
+                                         background_is_rows_own(gg);
+                              }});
 }

@@ -5,6 +5,8 @@
 
 #include "engine/background.h"
 #include "engine/cursors.h"
+#include "engine/history.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
@@ -146,6 +148,17 @@ void close_mappa(Guide& g) {
     }
     g.main.sfondo.set_HotSpotFile("");
     g.main.sfondo.HotSpotsEnabled = false;
+}
+
+void register_map_kind(Guide& g) {
+    // The map's regions answer on the background control, which stays.
+    register_screen_kind(g, kind::mappa,
+                         {.open = open_mappa,
+                          .build = build_mappa,
+                          .close = close_mappa,
+                          .save_history = save_code_and_row,
+                          .restore_history = restore_code_and_row,
+                          .keeps_background_control = [](const Guide&) { return true; }});
 }
 
 namespace main_form {

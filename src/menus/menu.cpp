@@ -1,12 +1,16 @@
 #include "menus/menu.h"
 
 #include "engine/background.h"
+#include "engine/history.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
 #include "engine/toolbar.h"
+#include "engine/window_click.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
+#include "menus/mainmenu.h"
 #include "text/text_list.h"
 #include "text/text_pane.h"
 
@@ -274,4 +278,27 @@ void show_animation_frame(Guide& g) {
     sprite.Height = d.Fields("a").int16() * g.twips_per_pixel_y;
     sprite.Left = d.Fields("x_inter").int16() * g.twips_per_pixel_x + g.stage_left;
     sprite.Top = d.Fields("y_inter").int16() * g.twips_per_pixel_y + g.stage_top;
+}
+
+void save_menu_view(Guide& g, HistoryEntry& e) {
+    save_code_and_row(g, e);
+    e.view1 = g.text_scroll[0];
+    e.view2 = g.main.zoom.Left;
+}
+
+void register_menu_kind(Guide& g) {
+    register_screen_kind(g, kind::menu,
+                         {.open = open_menu,
+                          .build = build_menu,
+                          .close = close_menu,
+                          .save_history = save_menu_view,
+                          .restore_history =
+                              [](Guide& gg, const HistoryEntry& e) {
+                                  restore_code_and_row(gg, e);
+                                  gg.pending_text_scroll[0] = nearest_int(e.view1);
+                                  gg.main.zoom.Left = nearest_int(e.view2);
+                                  return true;
+                              },
+                          .window_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .animates_on_slide_timer = true});
 }

@@ -1,9 +1,12 @@
 #include "menus/noroll_menus.h"
 
 #include "engine/background.h"
+#include "engine/history.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/window_click.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
 #include "menus/menu.h"
@@ -154,4 +157,22 @@ void close_menunoroll_menuroll(Guide& g) {
     g.main.didascalia.Visible = false;
     g.main.didascalia.set_Caption("");
     g.main.didascalia.FontSize = g.font_scale * 8.25;
+}
+
+void register_noroll_menu_kinds(Guide& g) {
+    register_screen_kind(g, kind::menunoroll,
+                         {.open = open_menunoroll,
+                          .build = build_menunoroll,
+                          .close = close_menunoroll,
+                          .save_history = save_menu_view,
+                          .restore_history = restore_code_and_row,
+                          .window_click = [](Guide& gg) { open_remembered_target(gg); }});
+    register_screen_kind(g, kind::menunoroll_menuroll,
+                         {.open = open_menunoroll_menuroll,
+                          .build = build_menunoroll_menuroll,
+                          .close = close_menunoroll_menuroll,
+                          .save_history = save_code_and_row,
+                          .restore_history = restore_code_and_row,
+                          .window_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .animates_on_slide_timer = true});
 }

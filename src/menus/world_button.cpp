@@ -1,6 +1,8 @@
 #include "menus/world_button.h"
 
 #include "engine/background.h"
+#include "engine/history.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
 #include "guide/guide.h"
@@ -46,3 +48,7 @@ void open_mondo(Guide& g) {
 }
 
 void show_mondo_button(Guide& g) { g.rt.loop().do_events(); }
+
+void register_world_map_kind(Guide& g) {
+    register_screen_kind(g, kind::mondo, {.open = open_mondo, .window_click = [](Guide& gg) { back_step(gg); }});
+}

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/background.h"
+#include "engine/history.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
@@ -127,4 +129,22 @@ void close_menu_zoomroll(Guide& g) {
         r->SourceY = 0;
         r->set_Picture(nullptr);
     }
+}
+
+void register_zoomroll_menu_kind(Guide& g) {
+    register_screen_kind(g, kind::menu_zoomroll,
+                         {.open = open_menu_zoomroll,
+                          .build = build_menu_zoomroll,
+                          .close = close_menu_zoomroll,
+                          .save_history =
+                              [](Guide& gg, HistoryEntry& e) {
+                                  save_code_and_row(gg, e);
+                                  e.view2 = gg.main.zoom.Top;
+                              },
+                          .restore_history =
+                              [](Guide& gg, const HistoryEntry& e) {
+                                  restore_code_and_row(gg, e);
+                                  gg.main.zoom.Top = nearest_int(e.view2);
+                                  return true;
+                              }});
 }

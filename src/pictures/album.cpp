@@ -350,7 +350,24 @@ void close_album(Guide& g) {
 }
 
 void register_album_kind(Guide& g) {
-    register_screen_kind(g, kind::album, {open_album, build_album, close_album});
+    register_screen_kind(g, kind::album,
+                         {.open = open_album,
+                          .build = build_album,
+                          .close = close_album,
+                          // The album keeps its first thumbnail; its builder then uses the saved state.
+                          .save_history =
+                              [](Guide& gg, HistoryEntry& e) {
+                                  e.code = gg.current_code;
+                                  e.view2 = gg.album_first_picture;
+                              },
+                          .restore_history =
+                              [](Guide& gg, const HistoryEntry& e) {
+                                  gg.restoring_from_history = 1;
+                                  gg.current_code = e.code;
+                                  gg.album_first_picture = clamp_to_i16(nearest_int(e.view2));
+                                  return true;
+                              },
+                          .ignores_index_command = true});
     g.album_page_step = album_page_step;
     g.load_album_tree_routine = load_album_tree;
 }

@@ -418,8 +418,11 @@ void start_closing_show(Guide& g) {
 
 void register_slide_show_kinds(Guide& g) {
     // A click on a full-screen show stops it and goes on to what it leads to.
-    register_screen_kind(g, kind::slide_audio, {open_slide_audio, build_slide_audio, close_slide_timer},
-                         {.save_history = save_code_and_row,
+    register_screen_kind(g, kind::slide_audio,
+                         {.open = open_slide_audio,
+                          .build = build_slide_audio,
+                          .close = close_slide_timer,
+                          .save_history = save_code_and_row,
                           .restore_history = restore_code_and_row,
                           .window_click =
                               [](Guide& gg) {
@@ -428,8 +431,11 @@ void register_slide_show_kinds(Guide& g) {
                                   open_after_lead_in(gg);
                               },
                           .slide_show = true});
-    register_screen_kind(g, kind::slide_noaudio, {open_slide_noaudio, build_slide_noaudio, close_slide_timer},
-                         {.window_click =
+    register_screen_kind(g, kind::slide_noaudio,
+                         {.open = open_slide_noaudio,
+                          .build = build_slide_noaudio,
+                          .close = close_slide_timer,
+                          .window_click =
                               [](Guide& gg) {
                                   stop_timer(gg);
                                   gg.build_pending = 0;
@@ -440,18 +446,24 @@ void register_slide_show_kinds(Guide& g) {
                               },
                           .slide_show = true,
                           .runs_over_music = true});
-    register_screen_kind(g, kind::slide_img_icone, {open_slide_img_icone, build_slide_img_icone, close_slide_img_icone},
-                         {.save_history = save_code_and_row,
+    register_screen_kind(g, kind::slide_img_icone,
+                         {.open = open_slide_img_icone,
+                          .build = build_slide_img_icone,
+                          .close = close_slide_img_icone,
+                          .save_history = save_code_and_row,
                           .restore_history = restore_code_and_row,
                           .window_click = [](Guide& gg) { open_hovered_target(gg); }});
     register_screen_kind(g, kind::slidemezzo_menunoroll,
-                         {open_slidemezzo_menunoroll, build_slidemezzo_menunoroll, close_slidemezzo_menunoroll},
-                         {.window_click = [](Guide& gg) { open_remembered_target(gg); },
+                         {.open = open_slidemezzo_menunoroll,
+                          .build = build_slidemezzo_menunoroll,
+                          .close = close_slidemezzo_menunoroll,
+                          .window_click = [](Guide& gg) { open_remembered_target(gg); },
                           // The close table has no routine for this kind, yet its slide timer must not outlive it.
                           .before_close = stop_timer});
-    register_screen_kind(g, kind::quibavi, {open_quibavi, {}, {}});
-    register_screen_kind(g, kind::slide_velk, {open_slide_velk, {}, {}},
-                         {.window_click =
+    register_screen_kind(g, kind::quibavi, {.open = open_quibavi});
+    register_screen_kind(g, kind::slide_velk,
+                         {.open = open_slide_velk,
+                          .window_click =
                               [](Guide& gg) {
                                   stop_timer(gg);
                                   open_sigla_or_menu(gg);

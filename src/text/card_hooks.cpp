@@ -7,8 +7,6 @@
 #include "engine/window_click.h"
 #include "guide/guide.h"
 
-namespace {
-
 // ---- Back history ----
 
 // The cards with a sibling list: the list's place goes back where the layout keeps it.
@@ -92,27 +90,4 @@ void click_icon_text_card(Guide& g) {
     g.picture_index = g.hovered_icon_order;
     auto show = g.show_full_picture_routine;
     show(g);
-}
-
-}  // namespace
-
-void set_text_card_hooks(Guide& g) {
-    set_kind_hooks(g, kind::scheda_testoimg,
-                   {.save_history = save_card_view, .restore_history = restore_card_with_list});
-    set_kind_hooks(g, kind::scheda_testo_iconeimg,
-                   {.save_history = save_card_view, .restore_history = restore_card_with_list});
-    for (const char* card : {kind::scheda_testoimgcitazioni, kind::scheda_audiotestoimg})
-        set_kind_hooks(g, card, {.save_history = save_card_view, .restore_history = restore_card_text_and_picture});
-    set_kind_hooks(g, kind::scheda_doppiotestoimg,
-                   {.save_history = save_double_text_card, .restore_history = restore_double_text_card});
-    set_kind_hooks(g, kind::scheda_testi_multipli,
-                   {.save_history = save_multiple_texts, .restore_history = restore_multiple_texts});
-    set_kind_hooks(g, kind::scheda_menu_img,
-                   {.save_history = save_menu_picture_card,
-                    .restore_history = restore_menu_picture_card,
-                    .window_click = [](Guide& gg) { open_remembered_target(gg); }});
-    set_kind_hooks(g, kind::scheda_testoicone,
-                   {.save_history = save_icon_text_card,
-                    .restore_history = restore_icon_text_card,
-                    .window_click = click_icon_text_card});
 }

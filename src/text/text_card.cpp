@@ -5,11 +5,13 @@
 
 #include "engine/background.h"
 #include "engine/card_navigation.h"
+#include "engine/history.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
 #include "engine/toolbar.h"
+#include "engine/window_click.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
 #include "menus/world_button.h"
@@ -288,21 +290,55 @@ void open_scheda_testoicone(Guide& g) { open_card(g, kind::scheda_testoicone, g.
 
 void register_text_card_kinds(Guide& g) {
     register_screen_kind(g, kind::scheda_testoimg,
-                         {open_scheda_testoimg, build_scheda_testoimg, close_scheda_testoimg});
+                         {.open = open_scheda_testoimg,
+                          .build = build_scheda_testoimg,
+                          .close = close_scheda_testoimg,
+                          .save_history = save_card_view,
+                          .restore_history = restore_card_with_list});
     register_screen_kind(g, kind::scheda_testoimgcitazioni,
-                         {open_scheda_testoimgcitazioni, build_scheda_testoimgcitazioni, close_scheda_testoimg});
+                         {.open = open_scheda_testoimgcitazioni,
+                          .build = build_scheda_testoimgcitazioni,
+                          .close = close_scheda_testoimg,
+                          .save_history = save_card_view,
+                          .restore_history = restore_card_text_and_picture});
     register_screen_kind(g, kind::scheda_audiotestoimg,
-                         {open_scheda_audiotestoimg, build_scheda_audiotestoimg, close_scheda_audiotestoimg});
+                         {.open = open_scheda_audiotestoimg,
+                          .build = build_scheda_audiotestoimg,
+                          .close = close_scheda_audiotestoimg,
+                          .save_history = save_card_view,
+                          .restore_history = restore_card_text_and_picture});
     register_screen_kind(g, kind::scheda_doppiotestoimg,
-                         {open_scheda_doppiotestoimg, build_scheda_doppiotestoimg, close_scheda_doppiotestoimg});
-    register_screen_kind(g, kind::scheda_lista, {open_scheda_lista, build_scheda_lista, close_scheda_lista});
+                         {.open = open_scheda_doppiotestoimg,
+                          .build = build_scheda_doppiotestoimg,
+                          .close = close_scheda_doppiotestoimg,
+                          .save_history = save_double_text_card,
+                          .restore_history = restore_double_text_card});
+    register_screen_kind(g, kind::scheda_lista,
+                         {.open = open_scheda_lista, .build = build_scheda_lista, .close = close_scheda_lista});
     register_screen_kind(g, kind::scheda_menu_img,
-                         {open_scheda_menu_img, build_scheda_menu_img, close_scheda_menu_img});
+                         {.open = open_scheda_menu_img,
+                          .build = build_scheda_menu_img,
+                          .close = close_scheda_menu_img,
+                          .save_history = save_menu_picture_card,
+                          .restore_history = restore_menu_picture_card,
+                          .window_click = [](Guide& gg) { open_remembered_target(gg); }});
     register_screen_kind(g, kind::scheda_testoicone,
-                         {open_scheda_testoicone, build_scheda_testoicone, close_scheda_testoicone});
+                         {.open = open_scheda_testoicone,
+                          .build = build_scheda_testoicone,
+                          .close = close_scheda_testoicone,
+                          .save_history = save_icon_text_card,
+                          .restore_history = restore_icon_text_card,
+                          .window_click = click_icon_text_card});
     register_screen_kind(g, kind::scheda_testi_multipli,
-                         {open_scheda_testi_multipli, build_scheda_testi_multipli, close_scheda_testi_multipli});
+                         {.open = open_scheda_testi_multipli,
+                          .build = build_scheda_testi_multipli,
+                          .close = close_scheda_testi_multipli,
+                          .save_history = save_multiple_texts,
+                          .restore_history = restore_multiple_texts});
     register_screen_kind(g, kind::scheda_testo_iconeimg,
-                         {open_scheda_testo_iconeimg, build_scheda_testo_iconeimg, close_scheda_testo_iconeimg});
-    set_text_card_hooks(g);
+                         {.open = open_scheda_testo_iconeimg,
+                          .build = build_scheda_testo_iconeimg,
+                          .close = close_scheda_testo_iconeimg,
+                          .save_history = save_card_view,
+                          .restore_history = restore_card_with_list});
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "harness/kind_routines.h"
 #include "unit/engine_fixture.h"
 
 using engine_test::EngineFixture;
@@ -370,7 +371,7 @@ TEST_F(History, AnEntryThatCannotOpenRestoresNothing) {
     EXPECT_TRUE(calls.empty());
 
     // A kind whose open routine is not registered (yet): the entry is still used up.
-    g.screen_kinds.erase("album");
+    harness::replace_routines(g, "album", {});
     on_show("album", 0, 2);
     g.album_first_picture = 13;
     push_history(g);

@@ -50,7 +50,7 @@ protected:
         g.audio_mode = -1;
         g.stage_left = kStageLeft;
         g.stage_top = kStageTop;
-        register_menu_kinds(g);
+        engine_test::register_menu_kinds(g);
         struct {
             int32_t code, parent;
             const char* prefisso;

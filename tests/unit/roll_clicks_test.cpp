@@ -3,6 +3,7 @@
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
+#include "harness/kind_routines.h"
 #include "unit/db_fixture.h"
 #include "unit/engine_fixture.h"
 
@@ -72,15 +73,15 @@ TEST_F(RollClicks, TheRollOverOpensTheRememberedTargetOnlyOnItsKinds) {
 TEST_F(RollClicks, AnAncestorJumpKeepsTheScreenLeftAndResetsTheOpeningState) {
     int16_t keep_seen = -1;
     int32_t return_seen = -1;
-    register_screen_kind(g, "menu",
-                         {[&](Guide& gg) {
-                              calls.push_back("open:menu");
-                              keep_seen = gg.keep_mode;
-                              return_seen = gg.panorama_return_code;
-                              gg.screen_kind = "menu";
-                          },
-                          {},
-                          {}});
+    harness::replace_routines(g, "menu",
+                              {[&](Guide& gg) {
+                                   calls.push_back("open:menu");
+                                   keep_seen = gg.keep_mode;
+                                   return_seen = gg.panorama_return_code;
+                                   gg.screen_kind = "menu";
+                               },
+                               {},
+                               {}});
     for (const char* kind : {"panorama", "scheda_video", "scheda_testoimg", "scheda_menu_img"}) {
         SCOPED_TRACE(kind);
         // The picture cards show an ancestor's item only on the ancestor layout keys (row 5).

@@ -1,6 +1,7 @@
 #include "engine/toolbar.h"
 
 #include "engine/history.h"
+#include "harness/kind_routines.h"
 #include "unit/engine_fixture.h"
 
 using engine_test::EngineFixture;
@@ -151,8 +152,8 @@ TEST_F(Toolbar, CommandsWaitForInputAndIndexIsQuietOnTheIndexAndTheAlbum) {
     EXPECT_EQ(g.history_count, 2);
 
     // Kinds that do not exist yet: no push, nothing opened.
-    g.screen_kinds.erase("indice");
-    g.screen_kinds.erase("scelta_musica");
+    harness::replace_routines(g, "indice", {});
+    harness::replace_routines(g, "scelta_musica", {});
     calls.clear();
     g.screen_kind = "menu";
     main_form::lbl_indice_Click(g);
