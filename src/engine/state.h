@@ -58,6 +58,46 @@ struct ScreenKind {
     // table has a close routine for it.
     std::function<void(Guide&)> before_close{};
 
+    // ---- Pointer and clicks ----
+    // A move over the bare window where no hot spot of the table lies
+    // (pointer_x/y are set). Empty: the move ends there.
+    std::function<void(Guide&)> hover{};
+    // The pointer has gone off the stage over the bare window.
+    std::function<void(Guide&)> pointer_off_stage{};
+    // A click on the background control sfondo (input ready, no card list in front).
+    std::function<void(Guide&)> background_click{};
+    // A move over sfondo once the edge bands are handled (pointer_x/y are set).
+    std::function<void(Guide&)> background_hover{};
+    // Clicks and moves (input ready) on the lit pieces fx_roll1 and fx_roll2,
+    // which show a menu's item, a card's picture or a button of the screen.
+    std::function<void(Guide&)> roll1_click{};
+    PointerEvent roll1_move{};
+    std::function<void(Guide&)> roll2_click{};
+    PointerEvent roll2_move{};
+    // A click on the hover caption didascalia; a kind with one gives the hand over it.
+    std::function<void(Guide&)> caption_click{};
+    // The zoom picture, its lit item and the window around them, for a kind
+    // that uses them for its own. Empty: the menus' zoom strip.
+    std::function<void(Guide&)> zoom_click{};
+    PointerEvent zoom_move{};
+    PointerEvent zoom_window_move{};
+    // The icon row icona_app, for a kind that uses it for its own: a kind that
+    // sets icon_move takes every event of the row (a click: icon_click, empty
+    // for nothing). Empty: the card icons.
+    std::function<void(Guide&, int i)> icon_click{};
+    IndexedPointerEvent icon_press{};
+    IndexedPointerEvent icon_move{};
+    IndexedPointerEvent icon_release{};
+
+    // ---- Timers ----
+    // A tick of the slide timer timer_slide (not once the program ends): the
+    // show's next slide or step, a menu's sprite. Empty: nothing.
+    std::function<void(Guide&)> slide_timer{};
+    // A tick of the list timer timer_scroll_lista. Empty: the lists' steps.
+    std::function<void(Guide&)> list_timer{};
+    // A tick of the chapter timer timer_mondo while input is ready. Empty: nothing.
+    std::function<void(Guide&)> chapter_timer{};
+
     // ---- Flags ----
     // A slide show: a sound that is not the background track starts its slide timer again.
     bool slide_show = false;
@@ -73,6 +113,15 @@ struct ScreenKind {
     bool music_from_start = false;
     // The index command does nothing on this screen.
     bool ignores_index_command = false;
+    // The background control stays under the pointer when it moves (its hot-spot map answers).
+    bool background_under_pointer = false;
+    // A card whose fx_roll1 shows its picture (or, with an ancestor's menu, that menu's item)
+    // and whose picture arrows leaf through its pictures.
+    bool picture_card = false;
+    // The full-screen view shows the pictures of this screen.
+    bool shows_full_pictures = false;
+    // The card's strip follows the picture that the full-screen view turns to.
+    bool strip_follows_full_view = false;
 
     // ---- Set by register_screen_kind ----
     // The source file that registered the kind (its path from src/).

@@ -142,8 +142,23 @@ void back_command(Guide& g) {
     restore_history_entry(g, g.history[size_t(top)]);
 }
 
+// The hand over the page arrows that can turn and over the close mark, the
+// default cursor anywhere else on the page (the zones of the help page's click).
+void hover_help(Guide& g) {
+    auto inside = [&](int x1, int x2, int y1, int y2) {
+        return x1 <= g.pointer_x && g.pointer_x <= x2 && y1 <= g.pointer_y && g.pointer_y <= y2;
+    };
+    const bool next = inside(619, 627, 43, 56) && g.help_page < g.help_page_count;
+    const bool previous = inside(569, 577, 43, 56) && g.help_page > 1;
+    const bool close = inside(591, 606, 31, 37);
+    if (next || previous || close)
+        cursor_rule_hand(g);
+    else
+        cursor_rule_default(g);
+}
+
 void register_help_kind(Guide& g) {
-    register_screen_kind(g, kind::help, {.open = open_help, .window_click = click_help_page});
+    register_screen_kind(g, kind::help, {.open = open_help, .window_click = click_help_page, .hover = hover_help});
 }
 
 namespace main_form {

@@ -14,6 +14,8 @@
 #include "engine/sound.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
+#include "menus/hover.h"
+#include "menus/roll_clicks.h"
 #include "platform/database.h"
 #include "platform/panorama.h"
 #include "platform/paths.h"
@@ -411,6 +413,23 @@ void panorama_timer_step(Guide& g) {
                                       float(int32_t(g.pointer_y) * g.twips_per_pixel_y));
 }
 
+namespace {
+
+// The pointer over the window stops the view; on the layouts with an
+// ancestor menu its items light as on a menu.
+void hover_panorama(Guide& g) {
+    cursor_rule_default(g);
+    g.main.fx_roll3.Visible = false;
+    if (g.panorama_handle >= 0) {
+        platform::GX_SetVisPan(g.panorama_rate, 0, 0);
+        platform::GX_SetVisTilt(g.panorama_rate, 0, 0);
+        if (platform::GX_VisualizzaFrames(0, 0) < 1) g.rt.message_box("Vb: errore in chiusura movimento", g.title_text);
+    }
+    if (g.panorama_menu_rows) show_ancestor_roll(g, true, AncestorRedraw::kBothPieces);
+}
+
+}  // namespace
+
 void register_panorama_kind(Guide& g) {
     // The back history keeps the view (tilt, zoom, pan, roll) and the screen's row.
     register_screen_kind(g, kind::panorama,
@@ -437,7 +456,11 @@ void register_panorama_kind(Guide& g) {
                                   gg.panorama_zoom = e.row;
                                   gg.panorama_pan = e.view2;
                                   return true;
-                              }});
+                              },
+                          .hover = hover_panorama,
+                          .roll1_click = [](Guide& gg) { open_hovered_ancestor(gg); },
+                          // The list timer turns the view while an arrow is held.
+                          .list_timer = panorama_timer_step});
     g.history_views.read_panorama_view = [](Guide& gg) {
         platform::GX_GetVisDir(gg.panorama_pan, gg.panorama_tilt, gg.panorama_roll, gg.panorama_zoom);
     };

@@ -9,7 +9,9 @@
 #include "guide/guide.h"
 #include "media/music.h"
 #include "menus/hot_spots.h"
+#include "menus/hover_menus.h"
 #include "menus/menu.h"
+#include "menus/roll_clicks.h"
 #include "text/text_pane.h"
 
 void open_mainmenu(Guide& g) {
@@ -74,5 +76,10 @@ void register_mainmenu_kind(Guide& g) {
                           .build = build_mainmenu,
                           .close = close_menu,
                           .save_history = [](Guide&, HistoryEntry&) {},
-                          .window_click = [](Guide& gg) { open_remembered_target(gg); }});
+                          .window_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .hover = hover_menu_items,
+                          // The lit item takes the click meant for the item under it and
+                          // behaves as if the roll-over were not there.
+                          .roll1_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .roll1_move = roll1_move_as_window});
 }

@@ -9,7 +9,9 @@
 #include "engine/window_click.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
+#include "menus/hover_kinds.h"
 #include "menus/menu.h"
+#include "menus/roll_clicks.h"
 #include "menus/roll_window.h"
 
 namespace {
@@ -166,7 +168,8 @@ void register_noroll_menu_kinds(Guide& g) {
                           .close = close_menunoroll,
                           .save_history = save_menu_view,
                           .restore_history = restore_code_and_row,
-                          .window_click = [](Guide& gg) { open_remembered_target(gg); }});
+                          .window_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .hover = hover_noroll});
     register_screen_kind(g, kind::menunoroll_menuroll,
                          {.open = open_menunoroll_menuroll,
                           .build = build_menunoroll_menuroll,
@@ -174,5 +177,9 @@ void register_noroll_menu_kinds(Guide& g) {
                           .save_history = save_code_and_row,
                           .restore_history = restore_code_and_row,
                           .window_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .hover = hover_menuroll,
+                          .roll1_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .roll1_move = roll1_move_as_window,
+                          .slide_timer = sprite_step,
                           .animates_on_slide_timer = true});
 }

@@ -5,7 +5,9 @@
 #include "engine/screen_kinds.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/window_click.h"
 #include "guide/guide.h"
+#include "menus/hover_kinds.h"
 
 std::string world_map_picture(const Guide& g) {
     if (g.current_code == 0) return media_path(g, "mondo\\main_m.jpg");
@@ -50,5 +52,7 @@ void open_mondo(Guide& g) {
 void show_mondo_button(Guide& g) { g.rt.loop().do_events(); }
 
 void register_world_map_kind(Guide& g) {
-    register_screen_kind(g, kind::mondo, {.open = open_mondo, .window_click = [](Guide& gg) { back_step(gg); }});
+    register_screen_kind(
+        g, kind::mondo,
+        {.open = open_mondo, .window_click = [](Guide& gg) { back_step(gg); }, .hover = hover_world_map});
 }

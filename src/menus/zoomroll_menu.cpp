@@ -8,8 +8,11 @@
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/window_click.h"
 #include "guide/guide.h"
+#include "menus/hover_kinds.h"
 #include "menus/noroll_menus.h"
+#include "menus/roll_clicks.h"
 #include "menus/roll_window.h"
 
 namespace {
@@ -146,5 +149,8 @@ void register_zoomroll_menu_kind(Guide& g) {
                                   restore_code_and_row(gg, e);
                                   gg.main.zoom.Top = nearest_int(e.view2);
                                   return true;
-                              }});
+                              },
+                          .hover = hover_menuroll,
+                          .roll1_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .roll1_move = roll1_move_as_window});
 }

@@ -14,6 +14,7 @@
 #include "engine/sound.h"
 #include "engine/toolbar.h"
 #include "guide/guide.h"
+#include "menus/hover_album.h"
 #include "pictures/album_tree.h"
 #include "platform/database.h"
 
@@ -367,7 +368,20 @@ void register_album_kind(Guide& g) {
                                   gg.album_first_picture = clamp_to_i16(nearest_int(e.view2));
                                   return true;
                               },
-                          .ignores_index_command = true});
+                          .hover = hover_album,
+                          // The index button.
+                          .roll2_click =
+                              [](Guide& gg) {
+                                  if (!can_open_kind(gg, kind::indice)) return;
+                                  push_history(gg);
+                                  gg.current_code = 0;
+                                  open_kind(gg, kind::indice);
+                              },
+                          .roll2_move = [](Guide& gg, int, int, float, float) { cursor_rule_hand(gg); },
+                          // The list timer slides the thumbnails while an arrow is held.
+                          .list_timer = main_form::lista_album_VScroll,
+                          .ignores_index_command = true,
+                          .shows_full_pictures = true});
     g.album_page_step = album_page_step;
     g.load_album_tree_routine = load_album_tree;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/cursors.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_names.h"
 #include "engine/screen_table.h"
 #include "guide/guide.h"
@@ -16,23 +17,8 @@ namespace {
 // The panel covers the stage; the large picture is centred in its top 470 px.
 constexpr int kPanelWidth = 640, kPanelHeight = 480, kPictureArea = 470;
 constexpr int kArrowTransition = 35;
-constexpr int kLastSlot = 100;
 
-using platform::is_one_of;
-
-// The screens whose pictures the view shows.
-bool shows_pictures(const std::string& kind) {
-    return is_one_of(kind, {kind::scheda_testo_iconeimg, kind::scheda_testoimg, kind::scheda_testoimgcitazioni,
-                            kind::scheda_doppiotestoimg, kind::scheda_audiotestoimg, kind::scheda_testoicone,
-                            kind::album, kind::scheda_menu_img});
-}
-
-bool strip_follows_view(const std::string& kind) {
-    return is_one_of(kind, {kind::scheda_testoimg, kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg,
-                            kind::scheda_audiotestoimg});
-}
-
-bool valid_slot(int i) { return i >= 0 && i <= kLastSlot; }
+bool valid_slot(int i) { return i >= 0 && i <= kLastPictureSlot; }
 
 std::string large_picture_path(Guide& g) {
     if (!valid_slot(g.picture_index)) return {};
@@ -121,7 +107,7 @@ void show_full_picture(Guide& g) {
     m.dida_immagine_full.FontName = "arial";
     m.dida_immagine_full.FontBold = true;
 
-    if (shows_pictures(g.screen_kind)) {
+    if (kind_on_show(g).shows_full_pictures) {
         load_large_picture(g);
         g.rt.loop().do_events();
         if (closed_since(g, serial)) return;
@@ -173,7 +159,7 @@ namespace {
 void close_in_place_with(Guide& g, void (*close)(Guide&)) {
     forms::MainForm& m = g.main;
     const int i = g.picture_index;
-    if (strip_follows_view(g.screen_kind) && valid_slot(i) && !g.picture_paths[size_t(i)].empty()) {
+    if (kind_on_show(g).strip_follows_full_view && valid_slot(i) && !g.picture_paths[size_t(i)].empty()) {
         m.fx_roll1.set_FileName(g.picture_paths[size_t(i)]);
         const double left = 201 - m.fx_roll1.PictureWidth() / 2.0;
         m.fx_roll1.Left = static_cast<int32_t>(std::lround(left * g.twips_per_pixel_x)) + g.stage_left;

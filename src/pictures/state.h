@@ -7,6 +7,9 @@
 
 struct Guide;
 
+// The last slot of the picture arrays (a card shows pictures 1..picture_count).
+constexpr int kLastPictureSlot = 100;
+
 // Shared variables owned by this subsystem; they are members of Guide.
 struct PicturesState {
     int16_t picture_index = 1;        // 1-based number of the picture shown on a card
@@ -14,9 +17,9 @@ struct PicturesState {
     // The pictures of the current card, icon card or album, 1..picture_count
     // (slots 0..100). A load overwrites only the slots it reads.
     int16_t picture_count = 0;
-    std::array<std::string, 101> picture_paths{};     // the medium-size picture of the strip
-    std::array<std::string, 101> picture_names{};     // the picture's stem (img)
-    std::array<std::string, 101> picture_captions{};  // its caption, "" for none
+    std::array<std::string, kLastPictureSlot + 1> picture_paths{};     // the medium-size picture of the strip
+    std::array<std::string, kLastPictureSlot + 1> picture_names{};     // the picture's stem (img)
+    std::array<std::string, kLastPictureSlot + 1> picture_captions{};  // its caption, "" for none
 
     // ---- Full-screen picture ----
     uint64_t full_picture_serial = 0;  // bumped by every open and close of the view

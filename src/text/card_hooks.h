@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 struct Guide;
 struct HistoryEntry;
@@ -24,3 +25,23 @@ bool restore_icon_text_card(Guide& g, const HistoryEntry& e);
 
 // An icon of the icon-text card opens its picture full size.
 void click_icon_text_card(Guide& g);
+
+// ---- The lit pieces fx_roll1 and fx_roll2, and the caption ----
+
+// fx_roll2 of the text card: the second piece of an ancestor's lit item, or
+// the narration button (the card turns into the narrated card).
+void click_text_card_roll2(Guide& g);
+// fx_roll2 of the narrated card: the narration stops, the card turns back.
+void click_narrated_card_roll2(Guide& g);
+// fx_roll2 of the double-text card: the other text, with or without its narration.
+void click_double_text_card_roll2(Guide& g);
+// Moves over fx_roll1 and fx_roll2 of the text card: the ancestor's lit items
+// answer as the window does; else the lens over the picture, the hand over the button.
+void move_on_text_card_roll1(Guide& g, int button, int shift, float x, float y);
+void move_on_text_card_roll2(Guide& g, int button, int shift, float x, float y);
+
+// The address the caption of a text card names: indirizzo of the first row of
+// table internet whose codice_menu is the card's code; "" when there is none.
+std::string card_internet_address(Guide& g);
+// A click on the caption opens the card's address, when it has one.
+void click_text_card_caption(Guide& g);

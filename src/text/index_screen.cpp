@@ -247,6 +247,28 @@ void close_indice(Guide& g) {
     colour_arrows(g, g.colour_card_title);
 }
 
+namespace {
+
+// The album button lights its window of "rollidx.bmp"; the area of the search
+// arrows keeps it as it is; anywhere else it goes.
+void hover_index(Guide& g) {
+    cursor_rule_default(g);
+    auto inside = [&](int x1, int x2, int y1, int y2) {
+        return x1 <= g.pointer_x && g.pointer_x <= x2 && y1 <= g.pointer_y && g.pointer_y <= y2;
+    };
+    platform::ImageBox& button = g.main.fx_roll2;
+    if (inside(473, 565, 6, 32)) {
+        button.SourceX = 0;
+        button.SourceY = 37;
+        place_on_stage(g, button, 472, 0, 94, 37);
+        button.Visible = true;
+    } else if (!inside(117, 202, 23, 54)) {
+        button.Visible = false;
+    }
+}
+
+}  // namespace
+
 void register_index_kind(Guide& g) {
     register_screen_kind(
         g, kind::indice,
@@ -275,6 +297,17 @@ void register_index_kind(Guide& g) {
                  if (gg.history_views.set_search_text) gg.history_views.set_search_text(gg, e.text);
                  return true;
              },
+         .hover = hover_index,
+         // The album button.
+         .roll2_click =
+             [](Guide& gg) {
+                 if (!can_open_kind(gg, kind::album)) return;
+                 push_history(gg);
+                 gg.album_first_picture = 0;
+                 gg.current_code = 0;
+                 open_kind(gg, kind::album);
+             },
+         .roll2_move = [](Guide& gg, int, int, float, float) { cursor_rule_hand(gg); },
          .ignores_index_command = true});
     g.history_views.index_list_top = [](Guide& g) { return g.main.listaindice.TopIndex(); };
     g.history_views.search_text = [](Guide& g) { return g.main.Text1.Text(); };
