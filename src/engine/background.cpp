@@ -75,7 +75,7 @@ void show_background(Guide& g, std::string& path, int16_t effect, int16_t delay,
         path = path.substr(0, path.size() - 4) + ".bmp";
     sfondo.TransitionArmed = true;
     if (g.main.fullpict.Visible) {
-        if (g.close_full_picture_routine) g.close_full_picture_routine(g);
+        if (g.services.close_full_picture) g.services.close_full_picture(g);
         g.rt.invalidate();
     }
     if (path == g.background_path) {

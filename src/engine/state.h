@@ -128,18 +128,47 @@ struct ScreenKind {
     std::string owner{};
 };
 
-// Views that live in controls of other subsystems and that the back history
-// saves and puts back. The subsystem that owns each control sets its hook;
-// without one the history falls back to the shared variable named.
-struct HistoryViewAccess {
-    // TopIndex of the index list listaindice (fallback: index_list_top).
+// What one subsystem offers to code that may not include it (the engine below
+// it, or a peer), set by the owner when its kinds are registered. A service
+// left empty means the piece is not built: each caller says what it does then.
+struct GuideServices {
+    // ---- The full-screen picture (pictures/full_picture.cpp) ----
+    // Picture picture_index of the card full size over the screen (the caller has pushed the history).
+    std::function<void(Guide&)> show_full_picture;
+    // Closes the view, as a new background coming while it is on show does.
+    std::function<void(Guide&)> close_full_picture;
+    // Closes it in place, as a click on it does (the back command): the card
+    // under it shows the picture that was on show.
+    std::function<void(Guide&)> close_full_picture_in_place;
+
+    // ---- The index screen (text/index_screen.cpp) ----
+    // TopIndex of the index list listaindice (without it the history keeps index_list_top).
     std::function<int32_t(Guide&)> index_list_top;
-    // Text of the search box Text1 (fallback: empty; the restore sets nothing).
+    // Text of the search box Text1 (without them the history keeps none).
     std::function<std::string(Guide&)> search_text;
     std::function<void(Guide&, const std::string&)> set_search_text;
-    // Reads the panorama view into panorama_pan, panorama_tilt, panorama_roll
-    // and panorama_zoom (fallback: the values those variables hold).
+    // The search box: true parks it beyond the screen's right edge, shown,
+    // with the keyboard focus (the album keeps the keys away from its tree so); false hides it.
+    std::function<void(Guide&, bool)> search_box_focus;
+    // The next (direction > 0) or the previous hit of the index's search.
+    std::function<void(Guide&, int direction)> index_search_step;
+
+    // ---- The panorama screen (media/panorama_screen.cpp) ----
+    // Reads the view into panorama_pan, panorama_tilt, panorama_roll and
+    // panorama_zoom (without it the history keeps the values they hold).
     std::function<void(Guide&)> read_panorama_view;
+
+    // ---- The album (pictures/album.cpp) ----
+    // One page step of the thumbnails (direction 1 down, 2 up); without it the arrow does nothing.
+    std::function<void(Guide&, int16_t direction)> album_page_step;
+    // Fills the album tree once at start-up.
+    std::function<void(Guide&)> load_album_tree;
+
+    // ---- The publisher's clip (media/video_screens.cpp) ----
+    // Plays a clip on the video control (false when it cannot be played) and
+    // stops it. Without them the clip cannot play and the logo show follows at once.
+    std::function<bool(Guide&, const std::string&)> play_clip;
+    std::function<void(Guide&)> stop_clip;
 };
 
 // One entry of the back history: the screen's kind and the values its kind
@@ -188,7 +217,6 @@ struct EngineState {
     int16_t history_count = 0;
     // 1 after a restore of "indice", "album" or "panorama": its builder uses the saved state.
     int16_t restoring_from_history = 0;
-    HistoryViewAccess history_views;
 
     // ---- Sequence of sibling cards (next and previous arrows) ----
     int32_t group_code = 0;  // the card, or the list or grouping screen that stands for it in the sequence
@@ -211,17 +239,6 @@ struct EngineState {
 
     // ---- The records of the screen kinds, registered by the subsystems that own them ----
     std::map<std::string, ScreenKind> screen_kinds;
-    // close_full_picture of the pictures subsystem, called when a new background
-    // comes while the full-screen picture is on show.
-    std::function<void(Guide&)> close_full_picture_routine;
-    // show_full_picture of the pictures subsystem: picture picture_index of the
-    // card full size over the screen (the caller has pushed the history).
-    std::function<void(Guide&)> show_full_picture_routine;
-    // The full-screen picture closed in place, as a click on it closes it (the
-    // back command): the card under it shows the picture that was on show.
-    std::function<void(Guide&)> close_full_picture_in_place_routine;
-    // The index's search box Text1, set by the index screen: true parks it
-    // beyond the screen's right edge, shown, with the keyboard focus (the
-    // album keeps the keys away from its tree so); false hides it.
-    std::function<void(Guide&, bool)> search_box_focus;
+    // What the subsystems offer to code that may not include them.
+    GuideServices services;
 };

@@ -129,7 +129,7 @@ void open_help(Guide& g) {
 void back_command(Guide& g) {
     if (g.history_count < 1) return;
     if (g.main.imgfull.Visible) {
-        if (const auto close = g.close_full_picture_in_place_routine) close(g);
+        if (const auto close = g.services.close_full_picture_in_place) close(g);
         return;
     }
     if (!g.main.fullpict.Visible) {

@@ -285,7 +285,7 @@ void build_panorama(Guide& g) {
     g.tilt_min = b.tilt_min, g.tilt_max = b.tilt_max, g.zoom_min = b.zoom_min, g.zoom_max = b.zoom_max;
 
     load_hot_spot_table(g);
-    if (g.main.fullpict.Visible && g.close_full_picture_routine) g.close_full_picture_routine(g);
+    if (g.main.fullpict.Visible && g.services.close_full_picture) g.services.close_full_picture(g);
     play_background_music(g);
     if (g.screen_generation != generation) return;
 
@@ -438,7 +438,7 @@ void register_panorama_kind(Guide& g) {
                           .close = close_panorama,
                           .save_history =
                               [](Guide& gg, HistoryEntry& e) {
-                                  if (gg.history_views.read_panorama_view) gg.history_views.read_panorama_view(gg);
+                                  if (gg.services.read_panorama_view) gg.services.read_panorama_view(gg);
                                   e.code = nearest_int(gg.panorama_tilt);
                                   e.row = nearest_int(gg.panorama_zoom);
                                   e.view1 = gg.current_row;
@@ -461,7 +461,7 @@ void register_panorama_kind(Guide& g) {
                           .roll1_click = [](Guide& gg) { open_hovered_ancestor(gg); },
                           // The list timer turns the view while an arrow is held.
                           .list_timer = panorama_timer_step});
-    g.history_views.read_panorama_view = [](Guide& gg) {
+    g.services.read_panorama_view = [](Guide& gg) {
         platform::GX_GetVisDir(gg.panorama_pan, gg.panorama_tilt, gg.panorama_roll, gg.panorama_zoom);
     };
 }

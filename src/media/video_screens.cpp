@@ -683,6 +683,6 @@ void register_video_kinds(Guide& g) {
                                   gg.video_chapter_frame = chapter_frame_at(
                                       gg.video_chapter_frames, gg.video_chapter_count, gg.main.video.Position());
                               }});
-    g.play_clip_routine = play_publisher_clip;
-    g.stop_clip_routine = stop_publisher_clip;
+    g.services.play_clip = play_publisher_clip;
+    g.services.stop_clip = stop_publisher_clip;
 }

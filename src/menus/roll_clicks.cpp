@@ -58,11 +58,11 @@ void click_picture_card_roll(Guide& g) {
     if (shows_ancestor_menu(g)) {
         // The card's own lit item leads nowhere new.
         if (g.hovered_target != g.current_code) open_hovered_ancestor(g);
-    } else if (g.show_full_picture_routine) {
+    } else if (g.services.show_full_picture) {
         // Without the full-screen view nothing is pushed, so input is not left blocked.
         g.input_ready = 0;
         push_history(g);
-        auto show = g.show_full_picture_routine;
+        auto show = g.services.show_full_picture;
         show(g);
     }
 }

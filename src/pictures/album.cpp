@@ -75,7 +75,7 @@ void empty_slots(Guide& g) {
 }
 
 void focus_search_box(Guide& g, bool on) {
-    if (g.search_box_focus) g.search_box_focus(g, on);
+    if (g.services.search_box_focus) g.services.search_box_focus(g, on);
 }
 
 void place_caption(Guide& g) {
@@ -382,8 +382,8 @@ void register_album_kind(Guide& g) {
                           .list_timer = main_form::lista_album_VScroll,
                           .ignores_index_command = true,
                           .shows_full_pictures = true});
-    g.album_page_step = album_page_step;
-    g.load_album_tree_routine = load_album_tree;
+    g.services.album_page_step = album_page_step;
+    g.services.load_album_tree = load_album_tree;
 }
 
 namespace main_form {
@@ -474,7 +474,7 @@ void icona_Click(Guide& g, int index) {
     if (g.input_ready != 1 || g.screen_kind != kind::album) return;
     if (index < 1 || index > kPageSlots) return;
     const int p = index + g.album_first_picture - 1;
-    if (!valid_picture(g, p) || !g.show_full_picture_routine) return;
+    if (!valid_picture(g, p) || !g.services.show_full_picture) return;
     push_history(g);
     g.picture_index = static_cast<int16_t>(p);
     g.input_ready = 0;
@@ -484,7 +484,7 @@ void icona_Click(Guide& g, int index) {
     const uint64_t generation = g.screen_generation;
     g.rt.loop().do_events();
     if (generation != g.screen_generation) return;
-    g.show_full_picture_routine(g);
+    g.services.show_full_picture(g);
 }
 
 void sf_album_MouseMove(Guide& g) {

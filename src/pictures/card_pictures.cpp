@@ -140,9 +140,9 @@ void arrow_click(Guide& g, int direction) {
         move_zoom_strip(g, -direction);
     } else if (kind_on_show(g).picture_card) {
         leaf_pictures(g, direction);
-    } else if (kind == kind::indice && g.index_search_step) {
+    } else if (kind == kind::indice && g.services.index_search_step) {
         // The index screen: the next or the previous hit of its search.
-        g.index_search_step(g, direction);
+        g.services.index_search_step(g, direction);
     }
 }
 

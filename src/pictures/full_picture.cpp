@@ -191,16 +191,16 @@ void close_in_place_with(Guide& g, void (*close)(Guide&)) {
 
 void close_full_picture_in_place(Guide& g) {
     close_in_place_with(g, [](Guide& gg) {
-        if (const auto close = gg.close_full_picture_routine) close(gg);
+        if (const auto close = gg.services.close_full_picture) close(gg);
     });
 }
 
 void register_full_picture(Guide& g) {
-    g.show_full_picture_routine = show_full_picture;
-    g.close_full_picture_in_place_routine = close_full_picture_in_place;
+    g.services.show_full_picture = show_full_picture;
+    g.services.close_full_picture_in_place = close_full_picture_in_place;
     // A close that comes with a new background (the screen on show is being
     // replaced) leaves input blocked until the new screen has been built.
-    g.close_full_picture_routine = [](Guide& gg) {
+    g.services.close_full_picture = [](Guide& gg) {
         const int16_t ready = gg.input_ready;
         close_full_picture(gg);
         if (ready != 1) gg.input_ready = ready;

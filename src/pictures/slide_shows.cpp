@@ -339,7 +339,7 @@ void open_sigla_or_menu(Guide& g) {
 }
 
 // Plays a clip on the video control; false when it cannot be played.
-bool play_clip(Guide& g, const std::string& path) { return g.play_clip_routine && g.play_clip_routine(g, path); }
+bool play_clip(Guide& g, const std::string& path) { return g.services.play_clip && g.services.play_clip(g, path); }
 
 }  // namespace
 
@@ -361,7 +361,7 @@ void open_quibavi(Guide& g) {
 
 void close_quibavi(Guide& g) {
     g.main.BackColor = platform::rgb(255, 255, 255);
-    if (g.stop_clip_routine) g.stop_clip_routine(g);
+    if (g.services.stop_clip) g.services.stop_clip(g);
     g.main.video.Visible = false;
     g.rt.invalidate();
 }

@@ -90,11 +90,11 @@ bool restore_icon_text_card(Guide& g, const HistoryEntry& e) {
 // An icon of the icon-text card opens its picture full size. Without the
 // full-screen view nothing is pushed, so input is not left blocked.
 void click_icon_text_card(Guide& g) {
-    if (g.hovered_icon_order < 1 || !g.show_full_picture_routine) return;
+    if (g.hovered_icon_order < 1 || !g.services.show_full_picture) return;
     push_history(g);
     g.input_ready = 0;
     g.picture_index = g.hovered_icon_order;
-    auto show = g.show_full_picture_routine;
+    auto show = g.services.show_full_picture;
     show(g);
 }
 

@@ -160,11 +160,11 @@ void card_icon_Click(Guide& g, int index) {
     if (g.screen_kind == kind::scheda_testo_iconeimg) {
         if (index < 1 || index > g.picture_count) return;
         // Without the full-screen view nothing is pushed, so input is not left blocked.
-        if (!g.show_full_picture_routine) return;
+        if (!g.services.show_full_picture) return;
         g.input_ready = 0;
         push_history(g);
         g.picture_index = int16_t(index);
-        auto show = g.show_full_picture_routine;
+        auto show = g.services.show_full_picture;
         show(g);
     } else if (g.screen_kind == kind::scheda_testoimg) {
         child_icon_click(g, index);

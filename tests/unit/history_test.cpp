@@ -77,10 +77,10 @@ TEST_F(History, PushAndRestoreRoundTripForEveryKind) {
     row(8, 80, "testomultiplo");
     row(9, 90, "panorama+menu");
     std::string search_box;
-    g.history_views.search_text = [&](Guide&) { return std::string("Nilo"); };
-    g.history_views.set_search_text = [&](Guide&, const std::string& t) { search_box = t; };
-    g.history_views.index_list_top = [](Guide&) { return 17; };
-    g.history_views.read_panorama_view = [](Guide& gg) {
+    g.services.search_text = [&](Guide&) { return std::string("Nilo"); };
+    g.services.set_search_text = [&](Guide&, const std::string& t) { search_box = t; };
+    g.services.index_list_top = [](Guide&) { return 17; };
+    g.services.read_panorama_view = [](Guide& gg) {
         gg.panorama_pan = 99.25;
         gg.panorama_tilt = 12.5;
         gg.panorama_roll = 2.5;
@@ -302,7 +302,7 @@ TEST_F(History, PushAndRestoreRoundTripForEveryKind) {
 
 TEST_F(History, PanoramaEntryHoldsTheViewInPlaceOfTheCode) {
     row(9, 90, "panorama");
-    g.history_views.read_panorama_view = [](Guide& gg) {
+    g.services.read_panorama_view = [](Guide& gg) {
         gg.panorama_pan = 10.5;
         gg.panorama_tilt = -3.5;
         gg.panorama_roll = 1.5;

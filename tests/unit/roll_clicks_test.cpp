@@ -109,14 +109,14 @@ TEST_F(RollClicks, AnAncestorJumpKeepsTheScreenLeftAndResetsTheOpeningState) {
 }
 
 TEST_F(RollClicks, ACardsPictureOpensFullSizeOnlyWhenTheViewExists) {
-    g.show_full_picture_routine = nullptr;
+    g.services.show_full_picture = nullptr;
     on_screen("scheda_testoimg", 20, 10);
     main_form::fx_roll1_Click(g);  // no full-screen view: nothing pushed, input stays ready
     EXPECT_EQ(g.history_count, 0);
     EXPECT_EQ(g.input_ready, 1);
 
     int shown = 0;
-    g.show_full_picture_routine = [&](Guide& gg) {
+    g.services.show_full_picture = [&](Guide& gg) {
         ++shown;
         EXPECT_EQ(gg.input_ready, 0);
         EXPECT_EQ(gg.history_count, 1);

@@ -68,7 +68,7 @@ TEST_F(Toolbar, BackClosesAFullScreenPictureInPlaceAndShowsItOnTheCard) {
     g.main.fullpict.Visible = true;
     g.main.didaimg.Visible = true;
     int closed = 0;
-    g.close_full_picture_routine = [&](Guide& gg) {
+    g.services.close_full_picture = [&](Guide& gg) {
         ++closed;
         EXPECT_FALSE(gg.main.didaimg.Visible);  // hidden while the view goes
         gg.main.imgfull.Visible = gg.main.fullpict.Visible = false;
@@ -98,7 +98,7 @@ TEST_F(Toolbar, BackWithTheViewPanelButNoPictureLowersTheHistoryOnce) {
     push_history(g);
     ASSERT_EQ(g.history_count, 2);
     g.main.fullpict.Visible = true;
-    g.close_full_picture_routine = [](Guide& gg) {
+    g.services.close_full_picture = [](Guide& gg) {
         gg.main.fullpict.Visible = false;
         --gg.history_count;
     };
