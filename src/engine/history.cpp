@@ -84,6 +84,10 @@ void push_history(Guide& g) {
     save(g, e);
 }
 
+void drop_history_top(Guide& g) {
+    if (g.history_count > 0) --g.history_count;
+}
+
 bool restore_history_entry(Guide& g, HistoryEntry entry) {
     const ScreenKind* hooks = find_screen_kind(g, entry.kind);
     if (!hooks || !hooks->save_history) return false;

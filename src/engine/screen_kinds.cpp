@@ -34,10 +34,12 @@ bool can_open_kind(const Guide& g, const std::string& kind) {
     return r && r->open;
 }
 
+uint64_t new_screen_generation(Guide& g) { return ++g.screen_generation; }
+
 bool open_kind(Guide& g, const std::string& kind) {
     const ScreenKind* r = find_screen_kind(g, kind);
     if (!r || !r->open) return false;
-    ++g.screen_generation;
+    new_screen_generation(g);
     // A copy: the open routine may register its kind again and so replace the function running.
     auto open = r->open;
     open(g);

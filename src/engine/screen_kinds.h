@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <source_location>
 #include <string>
 
@@ -26,6 +27,10 @@ const ScreenKind& kind_on_show(const Guide& g);
 
 // True when the kind has an open routine.
 bool can_open_kind(const Guide& g, const std::string& kind);
+
+// Starts a new screen generation, as every open does (an open routine that is
+// also called directly starts its own); returns it.
+uint64_t new_screen_generation(Guide& g);
 
 // Runs the open routine of a kind: a new screen generation starts. Returns
 // false (and changes nothing) when the kind has no open routine.

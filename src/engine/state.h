@@ -191,6 +191,15 @@ constexpr int kHistoryCapacity = 100;
 // Most cards a sequence of sibling cards holds.
 constexpr int kSequenceCapacity = 30;
 
+// A rectangle hot spot in stage pixels; a point hits when x1 < x < x2 and y1 < y < y2.
+struct HotSpot {
+    int16_t codice_menu = 0;
+    int32_t salto = 0;  // code of the screen a click opens
+    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+constexpr int kHotSpotCapacity = 40;
+
 // Shared variables owned by this subsystem; they are members of Guide.
 struct EngineState {
     // ---- The screen on show ----
@@ -200,6 +209,27 @@ struct EngineState {
     int16_t intro_played = 0;          // 1: open a row's own screen; 0: its lead-in first
     int16_t keep_mode = 0;             // 1 keeps the text pane, video or panorama viewer; 2 the text list
     int32_t panorama_return_code = 0;  // the screen that a jump to an ancestor's menu left
+
+    // ---- The pointer and what it points at ----
+    // The last pointer position: stage pixels from the window's hover, pixels
+    // of their own window from the message box and a few controls. The
+    // window's click works on it.
+    int16_t pointer_x = 0;
+    int16_t pointer_y = 0;
+    // Rectangle hot spots of the current menu and its ancestors in
+    // hot_spot_table[1..] (filled by the menus' loader); 0 after every close.
+    std::array<HotSpot, kHotSpotCapacity + 1> hot_spot_table{};
+    int16_t hot_spot_count = 0;
+    // The code a click will open and its row (values below 1: none); also the
+    // working storage of the hot-spot loader and the open routines.
+    int32_t hovered_target = 0;
+    int32_t target_row = 0;
+    // 1-based number of the picture shown on a card (the full-screen view, the
+    // history and the routes that open a card at its first picture use it).
+    int16_t picture_index = 1;
+
+    // ---- Input gating ----
+    int16_t input_ready = 0;  // 1 when the screen on show is complete: clicks and moves act
 
     // ---- Background handshake ----
     int16_t build_pending = 0;       // 1: a build of screen_kind is due

@@ -91,6 +91,15 @@ void end_closing_show(Guide& g) {
     g.rt.quit();
 }
 
+void end_program_at_once(Guide& g) {
+    if (g.program_ending == 1) return;
+    g.program_ending = 1;
+    g.input_ready = 0;
+    g.main.SoundPlayer1.set_Command(1);
+    g.main.SoundPlayer1.set_Command(11);
+    g.rt.quit();
+}
+
 namespace main_form {
 
 void Form_Click(Guide& g) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/cursors.h"
+#include "engine/history.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_names.h"
 #include "engine/screen_table.h"
@@ -141,7 +142,7 @@ void close_full_picture(Guide& g) {
     m.imgfull.Visible = false;
     m.dida_immagine_full.Visible = false;
     m.scrollprev_full.Visible = m.scrollnext_full.Visible = false;
-    if (g.history_count > 0) --g.history_count;
+    drop_history_top(g);
     if (g.screen_kind == kind::album) {
         m.didaimg.set_Caption("");
         // The caption's album place: above the thumbnail pane, with its left and width.

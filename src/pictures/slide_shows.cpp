@@ -369,10 +369,9 @@ void close_quibavi(Guide& g) {
 void open_slide_velk(Guide& g) {
     g.input_ready = 0;
     if (g.screen_kind == kind::quibavi) close_quibavi(g);
-    ++g.screen_generation;
+    const uint64_t generation = new_screen_generation(g);
     g.screen_kind = kind::slide_velk;
     g.logo_show_step = 1;
-    const uint64_t generation = g.screen_generation;
     play_sound(g, logo_file(g, "velk.wav"));
     if (generation != g.screen_generation || g.screen_kind != kind::slide_velk) return;
     platform::ImageBox& sfondo = g.main.sfondo;
@@ -470,14 +469,8 @@ void register_slide_show_kinds(Guide& g) {
                                       open_after_lead_in(gg);
                                       return;
                                   }
-                                  // The closing show ends at once, without the fade of the window's
-                                  // click, and once: a click or a tick handled after this finds it ending.
-                                  if (gg.program_ending == 1) return;
-                                  gg.program_ending = 1;
-                                  gg.input_ready = 0;
-                                  gg.main.SoundPlayer1.set_Command(1);
-                                  gg.main.SoundPlayer1.set_Command(11);
-                                  gg.rt.quit();
+                                  // The closing show ends at once, without the fade of the window's click.
+                                  end_program_at_once(gg);
                               },
                           .slide_timer = clock_step,
                           .slide_show = true,
