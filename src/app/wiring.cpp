@@ -223,25 +223,14 @@ void wire_forms(Guide& g) {
         l.Click = [&g, index] { labelmusica_Click(g, index); };
         l.MouseMove = [&g, index](int b, int s, float x, float y) { labelmusica_MouseMove(g, index, b, s, x, y); };
     });
-    // The icon row icona_app: on the text cards the strip, child-card, video and
-    // narration icons, unless the kind on show uses the row for its own.
+    // The icon row icona_app: the entries of the kind on show (the card icons,
+    // the video card's buttons, the music screen's volume knob).
     g.main.icona_app.wire([&g](int i, platform::ImageBox& icon) {
-        icon.Click = [&g, i] {
-            const ScreenKind& kind = kind_on_show(g);
-            if (!kind.icon_move)
-                card_icon_Click(g, i);
-            else if (const auto own = kind.icon_click)
-                own(g, i);
-        };
+        icon.Click = [&g, i] { card_icon_Click(g, i); };
         icon.MouseDown = [&g, i](int b, int s, float x, float y) {
             if (const auto own = kind_on_show(g).icon_press) own(g, i, b, s, x, y);
         };
-        icon.MouseMove = [&g, i](int b, int s, float x, float y) {
-            if (const auto own = kind_on_show(g).icon_move)
-                own(g, i, b, s, x, y);
-            else
-                card_icon_MouseMove(g, i, b, s, x, y);
-        };
+        icon.MouseMove = [&g, i](int b, int s, float x, float y) { card_icon_MouseMove(g, i, b, s, x, y); };
         icon.MouseUp = [&g, i](int b, int s, float x, float y) {
             if (const auto own = kind_on_show(g).icon_release) own(g, i, b, s, x, y);
         };

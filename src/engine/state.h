@@ -81,9 +81,9 @@ struct ScreenKind {
     std::function<void(Guide&)> zoom_click{};
     PointerEvent zoom_move{};
     PointerEvent zoom_window_move{};
-    // The icon row icona_app, for a kind that uses it for its own: a kind that
-    // sets icon_move takes every event of the row (a click: icon_click, empty
-    // for nothing). Empty: the card icons.
+    // The icon row icona_app (a card's icons, the video card's buttons, the
+    // music screen's volume knob): element i pressed, moved over, released,
+    // clicked. Empty: nothing.
     std::function<void(Guide&, int i)> icon_click{};
     IndexedPointerEvent icon_press{};
     IndexedPointerEvent icon_move{};

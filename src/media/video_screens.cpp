@@ -25,6 +25,7 @@
 #include "platform/database.h"
 #include "platform/panorama.h"
 #include "platform/strings.h"
+#include "text/card_icons.h"
 #include "text/text_pane.h"
 
 namespace {
@@ -641,7 +642,9 @@ void register_video_kinds(Guide& g) {
                           .restore_history = restore_code_and_row,
                           .window_click = [](Guide& gg) { click_icon_screen(gg, false); },
                           .hover = hover_video_card,
-                          .roll1_click = [](Guide& gg) { open_hovered_ancestor(gg); }});
+                          .roll1_click = [](Guide& gg) { open_hovered_ancestor(gg); },
+                          .icon_click = video_button_Click,
+                          .icon_move = video_button_MouseMove});
     register_screen_kind(g, kind::scheda_videoaudiotestoimg,
                          {.open = open_scheda_videoaudiotestoimg,
                           .build = build_scheda_videoaudiotestoimg,

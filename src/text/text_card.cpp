@@ -22,6 +22,7 @@
 #include "pictures/card_pictures.h"
 #include "platform/strings.h"
 #include "text/card_hooks.h"
+#include "text/card_icons.h"
 #include "text/card_steps.h"
 #include "text/cards.h"
 #include "text/text_list.h"
@@ -303,6 +304,8 @@ void register_text_card_kinds(Guide& g) {
                           .roll2_click = click_text_card_roll2,
                           .roll2_move = move_on_text_card_roll2,
                           .caption_click = click_text_card_caption,
+                          .icon_click = child_icon_Click,
+                          .icon_move = child_icon_MouseMove,
                           .picture_card = true,
                           .shows_full_pictures = true,
                           .strip_follows_full_view = true});
@@ -389,5 +392,7 @@ void register_text_card_kinds(Guide& g) {
                           .save_history = save_card_view,
                           .restore_history = restore_card_with_list,
                           .hover = hover_icon_strip_card,
+                          .icon_click = strip_icon_Click,
+                          .icon_move = strip_icon_MouseMove,
                           .shows_full_pictures = true});
 }
