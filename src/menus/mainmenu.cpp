@@ -10,7 +10,6 @@
 #include "media/music.h"
 #include "menus/hot_spots.h"
 #include "menus/hover_menus.h"
-#include "menus/menu.h"
 #include "menus/roll_clicks.h"
 #include "text/text_pane.h"
 
