@@ -142,6 +142,8 @@ void back_command(Guide& g) {
     restore_history_entry(g, g.history[size_t(top)]);
 }
 
+namespace {
+
 // The hand over the page arrows that can turn and over the close mark, the
 // default cursor anywhere else on the page (the zones of the help page's click).
 void hover_help(Guide& g) {
@@ -156,6 +158,8 @@ void hover_help(Guide& g) {
     else
         cursor_rule_default(g);
 }
+
+}  // namespace
 
 void register_help_kind(Guide& g) {
     register_screen_kind(g, kind::help, {.open = open_help, .window_click = click_help_page, .hover = hover_help});
