@@ -3,14 +3,17 @@
 #include "engine/toolbar.h"
 #include "media/music_choice.h"
 #include "media/panorama_screen.h"
-#include "media/video_hooks.h"
 #include "media/video_screens.h"
+#include "menus/icon_menu.h"
 #include "menus/mainmenu.h"
+#include "menus/map.h"
+#include "menus/menu.h"
+#include "menus/noroll_menus.h"
+#include "menus/world_button.h"
+#include "menus/zoomroll_menu.h"
 #include "pictures/album.h"
-#include "pictures/album_hooks.h"
 #include "pictures/full_picture.h"
 #include "pictures/slide_shows.h"
-#include "text/index_hooks.h"
 #include "text/index_screen.h"
 #include "text/text_card.h"
 
@@ -20,7 +23,14 @@ WiredGuide::WiredGuide(platform::Runtime& runtime) : Guide(runtime) {
 }
 
 void register_screen_kinds(Guide& g) {
-    register_menu_kinds(g);
+    // Each line registers the records of the kinds of one file (ScreenKind, engine/state.h).
+    register_mainmenu_kind(g);
+    register_menu_kind(g);
+    register_map_kind(g);
+    register_noroll_menu_kinds(g);
+    register_icon_menu_kind(g);
+    register_zoomroll_menu_kind(g);
+    register_world_map_kind(g);
     register_help_kind(g);
     register_text_card_kinds(g);
     register_index_kind(g);
@@ -30,9 +40,4 @@ void register_screen_kinds(Guide& g) {
     register_album_kind(g);
     register_panorama_kind(g);
     register_video_kinds(g);
-    // Hooks are kept apart from the open, build and close routines: a kind
-    // takes part in the history and the engine's shared behaviour through them.
-    set_index_hooks(g);
-    set_album_hooks(g);
-    set_video_hooks(g);
 }

@@ -2,6 +2,7 @@
 #include "engine/background.h"
 #include "engine/card_navigation.h"
 #include "engine/message_box.h"
+#include "engine/screen_kinds.h"
 #include "engine/toolbar.h"
 #include "engine/window_click.h"
 #include "media/music.h"
@@ -79,25 +80,25 @@ void wire_forms(Guide& g) {
     g.main.fx_roll2.Click = [&g] { main_form::fx_roll2_Click(g); };
     g.main.fx_roll2.MouseMove = move(main_form::fx_roll2_MouseMove);
     g.main.fx_roll3.Click = [&g] { main_form::fx_roll3_Click(g); };
-    // The zoom window: the wide picture, its lit item and the window around them.
-    // On the interactive video menu the window holds the chapter titles and zoom the lit one.
+    // The zoom window: the wide picture, its lit item and the window around them:
+    // the menus' zoom strip, unless the kind on show uses them for its own.
     g.main.zoom.MouseMove = [&g](int b, int s, float x, float y) {
-        if (g.screen_kind == kind::scheda_videomenu)
-            main_form::videomenu_zoom_MouseMove(g, b, s, x, y);
+        if (const auto own = kind_on_show(g).zoom_move)
+            own(g, b, s, x, y);
         else
             main_form::zoom_MouseMove(g, b, s, x, y);
     };
     g.main.zoom.Click = [&g] {
-        if (g.screen_kind == kind::scheda_videomenu)
-            main_form::videomenu_zoom_Click(g);
+        if (const auto own = kind_on_show(g).zoom_click)
+            own(g);
         else
             main_form::zoom_Click(g);
     };
     g.main.roll_zoom.MouseMove = move(main_form::roll_zoom_MouseMove);
     g.main.roll_zoom.Click = [&g] { main_form::roll_zoom_Click(g); };
     g.main.finestrazoom.MouseMove = [&g](int b, int s, float x, float y) {
-        if (g.screen_kind == kind::scheda_videomenu)
-            main_form::videomenu_finestrazoom_MouseMove(g, b, s, x, y);
+        if (const auto own = kind_on_show(g).zoom_window_move)
+            own(g, b, s, x, y);
         else
             main_form::finestrazoom_MouseMove(g, b, s, x, y);
     };
@@ -160,12 +161,10 @@ void wire_forms(Guide& g) {
         press_at(a, i, ascensore_MouseDown, ascensore_MouseMove, ascensore_MouseUp);
     });
     g.main.timer_scroll_testo.on_Timer = [&g] { timer_scroll_testo_Timer(g); };
-    // The list timer: the lists' steps, and the panorama's step on its screen.
+    // The list timer: the lists' steps, unless the kind on show steps something of its own.
     g.main.timer_scroll_lista.on_Timer = [&g] {
-        if (g.screen_kind == kind::panorama)
-            panorama_timer_step(g);
-        else if (g.screen_kind == kind::album)
-            lista_album_VScroll(g);
+        if (const auto own = kind_on_show(g).list_timer)
+            own(g);
         else
             timer_scroll_lista_Timer(g);
     };
@@ -224,24 +223,16 @@ void wire_forms(Guide& g) {
         l.Click = [&g, index] { labelmusica_Click(g, index); };
         l.MouseMove = [&g, index](int b, int s, float x, float y) { labelmusica_MouseMove(g, index, b, s, x, y); };
     });
-    // The card icons icona_app: one dispatch by screen kind. On the music-choice
-    // screen every element works the volume knob icona_app(0); on the text
-    // cards the icons are the strip, child-card, video and narration icons.
+    // The icon row icona_app: the entries of the kind on show (the card icons,
+    // the video card's buttons, the music screen's volume knob).
     g.main.icona_app.wire([&g](int i, platform::ImageBox& icon) {
-        icon.Click = [&g, i] {
-            if (g.screen_kind != kind::scelta_musica) card_icon_Click(g, i);
+        icon.Click = [&g, i] { card_icon_Click(g, i); };
+        icon.MouseDown = [&g, i](int b, int s, float x, float y) {
+            if (const auto own = kind_on_show(g).icon_press) own(g, i, b, s, x, y);
         };
-        icon.MouseDown = [&g](int b, int s, float x, float y) {
-            if (g.screen_kind == kind::scelta_musica) music_knob_MouseDown(g, b, s, x, y);
-        };
-        icon.MouseMove = [&g, i](int b, int s, float x, float y) {
-            if (g.screen_kind == kind::scelta_musica)
-                music_knob_MouseMove(g, b, s, x, y);
-            else
-                card_icon_MouseMove(g, i, b, s, x, y);
-        };
-        icon.MouseUp = [&g](int b, int s, float x, float y) {
-            if (g.screen_kind == kind::scelta_musica) music_knob_MouseUp(g, b, s, x, y);
+        icon.MouseMove = [&g, i](int b, int s, float x, float y) { card_icon_MouseMove(g, i, b, s, x, y); };
+        icon.MouseUp = [&g, i](int b, int s, float x, float y) {
+            if (const auto own = kind_on_show(g).icon_release) own(g, i, b, s, x, y);
         };
     });
 

@@ -16,12 +16,12 @@ void let_events_run(Guide& g) { g.rt.loop().do_events(); }
 
 // A slide show is running: its timer shows the later slides through show_background.
 bool slide_show_running(const Guide& g) {
-    return g.main.timer_slide.Enabled() && !hooks_on_show(g).builds_ignore_slide_timer;
+    return g.main.timer_slide.Enabled() && !kind_on_show(g).builds_ignore_slide_timer;
 }
 
 // The screens whose background control stays on show with its hot-spot map after the build.
 bool background_control_stays(const Guide& g) {
-    const auto& stays = hooks_on_show(g).keeps_background_control;
+    const auto& stays = kind_on_show(g).keeps_background_control;
     return stays && stays(g);
 }
 
@@ -75,7 +75,7 @@ void show_background(Guide& g, std::string& path, int16_t effect, int16_t delay,
         path = path.substr(0, path.size() - 4) + ".bmp";
     sfondo.TransitionArmed = true;
     if (g.main.fullpict.Visible) {
-        if (g.close_full_picture_routine) g.close_full_picture_routine(g);
+        if (g.services.close_full_picture) g.services.close_full_picture(g);
         g.rt.invalidate();
     }
     if (path == g.background_path) {
@@ -96,7 +96,7 @@ void show_background(Guide& g, std::string& path, int16_t effect, int16_t delay,
     sfondo.TransitionDelay = delay;
     sfondo.TransitionGrain = grain;
 
-    if (const ScreenKindHooks* hooks = find_kind_hooks(g, kind); hooks && hooks->load_background) {
+    if (const ScreenKind* hooks = find_screen_kind(g, kind); hooks && hooks->load_background) {
         const auto load = hooks->load_background;
         load(g, path);
         return;
@@ -130,7 +130,7 @@ void build_current_screen(Guide& g) {
         sfondo.BackColor = platform::rgb(0, 0, 0);
         sfondo.TransitionEffect = 0;
         sfondo.TransitionDelay = 0;
-        if (const auto arrived = hooks_on_show(g).background_arrived) arrived(g);
+        if (const auto arrived = kind_on_show(g).background_arrived) arrived(g);
         if (g.background_changed == 1) {
             if (sfondo.picture()) {
                 g.main.PaintPicture(sfondo.picture(), sfondo.Left, sfondo.Top,
@@ -159,7 +159,7 @@ void build_current_screen(Guide& g) {
     auto row = std::find_if(table.begin(), table.end(), [&](const BuildRow& r) { return r.kind == g.screen_kind; });
     if (row == table.end()) return;
     if (row->only_while_slide_timer_off && g.main.timer_slide.Enabled()) return;
-    const ScreenKindRoutines* routines = find_screen_kind(g, row->kind);
+    const ScreenKind* routines = find_screen_kind(g, row->kind);
     if (!routines || !routines->build) return;
     auto build = routines->build;
     build(g);
@@ -177,10 +177,10 @@ void close_current_screen(Guide& g) {
     g.main.Line2.Visible = false;
     // The screen on show is going: waits that started for it stop when they resume.
     ++g.screen_generation;
-    if (const auto before_close = hooks_on_show(g).before_close) before_close(g);
+    if (const auto before_close = kind_on_show(g).before_close) before_close(g);
     for (const CloseRow& row : close_table()) {
         if (std::find(row.kinds.begin(), row.kinds.end(), g.screen_kind) == row.kinds.end()) continue;
-        const ScreenKindRoutines* routines = find_screen_kind(g, row.routine_of);
+        const ScreenKind* routines = find_screen_kind(g, row.routine_of);
         if (routines && routines->close) {
             auto close = routines->close;
             close(g);

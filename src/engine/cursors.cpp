@@ -31,3 +31,17 @@ void set_cursor_hand(Guide& g, platform::Form& window) { set_custom_cursor(g, wi
 void set_cursor_lens(Guide& g, platform::Form& window) { set_custom_cursor(g, window, 2, "lente.cur"); }
 void set_cursor_lens_alt(Guide& g, platform::Form& window) { set_custom_cursor(g, window, 3, "lente1.cur"); }
 void set_cursor_text(Guide& g, platform::Form& window) { set_custom_cursor(g, window, 4, "testo.cur"); }
+
+// ---- The cursor rule ----
+
+void cursor_rule_hand(Guide& g) {
+    if (g.cursor_kind != 1) set_cursor_hand(g, g.main);
+}
+
+void cursor_rule_lens(Guide& g) {
+    if (g.cursor_kind != 2) set_cursor_lens(g, g.main);
+}
+
+void cursor_rule_default(Guide& g) {
+    if (g.cursor_kind != 0) set_cursor_default(g, g.main);
+}

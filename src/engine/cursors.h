@@ -16,3 +16,8 @@ void set_cursor_hand(Guide& g, platform::Form& window);
 void set_cursor_lens(Guide& g, platform::Form& window);
 void set_cursor_lens_alt(Guide& g, platform::Form& window);
 void set_cursor_text(Guide& g, platform::Form& window);
+
+// ---- The cursor rule: a cursor is set only when cursor_kind differs ----
+void cursor_rule_hand(Guide& g);
+void cursor_rule_lens(Guide& g);
+void cursor_rule_default(Guide& g);

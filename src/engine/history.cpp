@@ -64,7 +64,7 @@ bool restore_card_text_and_picture(Guide& g, const HistoryEntry& e) {
 }
 
 void push_history(Guide& g) {
-    const ScreenKindHooks* hooks = find_kind_hooks(g, g.screen_kind);
+    const ScreenKind* hooks = find_screen_kind(g, g.screen_kind);
     if (!hooks || !hooks->save_history) return;
     const auto save = hooks->save_history;
 
@@ -84,8 +84,12 @@ void push_history(Guide& g) {
     save(g, e);
 }
 
+void drop_history_top(Guide& g) {
+    if (g.history_count > 0) --g.history_count;
+}
+
 bool restore_history_entry(Guide& g, HistoryEntry entry) {
-    const ScreenKindHooks* hooks = find_kind_hooks(g, entry.kind);
+    const ScreenKind* hooks = find_screen_kind(g, entry.kind);
     if (!hooks || !hooks->save_history) return false;
     const auto restore = hooks->restore_history;
     const std::string target = hooks->restore_opens ? hooks->restore_opens(g, entry) : entry.kind;

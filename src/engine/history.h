@@ -12,6 +12,9 @@ struct HistoryEntry;
 // current_code.
 void push_history(Guide& g);
 
+// Drops the top entry, unrestored (a view that closes in place gives back the entry its open pushed).
+void drop_history_top(Guide& g);
+
 // Reopens the screen of one history entry with the view it had (the
 // restore_history hook of its kind puts it back). Does not change
 // history_count. An entry whose kind is not recorded, or whose open routine is

@@ -2,44 +2,44 @@
 
 #include "guide/guide.h"
 
-void register_screen_kind(Guide& g, const std::string& kind, ScreenKindRoutines routines) {
-    g.screen_kinds[kind] = std::move(routines);
+namespace {
+
+// A source path from its src/ folder on ("menus/map.cpp"), or as given when it has none.
+std::string path_from_src(const char* file) {
+    const std::string path = file;
+    const size_t at = path.rfind("src/");
+    return at == std::string::npos ? path : path.substr(at + 4);
 }
 
-void register_screen_kind(Guide& g, const std::string& kind, ScreenKindRoutines routines, ScreenKindHooks hooks) {
-    register_screen_kind(g, kind, std::move(routines));
-    set_kind_hooks(g, kind, std::move(hooks));
+}  // namespace
+
+void register_screen_kind(Guide& g, const std::string& kind, ScreenKind record, std::source_location where) {
+    record.owner = path_from_src(where.file_name());
+    g.screen_kinds[kind] = std::move(record);
 }
 
-void set_kind_hooks(Guide& g, const std::string& kind, ScreenKindHooks hooks) {
-    g.screen_kind_hooks[kind] = std::move(hooks);
-}
-
-const ScreenKindHooks* find_kind_hooks(const Guide& g, const std::string& kind) {
-    auto it = g.screen_kind_hooks.find(kind);
-    return it == g.screen_kind_hooks.end() ? nullptr : &it->second;
-}
-
-const ScreenKindHooks& hooks_on_show(const Guide& g) {
-    static const ScreenKindHooks none;
-    const ScreenKindHooks* hooks = find_kind_hooks(g, g.screen_kind);
-    return hooks ? *hooks : none;
-}
-
-const ScreenKindRoutines* find_screen_kind(const Guide& g, const std::string& kind) {
+const ScreenKind* find_screen_kind(const Guide& g, const std::string& kind) {
     auto it = g.screen_kinds.find(kind);
     return it == g.screen_kinds.end() ? nullptr : &it->second;
 }
 
+const ScreenKind& kind_on_show(const Guide& g) {
+    static const ScreenKind none;
+    const ScreenKind* record = find_screen_kind(g, g.screen_kind);
+    return record ? *record : none;
+}
+
 bool can_open_kind(const Guide& g, const std::string& kind) {
-    const ScreenKindRoutines* r = find_screen_kind(g, kind);
+    const ScreenKind* r = find_screen_kind(g, kind);
     return r && r->open;
 }
 
+uint64_t new_screen_generation(Guide& g) { return ++g.screen_generation; }
+
 bool open_kind(Guide& g, const std::string& kind) {
-    const ScreenKindRoutines* r = find_screen_kind(g, kind);
+    const ScreenKind* r = find_screen_kind(g, kind);
     if (!r || !r->open) return false;
-    ++g.screen_generation;
+    new_screen_generation(g);
     // A copy: the open routine may register its kind again and so replace the function running.
     auto open = r->open;
     open(g);

@@ -1,36 +1,36 @@
 #pragma once
+#include <cstdint>
+#include <source_location>
 #include <string>
 
 #include "engine/state.h"
 
 struct Guide;
 
-// The registry of screen kinds. Each subsystem registers the open, build and
-// close routines of the kinds it owns, and the hooks through which they take
-// part in the engine's shared behaviour (history, window click, background,
-// sound: see ScreenKindHooks). The screen opener, the lead-in routing, the
-// history and the build and close dispatchers find them here by kind.
+// The registry of screen kinds. Each kind's owner registers its record
+// (ScreenKind in engine/state.h) in one call from the kind's own file: its
+// open, build and close routines, the hooks through which it takes part in the
+// engine's shared behaviour (history, window click, background, sound), its
+// pointer and timer entries and its flags. The screen opener, the lead-in
+// routing, the history, the build and close dispatchers and the event handlers
+// find it here by kind.
 
-// Registers (or replaces) the routines of one kind; its hooks stay as they are.
-void register_screen_kind(Guide& g, const std::string& kind, ScreenKindRoutines routines);
-// Registers (or replaces) the routines and the hooks of one kind.
-void register_screen_kind(Guide& g, const std::string& kind, ScreenKindRoutines routines, ScreenKindHooks hooks);
+// Registers (or replaces) the record of one kind; the file of the call is kept as its owner.
+void register_screen_kind(Guide& g, const std::string& kind, ScreenKind record,
+                          std::source_location where = std::source_location::current());
 
-// Sets (or replaces) the hooks of one kind; its routines stay as they are, so
-// a kind may have its hooks before its routines are built.
-void set_kind_hooks(Guide& g, const std::string& kind, ScreenKindHooks hooks);
+// The record of a kind, or null when it is not registered.
+const ScreenKind* find_screen_kind(const Guide& g, const std::string& kind);
 
-// The routines of a kind, or null when it is not registered.
-const ScreenKindRoutines* find_screen_kind(const Guide& g, const std::string& kind);
-
-// The hooks of a kind, or null when it has none.
-const ScreenKindHooks* find_kind_hooks(const Guide& g, const std::string& kind);
-
-// The hooks of the kind on show (screen_kind); an empty set when it has none.
-const ScreenKindHooks& hooks_on_show(const Guide& g);
+// The record of the kind on show (screen_kind); an empty record when it has none.
+const ScreenKind& kind_on_show(const Guide& g);
 
 // True when the kind has an open routine.
 bool can_open_kind(const Guide& g, const std::string& kind);
+
+// Starts a new screen generation, as every open does (an open routine that is
+// also called directly starts its own); returns it.
+uint64_t new_screen_generation(Guide& g);
 
 // Runs the open routine of a kind: a new screen generation starts. Returns
 // false (and changes nothing) when the kind has no open routine.

@@ -46,3 +46,7 @@ std::string media_path(const Guide& g, const std::string& name) {
     if (!platform::resolve_under(root, defused)) return {};
     return g.media_root + defused;
 }
+
+const ScreenRow& current_screen_row(const Guide& g) { return row_at(g, g.current_row); }
+
+const std::string& current_layout_key(const Guide& g) { return layout_key(g, g.current_row); }

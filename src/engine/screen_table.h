@@ -24,6 +24,11 @@ int32_t parent_row(const Guide& g, int32_t row);
 // The layout key of a row; empty outside the table.
 const std::string& layout_key(const Guide& g, int32_t row);
 
+// The row of the screen on show (current_row); an empty row outside the table.
+const ScreenRow& current_screen_row(const Guide& g);
+// Its layout key; "" when current_row is outside the table.
+const std::string& current_layout_key(const Guide& g);
+
 // Index (1..hot_spot_count) of the first hot_spot_table entry that holds the
 // point strictly (x1 < px < x2, y1 < py < y2); 0 when none does.
 int16_t find_hot_spot_at(const Guide& g, int16_t px, int16_t py);

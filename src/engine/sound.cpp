@@ -43,9 +43,9 @@ void play_sound(Guide& g, const std::string& path) {
     const uint64_t generation = ++g.sound_generation;
     // A silent show runs over the music: the next track must not stop its
     // timer for good (the show, and the closing show's end, would stand still).
-    const bool silent_show_running = g.main.timer_slide.Enabled() && hooks_on_show(g).runs_over_music;
+    const bool silent_show_running = g.main.timer_slide.Enabled() && kind_on_show(g).runs_over_music;
     const uint64_t screen = g.screen_generation;
-    if (!hooks_on_show(g).animates_on_slide_timer) g.main.timer_slide.set_Enabled(false);
+    if (!kind_on_show(g).animates_on_slide_timer) g.main.timer_slide.set_Enabled(false);
 
     const std::string background = background_track(g);
     // Only the background track's place is worth keeping: the position of a
@@ -58,7 +58,7 @@ void play_sound(Guide& g, const std::string& path) {
     sp.set_Volume(g.music_volume);
     sp.FileName = path;
 
-    bool resume = path == background && !hooks_on_show(g).music_from_start && g.playlist_state != 2;
+    bool resume = path == background && !kind_on_show(g).music_from_start && g.playlist_state != 2;
     if (resume && g.music_position > 0) {
         sp.set_Command(3);
         sp.StartPosition = g.music_position;
@@ -81,7 +81,7 @@ void play_sound(Guide& g, const std::string& path) {
     } else {
         sp.set_Command(3);
         sp.set_Command(7);
-        if (path != background && hooks_on_show(g).slide_show) g.main.timer_slide.set_Enabled(true);
+        if (path != background && kind_on_show(g).slide_show) g.main.timer_slide.set_Enabled(true);
         if (silent_show_running && g.screen_generation == screen) g.main.timer_slide.set_Enabled(true);
     }
     g.playlist_state = 0;

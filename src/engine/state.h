@@ -8,23 +8,29 @@
 
 struct Guide;
 
-// The routines of one screen kind. open closes the screen on show, sets
-// screen_kind and asks show_background for its picture; build runs once the
-// picture has appeared; close hides, empties and stops what the kind showed.
-// A missing routine is an empty function.
-struct ScreenKindRoutines {
-    std::function<void(Guide&)> open;
-    std::function<void(Guide&)> build;
-    std::function<void(Guide&)> close;
-};
-
 struct HistoryEntry;
 
-// What a kind adds to the engine's shared behaviour, set by the subsystem that
-// owns the kind (set_kind_hooks in engine/screen_kinds.h). The engine calls
-// the hooks of the kind on show; a hook left empty, or a kind without hooks,
-// gets the engine's default, given with each hook.
-struct ScreenKindHooks {
+// A pointer event of a control: button, shift, and the place in twips of the control.
+using PointerEvent = std::function<void(Guide&, int button, int shift, float x, float y)>;
+// The same for element i of a control array.
+using IndexedPointerEvent = std::function<void(Guide&, int i, int button, int shift, float x, float y)>;
+
+// Everything one screen kind is, in one record that its owner registers in one
+// call (register_screen_kind in engine/screen_kinds.h): its routines, what it
+// adds to the engine's shared behaviour, how it answers the pointer and the
+// timers, and its flags. The engine and the event handlers look the record of
+// the kind on show up and call what it holds; a member left empty gets the
+// shared default, given with each member.
+struct ScreenKind {
+    // ---- Routines ----
+    // open closes the screen on show, sets screen_kind and asks show_background
+    // for its picture; build runs once the picture has appeared (when the build
+    // table of engine/dispatch_tables.cpp lists the kind); close hides, empties
+    // and stops what the kind showed (when the close table names it).
+    std::function<void(Guide&)> open{};
+    std::function<void(Guide&)> build{};
+    std::function<void(Guide&)> close{};
+
     // ---- Back history ----
     // What a push saves of the screen on show. Empty: the kind is not recorded.
     std::function<void(Guide&, HistoryEntry&)> save_history{};
@@ -52,6 +58,46 @@ struct ScreenKindHooks {
     // table has a close routine for it.
     std::function<void(Guide&)> before_close{};
 
+    // ---- Pointer and clicks ----
+    // A move over the bare window where no hot spot of the table lies
+    // (pointer_x/y are set). Empty: the move ends there.
+    std::function<void(Guide&)> hover{};
+    // The pointer has gone off the stage over the bare window.
+    std::function<void(Guide&)> pointer_off_stage{};
+    // A click on the background control sfondo (input ready, no card list in front).
+    std::function<void(Guide&)> background_click{};
+    // A move over sfondo once the edge bands are handled (pointer_x/y are set).
+    std::function<void(Guide&)> background_hover{};
+    // Clicks and moves (input ready) on the lit pieces fx_roll1 and fx_roll2,
+    // which show a menu's item, a card's picture or a button of the screen.
+    std::function<void(Guide&)> roll1_click{};
+    PointerEvent roll1_move{};
+    std::function<void(Guide&)> roll2_click{};
+    PointerEvent roll2_move{};
+    // A click on the hover caption didascalia; a kind with one gives the hand over it.
+    std::function<void(Guide&)> caption_click{};
+    // The zoom picture, its lit item and the window around them, for a kind
+    // that uses them for its own. Empty: the menus' zoom strip.
+    std::function<void(Guide&)> zoom_click{};
+    PointerEvent zoom_move{};
+    PointerEvent zoom_window_move{};
+    // The icon row icona_app (a card's icons, the video card's buttons, the
+    // music screen's volume knob): element i pressed, moved over, released,
+    // clicked. Empty: nothing.
+    std::function<void(Guide&, int i)> icon_click{};
+    IndexedPointerEvent icon_press{};
+    IndexedPointerEvent icon_move{};
+    IndexedPointerEvent icon_release{};
+
+    // ---- Timers ----
+    // A tick of the slide timer timer_slide (not once the program ends): the
+    // show's next slide or step, a menu's sprite. Empty: nothing.
+    std::function<void(Guide&)> slide_timer{};
+    // A tick of the list timer timer_scroll_lista. Empty: the lists' steps.
+    std::function<void(Guide&)> list_timer{};
+    // A tick of the chapter timer timer_mondo while input is ready. Empty: nothing.
+    std::function<void(Guide&)> chapter_timer{};
+
     // ---- Flags ----
     // A slide show: a sound that is not the background track starts its slide timer again.
     bool slide_show = false;
@@ -67,20 +113,62 @@ struct ScreenKindHooks {
     bool music_from_start = false;
     // The index command does nothing on this screen.
     bool ignores_index_command = false;
+    // The background control stays under the pointer when it moves (its hot-spot map answers).
+    bool background_under_pointer = false;
+    // A card whose fx_roll1 shows its picture (or, with an ancestor's menu, that menu's item)
+    // and whose picture arrows leaf through its pictures.
+    bool picture_card = false;
+    // The full-screen view shows the pictures of this screen.
+    bool shows_full_pictures = false;
+    // The card's strip follows the picture that the full-screen view turns to.
+    bool strip_follows_full_view = false;
+
+    // ---- Set by register_screen_kind ----
+    // The source file that registered the kind (its path from src/).
+    std::string owner{};
 };
 
-// Views that live in controls of other subsystems and that the back history
-// saves and puts back. The subsystem that owns each control sets its hook;
-// without one the history falls back to the shared variable named.
-struct HistoryViewAccess {
-    // TopIndex of the index list listaindice (fallback: index_list_top).
+// What one subsystem offers to code that may not include it (the engine below
+// it, or a peer), set by the owner when its kinds are registered. A service
+// left empty means the piece is not built: each caller says what it does then.
+struct GuideServices {
+    // ---- The full-screen picture (pictures/full_picture.cpp) ----
+    // Picture picture_index of the card full size over the screen (the caller has pushed the history).
+    std::function<void(Guide&)> show_full_picture;
+    // Closes the view, as a new background coming while it is on show does.
+    std::function<void(Guide&)> close_full_picture;
+    // Closes it in place, as a click on it does (the back command): the card
+    // under it shows the picture that was on show.
+    std::function<void(Guide&)> close_full_picture_in_place;
+
+    // ---- The index screen (text/index_screen.cpp) ----
+    // TopIndex of the index list listaindice (without it the history keeps index_list_top).
     std::function<int32_t(Guide&)> index_list_top;
-    // Text of the search box Text1 (fallback: empty; the restore sets nothing).
+    // Text of the search box Text1 (without them the history keeps none).
     std::function<std::string(Guide&)> search_text;
     std::function<void(Guide&, const std::string&)> set_search_text;
-    // Reads the panorama view into panorama_pan, panorama_tilt, panorama_roll
-    // and panorama_zoom (fallback: the values those variables hold).
+    // The search box: true parks it beyond the screen's right edge, shown,
+    // with the keyboard focus (the album keeps the keys away from its tree so); false hides it.
+    std::function<void(Guide&, bool)> search_box_focus;
+    // The next (direction > 0) or the previous hit of the index's search.
+    std::function<void(Guide&, int direction)> index_search_step;
+
+    // ---- The panorama screen (media/panorama_screen.cpp) ----
+    // Reads the view into panorama_pan, panorama_tilt, panorama_roll and
+    // panorama_zoom (without it the history keeps the values they hold).
     std::function<void(Guide&)> read_panorama_view;
+
+    // ---- The album (pictures/album.cpp) ----
+    // One page step of the thumbnails (direction 1 down, 2 up); without it the arrow does nothing.
+    std::function<void(Guide&, int16_t direction)> album_page_step;
+    // Fills the album tree once at start-up.
+    std::function<void(Guide&)> load_album_tree;
+
+    // ---- The publisher's clip (media/video_screens.cpp) ----
+    // Plays a clip on the video control (false when it cannot be played) and
+    // stops it. Without them the clip cannot play and the logo show follows at once.
+    std::function<bool(Guide&, const std::string&)> play_clip;
+    std::function<void(Guide&)> stop_clip;
 };
 
 // One entry of the back history: the screen's kind and the values its kind
@@ -103,6 +191,15 @@ constexpr int kHistoryCapacity = 100;
 // Most cards a sequence of sibling cards holds.
 constexpr int kSequenceCapacity = 30;
 
+// A rectangle hot spot in stage pixels; a point hits when x1 < x < x2 and y1 < y < y2.
+struct HotSpot {
+    int16_t codice_menu = 0;
+    int32_t salto = 0;  // code of the screen a click opens
+    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+constexpr int kHotSpotCapacity = 40;
+
 // Shared variables owned by this subsystem; they are members of Guide.
 struct EngineState {
     // ---- The screen on show ----
@@ -112,6 +209,27 @@ struct EngineState {
     int16_t intro_played = 0;          // 1: open a row's own screen; 0: its lead-in first
     int16_t keep_mode = 0;             // 1 keeps the text pane, video or panorama viewer; 2 the text list
     int32_t panorama_return_code = 0;  // the screen that a jump to an ancestor's menu left
+
+    // ---- The pointer and what it points at ----
+    // The last pointer position: stage pixels from the window's hover, pixels
+    // of their own window from the message box and a few controls. The
+    // window's click works on it.
+    int16_t pointer_x = 0;
+    int16_t pointer_y = 0;
+    // Rectangle hot spots of the current menu and its ancestors in
+    // hot_spot_table[1..] (filled by the menus' loader); 0 after every close.
+    std::array<HotSpot, kHotSpotCapacity + 1> hot_spot_table{};
+    int16_t hot_spot_count = 0;
+    // The code a click will open and its row (values below 1: none); also the
+    // working storage of the hot-spot loader and the open routines.
+    int32_t hovered_target = 0;
+    int32_t target_row = 0;
+    // 1-based number of the picture shown on a card (the full-screen view, the
+    // history and the routes that open a card at its first picture use it).
+    int16_t picture_index = 1;
+
+    // ---- Input gating ----
+    int16_t input_ready = 0;  // 1 when the screen on show is complete: clicks and moves act
 
     // ---- Background handshake ----
     int16_t build_pending = 0;       // 1: a build of screen_kind is due
@@ -129,7 +247,6 @@ struct EngineState {
     int16_t history_count = 0;
     // 1 after a restore of "indice", "album" or "panorama": its builder uses the saved state.
     int16_t restoring_from_history = 0;
-    HistoryViewAccess history_views;
 
     // ---- Sequence of sibling cards (next and previous arrows) ----
     int32_t group_code = 0;  // the card, or the list or grouping screen that stands for it in the sequence
@@ -150,22 +267,8 @@ struct EngineState {
     // screen it was opened from, as every screen without a mode of its own does.
     int16_t labels_before_lead_in = -1;
 
-    // ---- Routines of the screen kinds, registered by the subsystems that own them ----
-    std::map<std::string, ScreenKindRoutines> screen_kinds;
-    // Hooks of the screen kinds, kept apart from their routines: a kind may have
-    // hooks before its routines are built, and replacing either keeps the other.
-    std::map<std::string, ScreenKindHooks> screen_kind_hooks;
-    // close_full_picture of the pictures subsystem, called when a new background
-    // comes while the full-screen picture is on show.
-    std::function<void(Guide&)> close_full_picture_routine;
-    // show_full_picture of the pictures subsystem: picture picture_index of the
-    // card full size over the screen (the caller has pushed the history).
-    std::function<void(Guide&)> show_full_picture_routine;
-    // The full-screen picture closed in place, as a click on it closes it (the
-    // back command): the card under it shows the picture that was on show.
-    std::function<void(Guide&)> close_full_picture_in_place_routine;
-    // The index's search box Text1, set by the index screen: true parks it
-    // beyond the screen's right edge, shown, with the keyboard focus (the
-    // album keeps the keys away from its tree so); false hides it.
-    std::function<void(Guide&, bool)> search_box_focus;
+    // ---- The records of the screen kinds, registered by the subsystems that own them ----
+    std::map<std::string, ScreenKind> screen_kinds;
+    // What the subsystems offer to code that may not include them.
+    GuideServices services;
 };

@@ -129,7 +129,7 @@ void open_help(Guide& g) {
 void back_command(Guide& g) {
     if (g.history_count < 1) return;
     if (g.main.imgfull.Visible) {
-        if (const auto close = g.close_full_picture_in_place_routine) close(g);
+        if (const auto close = g.services.close_full_picture_in_place) close(g);
         return;
     }
     if (!g.main.fullpict.Visible) {
@@ -142,8 +142,27 @@ void back_command(Guide& g) {
     restore_history_entry(g, g.history[size_t(top)]);
 }
 
+namespace {
+
+// The hand over the page arrows that can turn and over the close mark, the
+// default cursor anywhere else on the page (the zones of the help page's click).
+void hover_help(Guide& g) {
+    auto inside = [&](int x1, int x2, int y1, int y2) {
+        return x1 <= g.pointer_x && g.pointer_x <= x2 && y1 <= g.pointer_y && g.pointer_y <= y2;
+    };
+    const bool next = inside(619, 627, 43, 56) && g.help_page < g.help_page_count;
+    const bool previous = inside(569, 577, 43, 56) && g.help_page > 1;
+    const bool close = inside(591, 606, 31, 37);
+    if (next || previous || close)
+        cursor_rule_hand(g);
+    else
+        cursor_rule_default(g);
+}
+
+}  // namespace
+
 void register_help_kind(Guide& g) {
-    register_screen_kind(g, kind::help, {open_help, {}, {}}, {.window_click = click_help_page});
+    register_screen_kind(g, kind::help, {.open = open_help, .window_click = click_help_page, .hover = hover_help});
 }
 
 namespace main_form {
@@ -175,7 +194,7 @@ void lbl_aiuto_Click(Guide& g) {
 
 void lbl_indice_Click(Guide& g) {
     if (g.input_ready != 1) return;
-    if (hooks_on_show(g).ignores_index_command) return;
+    if (kind_on_show(g).ignores_index_command) return;
     // Until the index screen exists the click changes nothing.
     const std::string& index = engine_routes().index;
     if (!can_open_kind(g, index)) return;

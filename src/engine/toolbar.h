@@ -33,7 +33,7 @@ void open_help(Guide& g);
 void open_fixed_screen(Guide& g, const char* kind, int16_t labels_mode, const std::string& background);
 
 // The back command of the label: closes a full-screen picture in place (as a
-// click on it does: close_full_picture_in_place_routine), or restores the top
+// click on it does: services.close_full_picture_in_place), or restores the top
 // history entry.
 void back_command(Guide& g);
 

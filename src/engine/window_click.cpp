@@ -51,9 +51,7 @@ void skip_icon_menu_intro(Guide& g) {
     g.main.icona[0].set_Picture(nullptr);
     g.rt.loop().do_events();
     g.skip_next_build = -1;
-    std::string prefisso;
-    if (g.current_row >= 0 && g.current_row < kScreenRows) prefisso = g.screen_table[g.current_row].prefisso;
-    show_background(g, media_path(g, "sfondi\\" + prefisso + "_sfd.bmp"), 3, 5, 5, 0, 0);
+    show_background(g, media_path(g, "sfondi\\" + current_screen_row(g).prefisso + "_sfd.bmp"), 3, 5, 5, 0, 0);
     g.rt.loop().do_events();
     g.input_ready = 1;
 }
@@ -93,6 +91,15 @@ void end_closing_show(Guide& g) {
     g.rt.quit();
 }
 
+void end_program_at_once(Guide& g) {
+    if (g.program_ending == 1) return;
+    g.program_ending = 1;
+    g.input_ready = 0;
+    g.main.SoundPlayer1.set_Command(1);
+    g.main.SoundPlayer1.set_Command(11);
+    g.rt.quit();
+}
+
 namespace main_form {
 
 void Form_Click(Guide& g) {
@@ -108,7 +115,7 @@ void Form_Click(Guide& g) {
     }
 
     // Elsewhere the screen on show answers as its kind says.
-    if (const auto click = hooks_on_show(g).window_click) click(g);
+    if (const auto click = kind_on_show(g).window_click) click(g);
 }
 
 }  // namespace main_form

@@ -35,3 +35,6 @@ void skip_icon_menu_intro(Guide& g);
 // The closing show cut short: fades the sound out in steps of 3000 every
 // 0.05 s, closes the sound control and ends the program.
 void end_closing_show(Guide& g);
+// Ends the program at once, without a fade, and once: a click or a tick
+// handled after this finds it ending (a click on the closing show's picture).
+void end_program_at_once(Guide& g);

@@ -17,12 +17,6 @@ std::string narration_file(const Guide& g) {
     return media_path(g, "audio\\" + prefisso + ".wav");
 }
 
-std::string current_layout_key(const Guide& g) {
-    if (g.current_row >= 0 && g.current_row < int32_t(g.screen_table.size()))
-        return g.screen_table[size_t(g.current_row)].tipo;
-    return {};
-}
-
 }  // namespace
 
 namespace main_form {

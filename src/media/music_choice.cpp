@@ -174,8 +174,19 @@ void close_scelta_musica(Guide& g) {
 
 void register_music_choice_kind(Guide& g) {
     // The track chosen here plays from its start.
-    register_screen_kind(g, kind::scelta_musica, {open_scelta_musica, build_scelta_musica, close_scelta_musica},
-                         {.music_from_start = true});
+    register_screen_kind(g, kind::scelta_musica,
+                         {.open = open_scelta_musica,
+                          .build = build_scelta_musica,
+                          .close = close_scelta_musica,
+                          .hover = hover_scelta_musica,
+                          // Every element of the icon row works the volume knob icona_app(0).
+                          .icon_press = [](Guide& gg, int, int b, int s, float x,
+                                           float y) { main_form::music_knob_MouseDown(gg, b, s, x, y); },
+                          .icon_move = [](Guide& gg, int, int b, int s, float x,
+                                          float y) { main_form::music_knob_MouseMove(gg, b, s, x, y); },
+                          .icon_release = [](Guide& gg, int, int b, int s, float x,
+                                             float y) { main_form::music_knob_MouseUp(gg, b, s, x, y); },
+                          .music_from_start = true});
 }
 
 void hover_scelta_musica(Guide& g) {

@@ -14,6 +14,8 @@
 #include "engine/sound.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
+#include "menus/hover.h"
+#include "menus/roll_clicks.h"
 #include "platform/database.h"
 #include "platform/panorama.h"
 #include "platform/paths.h"
@@ -283,7 +285,7 @@ void build_panorama(Guide& g) {
     g.tilt_min = b.tilt_min, g.tilt_max = b.tilt_max, g.zoom_min = b.zoom_min, g.zoom_max = b.zoom_max;
 
     load_hot_spot_table(g);
-    if (g.main.fullpict.Visible && g.close_full_picture_routine) g.close_full_picture_routine(g);
+    if (g.main.fullpict.Visible && g.services.close_full_picture) g.services.close_full_picture(g);
     play_background_music(g);
     if (g.screen_generation != generation) return;
 
@@ -411,12 +413,32 @@ void panorama_timer_step(Guide& g) {
                                       float(int32_t(g.pointer_y) * g.twips_per_pixel_y));
 }
 
+namespace {
+
+// The pointer over the window stops the view; on the layouts with an
+// ancestor menu its items light as on a menu.
+void hover_panorama(Guide& g) {
+    cursor_rule_default(g);
+    g.main.fx_roll3.Visible = false;
+    if (g.panorama_handle >= 0) {
+        platform::GX_SetVisPan(g.panorama_rate, 0, 0);
+        platform::GX_SetVisTilt(g.panorama_rate, 0, 0);
+        if (platform::GX_VisualizzaFrames(0, 0) < 1) g.rt.message_box("Vb: errore in chiusura movimento", g.title_text);
+    }
+    if (g.panorama_menu_rows) show_ancestor_roll(g, true, AncestorRedraw::kBothPieces);
+}
+
+}  // namespace
+
 void register_panorama_kind(Guide& g) {
     // The back history keeps the view (tilt, zoom, pan, roll) and the screen's row.
-    register_screen_kind(g, kind::panorama, {open_panorama, build_panorama, close_panorama},
-                         {.save_history =
+    register_screen_kind(g, kind::panorama,
+                         {.open = open_panorama,
+                          .build = build_panorama,
+                          .close = close_panorama,
+                          .save_history =
                               [](Guide& gg, HistoryEntry& e) {
-                                  if (gg.history_views.read_panorama_view) gg.history_views.read_panorama_view(gg);
+                                  if (gg.services.read_panorama_view) gg.services.read_panorama_view(gg);
                                   e.code = nearest_int(gg.panorama_tilt);
                                   e.row = nearest_int(gg.panorama_zoom);
                                   e.view1 = gg.current_row;
@@ -434,8 +456,12 @@ void register_panorama_kind(Guide& g) {
                                   gg.panorama_zoom = e.row;
                                   gg.panorama_pan = e.view2;
                                   return true;
-                              }});
-    g.history_views.read_panorama_view = [](Guide& gg) {
+                              },
+                          .hover = hover_panorama,
+                          .roll1_click = [](Guide& gg) { open_hovered_ancestor(gg); },
+                          // The list timer turns the view while an arrow is held.
+                          .list_timer = panorama_timer_step});
+    g.services.read_panorama_view = [](Guide& gg) {
         platform::GX_GetVisDir(gg.panorama_pan, gg.panorama_tilt, gg.panorama_roll, gg.panorama_zoom);
     };
 }

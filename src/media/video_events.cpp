@@ -263,8 +263,8 @@ void video_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) 
 }
 
 void timer_mondo_Timer(Guide& g) {
-    if (g.screen_kind != kind::scheda_videomenu || g.input_ready != 1) return;
-    g.video_chapter_frame = chapter_frame_at(g.video_chapter_frames, g.video_chapter_count, g.main.video.Position());
+    if (g.input_ready != 1) return;
+    if (const auto step = kind_on_show(g).chapter_timer) step(g);
 }
 
 void videomenu_finestrazoom_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) {

@@ -13,8 +13,6 @@
 #include "guide/guide.h"
 #include "platform/strings.h"
 
-namespace {
-
 using platform::is_one_of;
 
 // The opening video never stops for its background: a stand-in, silently.
@@ -38,33 +36,6 @@ std::string lead_in_reopens(const Guide& g, const HistoryEntry& e) {
     return {};
 }
 
-}  // namespace
-
-void set_video_hooks(Guide& g) {
-    set_kind_hooks(g, kind::sigla_cd_video,
-                   {.window_click = [](Guide& gg) { open_kind(gg, kind::mainmenu); },
-                    .load_background = load_opening_video_background});
-    set_kind_hooks(g, kind::sigla_video,
-                   {.save_history = save_code_and_row,
-                    .restore_history = restore_code_and_row_without_intro,
-                    .restore_opens = lead_in_reopens,
-                    .window_click = [](Guide& gg) { open_after_lead_in(gg); },
-                    // Over the icon map of "Brund+mappamenuicone" its picture and hot-spot map stay.
-                    .keeps_background_control =
-                        [](const Guide& gg) {
-                            return layout_key(gg, gg.current_row) == layout::Brund_mappamenuicone &&
-                                   background_is_rows_own(gg);
-                        }});
-    set_kind_hooks(g, kind::scheda_video,
-                   {.save_history = save_code_and_row,
-                    .restore_history = restore_code_and_row,
-                    .window_click = [](Guide& gg) { click_icon_screen(gg, false); }});
-    set_kind_hooks(g, kind::videoaudio_icone,
-                   {.save_history = save_code_and_row,
-                    .restore_history = restore_code_and_row,
-                    .window_click = [](Guide& gg) { open_remembered_target(gg); }});
-    set_kind_hooks(g, kind::scheda_videomenu,
-                   {.save_history = save_code_and_row, .restore_history = restore_code_and_row});
-    for (const char* card : {kind::scheda_videotestoimg, kind::scheda_videoaudiotestoimg})
-        set_kind_hooks(g, card, {.save_history = save_card_view, .restore_history = restore_card_text_and_picture});
+bool lead_in_video_keeps_background(const Guide& g) {
+    return layout_key(g, g.current_row) == layout::Brund_mappamenuicone && background_is_rows_own(g);
 }

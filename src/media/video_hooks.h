@@ -1,9 +1,15 @@
 #pragma once
+#include <string>
 
 struct Guide;
+struct HistoryEntry;
 
-// Sets the hooks of the video kinds (the opening video, the lead-in video,
-// the video cards and menus): what the back history keeps of each, their
-// window clicks, and the opening video's background. They stand before the
-// kinds' own routines are registered, and registering those later keeps them.
-void set_video_hooks(Guide& g);
+// How the video kinds take part in the engine's shared behaviour; the records
+// of media/video_screens.cpp hold them.
+
+// The opening video never stops for its background: a stand-in, silently.
+void load_opening_video_background(Guide& g, const std::string& path);
+// A lead-in video restores as the menu it led to (empty: nothing).
+std::string lead_in_reopens(const Guide& g, const HistoryEntry& e);
+// Over the icon map of "Brund+mappamenuicone" its picture and hot-spot map stay.
+bool lead_in_video_keeps_background(const Guide& g);

@@ -5,19 +5,27 @@
 #include "engine/background.h"
 #include "engine/card_navigation.h"
 #include "engine/cursors.h"
+#include "engine/history.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
 #include "engine/toolbar.h"
+#include "engine/window_click.h"
 #include "guide/guide.h"
 #include "media/music.h"
+#include "media/video_hooks.h"
 #include "menus/hot_spots.h"
+#include "menus/hover_cards.h"
+#include "menus/hover_kinds.h"
+#include "menus/hover_video_card.h"
+#include "menus/roll_clicks.h"
 #include "menus/roll_window.h"
 #include "menus/world_button.h"
 #include "platform/database.h"
 #include "platform/panorama.h"
 #include "platform/strings.h"
+#include "text/card_icons.h"
 #include "text/text_pane.h"
 
 namespace {
@@ -610,16 +618,74 @@ void play_video_at(Guide& g, const std::string& path, int16_t x, int16_t y) {
 
 void register_video_kinds(Guide& g) {
     register_screen_kind(g, kind::sigla_cd_video,
-                         {open_sigla_cd_video_screen, build_sigla_cd_video, close_sigla_cd_video});
-    register_screen_kind(g, kind::sigla_video, {open_sigla_video, build_sigla_video, close_sigla_video});
-    register_screen_kind(g, kind::scheda_video, {open_scheda_video, build_scheda_video, close_scheda_video});
+                         {.open = open_sigla_cd_video_screen,
+                          .build = build_sigla_cd_video,
+                          .close = close_sigla_cd_video,
+                          .window_click = [](Guide& gg) { open_kind(gg, kind::mainmenu); },
+                          .load_background = load_opening_video_background,
+                          .hover = cursor_rule_hand});
+    register_screen_kind(g, kind::sigla_video,
+                         {.open = open_sigla_video,
+                          .build = build_sigla_video,
+                          .close = close_sigla_video,
+                          .save_history = save_code_and_row,
+                          .restore_history = restore_code_and_row_without_intro,
+                          .restore_opens = lead_in_reopens,
+                          .window_click = [](Guide& gg) { open_after_lead_in(gg); },
+                          .keeps_background_control = lead_in_video_keeps_background,
+                          .hover = cursor_rule_hand});
+    register_screen_kind(g, kind::scheda_video,
+                         {.open = open_scheda_video,
+                          .build = build_scheda_video,
+                          .close = close_scheda_video,
+                          .save_history = save_code_and_row,
+                          .restore_history = restore_code_and_row,
+                          .window_click = [](Guide& gg) { click_icon_screen(gg, false); },
+                          .hover = hover_video_card,
+                          .roll1_click = [](Guide& gg) { open_hovered_ancestor(gg); },
+                          .icon_click = video_button_Click,
+                          .icon_move = video_button_MouseMove});
     register_screen_kind(g, kind::scheda_videoaudiotestoimg,
-                         {open_scheda_videoaudiotestoimg, build_scheda_videoaudiotestoimg, close_video_text_card});
+                         {.open = open_scheda_videoaudiotestoimg,
+                          .build = build_scheda_videoaudiotestoimg,
+                          .close = close_video_text_card,
+                          .save_history = save_card_view,
+                          .restore_history = restore_card_text_and_picture,
+                          .hover = hover_card_default});
     register_screen_kind(g, kind::scheda_videotestoimg,
-                         {open_scheda_videotestoimg, build_scheda_videotestoimg, close_video_text_card});
+                         {.open = open_scheda_videotestoimg,
+                          .build = build_scheda_videotestoimg,
+                          .close = close_video_text_card,
+                          .save_history = save_card_view,
+                          .restore_history = restore_card_text_and_picture,
+                          .hover = hover_card_default});
     register_screen_kind(g, kind::videoaudio_icone,
-                         {open_videoaudio_icone, build_videoaudio_icone, close_videoaudio_icone});
-    register_screen_kind(g, kind::scheda_videomenu, {open_scheda_videomenu, {}, close_scheda_videomenu});
-    g.play_clip_routine = play_publisher_clip;
-    g.stop_clip_routine = stop_publisher_clip;
+                         {.open = open_videoaudio_icone,
+                          .build = build_videoaudio_icone,
+                          .close = close_videoaudio_icone,
+                          .save_history = save_code_and_row,
+                          .restore_history = restore_code_and_row,
+                          .window_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .hover = hover_noroll,
+                          // The lit item of the parent's menu.
+                          .roll2_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .roll2_move = roll2_move_as_window});
+    register_screen_kind(g, kind::scheda_videomenu,
+                         {.open = open_scheda_videomenu,
+                          .close = close_scheda_videomenu,
+                          .save_history = save_code_and_row,
+                          .restore_history = restore_code_and_row,
+                          .pointer_off_stage = [](Guide& gg) { gg.main.finestrazoom.Visible = false; },
+                          // The zoom window holds the chapter titles, zoom the lit one.
+                          .zoom_click = main_form::videomenu_zoom_Click,
+                          .zoom_move = main_form::videomenu_zoom_MouseMove,
+                          .zoom_window_move = main_form::videomenu_finestrazoom_MouseMove,
+                          .chapter_timer =
+                              [](Guide& gg) {
+                                  // The chapter that the clip's position has reached.
+                                  gg.video_chapter_frame = chapter_frame_at(
+                                      gg.video_chapter_frames, gg.video_chapter_count, gg.main.video.Position());
+                              }});
+    g.services.play_clip = play_publisher_clip;
+    g.services.stop_clip = stop_publisher_clip;
 }

@@ -13,7 +13,7 @@ struct Guide;
 // and the interactive video menu ("scheda_videomenu"), with the publisher's
 // clip of the opening shows played through the pictures subsystem's hooks.
 
-// Registers the kinds above and sets play_clip_routine and stop_clip_routine.
+// Registers the kinds above and sets the services play_clip and stop_clip.
 void register_video_kinds(Guide& g);
 
 // Where the video card puts its title in the hover caption, stage pixels.

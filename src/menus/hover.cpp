@@ -6,31 +6,11 @@
 #include <utility>
 
 #include "engine/cursors.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "guide/guide.h"
-#include "media/music_choice.h"
-#include "menus/hover_album.h"
-#include "menus/hover_cards.h"
-#include "menus/hover_kinds.h"
-#include "menus/hover_menus.h"
-#include "menus/hover_video_card.h"
 #include "platform/database.h"
 #include "platform/numbers.h"
-#include "platform/panorama.h"
-
-// ---- The cursor rule ----
-
-void cursor_rule_hand(Guide& g) {
-    if (g.cursor_kind != 1) set_cursor_hand(g, g.main);
-}
-
-void cursor_rule_lens(Guide& g) {
-    if (g.cursor_kind != 2) set_cursor_lens(g, g.main);
-}
-
-void cursor_rule_default(Guide& g) {
-    if (g.cursor_kind != 0) set_cursor_default(g, g.main);
-}
 
 bool running_show_on(const Guide& g) {
     const std::string& k = g.screen_kind;
@@ -188,120 +168,6 @@ void leave_hot_spots(Guide& g) {
     cursor_rule_default(g);
 }
 
-const std::string& current_layout_key(const Guide& g) {
-    static const std::string none;
-    if (g.current_row < 0 || g.current_row >= kScreenRows) return none;
-    return g.screen_table[g.current_row].tipo;
-}
-
-// ---- Help pages ----
-
-// The hand over the page arrows that can turn and over the close mark, the
-// default cursor anywhere else on the page (the zones of the help page's click).
-void hover_help(Guide& g) {
-    auto inside = [&](int x1, int x2, int y1, int y2) {
-        return x1 <= g.pointer_x && g.pointer_x <= x2 && y1 <= g.pointer_y && g.pointer_y <= y2;
-    };
-    const bool next = inside(619, 627, 43, 56) && g.help_page < g.help_page_count;
-    const bool previous = inside(569, 577, 43, 56) && g.help_page > 1;
-    const bool close = inside(591, 606, 31, 37);
-    if (next || previous || close)
-        cursor_rule_hand(g);
-    else
-        cursor_rule_default(g);
-}
-
-// ---- The panorama screen, outside its box ----
-
-namespace {
-
-// The pointer over the window stops the view; on the layouts with an
-// ancestor menu its items light as on a menu.
-void hover_panorama(Guide& g) {
-    cursor_rule_default(g);
-    g.main.fx_roll3.Visible = false;
-    if (g.panorama_handle >= 0) {
-        platform::GX_SetVisPan(g.panorama_rate, 0, 0);
-        platform::GX_SetVisTilt(g.panorama_rate, 0, 0);
-        if (platform::GX_VisualizzaFrames(0, 0) < 1) g.rt.message_box("Vb: errore in chiusura movimento", g.title_text);
-    }
-    if (g.panorama_menu_rows) show_ancestor_roll(g, true, AncestorRedraw::kBothPieces);
-}
-
-// The index screen: the album button lights its window of "rollidx.bmp"; the
-// area of the search arrows keeps it as it is; anywhere else it goes.
-void hover_index(Guide& g) {
-    cursor_rule_default(g);
-    auto inside = [&](int x1, int x2, int y1, int y2) {
-        return x1 <= g.pointer_x && g.pointer_x <= x2 && y1 <= g.pointer_y && g.pointer_y <= y2;
-    };
-    platform::ImageBox& button = g.main.fx_roll2;
-    if (inside(473, 565, 6, 32)) {
-        button.SourceX = 0;
-        button.SourceY = 37;
-        place_on_stage(g, button, 472, 0, 94, 37);
-        button.Visible = true;
-    } else if (!inside(117, 202, 23, 54)) {
-        button.Visible = false;
-    }
-}
-
-// The shows, the clips and the world map: a move only asks for a cursor.
-void hover_hand_only(Guide& g) { cursor_rule_hand(g); }
-void hover_default_only(Guide& g) { cursor_rule_default(g); }
-
-}  // namespace
-
-// ---- Dispatch ----
-
-const std::vector<HoverRoute>& hover_routes() {
-    // A null branch: that kind's hover is not built yet, or the kind has none.
-    static const std::vector<HoverRoute> routes = {
-        {{kind::scheda_testo_iconeimg}, {}, hover_icon_strip_card},
-        {{kind::scelta_musica}, {}, hover_scelta_musica},
-        {{kind::album}, {}, hover_album},
-        {{kind::scheda_testi_multipli, kind::scheda_lista}, {}, hover_card_default},
-        {{kind::sigla_cd_video, kind::sigla_video}, {}, hover_hand_only},
-        {{kind::quibavi}, {}, hover_default_only},
-        {{kind::mondo}, {}, hover_world_map},
-        {{kind::help}, {}, hover_help},
-        {{kind::panorama}, {}, hover_panorama},
-        {{kind::indice}, {}, hover_index},
-        {{kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg, kind::scheda_videotestoimg,
-          kind::scheda_videoaudiotestoimg, kind::scheda_audiotestoimg},
-         {},
-         hover_card_default},
-        {{kind::scheda_testoimg}, {}, hover_text_card},
-        {{kind::slide_velk, kind::slide_noaudio, kind::slide_audio}, {}, hover_hand_only},
-        {{kind::scheda_testoicone}, {}, hover_icon_text_card},
-        {{kind::menu_icone}, {}, hover_icons},
-        {{kind::scheda_video}, {}, hover_video_card},
-        {{kind::mainmenu}, {}, hover_menu_items},
-        // Menus beside a text, which light their own item.
-        {{kind::menu}, {layout::menu1_testo, layout::menudoppio_testo}, hover_menu_with_text},
-        {{kind::menu}, {}, hover_menu_items},
-        {{kind::menunoroll_menuroll}, {}, hover_menuroll},
-        {{kind::menu_zoomroll}, {}, hover_menuroll},
-        {{kind::menunoroll, kind::slide_img_icone, kind::scheda_menu_img, kind::videoaudio_icone,
-          kind::slidemezzo_menunoroll},
-         {},
-         hover_noroll},
-    };
-    return routes;
-}
-
-HoverBranch find_hover_branch(const Guide& g) {
-    auto has = [](const std::vector<std::string>& v, const std::string& s) {
-        return std::find(v.begin(), v.end(), s) != v.end();
-    };
-    for (const HoverRoute& r : hover_routes()) {
-        if (!has(r.kinds, g.screen_kind)) continue;
-        if (!r.layout_keys.empty() && !has(r.layout_keys, current_layout_key(g))) continue;
-        return r.branch;
-    }
-    return nullptr;
-}
-
 // ---- The frame ----
 
 using platform::to_pixels;
@@ -336,7 +202,7 @@ void Form_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) {
 
     if (g.pointer_x < 1 || g.pointer_x > 639 || g.pointer_y < 1 || g.pointer_y > 479) {
         cursor_rule_default(g);
-        if (g.screen_kind == kind::scheda_videomenu) g.main.finestrazoom.Visible = false;
+        if (const auto off = kind_on_show(g).pointer_off_stage) off(g);
         return;
     }
 
@@ -350,7 +216,8 @@ void Form_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) {
         return;
     }
 
-    if (HoverBranch branch = find_hover_branch(g)) branch(g);
+    // Elsewhere the screen on show answers as its kind says.
+    if (const auto hover = kind_on_show(g).hover) hover(g);
 }
 
 void fullpict_MouseMove(Guide& g, int /*button*/, int /*shift*/, float /*x*/, float y) {

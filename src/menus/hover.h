@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cursors.h"
 #include "engine/screen_table.h"
 
 struct Guide;
@@ -14,14 +15,11 @@ class RecordSet;
 
 // The hover engine of the main window: every pointer move over the bare
 // window converts the pointer to stage pixels, handles the two screen-edge
-// bands, tests the hot-spot table, and hands the move to the hover branch of
-// the screen kind on show. The shared steps below serve those branches and
+// bands, tests the hot-spot table, and hands the move to the hover entry of
+// the kind on show (ScreenKind::hover). The shared steps below serve those entries and
 // the hover handlers of the background, the zoom window and the roll-overs.
 
-// ---- The cursor rule: a cursor is set only when cursor_kind differs ----
-void cursor_rule_hand(Guide& g);
-void cursor_rule_lens(Guide& g);
-void cursor_rule_default(Guide& g);
+// The cursor rule (cursor_rule_hand, cursor_rule_lens, cursor_rule_default) is in engine/cursors.h.
 
 // True while one of the intro shows runs (publisher's clip, opening video,
 // logo show) or the closing show: the edge bands are off.
@@ -78,21 +76,6 @@ void leave_hot_spots(Guide& g);
 // hides the bar and its panels.
 void open_curtain_bar(Guide& g);
 void close_curtain(Guide& g);
-
-// The layout key of the current screen's row; "" when current_row is outside the table.
-const std::string& current_layout_key(const Guide& g);
-
-// ---- The dispatch of a move to the hover branch of the screen kind ----
-using HoverBranch = void (*)(Guide&);
-struct HoverRoute {
-    std::vector<std::string> kinds;        // screen kinds served
-    std::vector<std::string> layout_keys;  // when not empty: only rows with one of these layout keys
-    HoverBranch branch;                    // null: the move does nothing more
-};
-// The routes in the order of their tests; the first that matches takes the move.
-const std::vector<HoverRoute>& hover_routes();
-// The branch for the screen on show, or null.
-HoverBranch find_hover_branch(const Guide& g);
 
 namespace main_form {
 // Pointer moves over the bare main window; x, y are twips of the window (the screen).

@@ -5,11 +5,17 @@
 #include <string>
 
 #include "engine/background.h"
+#include "engine/cursors.h"
+#include "engine/history.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/window_click.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
+#include "menus/hover_kinds.h"
+#include "menus/roll_clicks.h"
 
 namespace {
 
@@ -175,4 +181,53 @@ void close_menu_icone(Guide& g) {
     g.main.icona[0].Visible = false;
     g.main.icona[0].set_Picture(nullptr);
     g.menu_intro_running = 0;
+}
+
+namespace {
+
+// Over an icon's roll-over on the icon map the hand stays while the pointer is in its region.
+void icon_roll_move(Guide& g, int /*button*/, int /*shift*/, float x, float y) {
+    if (over_remembered_region(g, x, y)) {
+        cursor_rule_hand(g);
+    } else {
+        cursor_rule_default(g);
+        g.main.fx_roll1.Visible = false;
+        g.hovered_hotspot_id = -1;
+    }
+}
+
+}  // namespace
+
+void register_icon_menu_kind(Guide& g) {
+    register_screen_kind(g, kind::menu_icone,
+                         {.open = open_menu_icone,
+                          .build = build_menu_icone,
+                          .close = close_menu_icone,
+                          .save_history = save_code_and_row,
+                          .restore_history = restore_code_and_row_without_intro,
+                          .window_click = [](Guide& gg) { click_icon_screen(gg, true); },
+                          // The lead-in video stays on show until the menu's picture has come.
+                          .background_arrived =
+                              [](Guide& gg) {
+                                  if (gg.main.video.Visible) gg.main.video.Visible = false;
+                              },
+                          // The icon map of "Brund+mappamenuicone" keeps its background control (and
+                          // its hot-spot map) while its own picture is on show.
+                          .keeps_background_control =
+                              [](const Guide& gg) {
+                                  return layout_key(gg, gg.current_row) == layout::Brund_mappamenuicone &&
+                                         background_is_rows_own(gg);
+                              },
+                          .hover = hover_icons,
+                          // A click during the icons' flight skips it; after it opens the remembered target.
+                          .background_click =
+                              [](Guide& gg) {
+                                  if (gg.menu_intro_running == 1)
+                                      skip_icon_menu_intro(gg);
+                                  else
+                                      open_remembered_target(gg);
+                              },
+                          .background_hover = hover_icon_map,
+                          .roll1_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .roll1_move = icon_roll_move});
 }

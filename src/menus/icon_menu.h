@@ -15,6 +15,9 @@ void open_menu_icone(Guide& g);
 void build_menu_icone(Guide& g);
 void close_menu_icone(Guide& g);
 
+// Registers the icon menu kind.
+void register_icon_menu_kind(Guide& g);
+
 // Where a flying icon whose place is stage x starts: x - 3 x floor((x - 75) / 3),
 // 75 to 77 for x >= 75, a whole number of 3-pixel steps left of x.
 int16_t fly_in_start_x(int16_t x);

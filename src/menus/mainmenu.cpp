@@ -9,12 +9,8 @@
 #include "guide/guide.h"
 #include "media/music.h"
 #include "menus/hot_spots.h"
-#include "menus/icon_menu.h"
-#include "menus/map.h"
-#include "menus/menu.h"
-#include "menus/noroll_menus.h"
-#include "menus/world_button.h"
-#include "menus/zoomroll_menu.h"
+#include "menus/hover_menus.h"
+#include "menus/roll_clicks.h"
 #include "text/text_pane.h"
 
 void open_mainmenu(Guide& g) {
@@ -73,78 +69,16 @@ void close_menu(Guide& g) {
     }
 }
 
-namespace {
-
-// ---- How the menu kinds take part in the engine's shared behaviour ----
-
-// The menus with roll-overs: code and row, the text pane's scroll (view1) and
-// the zoom picture's place (view2).
-void save_menu_view(Guide& g, HistoryEntry& e) {
-    save_code_and_row(g, e);
-    e.view1 = g.text_scroll[0];
-    e.view2 = g.main.zoom.Left;
-}
-
-void click_remembered_target(Guide& g) { open_remembered_target(g); }
-
-// The icon map of "Brund+mappamenuicone" keeps its background control (and
-// its hot-spot map) while its own picture is on show.
-bool icon_map_stays(const Guide& g) {
-    return layout_key(g, g.current_row) == layout::Brund_mappamenuicone && background_is_rows_own(g);
-}
-
-}  // namespace
-
-void register_menu_kinds(Guide& g) {
-    register_screen_kind(g, kind::mainmenu, {open_mainmenu, build_mainmenu, close_menu},
-                         {.save_history = [](Guide&, HistoryEntry&) {}, .window_click = click_remembered_target});
-    register_screen_kind(g, kind::menu, {open_menu, build_menu, close_menu},
-                         {.save_history = save_menu_view,
-                          .restore_history =
-                              [](Guide& g, const HistoryEntry& e) {
-                                  restore_code_and_row(g, e);
-                                  g.pending_text_scroll[0] = nearest_int(e.view1);
-                                  g.main.zoom.Left = nearest_int(e.view2);
-                                  return true;
-                              },
-                          .window_click = click_remembered_target,
-                          .animates_on_slide_timer = true});
-    register_screen_kind(g, kind::mappa, {open_mappa, build_mappa, close_mappa},
-                         {.save_history = save_code_and_row,
-                          .restore_history = restore_code_and_row,
-                          .keeps_background_control = [](const Guide&) { return true; }});
-    register_screen_kind(g, kind::menunoroll, {open_menunoroll, build_menunoroll, close_menunoroll},
-                         {.save_history = save_menu_view,
-                          .restore_history = restore_code_and_row,
-                          .window_click = click_remembered_target});
-    register_screen_kind(g, kind::menunoroll_menuroll,
-                         {open_menunoroll_menuroll, build_menunoroll_menuroll, close_menunoroll_menuroll},
-                         {.save_history = save_code_and_row,
-                          .restore_history = restore_code_and_row,
-                          .window_click = click_remembered_target,
-                          .animates_on_slide_timer = true});
-    register_screen_kind(g, kind::menu_icone, {open_menu_icone, build_menu_icone, close_menu_icone},
-                         {.save_history = save_code_and_row,
-                          .restore_history = restore_code_and_row_without_intro,
-                          .window_click = [](Guide& g) { click_icon_screen(g, true); },
-                          // The lead-in video stays on show until the menu's picture has come.
-                          .background_arrived =
-                              [](Guide& g) {
-                                  if (g.main.video.Visible) g.main.video.Visible = false;
-                              },
-                          .keeps_background_control = icon_map_stays});
-    register_screen_kind(g, kind::menu_zoomroll, {open_menu_zoomroll, build_menu_zoomroll, close_menu_zoomroll},
-                         {.save_history =
-                              [](Guide& g, HistoryEntry& e) {
-                                  save_code_and_row(g, e);
-                                  e.view2 = g.main.zoom.Top;
-                              },
-                          .restore_history =
-                              [](Guide& g, const HistoryEntry& e) {
-                                  restore_code_and_row(g, e);
-                                  g.main.zoom.Top = nearest_int(e.view2);
-                                  return true;
-                              }});
-    // The world map is opened and finished by one routine; a click goes back.
-    register_screen_kind(g, kind::mondo, {open_mondo, {}, {}}, {.window_click = [](Guide& g) { back_step(g); }});
+void register_mainmenu_kind(Guide& g) {
+    register_screen_kind(g, kind::mainmenu,
+                         {.open = open_mainmenu,
+                          .build = build_mainmenu,
+                          .close = close_menu,
+                          .save_history = [](Guide&, HistoryEntry&) {},
+                          .window_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .hover = hover_menu_items,
+                          // The lit item takes the click meant for the item under it and
+                          // behaves as if the roll-over were not there.
+                          .roll1_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .roll1_move = roll1_move_as_window});
 }

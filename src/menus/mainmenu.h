@@ -9,5 +9,5 @@ void build_mainmenu(Guide& g);
 // Closes "menu" and "mainmenu" screens.
 void close_menu(Guide& g);
 
-// Registers the menu screen kinds with the screen engine.
-void register_menu_kinds(Guide& g);
+// Registers the main menu kind.
+void register_mainmenu_kind(Guide& g);

@@ -5,24 +5,23 @@
 
 #include "engine/background.h"
 #include "engine/cursors.h"
+#include "engine/history.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/window_click.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
 #include "menus/hover.h"
 #include "menus/hover_kinds.h"
+#include "menus/roll_clicks.h"
 #include "platform/numbers.h"
 
 namespace {
 
 // The layout whose map has a single roll-over sheet and no name window.
 const char* const kSingleSheetLayout = layout::mappa_rollunico;
-
-const ScreenRow& current_screen_row(const Guide& g) {
-    static const ScreenRow kNoRow{};
-    return g.current_row >= 0 && g.current_row < kScreenRows ? g.screen_table[g.current_row] : kNoRow;
-}
 
 std::string map_file(const Guide& g, const char* folder, const char* suffix) {
     return media_path(g, folder + current_screen_row(g).prefisso + suffix);
@@ -148,6 +147,39 @@ void close_mappa(Guide& g) {
     g.main.sfondo.HotSpotsEnabled = false;
 }
 
+namespace {
+
+// Over a region's roll-over the hand stays while the pointer is in the region; out of it the roll-over goes.
+void map_roll_move(Guide& g, int /*button*/, int /*shift*/, float x, float y) {
+    if (over_remembered_region(g, x, y)) {
+        if (g.cursor_kind == 0) set_cursor_hand(g, g.main);
+    } else {
+        if (g.cursor_kind == 1) set_cursor_default(g, g.main);
+        g.main.fx_roll1.Visible = false;
+        g.main.fx_roll2.Visible = false;
+        g.hovered_hotspot_id = -1;
+    }
+}
+
+}  // namespace
+
+void register_map_kind(Guide& g) {
+    // The map's regions answer on the background control, which stays.
+    register_screen_kind(g, kind::mappa,
+                         {.open = open_mappa,
+                          .build = build_mappa,
+                          .close = close_mappa,
+                          .save_history = save_code_and_row,
+                          .restore_history = restore_code_and_row,
+                          .keeps_background_control = [](const Guide&) { return true; },
+                          // A click on a region, or on its lit roll-over, opens the target it names.
+                          .background_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .background_hover = map_hover,
+                          .roll1_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .roll1_move = map_roll_move,
+                          .background_under_pointer = true});
+}
+
 namespace main_form {
 
 void sfondo_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) {
@@ -155,11 +187,10 @@ void sfondo_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y)
     g.pointer_x = to_pixels(x, g.twips_per_pixel_x);
     g.pointer_y = to_pixels(y, g.twips_per_pixel_y);
     platform::ImageBox& sfondo = g.main.sfondo;
-    const std::string kind = g.screen_kind;
+    const ScreenKind kind = kind_on_show(g);
 
     // Outside a transition the control stays over the stage only where its hot-spot map serves.
-    if (kind != kind::mappa && kind != kind::slide_velk && g.build_pending != 1 &&
-        current_layout_key(g) != layout::Brund_mappamenuicone)
+    if (!kind.background_under_pointer && g.build_pending != 1 && current_layout_key(g) != layout::Brund_mappamenuicone)
         sfondo.Visible = false;
 
     // The edge bands, which the control reaches only when the stage fills the screen.
@@ -171,13 +202,7 @@ void sfondo_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y)
     else
         close_curtain(g);
 
-    if (kind == kind::slide_velk) {
-        cursor_rule_hand(g);
-    } else if (kind == kind::mappa) {
-        map_hover(g);
-    } else if (kind == kind::menu_icone) {
-        hover_icon_map(g);
-    }
+    if (kind.background_hover) kind.background_hover(g);
 }
 
 }  // namespace main_form

@@ -15,6 +15,9 @@ void open_mappa(Guide& g);
 void build_mappa(Guide& g);
 void close_mappa(Guide& g);
 
+// Registers the map kind.
+void register_map_kind(Guide& g);
+
 namespace main_form {
 // Pointer moves over the background picture; x, y are twips of sfondo.
 void sfondo_MouseMove(Guide& g, int button, int shift, float x, float y);

@@ -1,12 +1,20 @@
 #include "menus/menu.h"
 
 #include "engine/background.h"
+#include "engine/history.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
 #include "engine/toolbar.h"
+#include "engine/window_click.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
+#include "menus/hover_kinds.h"
+#include "menus/hover_menus.h"
+#include "menus/mainmenu.h"
+#include "menus/roll_clicks.h"
+#include "platform/strings.h"
 #include "text/text_list.h"
 #include "text/text_pane.h"
 
@@ -40,8 +48,6 @@ int32_t menu_source_code(const Guide& g, MenuSource source, int32_t row) {
 std::string sfondi(const Guide& g, const std::string& prefisso, const char* suffix) {
     return media_path(g, "sfondi\\" + prefisso + suffix);
 }
-
-const std::string& own_tipo(const Guide& g) { return row_at(g, g.current_row).tipo; }
 
 void set_caption_outline(Guide& g) {
     g.main.didascalia.EffectOn = 1;
@@ -150,7 +156,7 @@ void open_menu(Guide& g) {
     close_current_screen(g);
     g.screen_kind = kind::menu;
     const uint64_t generation = g.screen_generation;
-    const MenuLayout layout = menu_layout(own_tipo(g));
+    const MenuLayout layout = menu_layout(current_layout_key(g));
     set_toolbar_labels(g, layout.toolbar_mode);
 
     if (layout.zoom_strip) {
@@ -175,7 +181,7 @@ void open_menu(Guide& g) {
 void build_menu(Guide& g) {
     const uint64_t generation = g.screen_generation;
     auto still_on_show = [&] { return generation == g.screen_generation; };
-    const MenuLayout layout = menu_layout(own_tipo(g));
+    const MenuLayout layout = menu_layout(current_layout_key(g));
     const int32_t source_row = menu_source_row(g, layout.source);
 
     // 1. The zoom strip, or the text list.
@@ -274,4 +280,51 @@ void show_animation_frame(Guide& g) {
     sprite.Height = d.Fields("a").int16() * g.twips_per_pixel_y;
     sprite.Left = d.Fields("x_inter").int16() * g.twips_per_pixel_x + g.stage_left;
     sprite.Top = d.Fields("y_inter").int16() * g.twips_per_pixel_y + g.stage_top;
+}
+
+// The next frame of the sprite, hidden while it changes its animation.
+void sprite_step(Guide& g) {
+    platform::RecordSet& d = g.Data2;
+    if (d.row_count() == 0 || !d.has_field("nome_animazione")) return;
+    const std::string name = d.Fields("nome_animazione").str();
+    d.MoveNext();
+    if (d.Eof()) d.MoveFirst();
+    if (d.Fields("nome_animazione").str() != name) g.main.fx_roll2.Visible = false;
+    show_animation_frame(g);
+    g.main.fx_roll2.Visible = true;
+}
+
+void save_menu_view(Guide& g, HistoryEntry& e) {
+    save_code_and_row(g, e);
+    e.view1 = g.text_scroll[0];
+    e.view2 = g.main.zoom.Left;
+}
+
+void (*menu_hover_branch(const Guide& g))(Guide&) {
+    // Menus beside a text light their own item.
+    if (platform::is_one_of(current_layout_key(g), {layout::menu1_testo, layout::menudoppio_testo}))
+        return hover_menu_with_text;
+    return hover_menu_items;
+}
+
+void register_menu_kind(Guide& g) {
+    register_screen_kind(g, kind::menu,
+                         {.open = open_menu,
+                          .build = build_menu,
+                          .close = close_menu,
+                          .save_history = save_menu_view,
+                          .restore_history =
+                              [](Guide& gg, const HistoryEntry& e) {
+                                  restore_code_and_row(gg, e);
+                                  gg.pending_text_scroll[0] = nearest_int(e.view1);
+                                  gg.main.zoom.Left = nearest_int(e.view2);
+                                  return true;
+                              },
+                          .window_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .hover = [](Guide& gg) { menu_hover_branch(gg)(gg); },
+                          .roll1_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .roll1_move = roll1_move_as_window,
+                          .caption_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .slide_timer = sprite_step,
+                          .animates_on_slide_timer = true});
 }

@@ -54,3 +54,17 @@ void start_menu_animation(Guide& g, const std::string& prefisso);
 // Shows the frame of the current row of Data2 in fx_roll2: its window in the
 // sprite picture (x_roll, y_roll, l x a) at (x_inter, y_inter) on the stage.
 void show_animation_frame(Guide& g);
+
+// A tick of the slide timer on a menu with a sprite: its next frame.
+void sprite_step(Guide& g);
+
+struct HistoryEntry;
+// What the back history keeps of the menus with roll-overs: code and row, the
+// text pane's scroll (view1) and the zoom picture's place (view2).
+void save_menu_view(Guide& g, HistoryEntry& e);
+
+// The hover of a menu: its items, or on a menu beside a text the items that light their own.
+void (*menu_hover_branch(const Guide& g))(Guide&);
+
+// Registers the menu kind.
+void register_menu_kind(Guide& g);

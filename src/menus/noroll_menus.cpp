@@ -1,12 +1,17 @@
 #include "menus/noroll_menus.h"
 
 #include "engine/background.h"
+#include "engine/history.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/window_click.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
+#include "menus/hover_kinds.h"
 #include "menus/menu.h"
+#include "menus/roll_clicks.h"
 #include "menus/roll_window.h"
 
 namespace {
@@ -154,4 +159,27 @@ void close_menunoroll_menuroll(Guide& g) {
     g.main.didascalia.Visible = false;
     g.main.didascalia.set_Caption("");
     g.main.didascalia.FontSize = g.font_scale * 8.25;
+}
+
+void register_noroll_menu_kinds(Guide& g) {
+    register_screen_kind(g, kind::menunoroll,
+                         {.open = open_menunoroll,
+                          .build = build_menunoroll,
+                          .close = close_menunoroll,
+                          .save_history = save_menu_view,
+                          .restore_history = restore_code_and_row,
+                          .window_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .hover = hover_noroll});
+    register_screen_kind(g, kind::menunoroll_menuroll,
+                         {.open = open_menunoroll_menuroll,
+                          .build = build_menunoroll_menuroll,
+                          .close = close_menunoroll_menuroll,
+                          .save_history = save_code_and_row,
+                          .restore_history = restore_code_and_row,
+                          .window_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .hover = hover_menuroll,
+                          .roll1_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .roll1_move = roll1_move_as_window,
+                          .slide_timer = sprite_step,
+                          .animates_on_slide_timer = true});
 }

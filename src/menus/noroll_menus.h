@@ -22,6 +22,9 @@ void open_menunoroll_menuroll(Guide& g);
 void build_menunoroll_menuroll(Guide& g);
 void close_menunoroll_menuroll(Guide& g);
 
+// Registers the two kinds above.
+void register_noroll_menu_kinds(Guide& g);
+
 // The query texts these builds leave in Data1 (also read by the tests).
 std::string menunoroll_items_query(int32_t code);
 std::string menuroll_items_query(int32_t code, int32_t parent, bool own_entry);

@@ -6,24 +6,32 @@
 struct Guide;
 
 // Clicks and pointer moves on the controls that lie over the stage: the
-// background picture, the roll-over pictures and the hover caption. They open
-// the target the hover remembered (hovered_target), skip a lead-in or the
-// intro of an icon menu, end the closing show, or act as the buttons of the
-// index, the album and the text cards. On the menus the moves over the lit
-// item go on to the window's hover as if the roll-over were not there.
+// background picture, the roll-over pictures and the hover caption. Each is
+// handed to the entry of the kind on show (ScreenKind: background_click,
+// roll1_click, roll2_move...); the kinds' entries use the shared steps below:
+// open the target the hover remembered, go on to the window's hover as if the
+// roll-over were not there, open the item of an ancestor's menu.
 
 // From a screen that shows an ancestor's menu beside its content: opens the
 // remembered ancestor, keeping the code of the screen left in
 // panorama_return_code. Nothing for a target below 1 or one without a row.
 bool open_hovered_ancestor(Guide& g);
 
-// The picture cards, on which fx_roll1 shows the card's picture (or, with an
-// ancestor menu, that menu's item).
-bool is_picture_card_kind(const std::string& kind);
+// The text cards that show an ancestor's menu on fx_roll1 (by layout key).
+bool shows_ancestor_menu(const Guide& g);
 
-// The address the caption of a text card names: indirizzo of the first row of
-// table internet whose codice_menu is the card's code; "" when there is none.
-std::string card_internet_address(Guide& g);
+// The lit item answers the pointer as the window under it does: a move at
+// (x, y) twips inside fx_roll1 or fx_roll2 goes on to the window's hover.
+void roll1_move_as_window(Guide& g, int button, int shift, float x, float y);
+void roll2_move_as_window(Guide& g, int button, int shift, float x, float y);
+
+// The pointer, at (x, y) twips inside the roll-over of a map region or an icon,
+// is still over the region the background hover remembers.
+bool over_remembered_region(const Guide& g, float x, float y);
+
+// A click on fx_roll1 of a picture card: on a card with an ancestor's menu the
+// lit item opens (not the card's own), elsewhere the card's picture full size.
+void click_picture_card_roll(Guide& g);
 
 namespace main_form {
 void sfondo_Click(Guide& g);

@@ -4,15 +4,6 @@
 #include <string>
 #include <vector>
 
-// A rectangle hot spot in stage pixels; a point hits when x1 < x < x2 and y1 < y < y2.
-struct HotSpot {
-    int16_t codice_menu = 0;
-    int32_t salto = 0;  // code of the screen a click opens
-    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
-
-constexpr int kHotSpotCapacity = 40;
-
 // The part of a roll-over sheet shown over a menu item: the source offset in
 // sheet pixels, and the control's place and size in twips of the window.
 struct RollWindow {
@@ -43,15 +34,6 @@ struct CurtainLevel {
 
 // Shared variables owned by this subsystem; they are members of Guide.
 struct MenusState {
-    // Rectangle hot spots of the current menu and its ancestors in hot_spot_table[1..]; 0 after every close.
-    std::array<HotSpot, kHotSpotCapacity + 1> hot_spot_table{};
-    int16_t hot_spot_count = 0;
-
-    // The code a click will open and its row (values below 1: none); also the
-    // working storage of the hot-spot loader and the open routines.
-    int32_t hovered_target = 0;
-    int32_t target_row = 0;
-
     // 1 while a menu's icons fly in.
     int16_t menu_intro_running = 0;
 
@@ -63,12 +45,6 @@ struct MenusState {
     // 1 while a curtain item opens a screen of another section; the close
     // routines of the sound and video screens read it.
     int16_t section_changed = 0;
-
-    // The last pointer position: stage pixels from the window's hover, pixels
-    // of their own window from the message box and a few controls. The
-    // window's click works on it.
-    int16_t pointer_x = 0;
-    int16_t pointer_y = 0;
 
     // ordine of the icon under the pointer on icon menus and icon cards; -1 none.
     int16_t hovered_icon_order = -1;

@@ -1,9 +1,13 @@
 #include "menus/world_button.h"
 
 #include "engine/background.h"
+#include "engine/history.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/window_click.h"
 #include "guide/guide.h"
+#include "menus/hover_kinds.h"
 
 std::string world_map_picture(const Guide& g) {
     if (g.current_code == 0) return media_path(g, "mondo\\main_m.jpg");
@@ -46,3 +50,9 @@ void open_mondo(Guide& g) {
 }
 
 void show_mondo_button(Guide& g) { g.rt.loop().do_events(); }
+
+void register_world_map_kind(Guide& g) {
+    register_screen_kind(
+        g, kind::mondo,
+        {.open = open_mondo, .window_click = [](Guide& gg) { back_step(gg); }, .hover = hover_world_map});
+}

@@ -9,6 +9,9 @@ struct Guide;
 // current_row keep naming the screen the map was opened from.
 void open_mondo(Guide& g);
 
+// Registers the world map kind: opened and finished by one routine; a click goes back.
+void register_world_map_kind(Guide& g);
+
 // The world map's picture for the screen on show.
 std::string world_map_picture(const Guide& g);
 

@@ -3,11 +3,16 @@
 #include <cmath>
 
 #include "engine/background.h"
+#include "engine/history.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/window_click.h"
 #include "guide/guide.h"
+#include "menus/hover_kinds.h"
 #include "menus/noroll_menus.h"
+#include "menus/roll_clicks.h"
 #include "menus/roll_window.h"
 
 namespace {
@@ -127,4 +132,25 @@ void close_menu_zoomroll(Guide& g) {
         r->SourceY = 0;
         r->set_Picture(nullptr);
     }
+}
+
+void register_zoomroll_menu_kind(Guide& g) {
+    register_screen_kind(g, kind::menu_zoomroll,
+                         {.open = open_menu_zoomroll,
+                          .build = build_menu_zoomroll,
+                          .close = close_menu_zoomroll,
+                          .save_history =
+                              [](Guide& gg, HistoryEntry& e) {
+                                  save_code_and_row(gg, e);
+                                  e.view2 = gg.main.zoom.Top;
+                              },
+                          .restore_history =
+                              [](Guide& gg, const HistoryEntry& e) {
+                                  restore_code_and_row(gg, e);
+                                  gg.main.zoom.Top = nearest_int(e.view2);
+                                  return true;
+                              },
+                          .hover = hover_menuroll,
+                          .roll1_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .roll1_move = roll1_move_as_window});
 }

@@ -11,6 +11,9 @@ void open_menu_zoomroll(Guide& g);
 void build_menu_zoomroll(Guide& g);
 void close_menu_zoomroll(Guide& g);
 
+// Registers the zoom-roll menu kind.
+void register_zoomroll_menu_kind(Guide& g);
+
 // Which arrows the wide picture shows at its present left edge: the left
 // arrow once it has moved, the right arrow while its end is beyond the window.
 void show_zoomroll_arrows(Guide& g);

@@ -14,6 +14,7 @@
 #include "engine/sound.h"
 #include "engine/toolbar.h"
 #include "guide/guide.h"
+#include "menus/hover_album.h"
 #include "pictures/album_tree.h"
 #include "platform/database.h"
 
@@ -74,7 +75,7 @@ void empty_slots(Guide& g) {
 }
 
 void focus_search_box(Guide& g, bool on) {
-    if (g.search_box_focus) g.search_box_focus(g, on);
+    if (g.services.search_box_focus) g.services.search_box_focus(g, on);
 }
 
 void place_caption(Guide& g) {
@@ -350,9 +351,39 @@ void close_album(Guide& g) {
 }
 
 void register_album_kind(Guide& g) {
-    register_screen_kind(g, kind::album, {open_album, build_album, close_album});
-    g.album_page_step = album_page_step;
-    g.load_album_tree_routine = load_album_tree;
+    register_screen_kind(g, kind::album,
+                         {.open = open_album,
+                          .build = build_album,
+                          .close = close_album,
+                          // The album keeps its first thumbnail; its builder then uses the saved state.
+                          .save_history =
+                              [](Guide& gg, HistoryEntry& e) {
+                                  e.code = gg.current_code;
+                                  e.view2 = gg.album_first_picture;
+                              },
+                          .restore_history =
+                              [](Guide& gg, const HistoryEntry& e) {
+                                  gg.restoring_from_history = 1;
+                                  gg.current_code = e.code;
+                                  gg.album_first_picture = clamp_to_i16(nearest_int(e.view2));
+                                  return true;
+                              },
+                          .hover = hover_album,
+                          // The index button.
+                          .roll2_click =
+                              [](Guide& gg) {
+                                  if (!can_open_kind(gg, kind::indice)) return;
+                                  push_history(gg);
+                                  gg.current_code = 0;
+                                  open_kind(gg, kind::indice);
+                              },
+                          .roll2_move = [](Guide& gg, int, int, float, float) { cursor_rule_hand(gg); },
+                          // The list timer slides the thumbnails while an arrow is held.
+                          .list_timer = main_form::lista_album_VScroll,
+                          .ignores_index_command = true,
+                          .shows_full_pictures = true});
+    g.services.album_page_step = album_page_step;
+    g.services.load_album_tree = load_album_tree;
 }
 
 namespace main_form {
@@ -443,7 +474,7 @@ void icona_Click(Guide& g, int index) {
     if (g.input_ready != 1 || g.screen_kind != kind::album) return;
     if (index < 1 || index > kPageSlots) return;
     const int p = index + g.album_first_picture - 1;
-    if (!valid_picture(g, p) || !g.show_full_picture_routine) return;
+    if (!valid_picture(g, p) || !g.services.show_full_picture) return;
     push_history(g);
     g.picture_index = static_cast<int16_t>(p);
     g.input_ready = 0;
@@ -453,7 +484,7 @@ void icona_Click(Guide& g, int index) {
     const uint64_t generation = g.screen_generation;
     g.rt.loop().do_events();
     if (generation != g.screen_generation) return;
-    g.show_full_picture_routine(g);
+    g.services.show_full_picture(g);
 }
 
 void sf_album_MouseMove(Guide& g) {

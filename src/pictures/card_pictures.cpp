@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/cursors.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "guide/guide.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kLastSlot = 100;
 // The card picture is centred on this stage x, its top at stage y 167.
 constexpr double kPictureCentreX = 201;
 constexpr int16_t kPictureTop = 167;
@@ -24,30 +24,20 @@ constexpr int kArrowTransition = 35, kArrowTransitionDelay = 5, kArrowTransition
 constexpr int kZoomShift = 75, kZoomStep = 5;
 constexpr int kZoomWindowWidth = 375;
 
-bool valid_slot(int i) { return i >= 0 && i <= kLastSlot; }
+bool valid_slot(int i) { return i >= 0 && i <= kLastPictureSlot; }
 
-const std::string& slot_text(const std::array<std::string, 101>& texts, int i) {
+const std::string& slot_text(const std::array<std::string, kLastPictureSlot + 1>& texts, int i) {
     static const std::string kNone;
     return valid_slot(i) ? texts[i] : kNone;
 }
 
 using platform::is_one_of;
 
-bool is_picture_card(const std::string& kind) {
-    return is_one_of(kind, {kind::scheda_testoimg, kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg,
-                            kind::scheda_audiotestoimg, kind::scheda_menu_img});
-}
-
 // The layouts whose title label replays the slide lead-in.
 bool has_slide_lead_in(const std::string& tipo) {
     return is_one_of(tipo, {layout::slide_testodoppio_img, layout::slide_video_testo_img, layout::slide_testo_img_sfd,
                             layout::slide_videoaudio_testo_img, layout::slide_testo_img, layout::slide_testounico_img,
                             layout::slide_testo_icone});
-}
-
-const std::string& current_tipo(const Guide& g) {
-    static const std::string kNone;
-    return g.current_row >= 0 && g.current_row < kScreenRows ? g.screen_table[g.current_row].tipo : kNone;
 }
 
 void missing_picture(Guide& g) {
@@ -148,11 +138,11 @@ void arrow_click(Guide& g, int direction) {
     const std::string& kind = g.screen_kind;
     if (kind == kind::menu) {
         move_zoom_strip(g, -direction);
-    } else if (is_picture_card(kind)) {
+    } else if (kind_on_show(g).picture_card) {
         leaf_pictures(g, direction);
-    } else if (kind == kind::indice && g.index_search_step) {
+    } else if (kind == kind::indice && g.services.index_search_step) {
         // The index screen: the next or the previous hit of its search.
-        g.index_search_step(g, direction);
+        g.services.index_search_step(g, direction);
     }
 }
 
@@ -219,13 +209,13 @@ void didaimg_MouseMove(Guide& g, int, int, float, float) {
 
 void didascheda_Click(Guide& g) {
     if (g.input_ready != 1) return;
-    if (has_slide_lead_in(current_tipo(g))) open_screen_by_index(g, g.current_row);
+    if (has_slide_lead_in(current_layout_key(g))) open_screen_by_index(g, g.current_row);
 }
 
 void didascheda_MouseMove(Guide& g, int, int, float, float y) {
     const int y_px = static_cast<int>(std::lround(y / g.twips_per_pixel_y));
     g.pointer_y = static_cast<int16_t>(y_px);
-    const std::string& tipo = current_tipo(g);
+    const std::string& tipo = current_layout_key(g);
     auto& label = g.main.didascheda;
     if (has_slide_lead_in(tipo)) {
         // The title is measured in the window's font at the label's size.

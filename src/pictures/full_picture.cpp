@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/cursors.h"
+#include "engine/history.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_names.h"
 #include "engine/screen_table.h"
 #include "guide/guide.h"
@@ -16,23 +18,8 @@ namespace {
 // The panel covers the stage; the large picture is centred in its top 470 px.
 constexpr int kPanelWidth = 640, kPanelHeight = 480, kPictureArea = 470;
 constexpr int kArrowTransition = 35;
-constexpr int kLastSlot = 100;
 
-using platform::is_one_of;
-
-// The screens whose pictures the view shows.
-bool shows_pictures(const std::string& kind) {
-    return is_one_of(kind, {kind::scheda_testo_iconeimg, kind::scheda_testoimg, kind::scheda_testoimgcitazioni,
-                            kind::scheda_doppiotestoimg, kind::scheda_audiotestoimg, kind::scheda_testoicone,
-                            kind::album, kind::scheda_menu_img});
-}
-
-bool strip_follows_view(const std::string& kind) {
-    return is_one_of(kind, {kind::scheda_testoimg, kind::scheda_testoimgcitazioni, kind::scheda_doppiotestoimg,
-                            kind::scheda_audiotestoimg});
-}
-
-bool valid_slot(int i) { return i >= 0 && i <= kLastSlot; }
+bool valid_slot(int i) { return i >= 0 && i <= kLastPictureSlot; }
 
 std::string large_picture_path(Guide& g) {
     if (!valid_slot(g.picture_index)) return {};
@@ -121,7 +108,7 @@ void show_full_picture(Guide& g) {
     m.dida_immagine_full.FontName = "arial";
     m.dida_immagine_full.FontBold = true;
 
-    if (shows_pictures(g.screen_kind)) {
+    if (kind_on_show(g).shows_full_pictures) {
         load_large_picture(g);
         g.rt.loop().do_events();
         if (closed_since(g, serial)) return;
@@ -155,7 +142,7 @@ void close_full_picture(Guide& g) {
     m.imgfull.Visible = false;
     m.dida_immagine_full.Visible = false;
     m.scrollprev_full.Visible = m.scrollnext_full.Visible = false;
-    if (g.history_count > 0) --g.history_count;
+    drop_history_top(g);
     if (g.screen_kind == kind::album) {
         m.didaimg.set_Caption("");
         // The caption's album place: above the thumbnail pane, with its left and width.
@@ -173,7 +160,7 @@ namespace {
 void close_in_place_with(Guide& g, void (*close)(Guide&)) {
     forms::MainForm& m = g.main;
     const int i = g.picture_index;
-    if (strip_follows_view(g.screen_kind) && valid_slot(i) && !g.picture_paths[size_t(i)].empty()) {
+    if (kind_on_show(g).strip_follows_full_view && valid_slot(i) && !g.picture_paths[size_t(i)].empty()) {
         m.fx_roll1.set_FileName(g.picture_paths[size_t(i)]);
         const double left = 201 - m.fx_roll1.PictureWidth() / 2.0;
         m.fx_roll1.Left = static_cast<int32_t>(std::lround(left * g.twips_per_pixel_x)) + g.stage_left;
@@ -205,16 +192,16 @@ void close_in_place_with(Guide& g, void (*close)(Guide&)) {
 
 void close_full_picture_in_place(Guide& g) {
     close_in_place_with(g, [](Guide& gg) {
-        if (const auto close = gg.close_full_picture_routine) close(gg);
+        if (const auto close = gg.services.close_full_picture) close(gg);
     });
 }
 
 void register_full_picture(Guide& g) {
-    g.show_full_picture_routine = show_full_picture;
-    g.close_full_picture_in_place_routine = close_full_picture_in_place;
+    g.services.show_full_picture = show_full_picture;
+    g.services.close_full_picture_in_place = close_full_picture_in_place;
     // A close that comes with a new background (the screen on show is being
     // replaced) leaves input blocked until the new screen has been built.
-    g.close_full_picture_routine = [](Guide& gg) {
+    g.services.close_full_picture = [](Guide& gg) {
         const int16_t ready = gg.input_ready;
         close_full_picture(gg);
         if (ready != 1) gg.input_ready = ready;

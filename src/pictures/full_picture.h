@@ -10,7 +10,7 @@ void show_full_picture(Guide& g);
 // Hides the view and drops the history entry pushed when it opened.
 void close_full_picture(Guide& g);
 // Closes the view in place as a click on the picture does, through the
-// engine's close_full_picture_routine (the back command): on the picture
+// close_full_picture_in_place service (the back command): on the picture
 // cards the strip is brought up to the picture that the view showed last, and
 // the captions come back once the view is closed.
 void close_full_picture_in_place(Guide& g);

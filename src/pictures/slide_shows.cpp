@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/background.h"
+#include "engine/cursors.h"
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_names.h"
@@ -14,11 +15,14 @@
 #include "engine/window_click.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
+#include "menus/hover_kinds.h"
 #include "menus/menu.h"
+#include "menus/roll_clicks.h"
 #include "platform/color.h"
 #include "platform/database.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
+#include "platform/strings.h"
 
 namespace {
 
@@ -57,8 +61,6 @@ void mark_visited(Guide& g) {
     if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
 }
 
-const std::string& layout_of_current(const Guide& g) { return row_at(g, g.current_row).tipo; }
-
 // Back to where the show came from; with nothing to go back to, the main menu.
 void back_or_main_menu(Guide& g) {
     if (g.history_count > 0 && back_step(g)) return;
@@ -70,7 +72,7 @@ void end_of_rows(Guide& g) {
     stop_timer(g);
     const std::string kind = g.screen_kind;
     if (kind == kind::slide_audio) {
-        if (layout_of_current(g) == layout::slide && g.history_count < 1) {
+        if (current_layout_key(g) == layout::slide && g.history_count < 1) {
             open_kind(g, kind::mainmenu);
             return;
         }
@@ -330,17 +332,6 @@ void logo_step(Guide& g) {
     ++g.logo_show_step;
 }
 
-void sprite_step(Guide& g) {
-    platform::RecordSet& d = g.Data2;
-    if (d.row_count() == 0 || !d.has_field("nome_animazione")) return;
-    const std::string name = d.Fields("nome_animazione").str();
-    d.MoveNext();
-    if (d.Eof()) d.MoveFirst();
-    if (d.Fields("nome_animazione").str() != name) g.main.fx_roll2.Visible = false;
-    show_animation_frame(g);
-    g.main.fx_roll2.Visible = true;
-}
-
 // ---- Opening shows ----
 
 void open_sigla_or_menu(Guide& g) {
@@ -348,7 +339,7 @@ void open_sigla_or_menu(Guide& g) {
 }
 
 // Plays a clip on the video control; false when it cannot be played.
-bool play_clip(Guide& g, const std::string& path) { return g.play_clip_routine && g.play_clip_routine(g, path); }
+bool play_clip(Guide& g, const std::string& path) { return g.services.play_clip && g.services.play_clip(g, path); }
 
 }  // namespace
 
@@ -370,7 +361,7 @@ void open_quibavi(Guide& g) {
 
 void close_quibavi(Guide& g) {
     g.main.BackColor = platform::rgb(255, 255, 255);
-    if (g.stop_clip_routine) g.stop_clip_routine(g);
+    if (g.services.stop_clip) g.services.stop_clip(g);
     g.main.video.Visible = false;
     g.rt.invalidate();
 }
@@ -378,10 +369,9 @@ void close_quibavi(Guide& g) {
 void open_slide_velk(Guide& g) {
     g.input_ready = 0;
     if (g.screen_kind == kind::quibavi) close_quibavi(g);
-    ++g.screen_generation;
+    const uint64_t generation = new_screen_generation(g);
     g.screen_kind = kind::slide_velk;
     g.logo_show_step = 1;
-    const uint64_t generation = g.screen_generation;
     play_sound(g, logo_file(g, "velk.wav"));
     if (generation != g.screen_generation || g.screen_kind != kind::slide_velk) return;
     platform::ImageBox& sfondo = g.main.sfondo;
@@ -416,10 +406,26 @@ void start_closing_show(Guide& g) {
     open_slide_noaudio(g);
 }
 
+namespace {
+
+// The lead-ins whose menu keeps the strip where it last stood.
+bool keeps_strip_place(const std::string& key) {
+    return platform::is_one_of(
+        key, {layout::slideaudio_menu_didaroll_testo, layout::slideaudio_menu_didaroll_testo_scorrimento,
+              layout::slideaudio_menu, layout::slideaudio_menu_didaroll, layout::slideaudio_menu_didaroll_scorrimento});
+}
+
+void narration_step_of_window_show(Guide& g) { narration_step(g, g.Data2, true); }
+
+}  // namespace
+
 void register_slide_show_kinds(Guide& g) {
     // A click on a full-screen show stops it and goes on to what it leads to.
-    register_screen_kind(g, kind::slide_audio, {open_slide_audio, build_slide_audio, close_slide_timer},
-                         {.save_history = save_code_and_row,
+    register_screen_kind(g, kind::slide_audio,
+                         {.open = open_slide_audio,
+                          .build = build_slide_audio,
+                          .close = close_slide_timer,
+                          .save_history = save_code_and_row,
                           .restore_history = restore_code_and_row,
                           .window_click =
                               [](Guide& gg) {
@@ -427,9 +433,25 @@ void register_slide_show_kinds(Guide& g) {
                                   gg.build_pending = 0;
                                   open_after_lead_in(gg);
                               },
+                          .hover = cursor_rule_hand,
+                          .background_click =
+                              [](Guide& gg) {
+                                  stop_timer(gg);
+                                  gg.build_pending = 0;
+                                  // These menus keep the strip where it stood: the menu opens
+                                  // without the lead-in route's reset.
+                                  if (keeps_strip_place(current_layout_key(gg)))
+                                      open_kind(gg, kind::menu);
+                                  else
+                                      open_after_lead_in(gg);
+                              },
+                          .slide_timer = [](Guide& gg) { narration_step(gg, gg.Data1, false); },
                           .slide_show = true});
-    register_screen_kind(g, kind::slide_noaudio, {open_slide_noaudio, build_slide_noaudio, close_slide_timer},
-                         {.window_click =
+    register_screen_kind(g, kind::slide_noaudio,
+                         {.open = open_slide_noaudio,
+                          .build = build_slide_noaudio,
+                          .close = close_slide_timer,
+                          .window_click =
                               [](Guide& gg) {
                                   stop_timer(gg);
                                   gg.build_pending = 0;
@@ -438,44 +460,81 @@ void register_slide_show_kinds(Guide& g) {
                                   else
                                       open_after_lead_in(gg);
                               },
+                          .hover = cursor_rule_hand,
+                          .background_click =
+                              [](Guide& gg) {
+                                  stop_timer(gg);
+                                  gg.build_pending = 0;
+                                  if (gg.current_code != -1) {
+                                      open_after_lead_in(gg);
+                                      return;
+                                  }
+                                  // The closing show ends at once, without the fade of the window's click.
+                                  end_program_at_once(gg);
+                              },
+                          .slide_timer = clock_step,
                           .slide_show = true,
                           .runs_over_music = true});
-    register_screen_kind(g, kind::slide_img_icone, {open_slide_img_icone, build_slide_img_icone, close_slide_img_icone},
-                         {.save_history = save_code_and_row,
+    register_screen_kind(g, kind::slide_img_icone,
+                         {.open = open_slide_img_icone,
+                          .build = build_slide_img_icone,
+                          .close = close_slide_img_icone,
+                          .save_history = save_code_and_row,
                           .restore_history = restore_code_and_row,
-                          .window_click = [](Guide& gg) { open_hovered_target(gg); }});
+                          .window_click = [](Guide& gg) { open_hovered_target(gg); },
+                          .hover = hover_noroll,
+                          .roll1_click =
+                              [](Guide& gg) {
+                                  stop_timer(gg);
+                                  gg.picture_index = 1;
+                                  open_kind(gg, kind::scheda_menu_img);
+                              },
+                          .roll1_move = [](Guide& gg, int, int, float, float) { cursor_rule_hand(gg); },
+                          // The lit item of the parent's menu takes the click meant for the item under it.
+                          .roll2_click = main_form::Form_Click,
+                          .roll2_move = roll2_move_as_window,
+                          .slide_timer = narration_step_of_window_show});
     register_screen_kind(g, kind::slidemezzo_menunoroll,
-                         {open_slidemezzo_menunoroll, build_slidemezzo_menunoroll, close_slidemezzo_menunoroll},
-                         {.window_click = [](Guide& gg) { open_remembered_target(gg); },
+                         {.open = open_slidemezzo_menunoroll,
+                          .build = build_slidemezzo_menunoroll,
+                          .close = close_slidemezzo_menunoroll,
+                          .window_click = [](Guide& gg) { open_remembered_target(gg); },
                           // The close table has no routine for this kind, yet its slide timer must not outlive it.
-                          .before_close = stop_timer});
-    register_screen_kind(g, kind::quibavi, {open_quibavi, {}, {}});
-    register_screen_kind(g, kind::slide_velk, {open_slide_velk, {}, {}},
-                         {.window_click =
+                          .before_close = stop_timer,
+                          .hover = hover_noroll,
+                          .roll1_click =
+                              [](Guide& gg) {
+                                  stop_timer(gg);
+                                  back_step(gg);
+                              },
+                          .slide_timer = narration_step_of_window_show});
+    register_screen_kind(g, kind::quibavi, {.open = open_quibavi, .hover = cursor_rule_default});
+    register_screen_kind(g, kind::slide_velk,
+                         {.open = open_slide_velk,
+                          .window_click =
                               [](Guide& gg) {
                                   stop_timer(gg);
                                   open_sigla_or_menu(gg);
                               },
+                          .hover = cursor_rule_hand,
+                          .background_click =
+                              [](Guide& gg) {
+                                  stop_timer(gg);
+                                  // The opening video, or the main menu while there is none.
+                                  open_sigla_or_menu(gg);
+                              },
+                          .background_hover = cursor_rule_hand,
+                          .slide_timer = logo_step,
                           .slide_show = true,
-                          .builds_ignore_slide_timer = true});
+                          .builds_ignore_slide_timer = true,
+                          .background_under_pointer = true});
 }
 
 namespace main_form {
 
 void timer_slide_Timer(Guide& g) {
     if (g.program_ending) return;
-    const std::string kind = g.screen_kind;
-    if (kind == kind::menu || kind == kind::menunoroll_menuroll) {
-        sprite_step(g);
-    } else if (kind == kind::slide_noaudio) {
-        clock_step(g);
-    } else if (kind == kind::slide_velk) {
-        logo_step(g);
-    } else if (kind == kind::slide_img_icone || kind == kind::slidemezzo_menunoroll) {
-        narration_step(g, g.Data2, true);
-    } else if (kind == kind::slide_audio) {
-        narration_step(g, g.Data1, false);
-    }
+    if (const auto step = kind_on_show(g).slide_timer) step(g);
 }
 
 }  // namespace main_form

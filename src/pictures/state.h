@@ -7,16 +7,18 @@
 
 struct Guide;
 
+// The last slot of the picture arrays (a card shows pictures 1..picture_count).
+constexpr int kLastPictureSlot = 100;
+
 // Shared variables owned by this subsystem; they are members of Guide.
 struct PicturesState {
-    int16_t picture_index = 1;        // 1-based number of the picture shown on a card
     int16_t album_first_picture = 0;  // picture of the album page's first thumbnail
     // The pictures of the current card, icon card or album, 1..picture_count
     // (slots 0..100). A load overwrites only the slots it reads.
     int16_t picture_count = 0;
-    std::array<std::string, 101> picture_paths{};     // the medium-size picture of the strip
-    std::array<std::string, 101> picture_names{};     // the picture's stem (img)
-    std::array<std::string, 101> picture_captions{};  // its caption, "" for none
+    std::array<std::string, kLastPictureSlot + 1> picture_paths{};     // the medium-size picture of the strip
+    std::array<std::string, kLastPictureSlot + 1> picture_names{};     // the picture's stem (img)
+    std::array<std::string, kLastPictureSlot + 1> picture_captions{};  // its caption, "" for none
 
     // ---- Full-screen picture ----
     uint64_t full_picture_serial = 0;  // bumped by every open and close of the view
@@ -25,17 +27,9 @@ struct PicturesState {
     double slide_show_start = 0;  // clock reading when a silent show's first slide was built
     int16_t logo_show_step = 1;   // 1..4: the logo picture on show
 
-    // The video control's part in the publisher's clip, set by the video
-    // subsystem: play a clip (false when it cannot be played) and stop it.
-    // Without them the clip cannot play and the logo show follows at once.
-    std::function<bool(Guide&, const std::string&)> play_clip_routine;
-    std::function<void(Guide&)> stop_clip_routine;
-
     // ---- Album ----
     // Per row of the album tree: the entry's immagini value (1: it has pictures).
     std::array<int16_t, 601> album_item_pictures{};
-    // Fills the album tree once at start-up; set when the album registers.
-    std::function<void(Guide&)> load_album_tree_routine;
     // The page slide under way: its frames run on the loop's clock.
     uint64_t album_slide_event = 0;     // the scheduled next frame, 0 when none
     int16_t album_slide_frame = 0;      // frames done, 0..10

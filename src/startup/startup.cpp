@@ -98,7 +98,7 @@ void Form_Load(Guide& g) {
     load_index_entries(g);
     load_music_playlist(g);
     init_curtain_bar(g);
-    if (g.load_album_tree_routine) g.load_album_tree_routine(g);
+    if (g.services.load_album_tree) g.services.load_album_tree(g);
 
     // M17: sizes of the arrows and the thumb, stage pixels.
     auto size = [&](platform::Control& c, int w, int h) {

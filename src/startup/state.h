@@ -44,7 +44,6 @@ struct MusicTrack {
 struct StartupState {
     // ---- Start-up form and main window ----
     int16_t title_number = 0;  // 20, fixed by the start-up form
-    int16_t input_ready = 0;   // 1 when the screen on show is complete
     int16_t print_ready = 0;
     int32_t font_scale = 1;
     int16_t tilt_max = 0, zoom_min = 0, zoom_max = 0;  // initial panorama bounds

@@ -156,34 +156,46 @@ void Form_Click(Guide& g) { g.approfondimento.Hide(); }
 
 }  // namespace depth_form
 
+void strip_icon_Click(Guide& g, int index) {
+    if (g.input_ready != 1) return;
+    if (index < 1 || index > g.picture_count) return;
+    // Without the full-screen view nothing is pushed, so input is not left blocked.
+    if (!g.services.show_full_picture) return;
+    g.input_ready = 0;
+    push_history(g);
+    g.picture_index = int16_t(index);
+    auto show = g.services.show_full_picture;
+    show(g);
+}
+
+void strip_icon_MouseMove(Guide& g, int index, int, int, float, float) {
+    if (g.input_ready == 1) strip_icon_move(g, index);
+}
+
+void child_icon_Click(Guide& g, int index) {
+    if (g.input_ready == 1) child_icon_click(g, index);
+}
+
+void child_icon_MouseMove(Guide& g, int index, int, int, float, float) {
+    if (g.input_ready == 1) child_icon_move(g, index);
+}
+
+void video_button_Click(Guide& g, int index) {
+    if (g.input_ready == 1) video_button_click(g, index);
+}
+
+void video_button_MouseMove(Guide& g, int, int, int, float, float) {
+    if (g.input_ready == 1) hand(g);
+}
+
 namespace main_form {
 
 void card_icon_Click(Guide& g, int index) {
-    if (g.input_ready != 1) return;
-    if (g.screen_kind == kind::scheda_testo_iconeimg) {
-        if (index < 1 || index > g.picture_count) return;
-        // Without the full-screen view nothing is pushed, so input is not left blocked.
-        if (!g.show_full_picture_routine) return;
-        g.input_ready = 0;
-        push_history(g);
-        g.picture_index = int16_t(index);
-        auto show = g.show_full_picture_routine;
-        show(g);
-    } else if (g.screen_kind == kind::scheda_testoimg) {
-        child_icon_click(g, index);
-    } else if (g.screen_kind == kind::scheda_video) {
-        video_button_click(g, index);
-    }
+    if (const auto click = kind_on_show(g).icon_click) click(g, index);
 }
 
-void card_icon_MouseMove(Guide& g, int index, int, int, float, float) {
-    if (g.input_ready != 1) return;
-    if (g.screen_kind == kind::scheda_testo_iconeimg)
-        strip_icon_move(g, index);
-    else if (g.screen_kind == kind::scheda_testoimg)
-        child_icon_move(g, index);
-    else if (g.screen_kind == kind::scheda_video)
-        hand(g);
+void card_icon_MouseMove(Guide& g, int index, int button, int shift, float x, float y) {
+    if (const auto move = kind_on_show(g).icon_move) move(g, index, button, shift, x, y);
 }
 
 }  // namespace main_form

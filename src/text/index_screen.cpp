@@ -247,13 +247,73 @@ void close_indice(Guide& g) {
     colour_arrows(g, g.colour_card_title);
 }
 
+namespace {
+
+// The album button lights its window of "rollidx.bmp"; the area of the search
+// arrows keeps it as it is; anywhere else it goes.
+void hover_index(Guide& g) {
+    cursor_rule_default(g);
+    auto inside = [&](int x1, int x2, int y1, int y2) {
+        return x1 <= g.pointer_x && g.pointer_x <= x2 && y1 <= g.pointer_y && g.pointer_y <= y2;
+    };
+    platform::ImageBox& button = g.main.fx_roll2;
+    if (inside(473, 565, 6, 32)) {
+        button.SourceX = 0;
+        button.SourceY = 37;
+        place_on_stage(g, button, 472, 0, 94, 37);
+        button.Visible = true;
+    } else if (!inside(117, 202, 23, 54)) {
+        button.Visible = false;
+    }
+}
+
+}  // namespace
+
 void register_index_kind(Guide& g) {
-    register_screen_kind(g, kind::indice, {open_indice, build_indice, close_indice});
-    g.history_views.index_list_top = [](Guide& g) { return g.main.listaindice.TopIndex(); };
-    g.history_views.search_text = [](Guide& g) { return g.main.Text1.Text(); };
-    g.history_views.set_search_text = [](Guide& g, const std::string& text) { g.main.Text1.set_Text(text); };
+    register_screen_kind(g, kind::indice,
+                         {.open = open_indice,
+                          .build = build_indice,
+                          .close = close_indice,
+                          // The index keeps its text, the text's scroll, the search's place, the list's top
+                          // and the search box; its builder then uses the saved state.
+                          .save_history =
+                              [](Guide& gg, HistoryEntry& e) {
+                                  e.code = gg.current_code;
+                                  e.row = gg.index_text_code;
+                                  e.view1 = gg.text_scroll[0];
+                                  e.view2 = gg.search_position;
+                                  e.extra =
+                                      gg.services.index_list_top ? gg.services.index_list_top(gg) : gg.index_list_top;
+                                  e.text = gg.services.search_text ? gg.services.search_text(gg) : std::string();
+                              },
+                          .restore_history =
+                              [](Guide& gg, const HistoryEntry& e) {
+                                  gg.restoring_from_history = 1;
+                                  gg.current_code = e.code;
+                                  gg.index_text_code = e.row;
+                                  gg.pending_text_scroll[0] = nearest_int(e.view1);
+                                  gg.search_position = e.view2;
+                                  gg.index_list_top = e.extra;
+                                  if (gg.services.set_search_text) gg.services.set_search_text(gg, e.text);
+                                  return true;
+                              },
+                          .hover = hover_index,
+                          // The album button.
+                          .roll2_click =
+                              [](Guide& gg) {
+                                  if (!can_open_kind(gg, kind::album)) return;
+                                  push_history(gg);
+                                  gg.album_first_picture = 0;
+                                  gg.current_code = 0;
+                                  open_kind(gg, kind::album);
+                              },
+                          .roll2_move = [](Guide& gg, int, int, float, float) { cursor_rule_hand(gg); },
+                          .ignores_index_command = true});
+    g.services.index_list_top = [](Guide& g) { return g.main.listaindice.TopIndex(); };
+    g.services.search_text = [](Guide& g) { return g.main.Text1.Text(); };
+    g.services.set_search_text = [](Guide& g, const std::string& text) { g.main.Text1.set_Text(text); };
     // The album keeps the keyboard in the search box, parked beyond the screen's right edge.
-    g.search_box_focus = [](Guide& g, bool on) {
+    g.services.search_box_focus = [](Guide& g, bool on) {
         platform::TextBox& box = g.main.Text1;
         if (!on) {
             box.Visible = false;
@@ -263,7 +323,7 @@ void register_index_kind(Guide& g) {
         box.Visible = true;
         box.SetFocus();
     };
-    g.index_search_step = [](Guide& g, int direction) {
+    g.services.index_search_step = [](Guide& g, int direction) {
         if (direction > 0)
             main_form::ricerca_next_click(g);
         else

@@ -47,11 +47,4 @@ struct TextState {
     double search_saved_position = 0;  // search_position when the current search began
     int32_t search_first_hit = 0;      // first hit of the search cycle; 0 none yet
     int16_t search_direction = 0;      // 1 after a find-next, -1 after a find-previous
-    // The search step of the picture arrows on the index screen (direction 1
-    // next, -1 previous), set with the index screen's registration.
-    std::function<void(Guide&, int direction)> index_search_step;
-
-    // One page step of the album thumbnails (direction 1 down, 2 up), set by
-    // the album; the press on its arrow 0 calls it. Unset: the press does nothing.
-    std::function<void(Guide&, int16_t direction)> album_page_step;
 };

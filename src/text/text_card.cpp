@@ -5,17 +5,24 @@
 
 #include "engine/background.h"
 #include "engine/card_navigation.h"
+#include "engine/cursors.h"
+#include "engine/history.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
 #include "engine/toolbar.h"
+#include "engine/window_click.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
+#include "menus/hover_cards.h"
+#include "menus/hover_kinds.h"
+#include "menus/roll_clicks.h"
 #include "menus/world_button.h"
 #include "pictures/card_pictures.h"
 #include "platform/strings.h"
 #include "text/card_hooks.h"
+#include "text/card_icons.h"
 #include "text/card_steps.h"
 #include "text/cards.h"
 #include "text/text_list.h"
@@ -26,8 +33,6 @@ namespace {
 constexpr int kMaxChildIcons = 8;
 
 using platform::is_one_of;
-
-const std::string& own_tipo(const Guide& g) { return row_at(g, g.current_row).tipo; }
 
 // The cards whose background is their parent's: target_row := the parent's
 // row. A card whose parent has no row shows its own picture.
@@ -129,7 +134,7 @@ void show_address(Guide& g) {
 
 void build_ordinary_card(Guide& g) {
     const uint64_t generation = g.screen_generation;
-    const std::string key = own_tipo(g);
+    const std::string key = current_layout_key(g);
     const CardLayout layout = card_layout(key);
 
     // 1-2. Child icons, the audio or video icon, or the sibling list.
@@ -201,7 +206,7 @@ CardLayout card_layout(const std::string& key) {
 }
 
 void open_scheda_testoimg(Guide& g) {
-    const CardLayout layout = card_layout(own_tipo(g));
+    const CardLayout layout = card_layout(current_layout_key(g));
     switch (layout.background) {
         case CardBackground::Own:
             open_card(g, kind::scheda_testoimg, g.current_row, "_sch.bmp");
@@ -226,7 +231,7 @@ void open_scheda_testoimg(Guide& g) {
 
 void build_scheda_testoimg(Guide& g) {
     if (!begin_card_build(g, g.screen_generation)) return;
-    const CardLayout layout = card_layout(own_tipo(g));
+    const CardLayout layout = card_layout(current_layout_key(g));
     if (layout.ancestor_levels > 0)
         build_ancestor_menu_card(g, layout.ancestor_levels);
     else
@@ -288,21 +293,106 @@ void open_scheda_testoicone(Guide& g) { open_card(g, kind::scheda_testoicone, g.
 
 void register_text_card_kinds(Guide& g) {
     register_screen_kind(g, kind::scheda_testoimg,
-                         {open_scheda_testoimg, build_scheda_testoimg, close_scheda_testoimg});
+                         {.open = open_scheda_testoimg,
+                          .build = build_scheda_testoimg,
+                          .close = close_scheda_testoimg,
+                          .save_history = save_card_view,
+                          .restore_history = restore_card_with_list,
+                          .hover = hover_text_card,
+                          .roll1_click = click_picture_card_roll,
+                          .roll1_move = move_on_text_card_roll1,
+                          .roll2_click = click_text_card_roll2,
+                          .roll2_move = move_on_text_card_roll2,
+                          .caption_click = click_text_card_caption,
+                          .icon_click = child_icon_Click,
+                          .icon_move = child_icon_MouseMove,
+                          .picture_card = true,
+                          .shows_full_pictures = true,
+                          .strip_follows_full_view = true});
     register_screen_kind(g, kind::scheda_testoimgcitazioni,
-                         {open_scheda_testoimgcitazioni, build_scheda_testoimgcitazioni, close_scheda_testoimg});
+                         {.open = open_scheda_testoimgcitazioni,
+                          .build = build_scheda_testoimgcitazioni,
+                          .close = close_scheda_testoimg,
+                          .save_history = save_card_view,
+                          .restore_history = restore_card_text_and_picture,
+                          .hover = hover_card_default,
+                          .roll1_click = click_picture_card_roll,
+                          .roll1_move = [](Guide& gg, int, int, float, float) { cursor_rule_lens(gg); },
+                          .picture_card = true,
+                          .shows_full_pictures = true,
+                          .strip_follows_full_view = true});
     register_screen_kind(g, kind::scheda_audiotestoimg,
-                         {open_scheda_audiotestoimg, build_scheda_audiotestoimg, close_scheda_audiotestoimg});
+                         {.open = open_scheda_audiotestoimg,
+                          .build = build_scheda_audiotestoimg,
+                          .close = close_scheda_audiotestoimg,
+                          .save_history = save_card_view,
+                          .restore_history = restore_card_text_and_picture,
+                          .hover = hover_card_default,
+                          .roll1_click = click_picture_card_roll,
+                          .roll1_move = [](Guide& gg, int, int, float, float) { cursor_rule_lens(gg); },
+                          .roll2_click = click_narrated_card_roll2,
+                          .roll2_move = [](Guide& gg, int, int, float, float) { cursor_rule_hand(gg); },
+                          .picture_card = true,
+                          .shows_full_pictures = true,
+                          .strip_follows_full_view = true});
     register_screen_kind(g, kind::scheda_doppiotestoimg,
-                         {open_scheda_doppiotestoimg, build_scheda_doppiotestoimg, close_scheda_doppiotestoimg});
-    register_screen_kind(g, kind::scheda_lista, {open_scheda_lista, build_scheda_lista, close_scheda_lista});
+                         {.open = open_scheda_doppiotestoimg,
+                          .build = build_scheda_doppiotestoimg,
+                          .close = close_scheda_doppiotestoimg,
+                          .save_history = save_double_text_card,
+                          .restore_history = restore_double_text_card,
+                          .hover = hover_card_default,
+                          .roll1_click = click_picture_card_roll,
+                          .roll1_move = [](Guide& gg, int, int, float, float) { cursor_rule_lens(gg); },
+                          .roll2_click = click_double_text_card_roll2,
+                          .roll2_move = [](Guide& gg, int, int, float, float) { cursor_rule_hand(gg); },
+                          .picture_card = true,
+                          .shows_full_pictures = true,
+                          .strip_follows_full_view = true});
+    register_screen_kind(g, kind::scheda_lista,
+                         {.open = open_scheda_lista,
+                          .build = build_scheda_lista,
+                          .close = close_scheda_lista,
+                          .hover = hover_card_default});
     register_screen_kind(g, kind::scheda_menu_img,
-                         {open_scheda_menu_img, build_scheda_menu_img, close_scheda_menu_img});
+                         {.open = open_scheda_menu_img,
+                          .build = build_scheda_menu_img,
+                          .close = close_scheda_menu_img,
+                          .save_history = save_menu_picture_card,
+                          .restore_history = restore_menu_picture_card,
+                          .window_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .hover = hover_noroll,
+                          .roll1_click = click_picture_card_roll,
+                          .roll1_move = [](Guide& gg, int, int, float, float) { cursor_rule_lens(gg); },
+                          // The lit item of the parent's menu takes the click meant for the item under it.
+                          .roll2_click = main_form::Form_Click,
+                          .roll2_move = roll2_move_as_window,
+                          .picture_card = true,
+                          .shows_full_pictures = true});
     register_screen_kind(g, kind::scheda_testoicone,
-                         {open_scheda_testoicone, build_scheda_testoicone, close_scheda_testoicone});
+                         {.open = open_scheda_testoicone,
+                          .build = build_scheda_testoicone,
+                          .close = close_scheda_testoicone,
+                          .save_history = save_icon_text_card,
+                          .restore_history = restore_icon_text_card,
+                          .window_click = click_icon_text_card,
+                          .hover = hover_icon_text_card,
+                          .shows_full_pictures = true});
     register_screen_kind(g, kind::scheda_testi_multipli,
-                         {open_scheda_testi_multipli, build_scheda_testi_multipli, close_scheda_testi_multipli});
+                         {.open = open_scheda_testi_multipli,
+                          .build = build_scheda_testi_multipli,
+                          .close = close_scheda_testi_multipli,
+                          .save_history = save_multiple_texts,
+                          .restore_history = restore_multiple_texts,
+                          .hover = hover_card_default});
     register_screen_kind(g, kind::scheda_testo_iconeimg,
-                         {open_scheda_testo_iconeimg, build_scheda_testo_iconeimg, close_scheda_testo_iconeimg});
-    set_text_card_hooks(g);
+                         {.open = open_scheda_testo_iconeimg,
+                          .build = build_scheda_testo_iconeimg,
+                          .close = close_scheda_testo_iconeimg,
+                          .save_history = save_card_view,
+                          .restore_history = restore_card_with_list,
+                          .hover = hover_icon_strip_card,
+                          .icon_click = strip_icon_Click,
+                          .icon_move = strip_icon_MouseMove,
+                          .shows_full_pictures = true});
 }

@@ -231,8 +231,7 @@ constexpr int kPictureCentreX = 201;
 }  // namespace
 
 void place_card_text_pane(Guide& g) {
-    std::string key;
-    if (g.current_row >= 0 && g.current_row < kScreenRows) key = g.screen_table[g.current_row].tipo;
+    const std::string& key = current_layout_key(g);
     const bool narrow = key == layout::testo || key == layout::testo_img_lista || key == layout::testo_lista;
     int left = narrow ? 220 : 180, top = 103;
     const int right = left + (narrow ? 400 : 440), bottom = top + 240;

@@ -60,7 +60,7 @@ void press(Guide& g, int i, int16_t direction) {
             start_text_repeat(g, direction == kDown ? 50 : 25);
             break;
         case ArrowPress::AlbumPage:
-            if (g.album_page_step) g.album_page_step(g, direction);
+            if (g.services.album_page_step) g.services.album_page_step(g, direction);
             break;
         case ArrowPress::PaneRepeat:
             g.text_scroll_direction = direction;

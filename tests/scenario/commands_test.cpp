@@ -6,6 +6,7 @@
 #include "engine/message_box.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
+#include "harness/kind_routines.h"
 #include "harness/scenario.h"
 
 namespace {
@@ -154,13 +155,13 @@ TEST_F(Commands, BackAndMainMenuReturnFromAScreenOpenedByAClick) {
 TEST_F(Commands, AClickOnTheWindowFollowsTheMainMenusHotSpot) {
     // The demo's main menu has a hot spot (556..624, 12..80) to its map screen 300.
     std::vector<int32_t> opened;
-    register_screen_kind(g(), "mappa",
-                         {[&](Guide& gg) {
-                              opened.push_back(gg.current_code);
-                              gg.screen_kind = "mappa";
-                          },
-                          {},
-                          {}});
+    harness::replace_routines(g(), "mappa",
+                              {[&](Guide& gg) {
+                                   opened.push_back(gg.current_code);
+                                   gg.screen_kind = "mappa";
+                               },
+                               {},
+                               {}});
     g().input_ready = 0;
     s.click(590, 40);
     EXPECT_TRUE(opened.empty());  // input blocked: nothing

@@ -61,7 +61,7 @@ TEST(MainMenuScenario, ClosingTheMainMenuHidesItsRollOverAndTextPane) {
     g.main.testo[0].Visible = true;
     g.main.didascalia.Visible = true;
     {
-        const ScreenKindRoutines* r = find_screen_kind(g, "mainmenu");
+        const ScreenKind* r = find_screen_kind(g, "mainmenu");
         ASSERT_NE(r, nullptr);
         r->close(g);
     }

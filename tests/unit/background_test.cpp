@@ -174,7 +174,7 @@ TEST_F(Background, TheMapScreensKeepTheirBackgroundControl) {
 TEST_F(Background, AFullScreenPictureOnShowIsClosedFirst) {
     fake_kind("menu");
     int closed = 0;
-    g.close_full_picture_routine = [&](Guide& gg) {
+    g.services.close_full_picture = [&](Guide& gg) {
         ++closed;
         gg.main.fullpict.Visible = false;
     };

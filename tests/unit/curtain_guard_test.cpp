@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/kind_routines.h"
 #include "menus/curtain.h"
 #include "unit/curtain_fixture.h"
 #include "unit/engine_fixture.h"
@@ -127,15 +128,15 @@ TEST_F(CurtainGuard, TheScreenBeingClosedSeesAChangeOfSection) {
     g.screen_table[2].padre = 6;
     g.screen_table[3].padre = 4;
     std::vector<int> seen;
-    register_screen_kind(g, "menu",
-                         {[](Guide& gg) {
-                              gg.input_ready = 0;
-                              close_current_screen(gg);
-                              gg.screen_kind = "menu";
-                              gg.input_ready = 1;
-                          },
-                          {},
-                          [&seen](Guide& gg) { seen.push_back(gg.section_changed); }});
+    harness::replace_routines(g, "menu",
+                              {[](Guide& gg) {
+                                   gg.input_ready = 0;
+                                   close_current_screen(gg);
+                                   gg.screen_kind = "menu";
+                                   gg.input_ready = 1;
+                               },
+                               {},
+                               [&seen](Guide& gg) { seen.push_back(gg.section_changed); }});
     struct Case {
         const char* what;
         bool bar;

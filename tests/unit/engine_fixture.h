@@ -12,10 +12,29 @@
 #include "app/wired_guide.h"
 #include "engine/background.h"
 #include "engine/screen_kinds.h"
+#include "harness/kind_routines.h"
 #include "harness/recording_desktop.h"
+#include "menus/icon_menu.h"
+#include "menus/mainmenu.h"
+#include "menus/map.h"
+#include "menus/menu.h"
+#include "menus/noroll_menus.h"
+#include "menus/world_button.h"
+#include "menus/zoomroll_menu.h"
 #include "unit/controls_fixture.h"
 
 namespace engine_test {
+
+// The real records of the menu kinds, registered again over the fake routines.
+inline void register_menu_kinds(Guide& g) {
+    register_mainmenu_kind(g);
+    register_menu_kind(g);
+    register_map_kind(g);
+    register_noroll_menu_kinds(g);
+    register_icon_menu_kind(g);
+    register_zoomroll_menu_kind(g);
+    register_world_map_kind(g);
+}
 
 class EngineFixture : public ::testing::Test {
 protected:
@@ -32,8 +51,8 @@ protected:
         g.main.Height = 480 * platform::kTwipsPerPixel;
         g.main.Show();
         g.media_root = dir.string() + "/";
-        // Only the fake kinds of each test.
-        g.screen_kinds.clear();
+        // Only the fake routines of each test; the rest of each kind's record stays.
+        for (auto& [name, record] : g.screen_kinds) record.open = record.build = record.close = nullptr;
     }
     ~EngineFixture() override { std::filesystem::remove_all(dir); }
 
@@ -54,7 +73,7 @@ protected:
     // A kind that opens as the open routines do (input off, close, kind, background)
     // and builds by recording the code and turning input on.
     void fake_kind(const std::string& kind, bool with_close = true) {
-        ScreenKindRoutines r;
+        harness::KindRoutines r;
         r.open = [this, kind](Guide& gg) {
             calls.push_back("open:" + kind);
             gg.input_ready = 0;
@@ -68,18 +87,18 @@ protected:
             gg.input_ready = 1;
         };
         if (with_close) r.close = [this, kind](Guide&) { calls.push_back("close:" + kind); };
-        register_screen_kind(g, kind, std::move(r));
+        harness::replace_routines(g, kind, std::move(r));
     }
 
     // A kind whose open routine only records what it saw (no background).
     void recording_kind(const std::string& kind) {
-        register_screen_kind(g, kind,
-                             {[this, kind](Guide& gg) {
-                                  calls.push_back("open:" + kind);
-                                  gg.screen_kind = kind;
-                              },
-                              {},
-                              {}});
+        harness::replace_routines(g, kind,
+                                  {[this, kind](Guide& gg) {
+                                       calls.push_back("open:" + kind);
+                                       gg.screen_kind = kind;
+                                   },
+                                   {},
+                                   {}});
     }
 
     void row(int index, int32_t code, const std::string& tipo, const std::string& prefisso = "p") {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "harness/kind_routines.h"
 #include "unit/engine_fixture.h"
 
 using engine_test::EngineFixture;
@@ -76,10 +77,10 @@ TEST_F(History, PushAndRestoreRoundTripForEveryKind) {
     row(8, 80, "testomultiplo");
     row(9, 90, "panorama+menu");
     std::string search_box;
-    g.history_views.search_text = [&](Guide&) { return std::string("Nilo"); };
-    g.history_views.set_search_text = [&](Guide&, const std::string& t) { search_box = t; };
-    g.history_views.index_list_top = [](Guide&) { return 17; };
-    g.history_views.read_panorama_view = [](Guide& gg) {
+    g.services.search_text = [&](Guide&) { return std::string("Nilo"); };
+    g.services.set_search_text = [&](Guide&, const std::string& t) { search_box = t; };
+    g.services.index_list_top = [](Guide&) { return 17; };
+    g.services.read_panorama_view = [](Guide& gg) {
         gg.panorama_pan = 99.25;
         gg.panorama_tilt = 12.5;
         gg.panorama_roll = 2.5;
@@ -301,7 +302,7 @@ TEST_F(History, PushAndRestoreRoundTripForEveryKind) {
 
 TEST_F(History, PanoramaEntryHoldsTheViewInPlaceOfTheCode) {
     row(9, 90, "panorama");
-    g.history_views.read_panorama_view = [](Guide& gg) {
+    g.services.read_panorama_view = [](Guide& gg) {
         gg.panorama_pan = 10.5;
         gg.panorama_tilt = -3.5;
         gg.panorama_roll = 1.5;
@@ -370,7 +371,7 @@ TEST_F(History, AnEntryThatCannotOpenRestoresNothing) {
     EXPECT_TRUE(calls.empty());
 
     // A kind whose open routine is not registered (yet): the entry is still used up.
-    g.screen_kinds.erase("album");
+    harness::replace_routines(g, "album", {});
     on_show("album", 0, 2);
     g.album_first_picture = 13;
     push_history(g);

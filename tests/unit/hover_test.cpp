@@ -8,11 +8,15 @@
 
 #include "app/wired_guide.h"
 #include "db_fixture.h"
+#include "engine/screen_kinds.h"
 #include "menus/hover_kinds.h"
 #include "menus/hover_menus.h"
+#include "menus/menu.h"
 #include "platform/labels.h"
 
 namespace {
+
+using HoverFunction = void (*)(Guide&);
 
 // Menu 10: a column of items. Field order of the inserts below:
 // codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, y_menu, x_dida, y_dida.
@@ -248,14 +252,19 @@ TEST(HoverFrame, AHotSpotTableEntrySetsTheTargetOnceAndWinsOverTheRows) {
 TEST(HoverFrame, DispatchFollowsTheKindAndTheLayoutKey) {
     Rig r;
     Guide& g = r.g;
-    EXPECT_EQ(find_hover_branch(g), &hover_menu_items);
+    // The hover entry of the kind on show, as a plain function.
+    auto entry = [&g]() -> HoverFunction {
+        const auto* f = kind_on_show(g).hover.target<HoverFunction>();
+        return f ? *f : nullptr;
+    };
+    EXPECT_EQ(menu_hover_branch(g), &hover_menu_items);
     g.screen_kind = "mainmenu";
     g.screen_table[0].tipo = "menu1+testo";  // the main menu ignores the row
-    EXPECT_EQ(find_hover_branch(g), &hover_menu_items);
+    EXPECT_EQ(entry(), &hover_menu_items);
     g.screen_kind = "menu";
-    EXPECT_EQ(find_hover_branch(g), &hover_menu_with_text);
+    EXPECT_EQ(menu_hover_branch(g), &hover_menu_with_text);
     g.screen_table[0].tipo = "menudoppio+testo";
-    EXPECT_EQ(find_hover_branch(g), &hover_menu_with_text);
+    EXPECT_EQ(menu_hover_branch(g), &hover_menu_with_text);
 
     // A kind without a branch: the move ends after the frame.
     g.screen_kind = "mappa";

@@ -8,6 +8,7 @@
 
 #include "engine/screen_opener.h"
 #include "engine/window_click.h"
+#include "harness/kind_routines.h"
 #include "unit/engine_fixture.h"
 
 namespace {
@@ -19,13 +20,13 @@ protected:
                               "scheda_testoimg", "scheda_videotestoimg", "scheda_videoaudiotestoimg",
                               "scheda_testoicone", "panorama", "menunoroll_menuroll"}) {
             const std::string kind = k;
-            register_screen_kind(g, kind,
-                                 {[this, kind](Guide& gg) {
-                                      calls.push_back(kind);
-                                      gg.screen_kind = kind;
-                                  },
-                                  {},
-                                  {}});
+            harness::replace_routines(g, kind,
+                                      {[this, kind](Guide& gg) {
+                                           calls.push_back(kind);
+                                           gg.screen_kind = kind;
+                                       },
+                                       {},
+                                       {}});
         }
     }
 };

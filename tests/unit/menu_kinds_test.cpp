@@ -84,7 +84,7 @@ TEST_F(MenuKindsFixture, CaptionIsKeptInsideTheStagesRightEdge) {
 // An icon menu's background by intro_played and the fast switch; a lead-in
 // whose kind is not built opens the menu as a skipped lead-in does.
 TEST_F(MenuKindsFixture, IconMenuBackgroundByIntroPlayedAndFast) {
-    register_menu_kinds(g);
+    engine_test::register_menu_kinds(g);
     std::filesystem::create_directories(dir / "sfondi");
     picture("sfondi/sapori_ico.bmp");
     picture("sfondi/sapori_sfd.bmp");
@@ -101,7 +101,7 @@ TEST_F(MenuKindsFixture, IconMenuBackgroundByIntroPlayedAndFast) {
         g.background_path.clear();
         g.main.sfondo.set_FileName("");
         // Only the open routine: the background it asks for.
-        const ScreenKindRoutines* r = find_screen_kind(g, "menu_icone");
+        const ScreenKind* r = find_screen_kind(g, "menu_icone");
         ASSERT_NE(r, nullptr);
         g.screen_kind = "";
         g.build_pending = 0;

@@ -3,6 +3,7 @@
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
+#include "harness/kind_routines.h"
 #include "unit/db_fixture.h"
 #include "unit/engine_fixture.h"
 
@@ -72,15 +73,15 @@ TEST_F(RollClicks, TheRollOverOpensTheRememberedTargetOnlyOnItsKinds) {
 TEST_F(RollClicks, AnAncestorJumpKeepsTheScreenLeftAndResetsTheOpeningState) {
     int16_t keep_seen = -1;
     int32_t return_seen = -1;
-    register_screen_kind(g, "menu",
-                         {[&](Guide& gg) {
-                              calls.push_back("open:menu");
-                              keep_seen = gg.keep_mode;
-                              return_seen = gg.panorama_return_code;
-                              gg.screen_kind = "menu";
-                          },
-                          {},
-                          {}});
+    harness::replace_routines(g, "menu",
+                              {[&](Guide& gg) {
+                                   calls.push_back("open:menu");
+                                   keep_seen = gg.keep_mode;
+                                   return_seen = gg.panorama_return_code;
+                                   gg.screen_kind = "menu";
+                               },
+                               {},
+                               {}});
     for (const char* kind : {"panorama", "scheda_video", "scheda_testoimg", "scheda_menu_img"}) {
         SCOPED_TRACE(kind);
         // The picture cards show an ancestor's item only on the ancestor layout keys (row 5).
@@ -108,14 +109,14 @@ TEST_F(RollClicks, AnAncestorJumpKeepsTheScreenLeftAndResetsTheOpeningState) {
 }
 
 TEST_F(RollClicks, ACardsPictureOpensFullSizeOnlyWhenTheViewExists) {
-    g.show_full_picture_routine = nullptr;
+    g.services.show_full_picture = nullptr;
     on_screen("scheda_testoimg", 20, 10);
     main_form::fx_roll1_Click(g);  // no full-screen view: nothing pushed, input stays ready
     EXPECT_EQ(g.history_count, 0);
     EXPECT_EQ(g.input_ready, 1);
 
     int shown = 0;
-    g.show_full_picture_routine = [&](Guide& gg) {
+    g.services.show_full_picture = [&](Guide& gg) {
         ++shown;
         EXPECT_EQ(gg.input_ready, 0);
         EXPECT_EQ(gg.history_count, 1);

@@ -25,28 +25,32 @@ protected:
         g.hot_spot_count = 0;
     }
 
-    // Hooks of a kind "future" that record what the engine asks of them.
-    ScreenKindHooks recording_hooks(const std::string& tag) {
-        return {.save_history = [](Guide& gg, HistoryEntry& e) { e.code = gg.current_code; },
-                .restore_history =
-                    [this, tag](Guide& gg, const HistoryEntry& e) {
-                        calls.push_back(tag + ":restore");
-                        gg.current_code = e.code;
-                        return true;
-                    },
-                .window_click = [this, tag](Guide&) { calls.push_back(tag + ":click"); }};
+    // The record of a kind "future" whose hooks record what the engine asks of them.
+    ScreenKind recording_record(const std::string& tag, bool with_open) {
+        ScreenKind r{.save_history = [](Guide& gg, HistoryEntry& e) { e.code = gg.current_code; },
+                     .restore_history =
+                         [this, tag](Guide& gg, const HistoryEntry& e) {
+                             calls.push_back(tag + ":restore");
+                             gg.current_code = e.code;
+                             return true;
+                         },
+                     .window_click = [this, tag](Guide&) { calls.push_back(tag + ":click"); }};
+        if (with_open)
+            r.open = [this](Guide& gg) {
+                calls.push_back("open:future");
+                gg.screen_kind = "future";
+            };
+        return r;
     }
 };
 
-// A subsystem may set a kind's hooks before its screen is built, and the
-// routines registered later (or again) leave them as they are; hooks set
-// again leave the routines as they are.
-TEST_F(ScreenKinds, HooksAndRoutinesAreSetApartAndNeitherReplacesTheOther) {
-    set_kind_hooks(g, "future", recording_hooks("first"));
+// A kind is one record: registered again it is replaced whole, and the file
+// that registered it is kept as its owner.
+TEST_F(ScreenKinds, ARecordIsRegisteredAndReplacedWhole) {
+    // Without an open routine the screen is recorded and clicked as its record
+    // says, but a back step to it opens nothing (the entry is used up).
+    register_screen_kind(g, "future", recording_record("first", false));
     EXPECT_FALSE(can_open_kind(g, "future"));
-
-    // Not built: the screen is recorded and clicked as its hooks say, but a
-    // back step to it opens nothing (the entry is used up).
     on_show("future", 20, 2);
     main_form::Form_Click(g);
     push_history(g);
@@ -56,26 +60,20 @@ TEST_F(ScreenKinds, HooksAndRoutinesAreSetApartAndNeitherReplacesTheOther) {
     EXPECT_EQ(g.history_count, 0);
     EXPECT_EQ(g.current_code, 10);
 
-    // Built later: the hooks are still there, and the back step opens it.
-    recording_kind("future");
-    EXPECT_NE(find_kind_hooks(g, "future"), nullptr);
+    // With one, the back step restores and opens it.
+    register_screen_kind(g, "future", recording_record("second", true));
+    ASSERT_NE(find_screen_kind(g, "future"), nullptr);
+    EXPECT_TRUE(find_screen_kind(g, "future")->owner.ends_with("screen_kinds_test.cpp"));
     on_show("future", 20, 2);
     push_history(g);
     on_show("menu", 10, 1);
     calls.clear();
     EXPECT_TRUE(back_step(g));
-    EXPECT_EQ(calls, (std::vector<std::string>{"first:restore", "open:future"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"second:restore", "open:future"}));
     EXPECT_EQ(g.current_code, 20);
 
-    // New hooks replace the old ones and keep the routines.
-    set_kind_hooks(g, "future", recording_hooks("second"));
-    EXPECT_TRUE(can_open_kind(g, "future"));
-    calls.clear();
-    main_form::Form_Click(g);
-    EXPECT_EQ(calls, std::vector<std::string>{"second:click"});
-
-    // Routines and hooks in one call replace both.
-    register_screen_kind(g, "future", {}, {});
+    // An empty record replaces routines and hooks alike.
+    register_screen_kind(g, "future", {});
     EXPECT_FALSE(can_open_kind(g, "future"));
     calls.clear();
     main_form::Form_Click(g);
@@ -89,8 +87,8 @@ TEST_F(ScreenKinds, HooksAndRoutinesAreSetApartAndNeitherReplacesTheOther) {
 TEST_F(ScreenKinds, AKindWithoutHooksIsNotRecordedAndIgnoresTheWindowClick) {
     recording_kind("plain");
     on_show("plain", 20, 2);
-    EXPECT_EQ(find_kind_hooks(g, "plain"), nullptr);
-    EXPECT_FALSE(hooks_on_show(g).window_click);
+    EXPECT_FALSE(kind_on_show(g).window_click);
+    EXPECT_FALSE(kind_on_show(g).save_history);
     push_history(g);
     main_form::Form_Click(g);
     EXPECT_EQ(g.history_count, 0);

@@ -4,6 +4,7 @@
 
 #include "engine/dispatch_tables.h"
 #include "engine/history.h"
+#include "harness/kind_routines.h"
 #include "unit/engine_fixture.h"
 
 using engine_test::EngineFixture;
@@ -29,14 +30,14 @@ protected:
     // variables the rows set before it.
     void record_all_kinds() {
         for (const std::string& kind : all_kinds()) {
-            register_screen_kind(g, kind,
-                                 {[this, kind](Guide& gg) {
-                                      calls.push_back(kind);
-                                      seen_keep_mode = gg.keep_mode;
-                                      gg.screen_kind = kind;
-                                  },
-                                  {},
-                                  {}});
+            harness::replace_routines(g, kind,
+                                      {[this, kind](Guide& gg) {
+                                           calls.push_back(kind);
+                                           seen_keep_mode = gg.keep_mode;
+                                           gg.screen_kind = kind;
+                                       },
+                                       {},
+                                       {}});
         }
     }
     int16_t seen_keep_mode = -1;

@@ -244,7 +244,7 @@ TEST_F(TextScroll, PressesStartTheirTimerAndAReleaseStopsBoth) {
     EXPECT_FALSE(text.Enabled());
 
     int16_t paged = 0;
-    g.album_page_step = [&](Guide&, int16_t direction) { paged = direction; };
+    g.services.album_page_step = [&](Guide&, int16_t direction) { paged = direction; };
     g.screen_kind = "album";
     main_form::scrolldown_MouseDown(g, 0, 1, 0, 0, 0);
     EXPECT_EQ(paged, 1);

@@ -1,6 +1,7 @@
 #include "engine/toolbar.h"
 
 #include "engine/history.h"
+#include "harness/kind_routines.h"
 #include "unit/engine_fixture.h"
 
 using engine_test::EngineFixture;
@@ -67,7 +68,7 @@ TEST_F(Toolbar, BackClosesAFullScreenPictureInPlaceAndShowsItOnTheCard) {
     g.main.fullpict.Visible = true;
     g.main.didaimg.Visible = true;
     int closed = 0;
-    g.close_full_picture_routine = [&](Guide& gg) {
+    g.services.close_full_picture = [&](Guide& gg) {
         ++closed;
         EXPECT_FALSE(gg.main.didaimg.Visible);  // hidden while the view goes
         gg.main.imgfull.Visible = gg.main.fullpict.Visible = false;
@@ -97,7 +98,7 @@ TEST_F(Toolbar, BackWithTheViewPanelButNoPictureLowersTheHistoryOnce) {
     push_history(g);
     ASSERT_EQ(g.history_count, 2);
     g.main.fullpict.Visible = true;
-    g.close_full_picture_routine = [](Guide& gg) {
+    g.services.close_full_picture = [](Guide& gg) {
         gg.main.fullpict.Visible = false;
         --gg.history_count;
     };
@@ -151,8 +152,8 @@ TEST_F(Toolbar, CommandsWaitForInputAndIndexIsQuietOnTheIndexAndTheAlbum) {
     EXPECT_EQ(g.history_count, 2);
 
     // Kinds that do not exist yet: no push, nothing opened.
-    g.screen_kinds.erase("indice");
-    g.screen_kinds.erase("scelta_musica");
+    harness::replace_routines(g, "indice", {});
+    harness::replace_routines(g, "scelta_musica", {});
     calls.clear();
     g.screen_kind = "menu";
     main_form::lbl_indice_Click(g);

@@ -162,7 +162,7 @@ TEST_F(WindowClick, TheWorldMapAndTheOpeningVideoAndTheLeadInsGoOn) {
 
 TEST_F(WindowClick, AnIconCardOpensThePictureUnderThePointerFullSize) {
     int16_t shown = 0;
-    g.show_full_picture_routine = nullptr;  // first without the full-screen view
+    g.services.show_full_picture = nullptr;  // first without the full-screen view
     on_screen("scheda_testoicone", 20);
     g.hovered_icon_order = 0;
     click();
@@ -172,7 +172,7 @@ TEST_F(WindowClick, AnIconCardOpensThePictureUnderThePointerFullSize) {
     click();
     EXPECT_EQ(g.history_count, 0);
     EXPECT_EQ(g.input_ready, 1);
-    g.show_full_picture_routine = [&](Guide& gg) {
+    g.services.show_full_picture = [&](Guide& gg) {
         shown = gg.picture_index;
         EXPECT_EQ(gg.input_ready, 0);
     };
