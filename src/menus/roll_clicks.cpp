@@ -209,7 +209,8 @@ void fx_roll2_Click(Guide& g) {
     if (g.input_ready != 1) return;
     const std::string kind = g.screen_kind;
 
-    if (kind == kind::videoaudio_icone) {
+    if (kind == kind::videoaudio_icone || kind == kind::mappa) {
+        // On the map the lit name answers as its lit region does.
         open_remembered_target(g);
     } else if (kind == kind::scheda_menu_img || kind == kind::slide_img_icone) {
         // The lit item of the parent's menu takes the click meant for the item under it.

@@ -10,7 +10,7 @@
 #include "harness/scenario.h"
 
 // The demo's map 300 "Carta d'Italia": five areas in "italia_sfd.hsp", rows of
-// regioni for areas 1 to 3 (targets 301 to 303); areas 4 and 5 have none.
+// regioni for areas 1 to 4 (targets 301 to 303, and Sicily's card 203); area 5 has none.
 
 namespace {
 
@@ -100,7 +100,7 @@ TEST(MapScenario, TheMapOpensWithItsHotSpotMapAndRegions) {
     EXPECT_FALSE(g.main.fx_roll1.Visible);
     int rows = 0;
     for (g.Data1.MoveFirst(); !g.Data1.Eof(); g.Data1.MoveNext()) ++rows;
-    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(rows, 4);
     EXPECT_TRUE(s.desktop().messages_shown.empty());
 }
 
@@ -146,7 +146,7 @@ TEST(MapScenario, ARegionLightsUnderThePointerAndItsClickOpensItsTarget) {
     EXPECT_EQ(g.cursor_kind, 0);
 
     // An area without a regioni row lights nothing.
-    const auto [nx, ny] = point_in_area(g, 4);
+    const auto [nx, ny] = point_in_area(g, 5);
     s.move(nx, ny);
     EXPECT_FALSE(roll1.Visible);
     EXPECT_EQ(g.hovered_hotspot_id, -1);
@@ -173,6 +173,31 @@ TEST(MapScenario, ARegionLightsUnderThePointerAndItsClickOpensItsTarget) {
     EXPECT_TRUE(g.main.fx_roll1.Visible);
     EXPECT_EQ(g.hovered_target, region->salto);
     EXPECT_TRUE(s.desktop().messages_shown.empty());
+}
+
+// A region's name, drawn as a button, lights the region under the pointer and opens it on a click,
+// the lit name on show.
+TEST(MapScenario, ARegionsNameLightsItAndItsClickOpensTheRegion) {
+    harness::Scenario s;
+    open_map(s);
+    Guide& g = s.g();
+    ASSERT_EQ(g.screen_kind, "mappa");
+    for (const demo::MapRegion& r : demo::demo_map_regions()) {
+        if (r.target == 0) continue;
+        SCOPED_TRACE(r.name);
+        const int x = r.dida_x + r.dida_l / 2, y = r.dida_y + r.dida_a / 2;
+        s.move(x - 1, y);
+        s.move(x, y);
+        EXPECT_EQ(g.hovered_hotspot_id, r.hid);
+        EXPECT_TRUE(g.main.fx_roll2.Visible);
+        EXPECT_EQ(s.rt().control_at(g.stage_left / 15.0 + x, g.stage_top / 15.0 + y), &g.main.fx_roll2);
+        s.click(x, y);
+        s.advance(1.0);
+        EXPECT_EQ(g.current_code, r.target);
+        ASSERT_TRUE(back_step(g));
+        s.advance(1.0);
+        ASSERT_EQ(g.screen_kind, "mappa");
+    }
 }
 
 TEST(MapScenario, TheSingleSheetLayoutShowsNoNameWindow) {
