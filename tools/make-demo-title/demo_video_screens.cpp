@@ -25,7 +25,7 @@ const DemoScreen kScreens[] = {
     {kVideoIconsCode, "clip_c", "Video tra le icone", kVideoMenuCode, "videoaudio+img+icone", 0, 4, ""},
     {kVideoLeadInCode, "intro_a", "Introduzione in video", kVideoMenuCode, "Videoaudio+menurighe", 0, 5, ""},
     {kNiloMenuCode, "nilo", "Il Nilo interattivo", kVideoMenuCode, "menurighe", 0, 6, ""},
-    {kVideoFullCode, "intro_b", "Video a tutto schermo", kVideoLeadInCode, "videofull", 0, 1, ""},
+    {kVideoFullCode, "intro_b", "Solo il filmato", kVideoLeadInCode, "videofull", 0, 1, ""},
     {kNiloChapterCodes[0], "nilo_c1", "Capitolo 1: le sorgenti", kNiloMenuCode, "videofull+menu", 0, 1, ""},
     {kNiloChapterCodes[1], "nilo_c2", "Capitolo 2: le cateratte", kNiloMenuCode, "videofull+menu", 0, 2, ""},
     {kNiloChapterCodes[2], "nilo_c3", "Capitolo 3: Luxor", kNiloMenuCode, "videofull+menu", 0, 3, ""},
@@ -233,8 +233,7 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     if (!write_page(sfondi + "filmati_vid.bmp", "Video", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
         !write_page(sfondi + "clip_b_vid.bmp", "Video con i pulsanti", BarScreen::CardAfterMenu, vx, vy, 320, 240,
                     error) ||
-        !write_page(sfondi + "intro_b_sch.bmp", "Video a tutto schermo", BarScreen::CardAfterMenu, vx, vy, 320, 240,
-                    error) ||
+        !write_page(sfondi + "intro_b_sch.bmp", "Solo il filmato", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
         !write_page(sfondi + "menuvid_a_sch.bmp", "Il filmato del menu", BarScreen::CardAfterMenu, vx, vy, 320, 240,
                     error) ||
         // The panorama that follows stands on the same page: no frame.
@@ -262,8 +261,9 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     if (!write_bytes(media + "/text/" + std::to_string(kVideoTextCode * 10 + 1) + ".atx", text, error)) return false;
     const std::string river =
         "<p><b>Il Tevere</b></p>\n"
-        "<p>Il fiume attraversa Roma da nord a sud. Il filmato di Ponte Sisto "
-        "scorre accanto a questo testo, che resta quando il filmato finisce.</p>\n";
+        "<p>Il fiume attraversa Roma da nord a sud. Il <a href=\"#" +
+        std::to_string(kParentTextVideoCode * 10 + 1) +
+        "\">filmato di Ponte Sisto</a> scorre accanto a questo testo, che resta quando il filmato finisce.</p>\n";
     if (!write_bytes(media + "/text/" + std::to_string(kRiverTextCode * 10 + 1) + ".atx", river, error)) return false;
     // The panorama after the valley's lead-in: the hills' picture under its own name.
     const std::string pan = "PAN 1\npicture " + std::string(kPanoramaColline) + ".jpg\npan0 " +
