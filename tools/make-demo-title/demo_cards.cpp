@@ -332,7 +332,10 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
     for (const CardPic& p : card_pictures()) {
         pictures.push_back({n(p.card), t(p.img), n(p.posizione), t(p.caption), n(0)});
         // As large as the cities' pictures: its caption, at the engine's fixed place under it, lines up.
-        if (!save_both(picture(280, 210, p.colour, p.caption), media + "/medie/" + p.img + ".bmp", "", error) ||
+        // The card shown on its menu's page stands inside the menu's framed picture.
+        const bool on_menu_picture = p.card == kMenuPicture;
+        if (!save_both(picture(on_menu_picture ? 240 : 280, on_menu_picture ? 180 : 210, p.colour, p.caption),
+                       media + "/medie/" + p.img + ".bmp", "", error) ||
             !save_both(picture(560, 420, p.colour, p.caption), "", media + "/full/" + p.img + "n.jpg", error))
             return false;
     }

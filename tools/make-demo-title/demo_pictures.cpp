@@ -872,15 +872,19 @@ bool write_utility_pictures(const std::string& utility, std::string& error) {
         paper(cr);
         title_band(cr, 70, "Aiuto", std::string("Pagina ") + std::to_string(n), 34);
         set(cr, kCream);
-        // Previous and next arrows, and the close cross.
-        cairo_move_to(cr, 577, 43);
-        cairo_line_to(cr, 569, 49.5);
-        cairo_line_to(cr, 577, 56);
-        cairo_close_path(cr);
-        cairo_move_to(cr, 619, 43);
-        cairo_line_to(cr, 627, 49.5);
-        cairo_line_to(cr, 619, 56);
-        cairo_close_path(cr);
+        // Previous and next arrows where there is a page to turn to, and the close cross.
+        if (n > 1) {
+            cairo_move_to(cr, 577, 43);
+            cairo_line_to(cr, 569, 49.5);
+            cairo_line_to(cr, 577, 56);
+            cairo_close_path(cr);
+        }
+        if (n < static_cast<int>(std::size(pages))) {
+            cairo_move_to(cr, 619, 43);
+            cairo_line_to(cr, 627, 49.5);
+            cairo_line_to(cr, 619, 56);
+            cairo_close_path(cr);
+        }
         cairo_fill(cr);
         cairo_set_line_width(cr, 2);
         cairo_move_to(cr, 595, 31);
