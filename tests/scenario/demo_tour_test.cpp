@@ -506,6 +506,23 @@ const std::vector<Stop> kStops = {
          t.link(demo::kParentTextVideoCode * 10 + 1);
      },
      false, "didascalia|testo"},
+    // The clip among the icons leaves its card's picture on its menu's page.
+    {"91_video_icons_after_clip", "scheda_menu_img",
+     [](Tour& t) {
+         video(t, demo::kVideoIconsCode, "videoaudio_icone");
+         after_clip(t, "scheda_menu_img");
+     }},
+    // The lone clips: the menu video's own, from its icon, and the valley's, from the river's menu.
+    {"92_video_menuvideo_clip", "scheda_video",
+     [](Tour& t) {
+         more_video(t, 0, demo::kMenuVideoCode, "sigla_video");
+         after_clip(t, "menu_icone");
+         t.click(t.icon(demo::kMenuVideoCode, demo::kMenuVideoClipCode));
+         EXPECT_TRUE(t.s.advance_until([&t] { return t.g().input_ready == 1; }, 8.0));
+         t.s.advance(0.5);
+     }},
+    {"93_video_valley_clip", "scheda_video",
+     [](Tour& t) { more_video(t, demo::kRiverMenuCode, demo::kValleyClipCode, "scheda_video"); }},
 };
 
 // Caption pixels (dark on the light strip) in the command bar between x1 and x2 (stage pixels).
