@@ -365,11 +365,12 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
     std::vector<Row> icons;
     for (const IconSpot& s : kIconSpots)
         icons.push_back({n(kIconText), n(kIconText), n(s.x), n(s.y), n(kIconSize), n(kIconSize), n(s.ordine)});
-    // Four panes with room right of each for its scroll bar, and between the rows for their arrows.
+    // Four panes with room right of each for its scroll bar, and between the rows for their arrows;
+    // each as tall as eight lines of text, so that no line shows cut in half.
     std::vector<Row> multi = {{n(kFourTexts), n(1), n(30), n(100), n(200), n(120)},
                               {n(kFourTexts), n(2), n(340), n(100), n(200), n(120)},
-                              {n(kFourTexts), n(3), n(30), n(280), n(200), n(110)},
-                              {n(kFourTexts), n(4), n(340), n(280), n(200), n(110)}};
+                              {n(kFourTexts), n(3), n(30), n(280), n(200), n(120)},
+                              {n(kFourTexts), n(4), n(340), n(280), n(200), n(120)}};
     std::vector<Row> address = {{n(kNarrated), t("www.duomomilano.it")}};
     if (!insert_rows(db, "menu_icone", {"codice_menu", "salto", "x", "y", "l", "a", "ordine"}, icons, error) ||
         !insert_rows(db, "testi_multipli", {"codice", "indice_testo", "x", "y", "l", "a"}, multi, error) ||
