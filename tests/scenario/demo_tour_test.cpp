@@ -444,7 +444,8 @@ const std::vector<Stop> kStops = {
     {"74_card_sicilia", "scheda_testoimg", [](Tour& t) { t.item(0, 200), t.item(200, 203); }},
     {"75_card_bologna_from_map", "scheda_testoimg", [](Tour& t) { t.item(0, 300), click_area(t, 2); }},
     {"76_card_bari_from_map", "scheda_testoimg", [](Tour& t) { t.item(0, 300), click_area(t, 3); }},
-    {"77_map_sicily_lit", "mappa", [](Tour& t) { t.item(0, 300), click_area(t, 4, true); }},
+    // The lit region's box and its lit name meet by 2 pixels: both open the region.
+    {"77_map_south_lit", "mappa", [](Tour& t) { t.item(0, 300), click_area(t, 3, true); }, false, "fx_roll1|fx_roll2"},
     // The rest of the shows' menu: the menu of the Dolomites, the villages and the small islands.
     {"78_menu_dolomiti", "menu",
      [](Tour& t) { t.item(0, 400), t.skip_show("menu"), t.item(400, 402), t.skip_show("menu"); }},
@@ -523,6 +524,18 @@ const std::vector<Stop> kStops = {
      }},
     {"93_video_valley_clip", "scheda_video",
      [](Tour& t) { more_video(t, demo::kRiverMenuCode, demo::kValleyClipCode, "scheda_video"); }},
+    // A word that no text holds: the index says so in its message box.
+    {"94_index_search_nothing_found", "indice",
+     [](Tour& t) {
+         open_index(t);
+         t.in_message_box([&t] { t.shot("94_index_search_nothing_found"); });
+         t.m().Text1.SetFocus();
+         t.m().Text1.set_Text("");
+         t.s.rt().text_input("zqxw");
+         t.s.rt().key_down(13);
+         t.s.advance(0.5);
+     },
+     false, "Text1|ricerca_previous"},
 };
 
 // Caption pixels (dark on the light strip) in the command bar between x1 and x2 (stage pixels).
@@ -661,7 +674,9 @@ TEST_P(DemoTour, ScreenIsCompleteEveryCommandShownRespondsAndEveryTextCanBeRead)
     Guide& g = t.g();
     ASSERT_EQ(g.screen_kind, stop.kind) << stop.name;
     ASSERT_EQ(g.input_ready, 1) << stop.name;
-    if (stop.name != std::string("24_exit_question")) t.shot(stop.name);
+    // The stops that show a message box take their screenshot inside it.
+    static const std::set<std::string> kShotInMessageBox = {"24_exit_question", "94_index_search_nothing_found"};
+    if (!kShotInMessageBox.count(stop.name)) t.shot(stop.name);
 
     // The bar: a command caption is painted exactly where a label responds,
     // and that label is what the pointer finds there.

@@ -10,7 +10,7 @@
 #include "harness/scenario.h"
 
 // The demo's map 300 "Carta d'Italia": five areas in "italia_sfd.hsp", rows of
-// regioni for areas 1 to 4 (targets 301 to 303, and Sicily's card 203); area 5 has none.
+// regioni for areas 1 to 3 (targets 301 to 303); areas 4 and 5 have none.
 
 namespace {
 
@@ -100,7 +100,7 @@ TEST(MapScenario, TheMapOpensWithItsHotSpotMapAndRegions) {
     EXPECT_FALSE(g.main.fx_roll1.Visible);
     int rows = 0;
     for (g.Data1.MoveFirst(); !g.Data1.Eof(); g.Data1.MoveNext()) ++rows;
-    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(rows, 3);
     EXPECT_TRUE(s.desktop().messages_shown.empty());
 }
 

@@ -365,8 +365,9 @@ std::vector<MapRegion> build_regions() {
         {"Italia del Nord", 301, clip_band(mainland(), 0, north_south), 40, 120},
         {"Italia centrale", 302, clip_band(mainland(), north_south, centre_south), 470, 190},
         {"Italia del Sud", 303, clip_band(mainland(), centre_south, kH), 505, 300},
-        // Sicily opens the card of "Il Sud e le isole"; Sardinia has no card and no name.
-        {"Sicilia", 203, sicily(), 200, 408},
+        // The islands open no card of the map (a target belongs to one map only: the icon map
+        // "Il Sud in cartolina" opens Sicily's card), and have no name drawn.
+        {"Sicilia", 0, sicily(), 200, 408},
         {"Sardegna", 0, sardinia(), 40, 300},
     };
     std::vector<MapRegion> out;

@@ -158,8 +158,8 @@ const std::vector<OtherText> kOtherTexts = {
       "amalfitana</a> e la <a href=\"#2031\">Sicilia</a>."}},
     {3000,
      "Carta d'Italia",
-     {"Dalla carta si raggiungono <a href=\"#3011\">Milano</a>, <a href=\"#3021\">Bologna</a>, <a href=\"#3031\">"
-      "Bari</a> e la <a href=\"#2031\">Sicilia</a>."}},
+     {"Dalla carta si raggiungono <a href=\"#3011\">Milano</a>, <a href=\"#3021\">Bologna</a> e <a href=\"#3031\">"
+      "Bari</a>."}},
 };
 
 // A title's text is plain text from the database: its markup characters are escaped.
