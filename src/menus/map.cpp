@@ -177,6 +177,8 @@ void register_map_kind(Guide& g) {
                           .background_hover = map_hover,
                           .roll1_click = [](Guide& gg) { open_remembered_target(gg); },
                           .roll1_move = map_roll_move,
+                          // The lit name answers as its lit region does.
+                          .roll2_click = [](Guide& gg) { open_remembered_target(gg); },
                           .background_under_pointer = true});
 }
 

@@ -135,6 +135,21 @@ void click_region(Tour& t, int i, bool hover_only = false) {
         t.click(x, y);
 }
 
+// A point well inside area `hid` of the map on show.
+void click_area(Tour& t, int hid, bool hover_only = false) {
+    for (const demo::MapRegion& r : demo::demo_map_regions())
+        for (int y = r.y; r.hid == hid && y < r.y + r.a; ++y)
+            for (int x = r.x; x < r.x + r.l; ++x) {
+                bool inside = true;
+                for (int d = -3; d <= 3 && inside; ++d)
+                    inside = t.m().sfondo.hot_spot_at(x + d, y) == hid && t.m().sfondo.hot_spot_at(x, y + d) == hid;
+                if (!inside) continue;
+                if (hover_only) return t.hover(x, y);
+                return t.click(x, y);
+            }
+    ADD_FAILURE() << "no point inside area " << hid;
+}
+
 // The index screen, from the command bar.
 void open_index(Tour& t) {
     t.command("indice");
@@ -423,6 +438,104 @@ const std::vector<Stop> kStops = {
          video(t, demo::kVideoTextCode, "scheda_videotestoimg");
          after_clip(t, "scheda_testoimg");
      }},
+    // The other cards of the first menus and of the map.
+    {"72_card_venezia", "scheda_testoimg", [](Tour& t) { t.item(0, 100), t.item(100, 103); }},
+    {"73_card_amalfi", "scheda_testoimg", [](Tour& t) { t.item(0, 200), t.item(200, 202); }},
+    {"74_card_sicilia", "scheda_testoimg", [](Tour& t) { t.item(0, 200), t.item(200, 203); }},
+    {"75_card_bologna_from_map", "scheda_testoimg", [](Tour& t) { t.item(0, 300), click_area(t, 2); }},
+    {"76_card_bari_from_map", "scheda_testoimg", [](Tour& t) { t.item(0, 300), click_area(t, 3); }},
+    // The lit region's box and its lit name meet by 2 pixels: both open the region.
+    {"77_map_south_lit", "mappa", [](Tour& t) { t.item(0, 300), click_area(t, 3, true); }, false, "fx_roll1|fx_roll2"},
+    // The rest of the shows' menu: the menu of the Dolomites, the villages and the small islands.
+    {"78_menu_dolomiti", "menu",
+     [](Tour& t) { t.item(0, 400), t.skip_show("menu"), t.item(400, 402), t.skip_show("menu"); }},
+    {"79_borghi", "scheda_menu_img",
+     [](Tour& t) { t.item(0, 400), t.skip_show("menu"), t.item(400, 404, 0.05), t.skip_show("scheda_menu_img"); }},
+    // A click on the half-screen show goes back: the show with its menu as it runs.
+    {"80_piccole_isole", "slidemezzo_menunoroll",
+     [](Tour& t) {
+         t.item(0, 400), t.skip_show("menu"), t.item(400, 405, 0.05);
+         EXPECT_TRUE(t.s.advance_until([&t] { return t.g().input_ready == 1; }, 5.0));
+         t.s.advance(1.0);
+     }},
+    // The cards a list opens: a museum of the list card, a market of the strip card.
+    {"81_card_from_list", "scheda_testoimg",
+     [](Tour& t) {
+         t.item(0, kSection), t.item(kSection, kList);
+         platform::TreeList& list = t.m().lista_testo;
+         int16_t rect[4];
+         ASSERT_TRUE(list.ItemRect(2, 1, rect));
+         t.click(int(t.x_of(list)) + 40, int(t.y_of(list)) + (rect[1] + rect[3]) / 2);
+     }},
+    {"82_card_strip_child", "scheda_testo_iconeimg",
+     [](Tour& t) {
+         t.item(0, kSection), t.item(kSection, kStripMenu), t.item(kStripMenu, kStripGroup);
+         platform::TreeList& list = t.m().lista_testo;
+         int16_t rect[4];
+         ASSERT_TRUE(list.ItemRect(3, 1, rect));
+         t.click(int(t.x_of(list)) + 40, int(t.y_of(list)) + (rect[1] + rect[3]) / 2);
+     }},
+    {"83_menu_tales", "menu", [](Tour& t) { t.item(0, kSection), t.item(kSection, kTales); }},
+    {"84_menu_strip", "menu", [](Tour& t) { t.item(0, kSection), t.item(kSection, kStripMenu); }},
+    // The second panorama, after its show.
+    {"85_panorama_colline", "panorama",
+     [](Tour& t) {
+         t.item(0, demo::kPanoramaMenuCode), t.item(demo::kPanoramaMenuCode, demo::kCollineCode, 0.05);
+         t.skip_show("panorama");
+     }},
+    // The menus of the video branch and the clips that fill the screen.
+    {"86_menu_nilo", "menu",
+     [](Tour& t) {
+         t.item(0, 900), t.item(900, demo::kVideoMenuCode), t.item(demo::kVideoMenuCode, demo::kNiloMenuCode);
+     }},
+    {"87_video_full", "scheda_video",
+     [](Tour& t) {
+         video(t, demo::kVideoLeadInCode, "sigla_video");
+         EXPECT_TRUE(t.s.advance_until([&t] { return t.g().screen_kind == "menu" && t.g().input_ready == 1; }, 8.0));
+         t.s.advance(1.0);
+         t.item(demo::kVideoLeadInCode, demo::kVideoFullCode, 0.05);
+         EXPECT_TRUE(t.s.advance_until([&t] { return t.g().input_ready == 1; }, 8.0));
+         t.s.advance(0.5);
+     }},
+    {"88_menu_river", "menu", [](Tour& t) { more_video(t, 0, demo::kRiverMenuCode, "menu", 0.5); }},
+    {"89_card_tevere", "scheda_testoimg",
+     [](Tour& t) { more_video(t, 0, demo::kRiverTextCode, "scheda_testoimg", 0.5); }},
+    // The text's link plays the clip beside it.
+    {"90_video_from_tevere_link", "scheda_video",
+     [](Tour& t) {
+         more_video(t, 0, demo::kRiverTextCode, "scheda_testoimg", 0.5);
+         t.link(demo::kParentTextVideoCode * 10 + 1);
+     },
+     false, "didascalia|testo"},
+    // The clip among the icons leaves its card's picture on its menu's page.
+    {"91_video_icons_after_clip", "scheda_menu_img",
+     [](Tour& t) {
+         video(t, demo::kVideoIconsCode, "videoaudio_icone");
+         after_clip(t, "scheda_menu_img");
+     }},
+    // The lone clips: the menu video's own, from its icon, and the valley's, from the river's menu.
+    {"92_video_menuvideo_clip", "scheda_video",
+     [](Tour& t) {
+         more_video(t, 0, demo::kMenuVideoCode, "sigla_video");
+         after_clip(t, "menu_icone");
+         t.click(t.icon(demo::kMenuVideoCode, demo::kMenuVideoClipCode));
+         EXPECT_TRUE(t.s.advance_until([&t] { return t.g().input_ready == 1; }, 8.0));
+         t.s.advance(0.5);
+     }},
+    {"93_video_valley_clip", "scheda_video",
+     [](Tour& t) { more_video(t, demo::kRiverMenuCode, demo::kValleyClipCode, "scheda_video"); }},
+    // A word that no text holds: the index says so in its message box.
+    {"94_index_search_nothing_found", "indice",
+     [](Tour& t) {
+         open_index(t);
+         t.in_message_box([&t] { t.shot("94_index_search_nothing_found"); });
+         t.m().Text1.SetFocus();
+         t.m().Text1.set_Text("");
+         t.s.rt().text_input("zqxw");
+         t.s.rt().key_down(13);
+         t.s.advance(0.5);
+     },
+     false, "Text1|ricerca_previous"},
 };
 
 // Caption pixels (dark on the light strip) in the command bar between x1 and x2 (stage pixels).
@@ -561,7 +674,9 @@ TEST_P(DemoTour, ScreenIsCompleteEveryCommandShownRespondsAndEveryTextCanBeRead)
     Guide& g = t.g();
     ASSERT_EQ(g.screen_kind, stop.kind) << stop.name;
     ASSERT_EQ(g.input_ready, 1) << stop.name;
-    if (stop.name != std::string("24_exit_question")) t.shot(stop.name);
+    // The stops that show a message box take their screenshot inside it.
+    static const std::set<std::string> kShotInMessageBox = {"24_exit_question", "94_index_search_nothing_found"};
+    if (!kShotInMessageBox.count(stop.name)) t.shot(stop.name);
 
     // The bar: a command caption is painted exactly where a label responds,
     // and that label is what the pointer finds there.

@@ -146,7 +146,7 @@ TEST(MapScenario, ARegionLightsUnderThePointerAndItsClickOpensItsTarget) {
     EXPECT_EQ(g.cursor_kind, 0);
 
     // An area without a regioni row lights nothing.
-    const auto [nx, ny] = point_in_area(g, 4);
+    const auto [nx, ny] = point_in_area(g, 5);
     s.move(nx, ny);
     EXPECT_FALSE(roll1.Visible);
     EXPECT_EQ(g.hovered_hotspot_id, -1);
@@ -173,6 +173,31 @@ TEST(MapScenario, ARegionLightsUnderThePointerAndItsClickOpensItsTarget) {
     EXPECT_TRUE(g.main.fx_roll1.Visible);
     EXPECT_EQ(g.hovered_target, region->salto);
     EXPECT_TRUE(s.desktop().messages_shown.empty());
+}
+
+// A region's name, drawn as a button, lights the region under the pointer and opens it on a click,
+// the lit name on show.
+TEST(MapScenario, ARegionsNameLightsItAndItsClickOpensTheRegion) {
+    harness::Scenario s;
+    open_map(s);
+    Guide& g = s.g();
+    ASSERT_EQ(g.screen_kind, "mappa");
+    for (const demo::MapRegion& r : demo::demo_map_regions()) {
+        if (r.target == 0) continue;
+        SCOPED_TRACE(r.name);
+        const int x = r.dida_x + r.dida_l / 2, y = r.dida_y + r.dida_a / 2;
+        s.move(x - 1, y);
+        s.move(x, y);
+        EXPECT_EQ(g.hovered_hotspot_id, r.hid);
+        EXPECT_TRUE(g.main.fx_roll2.Visible);
+        EXPECT_EQ(s.rt().control_at(g.stage_left / 15.0 + x, g.stage_top / 15.0 + y), &g.main.fx_roll2);
+        s.click(x, y);
+        s.advance(1.0);
+        EXPECT_EQ(g.current_code, r.target);
+        ASSERT_TRUE(back_step(g));
+        s.advance(1.0);
+        ASSERT_EQ(g.screen_kind, "mappa");
+    }
 }
 
 TEST(MapScenario, TheSingleSheetLayoutShowsNoNameWindow) {

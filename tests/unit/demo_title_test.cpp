@@ -113,7 +113,10 @@ TEST_F(DemoTitleTest, EveryScreenRowHasItsBackgroundAndMapsTheirHotSpotMaps) {
         expect_picture(media("sfondi\\" + r["prefisso"] + "_sfd.bmp"), 640, 480);
         if (r["tipo"].rfind("mappa", 0) != 0 && r["tipo"].rfind("slideaudio+mappa", 0) != 0) continue;
         platform::HotSpotMap map = platform::load_hot_spot_map(media("mappa\\" + r["prefisso"] + "_sfd.hsp"));
-        EXPECT_EQ(map.areas.size(), demo::demo_map_regions().size());
+        // Each region's outline, and the box of the name drawn for a region that opens a card.
+        size_t areas = 0;
+        for (const demo::MapRegion& m : demo::demo_map_regions()) areas += m.target != 0 ? 2 : 1;
+        EXPECT_EQ(map.areas.size(), areas);
         platform::Picture first = platform::load_picture(media("mappa\\" + r["prefisso"] + "_rol1.bmp"));
         ASSERT_TRUE(first);
         expect_picture(media("mappa\\" + r["prefisso"] + "_rol2.bmp"), 640, 480);

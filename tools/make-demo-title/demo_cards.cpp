@@ -333,7 +333,10 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
     for (const CardPic& p : card_pictures()) {
         pictures.push_back({n(p.card), t(p.img), n(p.posizione), t(p.caption), n(0)});
         // As large as the cities' pictures: its caption, at the engine's fixed place under it, lines up.
-        if (!save_both(picture(280, 210, p.colour, p.caption), media + "/medie/" + p.img + ".bmp", "", error) ||
+        // The card shown on its menu's page stands inside the menu's framed picture.
+        const bool on_menu_picture = p.card == kMenuPicture;
+        if (!save_both(picture(on_menu_picture ? 240 : 280, on_menu_picture ? 180 : 210, p.colour, p.caption),
+                       media + "/medie/" + p.img + ".bmp", "", error) ||
             !save_both(picture(560, 420, p.colour, p.caption), "", media + "/full/" + p.img + "n.jpg", error))
             return false;
     }
@@ -363,11 +366,12 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
     std::vector<Row> icons;
     for (const IconSpot& s : kIconSpots)
         icons.push_back({n(kIconText), n(kIconText), n(s.x), n(s.y), n(kIconSize), n(kIconSize), n(s.ordine)});
-    // Four panes with room right of each for its scroll bar, and between the rows for their arrows.
+    // Four panes with room right of each for its scroll bar, and between the rows for their arrows;
+    // each as tall as eight lines of text, so that no line shows cut in half.
     std::vector<Row> multi = {{n(kFourTexts), n(1), n(30), n(100), n(200), n(120)},
                               {n(kFourTexts), n(2), n(340), n(100), n(200), n(120)},
-                              {n(kFourTexts), n(3), n(30), n(280), n(200), n(110)},
-                              {n(kFourTexts), n(4), n(340), n(280), n(200), n(110)}};
+                              {n(kFourTexts), n(3), n(30), n(280), n(200), n(120)},
+                              {n(kFourTexts), n(4), n(340), n(280), n(200), n(120)}};
     std::vector<Row> address = {{n(kNarrated), t("www.duomomilano.it")}};
     if (!insert_rows(db, "menu_icone", {"codice_menu", "salto", "x", "y", "l", "a", "ordine"}, icons, error) ||
         !insert_rows(db, "testi_multipli", {"codice", "indice_testo", "x", "y", "l", "a"}, multi, error) ||
@@ -477,16 +481,44 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
         if (!save_both(s, sfondi + "palio_sch.bmp", "", error)) return false;
     }
 
+    // The list card leafs through nothing: its page, a copy of its cards' page, loses the plate of
+    // their arrows, the title band taken from the menu's page where the plate stood. Its empty
+    // sheet says what to do.
+    if (cairo_surface_t* band = load_copy(sfondi + "schede_sfd.bmp")) {
+        const bool ok = repaint(
+            sfondi + "musei_lst.bmp",
+            [band](cairo_t* cr) {
+                cairo_save(cr);
+                cairo_rectangle(cr, 580, 0, 60, 60);
+                cairo_clip(cr);
+                cairo_set_source_surface(cr, band, 0, 0);
+                cairo_paint(cr);
+                cairo_restore(cr);
+                const char* hint = "Scegli un museo dall'elenco";
+                cairo_select_font_face(cr, "Serif", CAIRO_FONT_SLANT_ITALIC, CAIRO_FONT_WEIGHT_NORMAL);
+                cairo_set_font_size(cr, 18);
+                cairo_text_extents_t e;
+                cairo_text_extents(cr, hint, &e);
+                cairo_set_source_rgb(cr, 0.45, 0.30, 0.22);
+                cairo_move_to(cr, 419 - e.width / 2 - e.x_bearing, 225);
+                cairo_show_text(cr, hint);
+            },
+            error);
+        cairo_surface_destroy(band);
+        if (!ok) return false;
+    }
     // The list card and the four-text card keep the labels of the menu they are opened from: their
     // pages, copied from card pages, show the menu's bar.
     for (const auto& [page, tipo] :
          {std::pair{"musei_lst.bmp", layout::lista}, std::pair{"sguardi_sch.bmp", layout::testomultiplo}})
         if (!repaint(
-                sfondi + page, [tipo = tipo](cairo_t* cr) { command_band(cr, card_bar(tipo)); }, error))
+                sfondi + page,
+                [tipo = tipo](cairo_t* cr) { command_band(cr, card_bar(tipo), tipo != std::string("lista")); }, error))
             return false;
 
-    // A dark panel where the cards show their list of white rows (stage (20, 123)
-    // with the arrows above and below), on the pages of the cards that have one.
+    // A dark panel where the cards show their list of white rows (stage (20, 123), 200 px high),
+    // on the pages of the cards that have one. The list's arrows, 8 px above and below the list,
+    // stand on the light page around it, where they can be seen.
     // The icon-strip cards' text starts at x 180, so their panel stops short of it and of the sheet
     // under the text (from x 172).
     struct Panel {
@@ -499,7 +531,7 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
             sfondi + page,
             [width = width](cairo_t* cr) {
                 cairo_set_source_rgba(cr, 0.36, 0.21, 0.14, 0.92);
-                cairo_rectangle(cr, 12, 106, width, 238);
+                cairo_rectangle(cr, 12, 120, width, 208);
                 cairo_fill(cr);
             },
             error);

@@ -82,8 +82,9 @@ void box(cairo_t* cr, int size, bool plus) {
 }  // namespace
 
 void draw_index_screen_furniture(cairo_t* cr) {
-    // The text pane shows white text: a dark page for it.
-    rounded(cr, 342, 119, 276, 336, 6);
+    // The text pane shows white text: a dark page for it, wide and tall enough for the white arrows
+    // of its scroll bar at its right edge.
+    rounded(cr, 342, 112, 286, 343, 6);
     rgb(cr, kIndexPageColour.r, kIndexPageColour.g, kIndexPageColour.b);
     cairo_fill(cr);
     // "Cerca", the two find arrows and a frame round the search box.

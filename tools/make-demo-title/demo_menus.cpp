@@ -98,21 +98,16 @@ bool write_demo_menus(sqlite3* db, std::string& error) {
                     {map->codice, b.x, b.y, b.l, b.a}, error))
             return fail();
         if (!exec(db, "DELETE FROM regioni WHERE codice_menu = " + std::to_string(map->codice), error)) return fail();
-        std::vector<int> children;
-        for (const Row& r : rows)
-            if (r.padre == map->codice && r.codice != map->codice) children.push_back(r.codice);
         // Sheet 1 holds each region's lit picture in its own cell, the cells stacked from the top;
         // sheet 2 is a full stage whose lit names stand where they stand on the map.
         int cell_y = 0;
-        const auto& regions = demo_map_regions();
-        for (size_t i = 0; i < regions.size(); ++i) {
-            const MapRegion& g = regions[i];
-            if (i < children.size() &&
+        for (const MapRegion& g : demo_map_regions()) {
+            if (g.target != 0 &&
                 !insert(db,
                         "INSERT INTO regioni (codice_menu, salto, hid, x_roll, y_roll, l_roll, a_roll, x_sfd, y_sfd, "
                         "x_roll_dida, y_roll_dida, l_roll_dida, a_roll_dida, x_sfd_dida, y_sfd_dida) "
                         "VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                        {map->codice, children[i], g.hid, cell_y, g.l, g.a, g.x, g.y, g.dida_x, g.dida_y, g.dida_l,
+                        {map->codice, g.target, g.hid, cell_y, g.l, g.a, g.x, g.y, g.dida_x, g.dida_y, g.dida_l,
                          g.dida_a, g.dida_x, g.dida_y},
                         error))
                 return fail();

@@ -358,15 +358,18 @@ std::vector<MapRegion> build_regions() {
     const double north_south = geo(0, 44.0).y, centre_south = geo(0, 41.6).y;
     struct Def {
         const char* name;
+        int target;
         std::vector<Pt> poly;
         int dida_x, dida_y;
     };
     const std::vector<Def> defs = {
-        {"Italia del Nord", clip_band(mainland(), 0, north_south), 40, 120},
-        {"Italia centrale", clip_band(mainland(), north_south, centre_south), 470, 190},
-        {"Italia del Sud", clip_band(mainland(), centre_south, kH), 505, 300},
-        {"Sicilia", sicily(), 200, 408},
-        {"Sardegna", sardinia(), 40, 300},
+        {"Italia del Nord", 301, clip_band(mainland(), 0, north_south), 40, 120},
+        {"Italia centrale", 302, clip_band(mainland(), north_south, centre_south), 470, 190},
+        {"Italia del Sud", 303, clip_band(mainland(), centre_south, kH), 505, 300},
+        // The islands open no card of the map (a target belongs to one map only: the icon map
+        // "Il Sud in cartolina" opens Sicily's card), and have no name drawn.
+        {"Sicilia", 0, sicily(), 200, 408},
+        {"Sardegna", 0, sardinia(), 40, 300},
     };
     std::vector<MapRegion> out;
     int hid = 1;
@@ -374,6 +377,7 @@ std::vector<MapRegion> build_regions() {
         MapRegion r;
         r.hid = hid++;
         r.name = d.name;
+        r.target = d.target;
         double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
         for (Pt p : d.poly) {
             r.xs.push_back(std::round(p.x));
@@ -446,7 +450,8 @@ void draw_map(cairo_t* cr, const std::string& title) {
     }
     cairo_stroke(cr);
     cairo_restore(cr);
-    for (const MapRegion& r : demo_map_regions()) region_caption(cr, r, false);
+    for (const MapRegion& r : demo_map_regions())
+        if (r.target != 0) region_caption(cr, r, false);
     text(cr, "Scegli una regione", "Liberation Serif Italic", 15, 420, 400, 200, 20, kRight, kInk);
     command_band(cr, BarScreen::Map);
 }
@@ -648,7 +653,8 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
         cairo_t* c2 = cairo_create(s2);
         cairo_set_source_surface(c2, bg, 0, 0);
         cairo_paint(c2);
-        for (const MapRegion& r : regions) region_caption(c2, r, true);
+        for (const MapRegion& r : regions)
+            if (r.target != 0) region_caption(c2, r, true);
         cairo_destroy(c2);
         cairo_surface_t* single = canvas(w, h);  // the single sheet of "mappa_rollunico"
         cairo_t* c3 = cairo_create(single);
@@ -669,6 +675,10 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
                 area.ys.push_back(static_cast<int>(r.ys[i]));
             }
             map.areas.push_back(area);
+            // A region's name is drawn as a button: it answers as the region does.
+            if (r.target != 0)
+                map.areas.push_back(
+                    platform::HotSpotArea::rect(r.hid, r.dida_x, r.dida_y, r.dida_x + r.dida_l, r.dida_y + r.dida_a));
         }
         const std::string hsp = media + "/mappa/" + s.prefisso + "_sfd.hsp";
         std::ofstream out(hsp, std::ios::binary | std::ios::trunc);
@@ -863,15 +873,19 @@ bool write_utility_pictures(const std::string& utility, std::string& error) {
         paper(cr);
         title_band(cr, 70, "Aiuto", std::string("Pagina ") + std::to_string(n), 34);
         set(cr, kCream);
-        // Previous and next arrows, and the close cross.
-        cairo_move_to(cr, 577, 43);
-        cairo_line_to(cr, 569, 49.5);
-        cairo_line_to(cr, 577, 56);
-        cairo_close_path(cr);
-        cairo_move_to(cr, 619, 43);
-        cairo_line_to(cr, 627, 49.5);
-        cairo_line_to(cr, 619, 56);
-        cairo_close_path(cr);
+        // Previous and next arrows where there is a page to turn to, and the close cross.
+        if (n > 1) {
+            cairo_move_to(cr, 577, 43);
+            cairo_line_to(cr, 569, 49.5);
+            cairo_line_to(cr, 577, 56);
+            cairo_close_path(cr);
+        }
+        if (n < static_cast<int>(std::size(pages))) {
+            cairo_move_to(cr, 619, 43);
+            cairo_line_to(cr, 627, 49.5);
+            cairo_line_to(cr, 619, 56);
+            cairo_close_path(cr);
+        }
         cairo_fill(cr);
         cairo_set_line_width(cr, 2);
         cairo_move_to(cr, 595, 31);

@@ -56,12 +56,13 @@ inline constexpr std::array<const char*, 0> kCommandsNotCarriedOut{};
 // (a map keeps the labels of the main menu it is reached from).
 std::vector<std::string> bar_commands(BarScreen screen);
 
-// One region of the demo map: area `hid` of the hot-spot map, its outline in stage pixels, its
-// bounding box (the roll-over window in the first sheet) and the box of its name (the window in the
-// second sheet).
+// One region of the demo map: area `hid` of the hot-spot map, the card it opens (0: none, and no
+// name is drawn for it), its outline in stage pixels, its bounding box (the roll-over window in the
+// first sheet) and the box of its name (the window in the second sheet).
 struct MapRegion {
     int hid;
     const char* name;
+    int target;
     std::vector<double> xs, ys;
     int x, y, l, a;
     int dida_x, dida_y, dida_l, dida_a;

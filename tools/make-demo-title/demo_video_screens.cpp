@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include "demo_database.h"
 #include "demo_files.h"
@@ -26,7 +27,7 @@ const DemoScreen kScreens[] = {
     {kVideoIconsCode, "clip_c", "Video tra le icone", kVideoMenuCode, layout::videoaudio_img_icone, 0, 4, ""},
     {kVideoLeadInCode, "intro_a", "Introduzione in video", kVideoMenuCode, layout::Videoaudio_menurighe, 0, 5, ""},
     {kNiloMenuCode, "nilo", "Il Nilo interattivo", kVideoMenuCode, layout::menurighe, 0, 6, ""},
-    {kVideoFullCode, "intro_b", "Video a tutto schermo", kVideoLeadInCode, layout::videofull, 0, 1, ""},
+    {kVideoFullCode, "intro_b", "Solo il filmato", kVideoLeadInCode, layout::videofull, 0, 1, ""},
     {kNiloChapterCodes[0], "nilo_c1", "Capitolo 1: le sorgenti", kNiloMenuCode, layout::videofull_menu, 0, 1, ""},
     {kNiloChapterCodes[1], "nilo_c2", "Capitolo 2: le cateratte", kNiloMenuCode, layout::videofull_menu, 0, 2, ""},
     {kNiloChapterCodes[2], "nilo_c3", "Capitolo 3: Luxor", kNiloMenuCode, layout::videofull_menu, 0, 3, ""},
@@ -226,6 +227,46 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
                      error))
         return false;
 
+    // The pictures that the clip among the icons leaves on its menu's page when it ends: inside the
+    // menu's framed picture, as the other cards on a menu's page.
+    const char* const kIconsClipCaptions[] = {"Il Colosseo all'alba", "Il Colosseo di notte"};
+    for (int i = 1; i <= 2; ++i) {
+        const std::string img = "clip_c" + std::to_string(i);
+        const std::string caption = kIconsClipCaptions[i - 1];
+        if (!insert_rows(
+                db, "immagini_schede", {"codice_scheda", "img", "posizione", "didascalia", "album"},
+                {{Cell(int64_t(kVideoIconsCode)), Cell(img), Cell(int64_t(i)), Cell(caption), Cell(int64_t(0))}},
+                error))
+            return false;
+        for (const auto& [w, h, path] : {std::tuple{240, 180, media + "/medie/" + img + ".bmp"},
+                                         std::tuple{480, 360, media + "/full/" + img + "n.jpg"}}) {
+            cairo_surface_t* pic = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+            cairo_t* cr = cairo_create(pic);
+            cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+            cairo_pattern_add_color_stop_rgb(sky, 0, i == 1 ? 0.95 : 0.10, i == 1 ? 0.70 : 0.15, i == 1 ? 0.45 : 0.35);
+            cairo_pattern_add_color_stop_rgb(sky, 1, i == 1 ? 0.55 : 0.05, i == 1 ? 0.30 : 0.05, i == 1 ? 0.25 : 0.15);
+            cairo_set_source(cr, sky);
+            cairo_paint(cr);
+            cairo_pattern_destroy(sky);
+            // The amphitheatre's arches.
+            cairo_set_source_rgb(cr, 0.30, 0.20, 0.15);
+            cairo_rectangle(cr, w * 0.15, h * 0.45, w * 0.7, h * 0.4);
+            cairo_fill(cr);
+            cairo_set_source_rgb(cr, i == 1 ? 0.95 : 0.85, i == 1 ? 0.75 : 0.70, i == 1 ? 0.50 : 0.30);
+            for (int a = 0; a < 7; ++a) cairo_rectangle(cr, w * (0.19 + a * 0.095), h * 0.52, w * 0.05, h * 0.12);
+            cairo_fill(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+            cairo_set_font_size(cr, h / 12.0);
+            cairo_move_to(cr, w * 0.06, h * 0.16);
+            cairo_show_text(cr, caption.c_str());
+            cairo_destroy(cr);
+            const bool ok = w == 240 ? save_bmp(pic, path, error) : save_jpg(pic, path, error);
+            cairo_surface_destroy(pic);
+            if (!ok) return false;
+        }
+    }
+
     const std::string sfondi = media + "/sfondi/";
     const std::string utility = media + "/utility/";
     // The card clips play at the INI place (x_video, y_video), 320 x 240: the
@@ -234,8 +275,7 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     if (!write_page(sfondi + "filmati_vid.bmp", "Video", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
         !write_page(sfondi + "clip_b_vid.bmp", "Video con i pulsanti", BarScreen::CardAfterMenu, vx, vy, 320, 240,
                     error) ||
-        !write_page(sfondi + "intro_b_sch.bmp", "Video a tutto schermo", BarScreen::CardAfterMenu, vx, vy, 320, 240,
-                    error) ||
+        !write_page(sfondi + "intro_b_sch.bmp", "Solo il filmato", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
         !write_page(sfondi + "menuvid_a_sch.bmp", "Il filmato del menu", BarScreen::CardAfterMenu, vx, vy, 320, 240,
                     error) ||
         // The panorama that follows stands on the same page: no frame.
@@ -263,8 +303,9 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     if (!write_bytes(media + "/text/" + std::to_string(kVideoTextCode * 10 + 1) + ".atx", text, error)) return false;
     const std::string river =
         "<p><b>Il Tevere</b></p>\n"
-        "<p>Il fiume attraversa Roma da nord a sud. Il filmato di Ponte Sisto "
-        "scorre accanto a questo testo, che resta quando il filmato finisce.</p>\n";
+        "<p>Il fiume attraversa Roma da nord a sud. Il <a href=\"#" +
+        std::to_string(kParentTextVideoCode * 10 + 1) +
+        "\">filmato di Ponte Sisto</a> scorre accanto a questo testo, che resta quando il filmato finisce.</p>\n";
     if (!write_bytes(media + "/text/" + std::to_string(kRiverTextCode * 10 + 1) + ".atx", river, error)) return false;
     // The panorama after the valley's lead-in: the hills' picture under its own name.
     const std::string pan = "PAN 1\npicture " + std::string(kPanoramaColline) + ".jpg\npan0 " +
