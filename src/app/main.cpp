@@ -8,12 +8,16 @@
 #include "app/wired_guide.h"
 #include "platform/runtime.h"
 #include "platform/signal_watch.h"
+#include "platform/video_decoder_api.h"
 #include "startup/startup.h"
 
 int main() {
     try {
         // Before any thread starts: SIGUSR1 then reaches only its watcher.
         platform::SignalWatch frame_requests(SIGUSR1);
+        // The opening shows play clips soon after the start: the video module
+        // loads while the window and the tables are made.
+        platform::preload_video_decoder(platform::default_video_module());
         platform::Runtime rt;
         auto g = std::make_unique<WiredGuide>(rt);
         // With GUIDA_SCREENSHOT set, SIGUSR1 writes the current frame to that PNG file.
@@ -28,6 +32,7 @@ int main() {
             std::_Exit(0);
         };
         check256_form::Form_Load(*g);
+        platform::end_video_decoder_preload(rt.loop());
         rt.loop().run_until([] { return false; });
         // In order: the signal thread, the guide (its sounds and players stop),
         // then the sound device and its thread.

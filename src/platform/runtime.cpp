@@ -276,7 +276,9 @@ void Runtime::open_window() {
     // that without a window manager (which would make it full screen) the
     // window still covers everything.
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = width_, h = height_;
-    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until a frame has something to show (end_turn): a plain black
+    // window is never put up while the guide starts.
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!opts_.windowed) {
         SDL_Rect bounds;
         const bool bounded = SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
@@ -301,6 +303,7 @@ void Runtime::open_window() {
     }
     if (!win) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     window_ = win;
+    window_held_ = true;
     // The usual arrow: SDL's default leaves the window to the root window's
     // pointer, which without a window manager is the X server's cross.
     if (SDL_Cursor* arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW)) {
@@ -767,6 +770,25 @@ void Runtime::end_turn() {
         damage_ = cairo_region_create();
         cairo_rectangle_int_t ext;
         cairo_region_get_extents(area, &ext);
+        if (window_held_) {
+            // Painted, not presented: the window comes up with a frame that
+            // shows something, or when the hold has lasted long enough.
+            if (!hold_ended_ && !frame_shows_something(ext)) {
+                if (!hold_limit_set_) {
+                    hold_limit_set_ = true;
+                    loop_.schedule_in(kWindowHoldLimit, [this] {
+                        hold_ended_ = true;
+                        if (window_held_) invalidate();
+                    });
+                }
+                cairo_region_destroy(area);
+                return;
+            }
+            cairo_region_destroy(area);
+            ext = cairo_rectangle_int_t{0, 0, width_, height_};
+            area = cairo_region_create_rectangle(&ext);
+            show_window();
+        }
         last_area_ = PixelRect{ext.x, ext.y, ext.width, ext.height};
         ++frames_presented_;
         if (window_) present(area);
@@ -823,6 +845,23 @@ void Runtime::repoint() {
 }
 
 // ---- Presenting ----
+
+bool Runtime::frame_shows_something(const cairo_rectangle_int_t& r) const {
+    const unsigned char* data = cairo_image_surface_get_data(frame_);
+    const int stride = cairo_image_surface_get_stride(frame_);
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride)) + r.x;
+        for (int x = 0; x < r.width; ++x)
+            if (row[x] & 0xFFFFFFu) return true;
+    }
+    return false;
+}
+
+void Runtime::show_window() {
+    window_held_ = false;
+    surface_fresh_ = true;
+    SDL_ShowWindow(static_cast<SDL_Window*>(window_));
+}
 
 // Copies the frame's pixels inside src (frame pixels) to the window's buffer,
 // scaled to the frame's place in the window.
