@@ -15,9 +15,6 @@ int main() {
     try {
         // Before any thread starts: SIGUSR1 then reaches only its watcher.
         platform::SignalWatch frame_requests(SIGUSR1);
-        // The opening shows play clips soon after the start: the video module
-        // loads while the window and the tables are made.
-        platform::preload_video_decoder(platform::default_video_module());
         platform::Runtime rt;
         auto g = std::make_unique<WiredGuide>(rt);
         // With GUIDA_SCREENSHOT set, SIGUSR1 writes the current frame to that PNG file.
@@ -32,6 +29,7 @@ int main() {
             std::_Exit(0);
         };
         check256_form::Form_Load(*g);
+        // The start-up has run (its video module held loaded meanwhile).
         platform::end_video_decoder_preload(rt.loop());
         rt.loop().run_until([] { return false; });
         // In order: the signal thread, the guide (its sounds and players stop),

@@ -99,7 +99,7 @@ bool load_video_decoder(const std::string& path);
 // As load_video_decoder, on a thread of its own: the first open finds the
 // module ready (a program that plays a clip soon after its start). It is held
 // loaded until end_video_decoder_preload(), then goes as any module that no
-// clip uses.
+// clip uses. Nothing while a decoder linked in (set_video_decoder) is in use.
 void preload_video_decoder(const std::string& path);
 // Ends the hold of preload_video_decoder(): with no clip open, the module is
 // unloaded a while later on `loop` (which must still be running then).

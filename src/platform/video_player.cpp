@@ -605,6 +605,7 @@ void preload_video_decoder(const std::string& path) {
     DecoderChoice& c = choice();
     {
         std::lock_guard<std::mutex> lock(c.mutex);
+        if (c.linked) return;  // the program's own decoder stays
         drop_preload_hold(c);
         unload_module(c);
         if (c.lib) return;  // clips of the module loaded before are open

@@ -395,6 +395,11 @@ TEST_F(VideoPlayerTest, APreloadedModuleIsHeldUntilTheStartEndsThenGoesWithItsLa
     struct Restore {
         ~Restore() { platform::set_video_decoder(guida_video_decoder_api()); }
     } restore;
+    // A decoder linked in stays; a module chosen before is replaced.
+    platform::preload_video_decoder(GUIDA_VIDEO_MODULE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(platform::video_decoder_loaded());
+    EXPECT_FALSE(platform::load_video_decoder((media_dir() / "none" / "guida_ffmpeg.so").string()));
     platform::preload_video_decoder(GUIDA_VIDEO_MODULE);
     for (int i = 0; i < 500 && !platform::video_decoder_loaded(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
