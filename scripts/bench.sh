@@ -23,7 +23,8 @@
 # Usage: scripts/bench.sh [--no-build] [--bench-only | --real-only]
 # Environment: BUILD_DIR, JOBS (build jobs, default 3), RUNS, BENCH_FILTER,
 # WINDOWED (1: a 640 x 480 window, the default; 0: full screen), SCREEN (the
-# display's size, default 1024x768).
+# display's size, default 1024x768), DISPLAYS (the X display numbers to pick a
+# free one from, default 200-499).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${BUILD_DIR:-$root/build-release}"
@@ -101,15 +102,16 @@ bare_sdl=""
 if cc -O2 -o "$work/bare-sdl" "$work/bare-sdl.c" $(pkg-config --cflags --libs sdl2 2>/dev/null) 2>/dev/null; then
     bare_sdl="$work/bare-sdl"
 fi
-# CPU time of the guide's threads in nanoseconds.
+# CPU time of the guide's threads in nanoseconds (of the X server's: xcpu).
 cpu() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
+xcpu() { cat /proc/"$xvfb"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print v[int((NR + 1) / 2)] }'; }
 
 screen="${SCREEN:-1024x768}"
 # A display number that no X server holds, then the server on it.
 start_x() {
     local n
-    for n in $(shuf -i 200-499); do
+    for n in $(shuf -i "${DISPLAYS:-200-499}"); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
     done
     display=":$n"
@@ -181,9 +183,10 @@ settle() {
     done
 }
 
-# Samples the guide's CPU (ns) every 10 ms into $work/cpu.log until stopped.
+# Samples the guide's and the X server's CPU (ns) every 10 ms into
+# $work/cpu.log until stopped.
 start_sampler() {
-    (while kill -0 "$pid" 2>/dev/null; do echo "$(ns) $(cpu)"; sleep 0.01; done) >"$work/cpu.log" &
+    (while kill -0 "$pid" 2>/dev/null; do echo "$(ns) $(cpu) $(xcpu)"; sleep 0.01; done) >"$work/cpu.log" &
     sampler=$!
     for _ in $(seq 100); do [ -s "$work/cpu.log" ] && break; sleep 0.01; done
     sleep 0.05
@@ -194,14 +197,15 @@ stop_sampler() { kill "$sampler" 2>/dev/null || true; wait "$sampler" 2>/dev/nul
 # `from` of the frame log (a transition), from the CPU samples just before
 # the first and just after the last. Every frame counts, whatever its area:
 # frames paced to the display, or a transition that paints bands of the
-# stage, log areas smaller than the whole stage.
+# stage, log areas smaller than the whole stage. column: 2 the guide, 3 the
+# X server (which scales the frame into the window).
 transition_cpu() {
-    local from=$1 span
+    local from=$1 column=${2:-2} span
     span=$(tail -n +"$((from + 1))" "$work/frames.log" | awk '{ if (!a) a = $1; b = $1 } END { printf "%.0f %.0f\n", a, b }')
     read -r a b <<<"$span"
-    awk -v a="$a" -v b="$b" '
-        $1 <= a { t0 = $1; c0 = $2 }
-        $1 >= b && !t1 { t1 = $1; c1 = $2 }
+    awk -v a="$a" -v b="$b" -v k="$column" '
+        $1 <= a { t0 = $1; c0 = $k }
+        $1 >= b && !t1 { t1 = $1; c1 = $k }
         END { if (!t0 || !t1 || t1 <= t0) print "-"; else printf "%.1f\n", 100 * (c1 - c0) / (t1 - t0) }' "$work/cpu.log"
 }
 
@@ -238,7 +242,7 @@ motions() {
         'BEGIN { v = (c - ir * t / 1e9) / n / 1000; printf "%.1f\n", v < 0 ? 0 : v }'
 }
 
-declare -a bare_first first_frame menu_frame calm lit calm16 lit16 idle trans rss pano_cpu pano_fps
+declare -a bare_first first_frame menu_frame calm lit calm16 lit16 idle trans trans_x rss pano_cpu pano_fps
 sampler=""
 for ((r = 0; r < runs; r++)); do
     start_x
@@ -276,6 +280,7 @@ for ((r = 0; r < runs; r++)); do
     n0=$(wc -l <"$work/frames.log"); start_sampler                        #   coming in
     click "$x" "$y"; settle 0.4 5; stop_sampler
     trans+=($(transition_cpu "$n0"))
+    trans_x+=($(transition_cpu "$n0" 3))
     click 147 466; settle 0.4 5                                           # 3 back
     read -r x y <<<"$(item 100 "$sub2")"; click "$x" "$y"; settle 0.4 5   # 4 another card
     click 147 466; settle 0.4 5                                           # 5 back
@@ -317,6 +322,7 @@ report "CPU per motion 16 ms apart, nothing changes" "us" "${calm16[@]}"
 report "CPU per motion 16 ms apart, a roll-over lights" "us" "${lit16[@]}"
 report "CPU while idle (GUIDA_SCREENSHOT set)" "%" "${idle[@]}"
 report "CPU while a card's background comes in" "%" "${trans[@]}"
+report "  the X server's CPU meanwhile" "%" "${trans_x[@]}"
 report "resident memory after nine screens" MB "${rss[@]}"
 report "CPU while a panorama turns" "%" "${pano_cpu[@]}"
 report "frames per second while a panorama turns" fps "${pano_fps[@]}"

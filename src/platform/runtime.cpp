@@ -21,6 +21,7 @@
 #include "platform/form.h"
 #include "platform/input_wait.h"
 #include "platform/title_file.h"
+#include "platform/x_presenter.h"
 
 extern char** environ;
 
@@ -159,6 +160,7 @@ void Runtime::shut_down_for_exit() {
 }
 
 void Runtime::close_window() {
+    x_presenter_.reset();
     if (texture_) SDL_DestroyTexture(static_cast<SDL_Texture*>(texture_));
     if (renderer_) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(renderer_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
@@ -324,6 +326,16 @@ void Runtime::open_window() {
             }
         }
     }
+    // On an X display the server scales the frame into the window: the
+    // program holds no buffer of the window's size.
+    if (!ren && !try_gl && !user_choice) {
+        x_presenter_ = XPresenter::for_window(win, width_, height_);
+        if (x_presenter_) {
+            renderer_kind_ = "xrender";
+            read_drawable_size();
+            return;
+        }
+    }
     // The window's own buffer, never through a GL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!ren && !try_gl && !user_choice) {
@@ -346,10 +358,12 @@ void Runtime::open_window() {
 void Runtime::read_drawable_size() {
     auto* win = static_cast<SDL_Window*>(window_);
     auto* ren = static_cast<SDL_Renderer*>(renderer_);
-    if (!win || (!ren && !window_surface_)) return;
+    if (!win || (!ren && !window_surface_ && !x_presenter_)) return;
     int ow = 0, oh = 0, ww = 0, wh = 0;
     if (ren) {
         SDL_GetRendererOutputSize(ren, &ow, &oh);
+    } else if (x_presenter_) {
+        SDL_GetWindowSizeInPixels(win, &ow, &oh);
     } else if (SDL_Surface* ws = SDL_GetWindowSurface(win)) {
         ow = ws->w, oh = ws->h;
     }
@@ -364,6 +378,7 @@ void Runtime::read_drawable_size() {
     if (scale <= 0) scale = 1.0;
     int dw = int(std::lround(width_ * scale)), dh = int(std::lround(height_ * scale));
     frame_rect_[0] = (ow - dw) / 2, frame_rect_[1] = (oh - dh) / 2, frame_rect_[2] = dw, frame_rect_[3] = dh;
+    if (x_presenter_) x_presenter_->place(ow, oh, frame_rect_[0], frame_rect_[1], dw, dh);
     // The window's buffer is made anew at its new size; it takes the whole frame.
     surface_fresh_ = true;
     invalidate();
@@ -884,6 +899,11 @@ PixelRect Runtime::scale_into_window(const PixelRect& src) {
 }
 
 void Runtime::present(const cairo_region_t* area) {
+    if (x_presenter_) {
+        x_presenter_->present(frame_, area, surface_fresh_);
+        surface_fresh_ = false;
+        return;
+    }
     if (window_surface_) {
         auto* win = static_cast<SDL_Window*>(window_);
         SDL_Surface* ws = SDL_GetWindowSurface(win);

@@ -17,6 +17,7 @@ namespace platform {
 class Control;
 class Form;
 class InputWait;
+class XPresenter;
 
 struct RuntimeOptions {
     // Tests: SDL's offscreen video and dummy audio drivers and a virtual clock.
@@ -252,6 +253,8 @@ private:
     bool hold_limit_set_ = false;
     bool hold_ended_ = false;  // the hold's time limit passed: the next frame shows the window
     FrameScaler scaler_;       // the frame to its place in the window buffer
+    // On an X display: the server scales the frame into the window (no window buffer here).
+    std::unique_ptr<XPresenter> x_presenter_;
     // What lay under the pointer when it last moved (the control and its key).
     const Control* hover_control_ = nullptr;
     uint64_t hover_key_ = 0;
