@@ -102,6 +102,33 @@ bare_sdl=""
 if cc -O2 -o "$work/bare-sdl" "$work/bare-sdl.c" $(pkg-config --cflags --libs sdl2 2>/dev/null) 2>/dev/null; then
     bare_sdl="$work/bare-sdl"
 fi
+# The reference for CPU per pointer motion: a bare xcb client that opens a
+# 640 x 480 window at the display's corner and only reads its events.
+cat >"$work/bare-xcb.c" <<'EOF_C'
+#include <stdio.h>
+#include <stdlib.h>
+#include <xcb/xcb.h>
+int main(void) {
+    xcb_connection_t* c = xcb_connect(NULL, NULL);
+    if (xcb_connection_has_error(c)) return 1;
+    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_window_t w = xcb_generate_id(c);
+    uint32_t values[2] = {s->black_pixel, XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_EXPOSURE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, s->root, 0, 0, 640, 480, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      s->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(c, w);
+    xcb_flush(c);
+    printf("%u\n", w);
+    fflush(stdout);
+    xcb_generic_event_t* e;
+    while ((e = xcb_wait_for_event(c))) free(e);
+    return 0;
+}
+EOF_C
+bare_xcb=""
+if cc -O2 -o "$work/bare-xcb" "$work/bare-xcb.c" $(pkg-config --cflags --libs xcb 2>/dev/null) 2>/dev/null; then
+    bare_xcb="$work/bare-xcb"
+fi
 # CPU time of the guide's threads in nanoseconds (of the X server's: xcpu).
 cpu() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 xcpu() { cat /proc/"$xvfb"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
@@ -224,7 +251,7 @@ idle_rate() {
 }
 
 # CPU per motion in microseconds: n motions between two stage points, `gap`
-# seconds apart, less the resting guide's CPU over the same time.
+# seconds apart, less the resting program's CPU over the same time.
 motions() {
     local n=$1 x1=$2 y1=$3 x2=$4 y2=$5 gap=$6 args=() i c0 c1 t0 t1 idle p1 p2
     p1=$(at "$x1" "$y1") p2=$(at "$x2" "$y2")
@@ -242,7 +269,7 @@ motions() {
         'BEGIN { v = (c - ir * t / 1e9) / n / 1000; printf "%.1f\n", v < 0 ? 0 : v }'
 }
 
-declare -a bare_first first_frame menu_frame calm lit calm16 lit16 idle trans trans_x rss pano_cpu pano_fps
+declare -a bare_first bare_motion16 first_frame menu_frame calm lit calm16 lit16 idle trans trans_x rss pano_cpu pano_fps
 sampler=""
 for ((r = 0; r < runs; r++)); do
     start_x
@@ -250,6 +277,17 @@ for ((r = 0; r < runs; r++)); do
         t0=$(ns)
         t1=$("$bare_sdl" 2>/dev/null || true)
         bare_first+=($([ -n "$t1" ] && echo $(( (t1 - t0) / 1000000 )) || echo -))
+    fi
+    if [ -n "$bare_xcb" ]; then
+        # The same motions, 16 ms apart, over the bare client's window.
+        "$bare_xcb" >"$work/bare-xcb.out" &
+        pid=$!
+        for _ in $(seq 100); do [ -s "$work/bare-xcb.out" ] && break; sleep 0.01; done
+        wid=$(head -n 1 "$work/bare-xcb.out") stage_scale=1 stage_x=0 stage_y=0
+        bare_motion16+=($(motions 300 20 20 21 20 0.016))
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        pid=""
     fi
     start_guide
     for _ in $(seq 200); do [ -s "$work/frames.log" ] && break; sleep 0.01; done
@@ -320,6 +358,7 @@ report "CPU per pointer motion, nothing changes" "us" "${calm[@]}"
 report "CPU per pointer motion, a roll-over lights" "us" "${lit[@]}"
 report "CPU per motion 16 ms apart, nothing changes" "us" "${calm16[@]}"
 report "CPU per motion 16 ms apart, a roll-over lights" "us" "${lit16[@]}"
+report "  a bare xcb client, 16 ms apart (reference)" "us" "${bare_motion16[@]:--}"
 report "CPU while idle (GUIDA_SCREENSHOT set)" "%" "${idle[@]}"
 report "CPU while a card's background comes in" "%" "${trans[@]}"
 report "  the X server's CPU meanwhile" "%" "${trans_x[@]}"
