@@ -23,7 +23,8 @@
 # Usage: scripts/bench.sh [--no-build] [--bench-only | --real-only]
 # Environment: BUILD_DIR, JOBS (build jobs, default 3), RUNS, BENCH_FILTER,
 # WINDOWED (1: a 640 x 480 window, the default; 0: full screen), SCREEN (the
-# display's size, default 1024x768).
+# display's size, default 1024x768), DISPLAYS (the X display numbers to pick a
+# free one from, default 200-499).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${BUILD_DIR:-$root/build-release}"
@@ -101,15 +102,43 @@ bare_sdl=""
 if cc -O2 -o "$work/bare-sdl" "$work/bare-sdl.c" $(pkg-config --cflags --libs sdl2 2>/dev/null) 2>/dev/null; then
     bare_sdl="$work/bare-sdl"
 fi
-# CPU time of the guide's threads in nanoseconds.
+# The reference for CPU per pointer motion: a bare xcb client that opens a
+# 640 x 480 window at the display's corner and only reads its events.
+cat >"$work/bare-xcb.c" <<'EOF_C'
+#include <stdio.h>
+#include <stdlib.h>
+#include <xcb/xcb.h>
+int main(void) {
+    xcb_connection_t* c = xcb_connect(NULL, NULL);
+    if (xcb_connection_has_error(c)) return 1;
+    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_window_t w = xcb_generate_id(c);
+    uint32_t values[2] = {s->black_pixel, XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_EXPOSURE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, s->root, 0, 0, 640, 480, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      s->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(c, w);
+    xcb_flush(c);
+    printf("%u\n", w);
+    fflush(stdout);
+    xcb_generic_event_t* e;
+    while ((e = xcb_wait_for_event(c))) free(e);
+    return 0;
+}
+EOF_C
+bare_xcb=""
+if cc -O2 -o "$work/bare-xcb" "$work/bare-xcb.c" $(pkg-config --cflags --libs xcb 2>/dev/null) 2>/dev/null; then
+    bare_xcb="$work/bare-xcb"
+fi
+# CPU time of the guide's threads in nanoseconds (of the X server's: xcpu).
 cpu() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
+xcpu() { cat /proc/"$xvfb"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print v[int((NR + 1) / 2)] }'; }
 
 screen="${SCREEN:-1024x768}"
 # A display number that no X server holds, then the server on it.
 start_x() {
     local n
-    for n in $(shuf -i 200-499); do
+    for n in $(shuf -i "${DISPLAYS:-200-499}"); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
     done
     display=":$n"
@@ -181,9 +210,10 @@ settle() {
     done
 }
 
-# Samples the guide's CPU (ns) every 10 ms into $work/cpu.log until stopped.
+# Samples the guide's and the X server's CPU (ns) every 10 ms into
+# $work/cpu.log until stopped.
 start_sampler() {
-    (while kill -0 "$pid" 2>/dev/null; do echo "$(ns) $(cpu)"; sleep 0.01; done) >"$work/cpu.log" &
+    (while kill -0 "$pid" 2>/dev/null; do echo "$(ns) $(cpu) $(xcpu)"; sleep 0.01; done) >"$work/cpu.log" &
     sampler=$!
     for _ in $(seq 100); do [ -s "$work/cpu.log" ] && break; sleep 0.01; done
     sleep 0.05
@@ -194,14 +224,15 @@ stop_sampler() { kill "$sampler" 2>/dev/null || true; wait "$sampler" 2>/dev/nul
 # `from` of the frame log (a transition), from the CPU samples just before
 # the first and just after the last. Every frame counts, whatever its area:
 # frames paced to the display, or a transition that paints bands of the
-# stage, log areas smaller than the whole stage.
+# stage, log areas smaller than the whole stage. column: 2 the guide, 3 the
+# X server (which scales the frame into the window).
 transition_cpu() {
-    local from=$1 span
+    local from=$1 column=${2:-2} span
     span=$(tail -n +"$((from + 1))" "$work/frames.log" | awk '{ if (!a) a = $1; b = $1 } END { printf "%.0f %.0f\n", a, b }')
     read -r a b <<<"$span"
-    awk -v a="$a" -v b="$b" '
-        $1 <= a { t0 = $1; c0 = $2 }
-        $1 >= b && !t1 { t1 = $1; c1 = $2 }
+    awk -v a="$a" -v b="$b" -v k="$column" '
+        $1 <= a { t0 = $1; c0 = $k }
+        $1 >= b && !t1 { t1 = $1; c1 = $k }
         END { if (!t0 || !t1 || t1 <= t0) print "-"; else printf "%.1f\n", 100 * (c1 - c0) / (t1 - t0) }' "$work/cpu.log"
 }
 
@@ -220,7 +251,7 @@ idle_rate() {
 }
 
 # CPU per motion in microseconds: n motions between two stage points, `gap`
-# seconds apart, less the resting guide's CPU over the same time.
+# seconds apart, less the resting program's CPU over the same time.
 motions() {
     local n=$1 x1=$2 y1=$3 x2=$4 y2=$5 gap=$6 args=() i c0 c1 t0 t1 idle p1 p2
     p1=$(at "$x1" "$y1") p2=$(at "$x2" "$y2")
@@ -238,7 +269,7 @@ motions() {
         'BEGIN { v = (c - ir * t / 1e9) / n / 1000; printf "%.1f\n", v < 0 ? 0 : v }'
 }
 
-declare -a bare_first first_frame menu_frame calm lit calm16 lit16 idle trans rss pano_cpu pano_fps
+declare -a bare_first bare_motion16 first_frame menu_frame calm lit calm16 lit16 idle trans trans_x rss pano_cpu pano_fps
 sampler=""
 for ((r = 0; r < runs; r++)); do
     start_x
@@ -246,6 +277,17 @@ for ((r = 0; r < runs; r++)); do
         t0=$(ns)
         t1=$("$bare_sdl" 2>/dev/null || true)
         bare_first+=($([ -n "$t1" ] && echo $(( (t1 - t0) / 1000000 )) || echo -))
+    fi
+    if [ -n "$bare_xcb" ]; then
+        # The same motions, 16 ms apart, over the bare client's window.
+        "$bare_xcb" >"$work/bare-xcb.out" &
+        pid=$!
+        for _ in $(seq 100); do [ -s "$work/bare-xcb.out" ] && break; sleep 0.01; done
+        wid=$(head -n 1 "$work/bare-xcb.out") stage_scale=1 stage_x=0 stage_y=0
+        bare_motion16+=($(motions 300 20 20 21 20 0.016))
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        pid=""
     fi
     start_guide
     for _ in $(seq 200); do [ -s "$work/frames.log" ] && break; sleep 0.01; done
@@ -276,6 +318,7 @@ for ((r = 0; r < runs; r++)); do
     n0=$(wc -l <"$work/frames.log"); start_sampler                        #   coming in
     click "$x" "$y"; settle 0.4 5; stop_sampler
     trans+=($(transition_cpu "$n0"))
+    trans_x+=($(transition_cpu "$n0" 3))
     click 147 466; settle 0.4 5                                           # 3 back
     read -r x y <<<"$(item 100 "$sub2")"; click "$x" "$y"; settle 0.4 5   # 4 another card
     click 147 466; settle 0.4 5                                           # 5 back
@@ -315,8 +358,10 @@ report "CPU per pointer motion, nothing changes" "us" "${calm[@]}"
 report "CPU per pointer motion, a roll-over lights" "us" "${lit[@]}"
 report "CPU per motion 16 ms apart, nothing changes" "us" "${calm16[@]}"
 report "CPU per motion 16 ms apart, a roll-over lights" "us" "${lit16[@]}"
+report "  a bare xcb client, 16 ms apart (reference)" "us" "${bare_motion16[@]:--}"
 report "CPU while idle (GUIDA_SCREENSHOT set)" "%" "${idle[@]}"
 report "CPU while a card's background comes in" "%" "${trans[@]}"
+report "  the X server's CPU meanwhile" "%" "${trans_x[@]}"
 report "resident memory after nine screens" MB "${rss[@]}"
 report "CPU while a panorama turns" "%" "${pano_cpu[@]}"
 report "frames per second while a panorama turns" fps "${pano_fps[@]}"

@@ -8,6 +8,7 @@
 #include "app/wired_guide.h"
 #include "platform/runtime.h"
 #include "platform/signal_watch.h"
+#include "platform/video_decoder_api.h"
 #include "startup/startup.h"
 
 int main() {
@@ -28,6 +29,8 @@ int main() {
             std::_Exit(0);
         };
         check256_form::Form_Load(*g);
+        // The start-up has run (its video module held loaded meanwhile).
+        platform::end_video_decoder_preload(rt.loop());
         rt.loop().run_until([] { return false; });
         // In order: the signal thread, the guide (its sounds and players stop),
         // then the sound device and its thread.

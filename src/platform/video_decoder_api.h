@@ -84,6 +84,8 @@ const GuidaVideoApi* guida_video_decoder_api(void);
 
 namespace platform {
 
+class EventLoop;
+
 // The decoder VideoPlayer uses from now on, linked into the program (null:
 // none, every open fails).
 void set_video_decoder(const GuidaVideoApi* api);
@@ -94,6 +96,14 @@ void set_video_decoder(const GuidaVideoApi* api);
 // open fails with Status 5 and the reason on stderr. False when it cannot be
 // loaded, or while clips of the module loaded before are open.
 bool load_video_decoder(const std::string& path);
+// As load_video_decoder, on a thread of its own: the first open finds the
+// module ready (a program that plays a clip soon after its start). It is held
+// loaded until end_video_decoder_preload(), then goes as any module that no
+// clip uses. Nothing while a decoder linked in (set_video_decoder) is in use.
+void preload_video_decoder(const std::string& path);
+// Ends the hold of preload_video_decoder(): with no clip open, the module is
+// unloaded a while later on `loop` (which must still be running then).
+void end_video_decoder_preload(EventLoop& loop);
 // Whether the module is loaded (for tests).
 bool video_decoder_loaded();
 // The module file looked for by default.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/library_symbols.h"
@@ -57,7 +58,8 @@ struct DecoderChoice {
     std::string module;   // the module file
     void* lib = nullptr;  // the module while loaded
     std::string why_not;  // the module cannot be loaded: every open fails
-    int users = 0;        // decoders open from the module
+    int users = 0;        // decoders open from the module, and a preload's hold
+    bool preload_hold = false;
     uint64_t releases = 0;
 };
 
@@ -118,9 +120,7 @@ const GuidaVideoApi* acquire_decoder(std::string& why_not) {
 
 // A clip of the decoder has closed. With no clip open the module is unloaded
 // kUnloadDelay seconds later on `loop` (never without one: the program ends).
-void release_decoder(EventLoop* loop) {
-    DecoderChoice& c = choice();
-    std::lock_guard<std::mutex> lock(c.mutex);
+void drop_user(DecoderChoice& c, EventLoop* loop) {
     if (c.linked || !c.lib || c.users <= 0 || --c.users > 0 || !loop) return;
     uint64_t release = ++c.releases;
     loop->schedule_in(kUnloadDelay, [release] {
@@ -128,6 +128,12 @@ void release_decoder(EventLoop* loop) {
         std::lock_guard<std::mutex> lock(c.mutex);
         if (c.releases == release) unload_module(c);
     });
+}
+
+void release_decoder(EventLoop* loop) {
+    DecoderChoice& c = choice();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    drop_user(c, loop);
 }
 
 struct Fetched {
@@ -563,9 +569,19 @@ void VideoPlayer::on_pointer_button(bool down, int button, double, double) {
 
 // ---- the decoder module ----
 
+namespace {
+// A preload's hold ends when another decoder is chosen.
+void drop_preload_hold(DecoderChoice& c) {
+    if (!c.preload_hold) return;
+    c.preload_hold = false;
+    if (c.users > 0) --c.users;
+}
+}  // namespace
+
 void set_video_decoder(const GuidaVideoApi* api) {
     DecoderChoice& c = choice();
     std::lock_guard<std::mutex> lock(c.mutex);
+    drop_preload_hold(c);
     unload_module(c);
     c.chosen = c.linked = true;
     c.api = api;
@@ -575,6 +591,7 @@ void set_video_decoder(const GuidaVideoApi* api) {
 bool load_video_decoder(const std::string& path) {
     DecoderChoice& c = choice();
     std::lock_guard<std::mutex> lock(c.mutex);
+    drop_preload_hold(c);
     unload_module(c);
     if (c.lib) return false;  // clips of the loaded module are still open
     c.chosen = true;
@@ -582,6 +599,43 @@ bool load_video_decoder(const std::string& path) {
     c.module = path;
     load_module(c);
     return c.api != nullptr;
+}
+
+void preload_video_decoder(const std::string& path) {
+    DecoderChoice& c = choice();
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        if (c.linked) return;  // the program's own decoder stays
+        drop_preload_hold(c);
+        unload_module(c);
+        if (c.lib) return;  // clips of the module loaded before are open
+        c.chosen = true;
+        c.linked = false;
+        c.api = nullptr;
+        c.module = path;
+        c.why_not.clear();
+        c.preload_hold = true;
+        ++c.users;
+    }
+    // An open that comes first loads the module itself; the thread then finds it loaded.
+    std::thread([] {
+        DecoderChoice& c = choice();
+        std::lock_guard<std::mutex> lock(c.mutex);
+        if (c.preload_hold && !c.lib && c.why_not.empty() && !c.linked) load_module(c);
+    }).detach();
+}
+
+void end_video_decoder_preload(EventLoop& loop) {
+    DecoderChoice& c = choice();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (!c.preload_hold) return;
+    c.preload_hold = false;
+    if (!c.lib) {
+        // Not loaded (it could not be, or not yet): nothing to unload later.
+        if (c.users > 0) --c.users;
+        return;
+    }
+    drop_user(c, &loop);
 }
 
 bool video_decoder_loaded() {

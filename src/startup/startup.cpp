@@ -9,6 +9,7 @@
 #include "platform/database.h"
 #include "platform/paths.h"
 #include "platform/title_file.h"
+#include "platform/video_decoder_api.h"
 #include "startup/ini_settings.h"
 #include "startup/loaders.h"
 
@@ -130,8 +131,12 @@ void Form_Load(Guide& g) {
     // M19
     g.main.testo[0].ZOrder(0);
 
-    // M20 to M23: a short pause with the bars' intro flag up.
+    // M20 to M23: a short pause with the bars' intro flag up. The opening
+    // shows play clips: the video module loads meanwhile on a thread of its
+    // own. (Not sooner: while it loads, the libraries that the loaders above
+    // open on demand would wait for it.)
     g.bars_intro_active = 1;
+    platform::preload_video_decoder(platform::default_video_module());
     g.rt.loop().wait_seconds(0.1);
     g.bars_intro_active = 0;
 

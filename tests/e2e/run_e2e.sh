@@ -3,7 +3,8 @@
 # bare X server and once under a window manager (openbox). Each run finds the
 # guide's own window (by its process and title), checks that it covers the
 # display, compares a screenshot of the display with the frame the program
-# writes, and times the end of the program: the exit question answered yes
+# writes (on the bare server once more after a roll-over lit: a part of the
+# frame changed), and times the end of the program: the exit question answered yes
 # (bare server) and a close from the window manager (Alt+F4 under openbox).
 #
 # Usage: run_e2e.sh GUIDA MAKE_DEMO_TITLE
@@ -131,6 +132,15 @@ W=1024 H=768
 start_x $W $H
 start_guide
 check_geometry $W $H
+check_display_shows_frame $W $H
+# A change of a part of the frame reaches the display too: the pointer on the
+# main menu's first item lights its roll-over.
+db="$work/title/data/guida.mdb"
+main_code=$(sqlite3 "$db" "select codice_menu from menu where salto = 100 limit 1")
+read -r mx my < <(sqlite3 "$db" "select x + l / 2, y + a / 2 from menu where codice_menu = $main_code and salto = 100" | tr '|' ' ')
+read -r dx dy < <(to_display "$mx" "$my" $W $H)
+xdotool mousemove --sync "$dx" "$dy"
+sleep 1
 check_display_shows_frame $W $H
 # The exit question, answered yes: the program ends one second later.
 read -r ex ey < <(to_display 606 466 $W $H)

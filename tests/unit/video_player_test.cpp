@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "make-demo-title/demo_video.h"
@@ -385,6 +387,33 @@ TEST_F(VideoPlayerTest, ManyOpensAndClosesWhilePlaying) {
     wait(0.3);
     v.reset();
     wait(0.5);
+}
+
+// The program's start: the module loads on a thread of its own, is held while
+// the program starts, and goes as any module once no clip uses it.
+TEST_F(VideoPlayerTest, APreloadedModuleIsHeldUntilTheStartEndsThenGoesWithItsLastClip) {
+    struct Restore {
+        ~Restore() { platform::set_video_decoder(guida_video_decoder_api()); }
+    } restore;
+    // A decoder linked in stays; a module chosen before is replaced.
+    platform::preload_video_decoder(GUIDA_VIDEO_MODULE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(platform::video_decoder_loaded());
+    EXPECT_FALSE(platform::load_video_decoder((media_dir() / "none" / "guida_ffmpeg.so").string()));
+    platform::preload_video_decoder(GUIDA_VIDEO_MODULE);
+    for (int i = 0; i < 500 && !platform::video_decoder_loaded(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(platform::video_decoder_loaded()) << "loaded without an open";
+    wait(11.0);
+    EXPECT_TRUE(platform::video_decoder_loaded()) << "held while the program starts";
+    open(demo_clip("cat.avi"));
+    ASSERT_EQ(v->Status(), 0);
+    platform::end_video_decoder_preload(rt->loop());
+    wait(11.0);
+    EXPECT_TRUE(platform::video_decoder_loaded()) << "a clip is open";
+    v->set_Command(1);
+    wait(11.0);
+    EXPECT_FALSE(platform::video_decoder_loaded());
 }
 
 // The program's way: the decoder comes from the module, loaded by its path
