@@ -40,11 +40,16 @@ void* operator new(size_t n) {
     return p;
 }
 
+// The replacement new above takes its memory from malloc, so free is its match;
+// GCC cannot see that through the replacement and warns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
     if (!p) return;
     g_live.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 void operator delete(void* p, size_t) noexcept { operator delete(p); }
 

@@ -13,8 +13,8 @@ std::string path_from_src(const char* file) {
 
 }  // namespace
 
-void register_screen_kind(Guide& g, const std::string& kind, ScreenKind record, std::source_location where) {
-    record.owner = path_from_src(where.file_name());
+void register_screen_kind(Guide& g, const std::string& kind, ScreenKind record, const char* file) {
+    record.owner = path_from_src(file ? file : "");
     g.screen_kinds[kind] = std::move(record);
 }
 

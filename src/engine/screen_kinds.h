@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 #include "engine/state.h"
@@ -16,8 +15,9 @@ struct Guide;
 // find it here by kind.
 
 // Registers (or replaces) the record of one kind; the file of the call is kept as its owner.
-void register_screen_kind(Guide& g, const std::string& kind, ScreenKind record,
-                          std::source_location where = std::source_location::current());
+// (The compiler's built-in file name of the call: std::source_location is not
+// there for every compiler the project builds with.)
+void register_screen_kind(Guide& g, const std::string& kind, ScreenKind record, const char* file = __builtin_FILE());
 
 // The record of a kind, or null when it is not registered.
 const ScreenKind* find_screen_kind(const Guide& g, const std::string& kind);
