@@ -53,7 +53,8 @@ bool wav_header_sane(SDL_RWops* rw, int out_rate, std::string& error) {
             Sint64 body = pos + 8;
             if (std::memcmp(c, "fmt ", 4) == 0) {
                 unsigned char f[26] = {};
-                if (len < 16 || Sint64(len) > end - body) break;
+                // A second format is damage: the decoder would not read the one checked here.
+                if (have_fmt || len < 16 || Sint64(len) > end - body) break;
                 size_t want = std::min<size_t>(len, sizeof f);
                 if (SDL_RWread(rw, f, 1, want) != want) break;
                 tag = le16(f);

@@ -164,6 +164,22 @@ TEST(HostileWav, HeadersBeyondTheBoundsAreRefusedBeforeDecoding) {
         {"data claimed past the end of the file", wav(1, 22050, 16, 0xFFFFFFF0u, 64)},
         {"9 channels", wav(9, 22050, 8, 90, 90)},
         {"a header cut short", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't'}},
+        // The decoder reads the first format, at 1.9 GHz, and overflowed an allocation.
+        {"a second format after one at 1,952,539,712 Hz",
+         [] {
+             Bytes good = wav(1, 8000, 8, 64, 64);
+             Bytes b(good.begin(), good.begin() + 12);
+             put_text(b, "fmt ");
+             put32(b, 16);
+             put16(b, 7);
+             put16(b, 1);
+             put32(b, 0x74616440u);
+             put32(b, 0x1F61u);
+             put16(b, 1);
+             put16(b, 8);
+             b.insert(b.end(), good.begin() + 12, good.end());
+             return b;
+         }()},
     };
     for (const Case& c : cases) {
         platform::WavInfo info;
