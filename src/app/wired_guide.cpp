@@ -22,8 +22,7 @@ WiredGuide::WiredGuide(platform::Runtime& runtime) : Guide(runtime) {
     register_screen_kinds(*this);
 }
 
-void register_screen_kinds(Guide& g) {
-    // Each line registers the records of the kinds of one file (ScreenKind, engine/state.h).
+void register_menu_kinds(Guide& g) {
     register_mainmenu_kind(g);
     register_menu_kind(g);
     register_map_kind(g);
@@ -31,6 +30,11 @@ void register_screen_kinds(Guide& g) {
     register_icon_menu_kind(g);
     register_zoomroll_menu_kind(g);
     register_world_map_kind(g);
+}
+
+void register_screen_kinds(Guide& g) {
+    // Each line registers the records of the kinds of one file (ScreenKind, engine/state.h).
+    register_menu_kinds(g);
     register_help_kind(g);
     register_text_card_kinds(g);
     register_index_kind(g);

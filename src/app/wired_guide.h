@@ -14,3 +14,6 @@ void wire_forms(Guide& g);
 // Registers the screen kinds of every subsystem and the services that one
 // subsystem offers another through the engine.
 void register_screen_kinds(Guide& g);
+
+// Registers the records of the menu kinds (a part of register_screen_kinds).
+void register_menu_kinds(Guide& g);

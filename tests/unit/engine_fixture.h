@@ -14,27 +14,9 @@
 #include "engine/screen_kinds.h"
 #include "harness/kind_routines.h"
 #include "harness/recording_desktop.h"
-#include "menus/icon_menu.h"
-#include "menus/mainmenu.h"
-#include "menus/map.h"
-#include "menus/menu.h"
-#include "menus/noroll_menus.h"
-#include "menus/world_button.h"
-#include "menus/zoomroll_menu.h"
 #include "unit/controls_fixture.h"
 
 namespace engine_test {
-
-// The real records of the menu kinds, registered again over the fake routines.
-inline void register_menu_kinds(Guide& g) {
-    register_mainmenu_kind(g);
-    register_menu_kind(g);
-    register_map_kind(g);
-    register_noroll_menu_kinds(g);
-    register_icon_menu_kind(g);
-    register_zoomroll_menu_kind(g);
-    register_world_map_kind(g);
-}
 
 class EngineFixture : public ::testing::Test {
 protected:

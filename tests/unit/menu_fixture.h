@@ -43,7 +43,7 @@ protected:
         g.audio_mode = -1;
         g.stage_left = kStageLeft;
         g.stage_top = kStageTop;
-        engine_test::register_menu_kinds(g);
+        register_menu_kinds(g);  // the real records over the fake routines
         namespace fs = std::filesystem;
         for (const char* d : {"sfondi", "animazio", "text"}) fs::create_directories(dir / d);
         int i = 0;

@@ -84,7 +84,7 @@ TEST_F(MenuKindsFixture, CaptionIsKeptInsideTheStagesRightEdge) {
 // An icon menu's background by intro_played and the fast switch; a lead-in
 // whose kind is not built opens the menu as a skipped lead-in does.
 TEST_F(MenuKindsFixture, IconMenuBackgroundByIntroPlayedAndFast) {
-    engine_test::register_menu_kinds(g);
+    register_menu_kinds(g);  // the real records over the fake routines
     std::filesystem::create_directories(dir / "sfondi");
     picture("sfondi/sapori_ico.bmp");
     picture("sfondi/sapori_sfd.bmp");
