@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/wired_guide.h"
+#include "atx_documents.h"
 #include "platform/runtime.h"
 #include "text/text_pane.h"
 
@@ -18,19 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Paragraphs with bold words, colour and a link each, as a guide's texts have.
-std::string document_of(size_t bytes) {
-    std::string html;
-    for (int i = 0; html.size() < bytes; ++i) {
-        html += "<p>Paragraph " + std::to_string(i) +
-                ": the old town lies on a hill above the river, with <b>walls</b>, towers and narrow streets; "
-                "see <a href=\"#" +
-                std::to_string(5710 + i % 6000) +
-                "\">the cathedral</a> and the <font color=\"#804000\">market square</font>, where the "
-                "caf\xC3\xA9s open early.</p>\n";
-    }
-    return html;
-}
+using bench_text::document_of;
 
 // A file of about `kb` kilobytes in a folder of this run.
 std::string document_file(size_t kb) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "atx_documents.h"
 #include "platform/richtext/atx_reader.h"
 #include "platform/richtext/document.h"
 #include "platform/richtext/view.h"
@@ -11,19 +12,7 @@
 using namespace platform::richtext;
 
 namespace {
-// About 100 KB of .atx: paragraphs with bold words, colour and links.
-std::string document_of(size_t bytes) {
-    std::string html;
-    for (int i = 0; html.size() < bytes; ++i) {
-        html += "<p>Paragraph " + std::to_string(i) +
-                ": the old town lies on a hill above the river, with <b>walls</b>, towers and narrow streets; "
-                "see <a href=\"#" +
-                std::to_string(5710 + i) +
-                "\">the cathedral</a> and the <font color=\"#804000\">market square</font>, where the "
-                "caf\xC3\xA9s open early.</p>\n";
-    }
-    return html;
-}
+using bench_text::document_of;
 
 const std::string& sample() {
     static const std::string html = document_of(100 * 1024);
