@@ -9,6 +9,7 @@
 #include "platform/desktop_services.h"
 #include "platform/display_message.h"
 #include "platform/runtime.h"
+#include "platform/shapes.h"
 
 namespace platform {
 
@@ -58,15 +59,6 @@ double text_height(const std::string& text, double wrap_px) {
     cairo_destroy(cr);
     cairo_surface_destroy(s);
     return h;
-}
-
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
 }
 
 }  // namespace
@@ -142,7 +134,7 @@ void MessageForm::paint(cairo_t* cr) {
     cairo_restore(cr);
     // The OK button.
     const double inset = pressed_ ? 1 : 0;
-    rounded(cr, bx_ + 0.75 + inset, by_ + 0.75 + inset, bw_ - 1.5, bh_ - 1.5, 5);
+    rounded_rect(cr, bx_ + 0.75 + inset, by_ + 0.75 + inset, bw_ - 1.5, bh_ - 1.5, 5);
     set(cr, pressed_ ? kTerracottaDeep : kTerracotta);
     cairo_fill_preserve(cr);
     set(cr, kGold);

@@ -1,6 +1,7 @@
 #include "platform/shapes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/runtime.h"
@@ -81,6 +82,15 @@ void shape_path(cairo_t* cr, int kind, double x, double y, double w, double h) {
 }
 
 }  // namespace
+
+void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
 
 ArrowShape::ArrowShape(std::string name, int index) : Control(std::move(name), index) {}
 

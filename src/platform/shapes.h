@@ -47,4 +47,7 @@ public:
     void copy_design_from(const LineShape& o);
 };
 
+// A rectangle with corners rounded to radius r, as the current path of cr.
+void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r);
+
 }  // namespace platform

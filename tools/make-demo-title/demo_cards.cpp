@@ -435,7 +435,7 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
     if (cairo_surface_t* s = load_copy(sfondi + "schede_sfd.bmp")) {
         cairo_t* cr = cairo_create(s);
         command_band(cr, card_bar(layout::testo_menupadre), false);
-        rounded(cr, 232, 96, 394, 352, 8);
+        rounded_rect(cr, 232, 96, 394, 352, 8);
         cairo_set_source_rgb(cr, 0.996, 0.973, 0.918);
         cairo_fill_preserve(cr);
         cairo_set_source_rgb(cr, 0.79, 0.64, 0.15);
@@ -451,15 +451,15 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
     // One sheet wider than the section's card sheet covers it whole, its edges and corners too.
     if (cairo_surface_t* s = load_copy(sfondi + "schede_sch.bmp")) {
         cairo_t* cr = cairo_create(s);
-        rounded(cr, 12, 73, 616, 379, 8);
+        rounded_rect(cr, 12, 73, 616, 379, 8);
         cairo_set_source_rgb(cr, 0.93, 0.89, 0.80);
         cairo_fill_preserve(cr);
         cairo_set_source_rgb(cr, 0.79, 0.64, 0.15);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
         for (const Row& r : multi) {
-            rounded(cr, double(std::get<int64_t>(r[2])) - 6, double(std::get<int64_t>(r[3])) - 6,
-                    double(std::get<int64_t>(r[4])) + 30, double(std::get<int64_t>(r[5])) + 12, 5);
+            rounded_rect(cr, double(std::get<int64_t>(r[2])) - 6, double(std::get<int64_t>(r[3])) - 6,
+                         double(std::get<int64_t>(r[4])) + 30, double(std::get<int64_t>(r[5])) + 12, 5);
             cairo_set_source_rgb(cr, 1.0, 0.98, 0.93);
             cairo_fill_preserve(cr);
             cairo_set_source_rgb(cr, 0.79, 0.64, 0.15);

@@ -21,7 +21,7 @@ void centred_text(cairo_t* cr, const char* text, double cx, double cy, double si
 
 // A button of the title band, 92 x 26, at (x, y); lit: brighter.
 void band_button(cairo_t* cr, double x, double y, const char* caption, bool lit) {
-    rounded(cr, x, y, 92, 26, 6);
+    rounded_rect(cr, x, y, 92, 26, 6);
     if (lit)
         rgb(cr, 250, 214, 120);
     else
@@ -84,7 +84,7 @@ void box(cairo_t* cr, int size, bool plus) {
 void draw_index_screen_furniture(cairo_t* cr) {
     // The text pane shows white text: a dark page for it, wide and tall enough for the white arrows
     // of its scroll bar at its right edge.
-    rounded(cr, 342, 112, 286, 343, 6);
+    rounded_rect(cr, 342, 112, 286, 343, 6);
     rgb(cr, kIndexPageColour.r, kIndexPageColour.g, kIndexPageColour.b);
     cairo_fill(cr);
     // "Cerca", the two find arrows and a frame round the search box.

@@ -143,7 +143,7 @@ void command_bar_strip(cairo_t* cr) {
 }
 
 void plate(cairo_t* cr, double x, double y, double w, double h, const std::string& label, bool lit) {
-    rounded(cr, x + 1, y + 1, w - 2, h - 2, 6);
+    rounded_rect(cr, x + 1, y + 1, w - 2, h - 2, 6);
     set(cr, lit ? kTerracotta : kCream, lit ? 1 : 0.9);
     cairo_fill_preserve(cr);
     set(cr, lit ? kGold : kTerracotta);
@@ -155,7 +155,7 @@ void plate(cairo_t* cr, double x, double y, double w, double h, const std::strin
 // An icon: a framed tile with a coloured disc and its initial.
 void icon(cairo_t* cr, double x, double y, double w, double h, const std::string& label, int n) {
     const Rgb colours[] = {kTerracotta, kSea, kOlive, kGold};
-    rounded(cr, x, y, w, h, 8);
+    rounded_rect(cr, x, y, w, h, 8);
     set(cr, kCream);
     cairo_fill_preserve(cr);
     set(cr, kDeep);
@@ -517,7 +517,7 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
                      icon(cr, 0, y, i.l, i.a, i.label, k++);
                      set(cr, kGold);
                      cairo_set_line_width(cr, 6);
-                     rounded(cr, 3, y + 3, i.l - 6, i.a - 6, 8);
+                     rounded_rect(cr, 3, y + 3, i.l - 6, i.a - 6, 8);
                      cairo_stroke(cr);
                      y += i.a;
                  }

@@ -18,15 +18,6 @@
 
 namespace demo {
 
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 namespace {
 
 constexpr int kW = 640, kH = 480;
@@ -55,7 +46,7 @@ void vgradient(cairo_t* cr, double x, double y, double w, double h, Rgb top, Rgb
 
 // A cream panel with a thin gold edge; `fill` and `edge` are their opacities.
 void cream_panel(cairo_t* cr, double x, double y, double w, double h, double r, double fill, double edge) {
-    rounded(cr, x, y, w, h, r);
+    rounded_rect(cr, x, y, w, h, r);
     set(cr, kCream, fill);
     cairo_fill_preserve(cr);
     set(cr, kGold, edge);
@@ -142,7 +133,7 @@ void frame(cairo_t* cr, double x, double y, double w, double h) {
 
 // A menu item plate: idle (parchment, ink text) or lit (terracotta, cream text, gold edge).
 void item_plate(cairo_t* cr, double x, double y, double w, double h, const std::string& label, bool lit) {
-    rounded(cr, x + 1, y + 1, w - 2, h - 2, 7);
+    rounded_rect(cr, x + 1, y + 1, w - 2, h - 2, 7);
     if (lit) {
         cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
         cairo_pattern_add_color_stop_rgb(p, 0, 0.80, 0.40, 0.22);
@@ -406,7 +397,7 @@ void poly_path(cairo_t* cr, const std::vector<Pt>& pts) {
 }
 
 void region_caption(cairo_t* cr, const MapRegion& r, bool lit) {
-    rounded(cr, r.dida_x, r.dida_y, r.dida_l, r.dida_a, 6);
+    rounded_rect(cr, r.dida_x, r.dida_y, r.dida_l, r.dida_a, 6);
     set(cr, lit ? kTerracotta : kCream, lit ? 1 : 0.8);
     cairo_fill_preserve(cr);
     set(cr, lit ? kGold : kTerracotta, lit ? 1 : 0.6);
@@ -752,7 +743,7 @@ bool write_fixed_backgrounds(const std::string& sfondi, std::string& error) {
             // (INI x_video_sigla, y_video_sigla: 320 x 240 from (160, 120)), never an empty page.
             vgradient(cr, 0, 0, 640, 480, {0.16, 0.09, 0.06}, {0.07, 0.04, 0.03});
             text(cr, f.title, "Liberation Serif Italic", 30, 0, 40, 640, 50, kCentre, kCream);
-            rounded(cr, 150, 110, 340, 260, 6);
+            rounded_rect(cr, 150, 110, 340, 260, 6);
             set(cr, kGold, 0.8);
             cairo_set_line_width(cr, 2);
             cairo_stroke(cr);
@@ -782,7 +773,7 @@ bool write_fixed_backgrounds(const std::string& sfondi, std::string& error) {
             // Dark grounds for the white track labels and the volume bar.
             const double grounds[2][4] = {{40, 116, 330, 270}, {322, 8, 288, 42}};
             for (const auto& r : grounds) {
-                rounded(cr, r[0], r[1], r[2], r[3], 6);
+                rounded_rect(cr, r[0], r[1], r[2], r[3], 6);
                 set(cr, kTerracottaDeep, 0.9);
                 cairo_fill(cr);
             }
@@ -819,7 +810,7 @@ bool write_message_box(const std::string& path, const std::string& message,
     cairo_stroke(cr);
     text(cr, message, "Liberation Serif Bold", 17, 20, 18, 392, 50, kCentre, kInk);
     for (const auto& [x, caption] : buttons) {
-        rounded(cr, x, 81, 69, 19, 5);
+        rounded_rect(cr, x, 81, 69, 19, 5);
         set(cr, kTerracotta);
         cairo_fill_preserve(cr);
         set(cr, kGold);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/shapes.h"
+
 namespace demo {
 
 // One command of the bar drawn at the bottom of every background: the stem of its table parametri
@@ -43,8 +45,7 @@ bool is_map(const std::string& tipo);
 // Whether a card of kind `tipo` shows its parent's "_sch.bmp" (the other cards show a page of their
 // own, a menu's page or an ancestor's picture).
 bool shows_parent_card_page(const std::string& tipo);
-// A rectangle with corners rounded to radius r, as the current path of cr.
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r);
+using platform::rounded_rect;
 // Paints the command bar of a background of kind `screen` (stage y 456..480).
 void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate = true);
 
