@@ -205,6 +205,10 @@ Point inside(const Guide& g, const platform::Control& c, int dx, int dy) {
             static_cast<int>(c.form_y_px() - g.stage_top / 15.0) + dy};
 }
 
+Point label_point(const Guide& g, const platform::Control& label) {
+    return {(label.Left - g.stage_left) / 15 + label.Width / 30, (label.Top - g.stage_top) / 15 + 6};
+}
+
 Scenario::Scenario(const std::string& title_dir, platform::RuntimeOptions opts)
     // The guide writes its index state into the title's data folder: a
     // Scenario on the shared demo title runs on a copy of it.

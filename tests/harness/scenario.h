@@ -74,6 +74,8 @@ class Scenario;
 Point bare_point(Scenario& s);
 // A stage point inside a control, `dx`, `dy` pixels from its top-left corner.
 Point inside(const Guide& g, const platform::Control& c, int dx, int dy);
+// The stage point where a user clicks a command label: the middle of its width, 6 pixels down.
+Point label_point(const Guide& g, const platform::Control& label);
 
 // The engine on a title folder, headless: offscreen video, dummy audio, a
 // virtual clock. Positions are stage pixels, as a title maker reads them.

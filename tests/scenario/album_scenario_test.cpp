@@ -446,9 +446,7 @@ TEST(WindowShows, LeavingTheHalfScreenShowTakesItsSlideAndNarrationAlong) {
     harness::Scenario s;
     s.start();
     Guide& g = s.g();
-    auto click_label = [&](const platform::Label& l) {
-        s.click((l.Left - g.stage_left) / 15 + l.Width / 30, (l.Top - g.stage_top) / 15 + 6);
-    };
+    auto click_label = [&](const platform::Label& l) { s.click(harness::label_point(g, l)); };
     const std::vector<int> pompei = menu_item(400, 401);
     ASSERT_EQ(pompei.size(), 4u);
     struct Leave {

@@ -23,12 +23,10 @@ protected:
 
     // The middle of a label, in stage pixels.
     void click_label(const platform::Label& l) {
-        s.click((l.Left - g().stage_left) / 15 + l.Width / 30, (l.Top - g().stage_top) / 15 + 6);
+        s.click(harness::label_point(g(), l));
         s.advance(1.0);
     }
-    void move_to_label(const platform::Label& l) {
-        s.move((l.Left - g().stage_left) / 15 + l.Width / 30, (l.Top - g().stage_top) / 15 + 6);
-    }
+    void move_to_label(const platform::Label& l) { s.move(harness::label_point(g(), l)); }
 
     // A point of the message box in its own pixels, clicked in screen pixels.
     void click_box(int x, int y) { s.rt().click(g().notfound.Left / 15.0 + x, g().notfound.Top / 15.0 + y); }

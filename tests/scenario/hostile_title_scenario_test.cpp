@@ -93,7 +93,7 @@ bool shown(const harness::Scenario& s, const std::string& part) {
 
 void click_label(harness::Scenario& s, const platform::Label& l) {
     const Guide& g = const_cast<harness::Scenario&>(s).g();
-    s.click((l.Left - g.stage_left) / 15 + l.Width / 30, (l.Top - g.stage_top) / 15 + 6);
+    s.click(harness::label_point(g, l));
     s.advance(3.0);
 }
 

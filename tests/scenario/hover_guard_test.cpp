@@ -27,7 +27,7 @@ TEST(HoverGuard, HelpPagesGiveTheHandOnlyOverAZoneThatActs) {
     s.advance(1.0);
     Guide& g = s.g();
     const platform::Label& help = g.main.lbl_aiuto;
-    s.click((help.Left - g.stage_left) / 15 + help.Width / 30, (help.Top - g.stage_top) / 15 + 6);
+    s.click(harness::label_point(g, help));
     s.advance(1.0);
     ASSERT_EQ(g.screen_kind, "help");
     ASSERT_EQ(g.help_page_count, 3);
@@ -212,7 +212,7 @@ TEST(HoverGuard, TheIndexListCursorsFollowWhatTheRowDoes) {
     s.advance(1.0);
     Guide& g = s.g();
     const platform::Label& idx = g.main.lbl_indice;
-    s.click((idx.Left - g.stage_left) / 15 + idx.Width / 30, (idx.Top - g.stage_top) / 15 + 6);
+    s.click(harness::label_point(g, idx));
     s.advance(3.0);
     ASSERT_EQ(g.screen_kind, "indice");
     platform::TreeList& list = g.main.listaindice;

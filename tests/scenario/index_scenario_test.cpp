@@ -49,7 +49,7 @@ protected:
     platform::TreeList& list() { return g().main.listaindice; }
 
     void click_label(const platform::Label& l) {
-        s.click((l.Left - g().stage_left) / 15 + l.Width / 30, (l.Top - g().stage_top) / 15 + 6);
+        s.click(harness::label_point(g(), l));
         s.advance(3.0);
     }
     void open_index() {
@@ -420,7 +420,7 @@ TEST(IndexScreenTree, AMissingTreeFileIsReportedAndTheScreenStillWorks) {
     s.advance(1.0);
     Guide& g = s.g();
     const platform::Label& l = g.main.lbl_indice;
-    s.click((l.Left - g.stage_left) / 15 + l.Width / 30, (l.Top - g.stage_top) / 15 + 6);
+    s.click(harness::label_point(g, l));
     s.advance(3.0);
     ASSERT_EQ(g.screen_kind, "indice");
     EXPECT_EQ(g.input_ready, 1);

@@ -116,7 +116,7 @@ TEST(ShowsGuard, TheIndexListMovesWhileItsArrowIsHeld) {
     s.advance(1.0);
     Guide& g = s.g();
     const platform::Label& idx = g.main.lbl_indice;
-    s.click((idx.Left - g.stage_left) / 15 + idx.Width / 30, (idx.Top - g.stage_top) / 15 + 6);
+    s.click(harness::label_point(g, idx));
     s.advance(3.0);
     ASSERT_EQ(g.screen_kind, "indice");
     platform::TreeList& list = g.main.listaindice;
