@@ -28,9 +28,9 @@ struct Rgb {
 };
 constexpr Rgb kParchment{0.957, 0.918, 0.835}, kParchmentDark{0.910, 0.827, 0.663};
 constexpr Rgb kTerracotta{0.710, 0.325, 0.184}, kTerracottaDeep{0.478, 0.180, 0.102};
-constexpr Rgb kOlive{0.420, 0.478, 0.227}, kGold{0.788, 0.635, 0.153};
+constexpr Rgb kGold{0.788, 0.635, 0.153};
 constexpr Rgb kInk{0.231, 0.165, 0.102}, kCream{0.996, 0.973, 0.918};
-constexpr Rgb kSea{0.184, 0.435, 0.561}, kSeaLight{0.612, 0.780, 0.847};
+constexpr Rgb kSeaLight{0.612, 0.780, 0.847};
 
 void set(cairo_t* cr, Rgb c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
