@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libpango1.0-dev libcairo2-dev libsqlite3-dev libxml2-dev
-  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libcups2-dev libjpeg-dev libxcb1-dev libx11-dev libxrender-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libcups2-dev libjpeg-dev libxcb1-dev libx11-dev libxrender-dev libxi-dev
   fonts-liberation2 espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox imagemagick x11-utils poppler-utils xclip ccache

@@ -142,6 +142,8 @@ public:
     // changed on screen presents none), and the bounds of the last one's area.
     int64_t frames_presented() const { return frames_presented_; }
     PixelRect last_frame_area() const { return last_area_; }
+    // The wait for the window's input on an X display; null elsewhere.
+    const InputWait* input_wait() const { return input_wait_.get(); }
 
     // A modal message box with one OK button, through the desktop services.
     void message_box(const std::string& text, const std::string& title) { desktop_->show_message(text, title); }
@@ -206,6 +208,8 @@ private:
     // Window coordinates of a pointer event to pixels of the logical screen.
     void window_to_screen(double wx, double wy, double& sx, double& sy) const;
     bool pump(double timeout);
+    // A motion of the pointer over the window, in window pixels.
+    void window_pointer_moved(double wx, double wy);
     // The end of a turn of the loop: paints and presents what changed, and
     // tells the control under the pointer when what lies there changed.
     void end_turn();

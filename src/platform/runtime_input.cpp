@@ -185,6 +185,14 @@ void Runtime::repoint() {
     });
 }
 
+void Runtime::window_pointer_moved(double wx, double wy) {
+    pointer_in_window_ = true;
+    if (input_wait_) input_wait_->pointer_moved();
+    double x, y;
+    window_to_screen(wx, wy, x, y);
+    pointer_move(x, y);
+}
+
 bool Runtime::pump(double timeout) {
     bool did = false;
     SDL_Event e;
@@ -195,9 +203,15 @@ bool Runtime::pump(double timeout) {
         return input_wait_ ? SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0
                            : SDL_PollEvent(&e) != 0;
     };
+    // Pointer motions taken in without SDL's pass (see InputWait).
+    const InputWait::Moved moved = [&](int wx, int wy) {
+        did = true;
+        window_pointer_moved(wx, wy);
+    };
     bool got;
     if (input_wait_) {
         if (timeout > 0) input_wait_->wait(timeout);
+        if (input_wait_->take_motions(moved)) return did;
         SDL_PumpEvents();
         got = next();
     } else {
@@ -205,26 +219,24 @@ bool Runtime::pump(double timeout) {
     }
     while (got) {
         did = true;
+        if (input_wait_) input_wait_->before(&e, moved);
         switch (e.type) {
             case SDL_QUIT:
                 loop_.request_quit();
                 if (on_window_closed) on_window_closed();
                 break;
-            case SDL_MOUSEMOTION: {
-                pointer_in_window_ = true;
-                if (input_wait_) input_wait_->pointer_moved();
-                double x, y;
-                window_to_screen(e.motion.x, e.motion.y, x, y);
-                pointer_move(x, y);
+            case SDL_MOUSEMOTION:
+                window_pointer_moved(e.motion.x, e.motion.y);
                 break;
-            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 int b = e.button.button == SDL_BUTTON_LEFT    ? kLeftButton
                         : e.button.button == SDL_BUTTON_RIGHT ? kRightButton
                                                               : kMiddleButton;
+                int wx = e.button.x, wy = e.button.y;
+                if (input_wait_) input_wait_->button_position(wx, wy);
                 double x, y;
-                window_to_screen(e.button.x, e.button.y, x, y);
+                window_to_screen(wx, wy, x, y);
                 if (e.type == SDL_MOUSEBUTTONDOWN)
                     pointer_down(x, y, b);
                 else
@@ -252,6 +264,7 @@ bool Runtime::pump(double timeout) {
         }
         got = next();
     }
+    if (input_wait_) input_wait_->rest(moved);
     return did;
 }
 
