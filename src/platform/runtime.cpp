@@ -1,7 +1,6 @@
 #include "platform/runtime.h"
 
 #include <SDL.h>
-#include <fontconfig/fontconfig.h>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/wait.h>
@@ -78,9 +77,6 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless && !opt
     }
     if (const char* w = std::getenv("GUIDA_WINDOWED"); w && std::strcmp(w, "1") == 0) opts_.windowed = true;
 
-    // The fonts' configuration is read on a thread of its own while the video
-    // system starts: the first text laid out finds it ready.
-    if (!opts_.headless) std::thread([] { FcInit(); }).detach();
     if (opts_.headless) {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
