@@ -343,6 +343,8 @@ bool play_clip(Guide& g, const std::string& path) { return g.services.play_clip 
 
 }  // namespace
 
+std::string publisher_clip_path(const Guide& g) { return media_path(g, "video\\quib.avi"); }
+
 void open_quibavi(Guide& g) {
     g.screen_kind = kind::quibavi;
     g.main.BackColor = platform::rgb(0, 0, 0);
@@ -350,7 +352,7 @@ void open_quibavi(Guide& g) {
     g.rt.loop().do_events();
     if (g.screen_kind != kind::quibavi) return;
     place_stage(g, g.main.video, 160, 120);
-    if (!play_clip(g, media_path(g, "video\\quib.avi")) && !play_clip(g, media_path(g, "video\\sigla.avi"))) {
+    if (!play_clip(g, publisher_clip_path(g)) && !play_clip(g, media_path(g, "video\\sigla.avi"))) {
         // Neither clip plays: the logo show follows at once.
         open_slide_velk(g);
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 struct Guide;
 
 // The slide shows: the narrated full-screen lead-ins ("slide_audio"), the
@@ -16,6 +18,8 @@ void register_slide_show_kinds(Guide& g);
 // otherwise the logo show.
 void start_opening_shows(Guide& g);
 void open_quibavi(Guide& g);
+// The clip that open_quibavi plays first.
+std::string publisher_clip_path(const Guide& g);
 void close_quibavi(Guide& g);
 void open_slide_velk(Guide& g);
 

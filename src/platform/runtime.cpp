@@ -115,8 +115,12 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless && !opt
     if (opts_.frame_rate > 0) {
         frame_interval_ = 1.0 / opts_.frame_rate;
     } else if (window_) {
+        // The rate of the display the window is on, as the desktop runs it:
+        // known since the video system started (the window's own full-screen
+        // mode would be looked for among every mode the display offers).
         SDL_DisplayMode mode;
-        const int hz = SDL_GetWindowDisplayMode(static_cast<SDL_Window*>(window_), &mode) == 0 ? mode.refresh_rate : 0;
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window_)));
+        const int hz = SDL_GetDesktopDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
         frame_interval_ = 1.0 / (hz >= 20 ? hz : 60);
     }
     loop_.input_pump = [this](double timeout) {

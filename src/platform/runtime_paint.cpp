@@ -194,6 +194,7 @@ void Runtime::end_turn() {
     if (cairo_region_is_empty(damage_)) return;
     // One frame per display refresh at most: what changes before the next
     // one is due waits for it and is painted with it.
+    double frame_at = -1;
     if (frame_interval_ > 0) {
         const double now = loop_.now();
         const double due = last_frame_at_ + frame_interval_;
@@ -205,7 +206,7 @@ void Runtime::end_turn() {
             return;
         }
         // Frames keep to the refresh's beat while they come one after another.
-        last_frame_at_ = last_frame_at_ >= 0 && now < due + frame_interval_ ? due : now;
+        frame_at = last_frame_at_ >= 0 && now < due + frame_interval_ ? due : now;
     }
     {
         cairo_region_t* area = damage_;
@@ -232,6 +233,9 @@ void Runtime::end_turn() {
             area = cairo_region_create_rectangle(&ext);
             show_window();
         }
+        // Only a frame presented takes its refresh: one painted while the
+        // window is held never holds up the first that comes on show.
+        if (frame_at >= 0) last_frame_at_ = frame_at;
         last_area_ = PixelRect{ext.x, ext.y, ext.width, ext.height};
         ++frames_presented_;
         if (window_) present(area);

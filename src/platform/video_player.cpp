@@ -49,6 +49,8 @@ using Surface = std::shared_ptr<cairo_surface_t>;
 // brings map some 20 MB and take a while to load: the module stays while clips
 // come one after another, and goes when none has been open for kUnloadDelay.
 constexpr double kUnloadDelay = 10.0;
+// How long a clip opened ahead waits for a control to take it.
+constexpr double kPreparedClipLife = 10.0;
 
 struct DecoderChoice {
     std::mutex mutex;
@@ -190,6 +192,51 @@ private:
     GuidaVideoDecoder* h_;
     bool audio_;
 };
+
+// ---- a clip opened ahead ----
+
+// The clip that prepare_clip() asked for, until a control takes it over or it
+// is dropped. Everything here runs on the loop's thread.
+struct PreparedClip {
+    std::string file;  // as resolved
+    bool with_sound = false;
+    uint64_t id = 0;
+    bool tried = false;            // the open has run
+    std::unique_ptr<Decoder> dec;  // null until then, and when the clip could not be opened
+};
+
+struct PreparedSlot {
+    std::unique_ptr<PreparedClip> clip;
+    uint64_t ids = 0;
+};
+
+PreparedSlot& prepared_slot() {
+    static PreparedSlot* slot = new PreparedSlot();  // never destroyed: a clip left at the end is not closed then
+    return *slot;
+}
+
+// Closes the prepared clip when it is `id` (0: whichever there is).
+void discard_prepared(EventLoop* loop, uint64_t id = 0) {
+    PreparedSlot& slot = prepared_slot();
+    if (!slot.clip || (id && slot.clip->id != id)) return;
+    std::unique_ptr<PreparedClip> p = std::move(slot.clip);
+    if (!p->dec) return;
+    p->dec.reset();
+    release_decoder(loop);
+}
+
+// The prepared decoder when it is `file`, opened the way the control asks;
+// any other prepared clip is dropped.
+std::unique_ptr<Decoder> adopt_prepared(const std::string& file, bool want_audio, EventLoop* loop) {
+    PreparedSlot& slot = prepared_slot();
+    if (slot.clip && slot.clip->dec && slot.clip->file == file && slot.clip->with_sound == want_audio) {
+        std::unique_ptr<Decoder> dec = std::move(slot.clip->dec);
+        slot.clip.reset();
+        return dec;
+    }
+    discard_prepared(loop);
+    return nullptr;
+}
 
 }  // namespace
 
@@ -342,13 +389,20 @@ struct VideoPlayer::Impl {
             status = kStatusNoDecoder;
             return;
         }
-        int16_t st = kStatusNotAClip;
         AudioMixer* m = the_mixer();
-        dec = Decoder::open(api, file, m != nullptr, st);
-        if (!dec) {
-            release_decoder(loop());
-            status = st ? st : int16_t(kStatusNotAClip);
-            return;
+        // A clip opened ahead for this file is taken over, decoding already.
+        dec = adopt_prepared(file, m != nullptr, loop());
+        const bool started = dec != nullptr;
+        if (started) {
+            release_decoder(loop());  // the prepared clip holds the decoder for itself
+        } else {
+            int16_t st = kStatusNotAClip;
+            dec = Decoder::open(api, file, m != nullptr, st);
+            if (!dec) {
+                release_decoder(loop());
+                status = st ? st : int16_t(kStatusNotAClip);
+                return;
+            }
         }
         status = kStatusOk;
         open = true;
@@ -360,7 +414,7 @@ struct VideoPlayer::Impl {
         fresh = true;
         base_sec = 0;
         autosize();
-        dec->start();  // decodes ahead from frame 0
+        if (!started) dec->start();  // decodes ahead from frame 0
     }
 
     void play_from(double sec) {
@@ -643,6 +697,44 @@ bool video_decoder_loaded() {
     std::lock_guard<std::mutex> lock(c.mutex);
     return c.lib != nullptr;
 }
+
+void prepare_clip(EventLoop& loop, const std::string& path) {
+    discard_prepared(&loop);
+    std::string file = path.empty() ? std::string() : resolve_path(path);
+    if (file.empty() || !file_readable(file)) return;
+    PreparedSlot& slot = prepared_slot();
+    slot.clip = std::make_unique<PreparedClip>();
+    PreparedClip& p = *slot.clip;
+    p.file = file;
+    // With sound when a control would play it: under a real clock (see
+    // VideoPlayer::Impl::the_mixer).
+    p.with_sound = !loop.is_virtual();
+    p.id = ++slot.ids;
+    // On the loop: inside a wait, at no cost to it. (On a thread of its own it
+    // would gain nothing: the open needs the video module, and while a module
+    // loads no thread can be started.)
+    loop.post([&loop, id = p.id] {
+        PreparedSlot& s = prepared_slot();
+        if (!s.clip || s.clip->id != id || s.clip->tried) return;
+        PreparedClip& c = *s.clip;
+        c.tried = true;
+        std::string why_not;
+        const GuidaVideoApi* api = acquire_decoder(why_not);
+        if (!api) return;
+        int16_t status = 0;
+        c.dec = Decoder::open(api, c.file, c.with_sound, status);
+        if (!c.dec) {
+            release_decoder(&loop);
+            return;
+        }
+        c.dec->start();
+        if (c.with_sound) AudioMixer::shared();  // the sound device, which the control's open would open
+    });
+    // Not taken in time: it goes.
+    loop.schedule_in(kPreparedClipLife, [&loop, id = p.id] { discard_prepared(&loop, id); });
+}
+
+void drop_prepared_clip(EventLoop* loop) { discard_prepared(loop); }
 
 std::string default_video_module() {
     // Beside the running program, wherever it was started from.

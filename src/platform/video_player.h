@@ -84,6 +84,19 @@
 
 namespace platform {
 
+class EventLoop;
+
+// Opens the clip `path` ahead, on `loop` (inside a wait the program makes
+// anyway, at no cost to it), and starts decoding it; under a real clock the
+// sound device is opened too. The next VideoPlayer that opens the same file
+// takes the clip over, its first picture decoded already; an open of any
+// other file drops it unused. A clip prepared before is dropped; one that no
+// control takes within 10 s goes by itself.
+void prepare_clip(EventLoop& loop, const std::string& path);
+// Drops a prepared clip that no control has taken. `loop`: where the video
+// module may be unloaded later; null: it stays loaded.
+void drop_prepared_clip(EventLoop* loop);
+
 class VideoPlayer : public Control {
 public:
     static constexpr int32_t kNormalVolume = 30000;

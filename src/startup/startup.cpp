@@ -6,10 +6,12 @@
 #include "engine/screen_kinds.h"
 #include "guide/guide.h"
 #include "menus/curtain.h"
+#include "pictures/slide_shows.h"
 #include "platform/database.h"
 #include "platform/paths.h"
 #include "platform/title_file.h"
 #include "platform/video_decoder_api.h"
+#include "platform/video_player.h"
 #include "startup/ini_settings.h"
 #include "startup/loaders.h"
 
@@ -133,10 +135,13 @@ void Form_Load(Guide& g) {
 
     // M20 to M23: a short pause with the bars' intro flag up. The opening
     // shows play clips: the video module loads meanwhile on a thread of its
-    // own. (Not sooner: while it loads, the libraries that the loaders above
-    // open on demand would wait for it.)
+    // own (not sooner: while a module loads no thread can be started, and the
+    // loads above start some, the text layout's font thread among them), and
+    // the publisher's clip, when it comes first, is opened ahead, so that its
+    // first picture is ready when the pause ends.
     g.bars_intro_active = 1;
     platform::preload_video_decoder(platform::default_video_module());
+    if (g.publisher_clip_enabled == 1) platform::prepare_clip(g.rt.loop(), publisher_clip_path(g));
     g.rt.loop().wait_seconds(0.1);
     g.bars_intro_active = 0;
 

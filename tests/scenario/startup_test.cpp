@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "harness/counting_video_decoder.h"
 #include "harness/scenario.h"
 
 namespace fs = std::filesystem;
@@ -112,6 +113,34 @@ TEST(StartupScenario, WithoutAnIniFileStartUpGoesOnQuietly) {
     EXPECT_EQ(s.g().title_text, "");
     EXPECT_EQ(s.g().screen_table[0].codice, 0);
     EXPECT_EQ(s.g().screen_table[0].tipo, "");
+}
+
+// The publisher's clip, first of the opening chain, is opened during the
+// start-up's pause and played from there without a second open; when the
+// chain begins with the logo show, no clip is opened ahead.
+TEST(StartupScenario, ThePublishersClipIsOpenedDuringThePause) {
+    for (const char* quib : {"1", "0"}) {
+        SCOPED_TRACE(std::string("quib ") + quib);
+        std::string dir = harness::copy_of_demo_title();
+        harness::set_ini(dir, "quib", quib);
+        harness::CountingVideoDecoder decoder;
+        harness::Scenario s(dir);
+        int opened_in_pause = 0;
+        decoder.on_open = [&](const std::string&) { opened_in_pause += s.g().bars_intro_active; };
+        s.start_with_opening_shows();
+        Guide& g = s.g();
+        if (quib[0] == '1') {
+            EXPECT_EQ(g.screen_kind, "quibavi");
+            EXPECT_EQ(opened_in_pause, 1);
+            EXPECT_EQ(decoder.opened["quib.avi"], 1);
+            EXPECT_TRUE(g.main.video.is_playing());
+            s.advance(0.2);
+            EXPECT_EQ(g.main.video.frame_shown(), 5);
+        } else {
+            EXPECT_EQ(g.screen_kind, "slide_velk");
+            EXPECT_TRUE(decoder.opened.empty());
+        }
+    }
 }
 
 TEST(StartupScenario, ExitTimerTicksOnceAndStartsTheClosingShow) {

@@ -237,7 +237,7 @@ TEST(RuntimeWindow, TheWindowComesUpWithTheFirstFrameThatShowsSomething) {
     platform::RuntimeOptions o;
     o.windowed = true;
     o.desktop = &desktop;
-    o.frame_rate = 1000;
+    o.frame_rate = 2;  // a frame presented takes half a second
     for (bool content : {true, false}) {
         SCOPED_TRACE(content ? "content comes" : "black only");
         platform::Runtime rt(o);
@@ -260,8 +260,9 @@ TEST(RuntimeWindow, TheWindowComesUpWithTheFirstFrameThatShowsSomething) {
         EXPECT_EQ(rt.frames_presented(), 0);
         if (content) {
             box.BackColor = platform::rgb(0, 0, 1);
+            rt.loop().wait_seconds(0.001);
+            EXPECT_TRUE(rt.window_on_show()) << "at once: the black frame never took a refresh";
             rt.loop().wait_seconds(0.01);
-            EXPECT_TRUE(rt.window_on_show());
             EXPECT_EQ(rt.frames_presented(), 1);
             // The window comes up with the whole frame, not just what changed.
             EXPECT_EQ(rt.last_frame_area().w, 640);

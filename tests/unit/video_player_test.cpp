@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "harness/counting_video_decoder.h"
 #include "make-demo-title/demo_video.h"
 #include "platform/audio_mixer.h"
 #include "platform/form.h"
@@ -387,6 +388,80 @@ TEST_F(VideoPlayerTest, ManyOpensAndClosesWhilePlaying) {
     wait(0.3);
     v.reset();
     wait(0.5);
+}
+
+// A clip opened ahead (while the program waits anyway) is taken over by the
+// open of the same file, opened the way the control asks; any other open
+// drops it, and nobody's open leaves it for long.
+TEST_F(VideoPlayerTest, APreparedClipIsTakenOverOnlyByTheOpenOfItsFile) {
+    const std::string cat = demo_clip("cat.avi"), nilo = demo_clip("nilo.mpg");
+    struct Reference {
+        int32_t length;
+        int w, h;
+    };
+    std::map<std::string, Reference> ref;
+    for (const std::string& f : {cat, nilo}) {
+        open(f);
+        ref[f] = {v->Length(), v->clip_width(), v->clip_height()};
+        v->set_Command(1);
+    }
+    ASSERT_NE(ref[cat].length, ref[nilo].length);
+
+    struct Case {
+        const char* what;
+        std::string prepared, opened;
+        bool with_sound;  // the control plays the sound, which the prepared clip was opened without
+        int opens, closes_at_open;
+    } cases[] = {
+        {"the same file", cat, cat, false, 1, 0},
+        {"another file", cat, nilo, false, 2, 1},
+        {"the same file, with its sound", cat, cat, true, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        v.reset();
+        v = std::make_unique<VideoPlayer>("video");
+        form->add_child(v.get());
+        if (c.with_sound) v->use_mixer(&mixer);
+        harness::CountingVideoDecoder decoder;
+        platform::prepare_clip(rt->loop(), c.prepared);
+        wait(0.1);
+        EXPECT_EQ(decoder.opened[fs::path(c.prepared).filename().string()], 1) << "opened during the wait";
+        open(c.opened);
+        ASSERT_EQ(v->Status(), 0);
+        int opens = 0;
+        for (auto& [name, n] : decoder.opened) opens += n;
+        EXPECT_EQ(opens, c.opens);
+        EXPECT_EQ(decoder.closed, c.closes_at_open);
+        // What plays is the opened file, from its first frame.
+        EXPECT_EQ(v->Length(), ref[c.opened].length);
+        EXPECT_EQ(v->clip_width(), ref[c.opened].w);
+        v->set_Command(8);
+        rt->loop().do_events();
+        EXPECT_EQ(counter(), 0);
+        wait(0.5);
+        EXPECT_EQ(counter(), 12);
+        if (c.with_sound) {
+            std::vector<float> out(2 * 4410);
+            mixer.mix(out.data(), 4410);
+            EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](float x) { return x != 0.0f; })) << "heard";
+        }
+        v->set_Command(1);
+    }
+
+    // Prepared and never opened: it goes by itself; a new one replaces it.
+    harness::CountingVideoDecoder decoder;
+    platform::prepare_clip(rt->loop(), cat);
+    wait(0.1);
+    platform::prepare_clip(rt->loop(), nilo);
+    EXPECT_EQ(decoder.closed, 1);
+    wait(5.0);
+    EXPECT_EQ(decoder.closed, 1);
+    wait(6.0);
+    EXPECT_EQ(decoder.closed, 2);
+    open(nilo);
+    EXPECT_EQ(decoder.opened["nilo.mpg"], 2);
+    v->set_Command(1);
 }
 
 // The program's start: the module loads on a thread of its own, is held while
