@@ -18,7 +18,7 @@
 
 namespace platform {
 
-std::unique_ptr<InputWait> InputWait::for_window(void* window) {
+std::unique_ptr<InputWait> InputWait::for_window(void* window, bool motion_connection) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -34,14 +34,14 @@ std::unique_ptr<InputWait> InputWait::for_window(void* window) {
     // core events otherwise.
     int first_event = 0, first_error = 0;
     if (!XQueryExtension(d, "XInputExtension", &w->xinput_opcode_, &first_event, &first_error)) w->xinput_opcode_ = -1;
-    w->open_motion_connection();
+    if (motion_connection) w->open_motion_connection();
     // SDL hands over the display's events as it takes them in (before()):
     // those of a button, a key or a crossing of the window's edge tell when
     // they came, and buttons where they were pressed.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return w;
 #else
-    (void)window;
+    (void)window, (void)motion_connection;
     return nullptr;
 #endif
 }

@@ -23,7 +23,8 @@ public:
     using Moved = std::function<void(int x, int y)>;
 
     // window: SDL_Window*. Null when the window is not on an X display.
-    static std::unique_ptr<InputWait> for_window(void* window);
+    // motion_connection: false keeps the motions on SDL's connection.
+    static std::unique_ptr<InputWait> for_window(void* window, bool motion_connection = true);
     ~InputWait();
     InputWait(const InputWait&) = delete;
     InputWait& operator=(const InputWait&) = delete;

@@ -100,7 +100,7 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless && !opt
     if (const char* log = std::getenv("GUIDA_FRAME_LOG"); log && *log) frame_log_ = std::fopen(log, "w");
     if (!opts_.headless) {
         if (frame_displayable()) open_window();
-        input_wait_ = InputWait::for_window(window_);
+        input_wait_ = InputWait::for_window(window_, opts_.motion_connection);
         if (input_wait_) {
             loop_.wake = [w = input_wait_.get()] { w->wake(); };
         } else {

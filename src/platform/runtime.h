@@ -48,6 +48,9 @@ struct RuntimeOptions {
     // one, painted together); 0: the display's refresh rate with a window,
     // no limit without one.
     double frame_rate = 0;
+    // On an X display, pointer motions come on a connection of their own
+    // (see InputWait); false takes them from SDL's (tests of that way).
+    bool motion_connection = true;
 };
 
 // A rectangle of the screen in pixels.
