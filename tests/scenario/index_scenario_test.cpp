@@ -10,6 +10,7 @@
 #include "engine/history.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
+#include "harness/command_output.h"
 #include "harness/scenario.h"
 #include "platform/clipboard.h"
 #include "platform/printer.h"
@@ -26,16 +27,6 @@ namespace {
 std::string read_all(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string pdf_text(const std::string& pdf) {
-    const std::string cmd = "pdftotext -layout '" + pdf + "' -";
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while (p && (n = fread(buf.data(), 1, buf.size(), p.get())) > 0) out.append(buf.data(), n);
-    return out;
 }
 
 // The demo title on the index screen, opened from the command bar as a user would.
@@ -239,7 +230,7 @@ TEST_F(IndexScreen, PrintsTheTextWithItsHeadingAndCopiesIt) {
     click_label(g().main.lbl_stampa);
     unsetenv("GUIDA_PRINT_TO_PDF");
     EXPECT_EQ(g().print_ready, 1);
-    const std::string text = pdf_text(pdf);
+    const std::string text = harness::pdf_text(pdf);
     EXPECT_NE(text.find(g().title_text), std::string::npos) << text;
     EXPECT_NE(text.find(g().copyright_text), std::string::npos) << text;
     EXPECT_NE(text.find("la città eterna"), std::string::npos) << text;

@@ -10,20 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "harness/command_output.h"
 #include "platform/clipboard.h"
 #include "platform/picture.h"
 #include "unit/controls_fixture.h"
 
 namespace {
-
-std::string run(const std::string& cmd) {
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while (p && (n = fread(buf.data(), 1, buf.size(), p.get())) > 0) out.append(buf.data(), n);
-    return out;
-}
 
 // Reads a PNG from memory with cairo.
 cairo_surface_t* png_surface(const std::string& png) {
@@ -55,9 +47,9 @@ TEST(ClipboardX11, APictureIsPastedByAnotherProgramAsTheSamePng) {
     platform::SystemClipboard board;
     auto pic = platform::picture_from_surface(controls_test::quadrants(64, 48, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF));
     ASSERT_TRUE(board.SetPicture(pic));
-    const std::string targets = run("timeout 5 xclip -o -selection clipboard -t TARGETS");
+    const std::string targets = harness::command_output("timeout 5 xclip -o -selection clipboard -t TARGETS");
     EXPECT_NE(targets.find("image/png"), std::string::npos) << targets;
-    const std::string png = run("timeout 5 xclip -o -selection clipboard -t image/png");
+    const std::string png = harness::command_output("timeout 5 xclip -o -selection clipboard -t image/png");
     ASSERT_GT(png.size(), 8u);
     ASSERT_EQ(png.substr(1, 3), "PNG");
     cairo_surface_t* s = png_surface(png);

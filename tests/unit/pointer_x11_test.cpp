@@ -5,31 +5,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "harness/command_output.h"
 #include "harness/recording_desktop.h"
 #include "platform/control.h"
 #include "platform/form.h"
 #include "platform/input_wait.h"
 #include "platform/runtime.h"
-
-namespace {
-
-std::string run(const std::string& cmd) {
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 256> buf;
-    size_t n;
-    while (p && (n = fread(buf.data(), 1, buf.size(), p.get())) > 0) out.append(buf.data(), n);
-    return out;
-}
-
-}  // namespace
 
 TEST(PointerX11, MotionsAndButtonsReachTheControlsInTheOrderTheyWereMade) {
     if (!std::getenv("GUIDA_X11_POINTER") || !std::getenv("DISPLAY"))
@@ -72,20 +57,20 @@ TEST(PointerX11, MotionsAndButtonsReachTheControlsInTheOrderTheyWereMade) {
         b.Move(300 * 15, 100 * 15, 100 * 15, 100 * 15);
         for (int i = 0; i < 500 && !rt.window_on_show(); ++i) rt.loop().wait_seconds(0.01);
         ASSERT_TRUE(rt.window_on_show());
-        const std::string wid =
-            run("xdotool search --sync --onlyvisible --pid " + std::to_string(getpid()) + " | head -n 1");
+        const std::string wid = harness::command_output("xdotool search --sync --onlyvisible --pid " +
+                                                        std::to_string(getpid()) + " | head -n 1");
         ASSERT_FALSE(wid.empty());
         const std::string w = " --window " + wid.substr(0, wid.find('\n')) + " ";
         // The pointer comes into the window first: SDL takes a click just after
         // the window got the focus for the click that gave it, and drops it.
-        run("xdotool mousemove" + w + "20 20");
+        harness::command_output("xdotool mousemove" + w + "20 20");
         rt.loop().wait_seconds(0.3);
         seen.clear();
         // One command: the events come at once, and are taken in together.
         // Onto a, a click there, then onto b: b's motion must not come before
         // the button, and the button is where the user pressed it (SDL saw none
         // of the motions, so its own idea of the place is stale).
-        run("xdotool mousemove" + w + "150 150 click 1 mousemove" + w + "350 150");
+        harness::command_output("xdotool mousemove" + w + "150 150 click 1 mousemove" + w + "350 150");
         for (int i = 0; i < 500 && (seen.empty() || seen.back() != "b.move"); ++i) rt.loop().wait_seconds(0.01);
         EXPECT_EQ(seen, (std::vector<std::string>{"a.move", "a.down", "a.up", "a.click", "b.move"}));
         // On their own connection the motions come no other way. (From SDL's,

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 
+#include "harness/command_output.h"
 #include "platform/clipboard.h"
 #include "platform/image_box.h"
 #include "unit/controls_fixture.h"
@@ -26,16 +27,6 @@ double fixed_width(std::string_view s) {
     double n = 0;
     for (unsigned char c : s) n += (c & 0xC0) != 0x80;
     return n * 100;
-}
-
-std::string pdf_text(const std::string& pdf) {
-    std::string cmd = "pdftotext -layout '" + pdf + "' -";
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while (p && (n = fread(buf.data(), 1, buf.size(), p.get())) > 0) out.append(buf.data(), n);
-    return out;
 }
 
 // The first page of a PDF rendered by poppler at 72 dots to the inch.
@@ -141,7 +132,7 @@ TEST(Printer, PrintsTitleCopyrightAndTextToAPdfFile) {
     std::string error;
     ASSERT_TRUE(p.EndDoc(error)) << error;
     EXPECT_GE(p.page_count(), 2);  // the text goes on over a further page
-    const std::string text = pdf_text(pdf);
+    const std::string text = harness::pdf_text(pdf);
     EXPECT_NE(text.find("Guida di prova"), std::string::npos) << text;
     EXPECT_NE(text.find("2024 Editore"), std::string::npos);
     EXPECT_NE(text.find("Roma"), std::string::npos);
