@@ -222,6 +222,8 @@ private:
     void unpaint(Control* c);
     // Paints the marked area into the frame; returns false when none.
     bool paint_damage();
+    // Black, then every form on it, inside `area` (null: all of them).
+    void paint_forms(cairo_t* cr, const cairo_region_t* area);
     void present(const cairo_region_t* area);
     // The hidden window comes up with the whole frame.
     void show_window();

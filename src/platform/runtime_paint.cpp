@@ -129,13 +129,18 @@ bool Runtime::paint_damage() {
         cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     }
     cairo_clip(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    std::vector<Form*> fs = forms_;
-    for (Form* f : fs) paint_tree(cr, f, damage_);
+    paint_forms(cr, damage_);
     cairo_destroy(cr);
     cairo_surface_flush(frame_);
     return true;
+}
+
+void Runtime::paint_forms(cairo_t* cr, const cairo_region_t* area) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    // A form painted may open or close another: the list as it stood.
+    std::vector<Form*> fs = forms_;
+    for (Form* f : fs) paint_tree(cr, f, area);
 }
 
 cairo_surface_t* Runtime::render() {
@@ -148,10 +153,7 @@ cairo_surface_t* Runtime::render() {
 
 void Runtime::render_full(cairo_surface_t* out) {
     cairo_t* cr = cairo_create(out);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    std::vector<Form*> fs = forms_;
-    for (Form* f : fs) paint_tree(cr, f, nullptr);
+    paint_forms(cr, nullptr);
     cairo_destroy(cr);
     cairo_surface_flush(out);
 }

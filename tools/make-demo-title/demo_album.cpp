@@ -374,13 +374,7 @@ cairo_surface_t* pane_picture() {
 
 // A light plate with a thin gold edge.
 void rounded_plate(cairo_t* cr, double x, double y, double w, double h) {
-    const double r = 6;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    rounded_rect(cr, x, y, w, h, 6);
     set(cr, {0.99, 0.96, 0.89});
     cairo_fill_preserve(cr);
     set(cr, {0.79, 0.64, 0.15});
