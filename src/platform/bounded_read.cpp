@@ -1,6 +1,7 @@
 #include "platform/bounded_read.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -10,10 +11,13 @@
 
 namespace platform {
 
-bool read_bounded_file(const std::string& path, std::string& out, size_t max_bytes) {
+namespace {
+
+bool read_bounded(int fd, const std::string& path, std::string& out, size_t max_bytes) {
     out.clear();
-    std::FILE* f = open_title_stream(path);
+    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "rb");
     if (!f) {
+        if (fd >= 0) ::close(fd);
         log::note(log::Channel::files, "%s cannot be opened", path.c_str());
         return false;
     }
@@ -31,6 +35,16 @@ bool read_bounded_file(const std::string& path, std::string& out, size_t max_byt
         log::note(log::Channel::files, "%s is no regular file of at most %zu bytes, or cannot be read", path.c_str(),
                   max_bytes);
     return ok;
+}
+
+}  // namespace
+
+bool read_bounded_file(const std::string& path, std::string& out, size_t max_bytes) {
+    return read_bounded(open_title_file(path), path, out, max_bytes);
+}
+
+bool read_bounded_start_folder_file(const std::string& path, std::string& out, size_t max_bytes) {
+    return read_bounded(open_start_folder_file(path), path, out, max_bytes);
 }
 
 }  // namespace platform

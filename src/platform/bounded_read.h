@@ -12,4 +12,7 @@ constexpr size_t kMaxTextFileBytes = 32u * 1024 * 1024;
 // and holds at most `max_bytes`; false (and `out` empty) otherwise.
 bool read_bounded_file(const std::string& path, std::string& out, size_t max_bytes = kMaxTextFileBytes);
 
+// The same for the INI in the start folder (open_start_folder_file).
+bool read_bounded_start_folder_file(const std::string& path, std::string& out, size_t max_bytes);
+
 }  // namespace platform

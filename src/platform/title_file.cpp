@@ -67,14 +67,16 @@ void set_title_roots(const std::vector<std::string>& folders) {
 
 const std::vector<std::string>& title_roots() { return g_roots; }
 
-int open_title_file(const std::string& path) {
+namespace {
+
+int open_regular_file(const std::string& path, bool within_roots) {
     if (path.empty()) return -1;
     const std::string real = resolve_path(path);
     // Non-blocking, so that a FIFO without a writer cannot hold the guide.
     int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !confined(fd)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (within_roots && !confined(fd))) {
         ::close(fd);
         return -1;
     }
@@ -82,6 +84,12 @@ int open_title_file(const std::string& path) {
     if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
+
+}  // namespace
+
+int open_title_file(const std::string& path) { return open_regular_file(path, true); }
+
+int open_start_folder_file(const std::string& path) { return open_regular_file(path, false); }
 
 std::FILE* open_title_stream(const std::string& path) {
     int fd = open_title_file(path);

@@ -21,6 +21,11 @@ const std::vector<std::string>& title_roots();
 // A descriptor open for reading, or -1.
 int open_title_file(const std::string& path);
 
+// The same for the one file the title keeps in the folder the guide is started
+// in, its INI, which names the title's folders: a regular file, opened without
+// waiting, wherever the folders it names lie.
+int open_start_folder_file(const std::string& path);
+
 // The same as a stdio stream ("rb"), or nullptr.
 std::FILE* open_title_stream(const std::string& path);
 

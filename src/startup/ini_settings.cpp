@@ -102,7 +102,7 @@ std::string lookup(std::istream& in, const std::string& section, const std::stri
 
 std::string read_profile_string(const std::string& path, const std::string& section, const std::string& key) {
     std::string content;
-    if (!platform::read_bounded_file(path, content, kMaxIniBytes)) return "";
+    if (!platform::read_bounded_start_folder_file(path, content, kMaxIniBytes)) return "";
     std::istringstream in(content);
     return lookup(in, section, key);
 }
@@ -165,9 +165,11 @@ int16_t to_int16(const std::string& text) {
 }  // namespace ini
 
 void read_ini_settings_from(Guide& g, const std::string& path) {
-    // The file is read once per call; each key is then looked up in it.
+    // The file is read once per call; each key is then looked up in it. It lies
+    // in the start folder, outside the folders it names, and is read whatever
+    // folders an earlier read set: every read gives the same values.
     std::string content;
-    platform::read_bounded_file(path, content, ini::kMaxIniBytes);  // a file too large reads as a missing one
+    platform::read_bounded_start_folder_file(path, content, ini::kMaxIniBytes);  // too large: a missing file
     auto text = [&](const char* key) {
         std::istringstream in(content);
         return ini::lookup(in, "parameters", key);
@@ -176,7 +178,7 @@ void read_ini_settings_from(Guide& g, const std::string& path) {
 
     g.media_root = text("pictures");
     g.data_folder = text("data");
-    // Every file the guide reads from now on lies in one of these folders.
+    // Every other file the guide reads from now on lies in one of these folders.
     platform::set_title_roots({g.media_root, g.data_folder});
     g.media_missing_message = text("messaggio");
     g.printer_error_line1 = text("messaggio_stampante_a");

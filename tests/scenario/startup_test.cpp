@@ -115,6 +115,43 @@ TEST(StartupScenario, WithoutAnIniFileStartUpGoesOnQuietly) {
     EXPECT_EQ(s.g().screen_table[0].tipo, "");
 }
 
+// The INI is read three times at start-up, from the start folder, which is none
+// of the folders it names. An INI that is a link to a file beside the title, and
+// one that names media and data folders elsewhere, start the guide to its main
+// menu with no message, every read giving the same settings.
+TEST(StartupScenario, AnIniLinkedFromOutsideOrNamingFoldersElsewhereStartsTheGuide) {
+    for (const bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "a linked INI" : "folders elsewhere");
+        const std::string dir = harness::copy_of_demo_title();
+        const std::string outside = dir + "-outside";
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        struct Cleanup {
+            std::string dir;
+            ~Cleanup() { fs::remove_all(dir); }
+        } cleanup{outside};
+        std::string media = "media\\";
+        if (linked) {
+            fs::rename(dir + "/miravo.ini", outside + "/miravo.ini");
+            fs::create_symlink(outside + "/miravo.ini", dir + "/miravo.ini");
+        } else {
+            fs::rename(dir + "/media", outside + "/media");
+            fs::rename(dir + "/data", outside + "/data");
+            media = outside + "/media/";
+            harness::set_ini(dir, "pictures", media);
+            harness::set_ini(dir, "data", outside + "/data/");
+        }
+        harness::Scenario s(dir);
+        s.start();
+        s.advance(1.0);
+        EXPECT_TRUE(s.desktop().messages_shown.empty());
+        EXPECT_FALSE(s.rt().loop().quit_requested());
+        EXPECT_EQ(s.g().screen_kind, "mainmenu");
+        EXPECT_EQ(s.g().media_root, media);
+        EXPECT_EQ(s.g().title_text, "Guida d'Italia");
+    }
+}
+
 // The publisher's clip, first of the opening chain, is opened during the
 // start-up's pause and played from there without a second open; when the
 // chain begins with the logo show, no clip is opened ahead.
