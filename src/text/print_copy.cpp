@@ -65,23 +65,17 @@ void print_picture(Guide& g) {
     g.input_ready = 1;
 }
 
-// A card's title and its text, one line apart; a text whose first line is
-// its title already (the usual heading of a card's text) is not headed twice.
-std::string headed(const std::string& title, const std::string& text) {
-    if (title.empty()) return text;
-    if (text.compare(0, title.size(), title) == 0 && (text.size() == title.size() || text[title.size()] == '\n'))
-        return text;
-    return title + "\n" + text;
-}
-
-// The card's title and text; the text alone for a text of no card.
+// The card's title above its text, two empty lines before them; on the index
+// screen the title of the card that the text belongs to, and the text alone
+// when the screen table has no such card after its first row.
 std::string titled_text(const Guide& g) {
+    const std::string lf = "\n";
+    int32_t row = g.current_row;
     if (g.screen_kind == kind::indice) {
-        // Row 0 is a card like any other: only "not found" gives the text alone.
-        const int32_t row = index_card_row(g);
-        return row >= 0 ? headed(title_of(g, row), pane_text(g, 0)) : pane_text(g, 0);
+        row = index_card_row(g);
+        if (row < 1) return pane_text(g, 0);
     }
-    return headed(title_of(g, g.current_row), pane_text(g, 0));
+    return lf + lf + title_of(g, row) + lf + pane_text(g, 0);
 }
 
 }  // namespace
@@ -96,9 +90,7 @@ std::string printed_text(const Guide& g) {
     if (g.screen_kind == kind::scheda_testi_multipli)
         return lf + lf + title_of(g, g.current_row) + lf + pane_text(g, 0) + lf + pane_text(g, 1) + lf +
                pane_text(g, 2) + lf + pane_text(g, 3);
-    // Two empty lines below the page's heading lines.
-    if (g.screen_kind == kind::indice && index_card_row(g) < 0) return pane_text(g, 0);
-    return lf + lf + titled_text(g);
+    return titled_text(g);
 }
 
 std::string copied_text(const Guide& g) {
@@ -107,7 +99,6 @@ std::string copied_text(const Guide& g) {
     // The two texts that belong to no card carry no title (the title of the
     // screen shown before the index would name another text).
     if (shows_cardless_text(g)) return pane_text(g, 0);
-    // What is pasted starts with the title, without the printed page's spacing.
     return titled_text(g);
 }
 

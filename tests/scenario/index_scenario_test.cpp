@@ -241,10 +241,9 @@ TEST_F(IndexScreen, PrintsTheTextWithItsHeadingAndCopiesIt) {
     platform::set_clipboard(std::unique_ptr<platform::Clipboard>(board));
     click_label(g().main.lbl_copia);
     EXPECT_EQ(board->kind, platform::RecordingClipboard::kText);
-    // The card's text, which starts with its title: no empty lines before it, the title once.
-    const std::string pane = g().main.testo[0].Text();
-    ASSERT_EQ(pane.rfind("Roma\n", 0), 0u);
-    EXPECT_EQ(board->text, pane);
+    // Two empty lines, the card's title, then its text, as on the printed page.
+    const std::string title = row_at(g(), find_screen_row(g(), 101)).testo;
+    EXPECT_EQ(board->text, "\n\n" + title + "\n" + g().main.testo[0].Text());
     platform::set_clipboard(nullptr);
 }
 
@@ -271,7 +270,6 @@ TEST_F(IndexScreen, PrintedAndCopiedTextsFollowTheScreenAndTheTextOnShow) {
     Guide& G = g();
     forms::MainForm& m = G.main;
     const std::string roma = row_at(G, find_screen_row(G, 101)).testo;
-    const std::string first = row_at(G, 0).testo;
     for (int i = 0; i < 4; ++i) m.testo[i].set_Text(std::string(1, char('A' + i)));
     struct Case {
         const char* what;
@@ -281,12 +279,11 @@ TEST_F(IndexScreen, PrintedAndCopiedTextsFollowTheScreenAndTheTextOnShow) {
         std::string printed, copied;
     } cases[] = {
         {"a text of no card on the index", "indice", 99999, 55, "\n\nA", "A"},
-        {"the index, the card found", "indice", 1011, 1011, "\n\n" + roma + "\nA", roma + "\nA"},
+        {"the index, the card found", "indice", 1011, 1011, "\n\n" + roma + "\nA", "\n\n" + roma + "\nA"},
         {"the index, no card", "indice", 55, 55, "A", "A"},
-        {"the index, the card in row 0", "indice", 7, G.screen_table[0].codice * 10 + 1, "\n\n" + first + "\nA",
-         first + "\nA"},
+        {"the index, the card in row 0", "indice", 7, G.screen_table[0].codice * 10 + 1, "A", "A"},
         {"the multi-text card", "scheda_testi_multipli", 7, 0, "\n\n" + roma + "\nA\nB\nC\nD", "ABCD"},
-        {"a text card", "scheda_testoimg", 1011, 0, "\n\n" + roma + "\nA", roma + "\nA"},
+        {"a text card", "scheda_testoimg", 1011, 0, "\n\n" + roma + "\nA", "\n\n" + roma + "\nA"},
         {"a card showing a text of no card", "scheda_testoimg", 9999, 0, "\n\nA", "A"},
     };
     G.current_row = find_screen_row(G, 101);
@@ -297,14 +294,12 @@ TEST_F(IndexScreen, PrintedAndCopiedTextsFollowTheScreenAndTheTextOnShow) {
         EXPECT_EQ(printed_text(G), c.printed) << c.what;
         EXPECT_EQ(copied_text(G), c.copied) << c.what;
     }
-    // A text headed by the card's title already does not get it twice.
+    // A text that begins with its card's title is headed by the title all the same.
     G.screen_kind = "scheda_testoimg";
     m.testo[0].FileName = text_document_path(G, 1011);
     m.testo[0].set_Text(roma + "\nA");
-    EXPECT_EQ(printed_text(G), "\n\n" + roma + "\nA");
-    EXPECT_EQ(copied_text(G), roma + "\nA");
-    m.testo[0].set_Text(roma + "no\nA");  // a first line that only starts like the title
-    EXPECT_EQ(copied_text(G), roma + "\n" + roma + "no\nA");
+    EXPECT_EQ(printed_text(G), "\n\n" + roma + "\n" + roma + "\nA");
+    EXPECT_EQ(copied_text(G), "\n\n" + roma + "\n" + roma + "\nA");
 }
 
 TEST_F(IndexScreen, PrintAndCopyDoNothingWithoutAPictureOrWhileAPrintRuns) {
