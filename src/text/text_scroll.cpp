@@ -84,7 +84,7 @@ struct Track {
     int64_t top;     // T: lower edge of the up arrow
     int64_t bottom;  // B: lowest top of the thumb
     int64_t travel;  // R: how far the document scrolls
-    int64_t grid;    // G: 16 pixels, the steps of a drag
+    int64_t grid;    // G: 16 pixels
 };
 
 Track track_of(Guide& g, int p) {
@@ -117,31 +117,35 @@ void tick_text(Guide& g) {
         timer.set_Enabled(false);
         return;
     }
-    // A step goes a whole text line, so that the line at the pane's top is never cut.
+    // Steps of 16 pixels on the 16-pixel grid.
     int64_t s = g.text_scroll[p];
-    if (direction == kUp) {
-        const int64_t to = s <= 0 ? 0 : pane.LineTopBefore(clamp32(s));
-        pane.set_ScrollTop(clamp32(std::max<int64_t>(to, 0)));
+    const auto set_scroll = [&](int64_t to) {
+        pane.set_ScrollTop(clamp32(to));
         s = pane.ScrollTop();
         g.text_scroll[p] = static_cast<int32_t>(s);
+    };
+    if (direction == kUp) {
+        if (s <= 0) {
+            set_scroll(floor_div(pane.ScrollTop(), t.grid) * t.grid);
+            place_thumb(g, p, t, s);
+            timer.set_Enabled(false);
+            return;
+        }
+        set_scroll(std::max<int64_t>(floor_div(s - t.grid, t.grid) * t.grid, 0));
         place_thumb(g, p, t, s);
         if (s == 0) timer.set_Enabled(false);
         return;
     }
-    const int64_t next = s < t.travel ? pane.LineTopAfter(clamp32(s)) : -1;
-    if (next < 0 || next >= t.travel) {
-        // The end of the document, so that its last line can be read whole (off the line
-        // steps, as after a drag to the end); the thumb at its lowest.
-        pane.set_ScrollTop(clamp32(t.travel));
-        g.text_scroll[p] = pane.ScrollTop();
+    if (!(t.travel > s && t.travel >= s + t.grid)) {
+        // The last grid position that does not pass the end; the thumb at its lowest.
+        set_scroll(floor_div(t.travel, t.grid) * t.grid);
         g.main.ascensore[p].Top = g.main.scrolldown[p].Top - g.main.ascensore[p].Height;
         timer.set_Enabled(false);
         return;
     }
-    pane.set_ScrollTop(clamp32(next));
-    s = pane.ScrollTop();
-    g.text_scroll[p] = static_cast<int32_t>(s);
+    set_scroll(floor_div(s + t.grid, t.grid) * t.grid);
     place_thumb(g, p, t, s);
+    if (s == t.travel) timer.set_Enabled(false);
 }
 
 // The wide picture moves by `by` twips; the lit tile on it moves with it.

@@ -635,8 +635,9 @@ void expect_all_within_stage(Tour& t, const Stop& stop) {
 }
 
 // The last line of every text on show can be scrolled fully into view: a
-// pane without a scroll bar holds its whole text, and holding the down arrow
-// of a pane with one brings the end of its text into the pane.
+// pane without a scroll bar holds its whole text; holding the down arrow of a
+// pane with one goes to the last 16-pixel step, and the thumb dragged down
+// brings the end of its text into the pane.
 void expect_every_text_readable_to_its_end(Tour& t, const Stop& stop) {
     Guide& g = t.g();
     for (int i = 0; i < 4; ++i) {
@@ -657,6 +658,15 @@ void expect_every_text_readable_to_its_end(Tour& t, const Stop& stop) {
         t.s.rt().pointer_down(x, y);
         t.s.advance_until([&] { return !t.m().timer_scroll_testo.Enabled(); }, 60.0);
         t.s.rt().pointer_up(x, y);
+        const int32_t grid = 16 * g.twips_per_pixel_y, travel = pane.DocHeight() - pane.Height;
+        EXPECT_EQ(pane.ScrollTop(), travel / grid * grid)
+            << stop.name << ": the arrow of text " << i << " stops short of its last step";
+        platform::ImageBox& thumb = t.m().ascensore[arrow];
+        const double tx = thumb.form_x_px() + thumb.Width / 30.0, ty = thumb.form_y_px() + thumb.Height / 30.0;
+        t.s.rt().pointer_move(tx, ty);
+        t.s.rt().pointer_down(tx, ty);
+        t.s.rt().pointer_move(tx, ty + 480);
+        t.s.rt().pointer_up(tx, ty + 480);
         EXPECT_EQ(pane.ScrollTop() + pane.Height, pane.DocHeight())
             << stop.name << ": the end of text " << i << " stays below its pane";
     }

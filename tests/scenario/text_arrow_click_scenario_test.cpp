@@ -1,23 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "engine/screen_opener.h"
 #include "harness/scenario.h"
 
 namespace {
 
-constexpr int kStep = 16 * 15;  // about one text line, twips
-
-// True when the pane's top edge lies on the top of a displayed line: no half
-// line shows at the top.
-bool top_line_whole(platform::RichText& pane) {
-    const double s = pane.ScrollTop() / 15.0;
-    double top = 0, bottom = 0;
-    const int32_t pos = pane.view().position_at(1, s + 0.5);
-    pane.view().range_extent(pos, pos, top, bottom);
-    return std::ceil(top - 1e-6) == std::round(s);
-}
+constexpr int kStep = 16 * 15;  // one step of the arrows, twips
 
 struct Pointer {
     double x, y;
@@ -44,9 +32,7 @@ TEST(TextArrowClick, AQuickClickScrollsOneStepAndHoldingScrollsMore) {
     const Pointer d = centre(down);
     s.rt().click(d.x, d.y);
     const int32_t one = pane.ScrollTop();
-    EXPECT_GT(one, kStep / 2);
-    EXPECT_LT(one, 2 * kStep);
-    EXPECT_TRUE(top_line_whole(pane));
+    EXPECT_EQ(one, kStep);
     EXPECT_EQ(g.text_scroll[0], one);
     EXPECT_GT(g.main.ascensore[0].Top, thumb_top) << "the thumb follows the text";
     EXPECT_FALSE(g.main.timer_scroll_testo.Enabled()) << "the release stops the repeat";
@@ -60,14 +46,12 @@ TEST(TextArrowClick, AQuickClickScrollsOneStepAndHoldingScrollsMore) {
     const int32_t four = pane.ScrollTop();
     EXPECT_GT(four, 3 * kStep);
     EXPECT_LT(four, 5 * kStep);
-    EXPECT_TRUE(top_line_whole(pane)) << "after the steps of a hold too";
+    EXPECT_EQ(four % kStep, 0) << "on the grid after the steps of a hold too";
 
     // The up arrow works the same way; at the top a click changes nothing.
     const Pointer u = centre(up);
     s.rt().click(u.x, u.y);
-    EXPECT_LT(pane.ScrollTop(), four);
-    EXPECT_GT(pane.ScrollTop(), one);
-    EXPECT_TRUE(top_line_whole(pane));
+    EXPECT_EQ(pane.ScrollTop(), four - kStep);
     for (int k = 0; k < 5; ++k) s.rt().click(u.x, u.y);
     EXPECT_EQ(pane.ScrollTop(), 0);
     EXPECT_EQ(g.text_scroll[0], 0);

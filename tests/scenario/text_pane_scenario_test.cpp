@@ -34,7 +34,7 @@ TEST(TextPaneScenario, ACardTextScrollsWithItsArrowAndALinkOpensItsCard) {
     const platform::Color visited = platform::Color(platform::round_half_even(g.colour_link_visited));
     EXPECT_EQ(pane.document().style_at(pane.document().links()[0].start).color, unvisited);
 
-    // Hold the down arrow for half a second: steps of one text line, the thumb follows.
+    // Hold the down arrow for half a second: steps of 16 pixels, the thumb follows.
     platform::ArrowShape& down = g.main.scrolldown[0];
     const int32_t thumb_before = g.main.ascensore[0].Top;
     s.rt().pointer_move(centre_x(down), centre_y(down));
@@ -43,13 +43,7 @@ TEST(TextPaneScenario, ACardTextScrollsWithItsArrowAndALinkOpensItsCard) {
     s.rt().pointer_up(centre_x(down), centre_y(down));
     const int32_t scrolled = g.text_scroll[0];
     EXPECT_GE(scrolled, 3 * 16 * 15);
-    {
-        // The line at the pane's top shows whole.
-        double top = 0, bottom = 0;
-        const int32_t pos = pane.view().position_at(1, scrolled / 15.0 + 0.5);
-        pane.view().range_extent(pos, pos, top, bottom);
-        EXPECT_EQ(int(std::ceil(top - 1e-6)) * 15, scrolled);
-    }
+    EXPECT_EQ(scrolled % (16 * 15), 0);
     EXPECT_EQ(pane.ScrollTop(), scrolled);
     EXPECT_GT(g.main.ascensore[0].Top, thumb_before);
     s.advance(0.5);

@@ -205,15 +205,6 @@ TEST_F(LongText, EverythingDoneWithTheTextReadsWhatItNeeds) {
                                           EXPECT_GE(top * T, p.ScrollTop());
                                           EXPECT_NEAR(bottom * T, p.ScrollTop() + p.Height, T);
                                       }},
-                                     {"stepping line by line goes as far",
-                                      [&](RichText& p) {
-                                          int32_t s = 0, steps = 0;
-                                          for (int32_t next; (next = p.LineTopAfter(s)) >= 0 && next <= end_scroll_;
-                                               ++steps)
-                                              s = next;
-                                          EXPECT_GT(steps, 1000);
-                                          EXPECT_GE(s, end_scroll_ - 30 * T);
-                                      }},
                                      {"the scroll bar's travel is the whole height",
                                       [&](RichText& p) { EXPECT_EQ(p.DocHeight() - p.Height, end_scroll_); }},
                                      {"a find reaches the end",

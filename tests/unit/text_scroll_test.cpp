@@ -55,40 +55,25 @@ protected:
 
 }  // namespace
 
-TEST_F(TextScroll, EachTickStepsOneTextLineAndStopsAtTheEnds) {
-    // The tops of the text's lines (one per paragraph here), pixels, measured from
-    // the characters that begin them; the line height is not a whole number of
-    // the drag's 16-pixel steps.
-    std::vector<int> tops;
-    const std::u32string& text = pane().document().text();
-    for (int32_t pos = 0; pos < int32_t(text.size()); ++pos) {
-        if (pos != 0 && text[pos - 1] != U'\n') continue;
-        double top = 0, bottom = 0;
-        pane().view().range_extent(pos, pos, top, bottom);
-        tops.push_back(int(std::ceil(top - 1e-6)));
-    }
-    ASSERT_GT(tops.size(), 12u);
-    ASSERT_NE(tops[1] % 16, 0) << "a fixture whose lines fall on the grid shows nothing";
-    const int l1 = tops[1], l2 = tops[2], l3 = tops[3], l6 = tops[6], l7 = tops[7];
-
+TEST_F(TextScroll, EachTickStepsSixteenPixelsOnTheGridAndStopsAtTheEnds) {
     struct Case {
         const char* name;
         int travel, start_at;
         int16_t direction;
-        std::vector<int> positions;  // after each tick
+        std::vector<int> positions;  // after each tick, pixels
+        bool stops;                  // the last tick stops the repeat
         bool ends_at_lowest_place;   // the last tick puts the thumb at its lowest place
     };
     const Case cases[] = {
-        // The last step goes to the very end, so that the last line shows whole.
-        {"down from 0", l6 + 4, 0, 1, {l1, l2, l3, tops[4], tops[5], l6, l6 + 4}, true},
-        {"down from a line near the end", l7 - 3, l6, 1, {l7 - 3}, true},
-        {"down onto the end", l7, l6, 1, {l7}, true},
-        {"down at the end after a drag there", 40, 40, 1, {40}, true},
-        {"up after a drag to the end", l3 + 5, l3 + 5, 2, {l3, l2, l1, 0}, false},
-        {"up after a drag to the end of a short travel", 10, 10, 2, {0}, false},
-        {"up at the top", 100, 0, 2, {0}, false},
-        {"up from between lines", 100, l2 + 7, 2, {l2, l1, 0}, false},
-        {"down from between lines", 100, l2 + 7, 1, {l3}, false},
+        {"up at the top", 100, 0, 2, {0}, true, false},
+        {"down onto the end exactly", 48, 0, 1, {16, 32, 48}, true, false},
+        // The arrows stop at the last grid position: the last 4 pixels show only by a drag.
+        {"down near the end", 100, 80, 1, {96, 96}, true, true},
+        {"down after a drag to the end", 40, 40, 1, {32}, true, true},
+        {"up after a drag to the end", 40, 40, 2, {16, 0}, true, false},
+        {"up after a drag to the end of a short travel", 10, 10, 2, {0}, true, false},
+        {"down from off the grid", 100, 23, 1, {32, 48}, false, false},
+        {"up from off the grid", 100, 39, 2, {16, 0}, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,24 +83,21 @@ TEST_F(TextScroll, EachTickStepsOneTextLineAndStopsAtTheEnds) {
             ASSERT_TRUE(g.main.timer_scroll_testo.Enabled()) << "tick " << k;
             EXPECT_EQ(tick(c.direction), c.positions[k]) << "tick " << k;
         }
-        if (c.direction == 2 || c.ends_at_lowest_place || c.positions.back() == c.travel) {
-            EXPECT_FALSE(g.main.timer_scroll_testo.Enabled());
-        }
-        if (c.ends_at_lowest_place) {
+        EXPECT_EQ(g.main.timer_scroll_testo.Enabled(), !c.stops);
+        if (c.ends_at_lowest_place)
             EXPECT_EQ(thumb().Top, g.main.scrolldown[0].Top - thumb().Height);
-        } else {
+        else
             EXPECT_EQ(thumb().Top, thumb_for(c.positions.back(), c.travel));
-        }
     }
 }
 
-TEST_F(TextScroll, AnUpTickAtZeroPutsAPaneScrolledByKeysBackAtTheTop) {
+TEST_F(TextScroll, AnUpTickAtZeroPutsAPaneScrolledOtherwiseOnTheGridBelow) {
     travel(100, 0);
     pane().set_ScrollTop(20 * kPx);  // text_scroll still says 0
     g.main.timer_scroll_testo.set_Enabled(true);
-    EXPECT_EQ(tick(2), 0);
+    EXPECT_EQ(tick(2), 16);
     EXPECT_FALSE(g.main.timer_scroll_testo.Enabled());
-    EXPECT_EQ(thumb().Top, thumb_for(0, 100));
+    EXPECT_EQ(thumb().Top, thumb_for(16, 100));
 }
 
 TEST_F(TextScroll, ABarLeftFromALongerTextMovesNothing) {
@@ -271,13 +253,10 @@ TEST_F(TextScroll, OnTheMultiTextCardTheTimerScrollsThePressedPane) {
     ASSERT_TRUE(g.main.ascensore[2].Visible);
     const int32_t before = g.main.ascensore[2].Top;
     main_form::scrolldown_MouseDown(g, 2, 1, 0, 0, 0);
-    const int32_t one = g.main.testo[2].LineTopAfter(0);
-    ASSERT_GT(one, 0);
-    EXPECT_EQ(g.text_scroll[2], one) << "the press steps one line at once";
+    EXPECT_EQ(g.text_scroll[2], 16 * kPx) << "the press steps at once";
     main_form::timer_scroll_testo_Timer(g);
-    EXPECT_EQ(g.text_scroll[2], g.main.testo[2].LineTopAfter(one));
+    EXPECT_EQ(g.text_scroll[2], 32 * kPx);
     EXPECT_EQ(g.main.testo[2].ScrollTop(), g.text_scroll[2]);
-    EXPECT_GT(g.text_scroll[2], one);
     EXPECT_EQ(g.text_scroll[0], 0);
     EXPECT_GT(g.main.ascensore[2].Top, before);
 }

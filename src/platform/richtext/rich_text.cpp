@@ -219,31 +219,6 @@ int32_t RichText::DocHeight() {
     return int32_t(std::ceil(view_->height() - 1e-6)) * kTwipsPerPixel;
 }
 
-namespace {
-// A line's top as a scroll offset: the first whole pixel at or below it.
-int32_t top_offset(double top_px) { return int32_t(std::ceil(top_px - 1e-6)) * kTwipsPerPixel; }
-}  // namespace
-
-int32_t RichText::LineTopAfter(int32_t twips) {
-    sync_width();
-    for (double y = px(twips) - 1.0;;) {
-        const double top = view_->line_top_after(y);
-        if (top < 0) return -1;
-        if (top_offset(top) > twips) return top_offset(top);
-        y = top;  // the line at the offset itself: the next one
-    }
-}
-
-int32_t RichText::LineTopBefore(int32_t twips) {
-    sync_width();
-    for (double y = px(twips);;) {
-        const double top = view_->line_top_before(y);
-        if (top <= 0) return 0;
-        if (top_offset(top) < twips) return top_offset(top);
-        y = top;
-    }
-}
-
 bool RichText::DocHeightExceeds(int64_t twips) {
     sync_width();
     const double need = twips / double(kTwipsPerPixel);

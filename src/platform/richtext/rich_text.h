@@ -88,12 +88,6 @@ public:
     // Vertical scroll offset, kept between 0 and DocHeight - Height.
     int32_t ScrollTop();
     void set_ScrollTop(int32_t twips);
-    // Scroll offsets that put a displayed line whole at the pane's top, on a
-    // whole pixel (the first at or below the line's top, so that nothing of the
-    // line above shows): of the first line that starts below `twips`, -1 when none
-    // does; of the last line that starts above it, 0 when none does.
-    int32_t LineTopAfter(int32_t twips);
-    int32_t LineTopBefore(int32_t twips);
     // Height of the laid-out document at the pane's width (every paragraph is
     // laid out for it).
     int32_t DocHeight();

@@ -319,51 +319,6 @@ int View::line_count() {
     return int(paras_.size());
 }
 
-namespace {
-// Calls f(top) for each displayed line of a laid-out block, top to bottom.
-template <class F>
-void for_each_line_top(PangoLayout* layout, double block_y, F f) {
-    PangoLayoutIter* it = pango_layout_get_iter(layout);
-    do {
-        int y0 = 0, y1 = 0;
-        pango_layout_iter_get_line_yrange(it, &y0, &y1);
-        if (!f(block_y + y0 / kScale)) break;
-    } while (pango_layout_iter_next_line(it));
-    pango_layout_iter_free(it);
-}
-}  // namespace
-
-double View::line_top_after(double y) {
-    ensure_paras();
-    for (;;) {
-        ensure_y(y);
-        if (order_.empty()) return -1;
-        double found = -1;
-        for (int b = block_index_for_y(y); b < int(order_.size()) && found < 0; ++b)
-            for_each_line_top(order_[b]->layout, order_[b]->y, [&](double top) {
-                if (top > y) found = top;
-                return found < 0;
-            });
-        if (found >= 0 || !para_ready(laid_)) return found;
-        // The next line lies in paragraphs not yet laid out.
-        extend(laid_ + 1);
-    }
-}
-
-double View::line_top_before(double y) {
-    ensure_y(y);
-    double found = 0;
-    if (order_.empty()) return 0;
-    for (int b = block_index_for_y(y); b >= 0; --b) {
-        for_each_line_top(order_[b]->layout, order_[b]->y, [&](double top) {
-            if (top < y) found = std::max(found, top);
-            return top < y;
-        });
-        if (found > 0 || order_[b]->y < y) break;
-    }
-    return found;
-}
-
 int View::para_for_pos(int32_t pos) const {
     auto it = std::upper_bound(paras_.begin(), paras_.end(), pos, [](int32_t p, const Para& l) { return p < l.start; });
     return it == paras_.begin() ? 0 : int(it - paras_.begin()) - 1;

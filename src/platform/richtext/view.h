@@ -73,11 +73,6 @@ public:
     // the cairo origin, with [sel_start, sel_end) highlighted.
     void paint(cairo_t* cr, double scroll_y, double view_h, int32_t sel_start, int32_t sel_end);
 
-    // Top of the first displayed (wrapped) line that starts below `y`, -1 when
-    // none does; of the last line that starts above `y`, 0 when none does.
-    double line_top_after(double y);
-    double line_top_before(double y);
-
     // Number of lines (paragraphs) of the text.
     int line_count();
     // Paragraphs longer than this many characters are laid out in blocks
