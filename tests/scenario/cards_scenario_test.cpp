@@ -98,6 +98,33 @@ TEST(CardsScenario, NarratedCardPlaysItsNarrationOnTheFirstVisitOnly) {
     EXPECT_EQ(g.screen_kind, "scheda_testoimg");
 }
 
+// A card's text stands beside its picture and below its button: the picture
+// shows whole, and the button answers a click at its place.
+TEST(CardsScenario, TheTextPaneLeavesTheCardsPictureAndButtonClear) {
+    Cards c;
+    Guide& g = c.g();
+    const auto overlap = [](const platform::Control& a, const platform::Control& b) {
+        return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
+               b.Top < a.Top + a.Height;
+    };
+    // The narrated card with its stop button, then with its narration button; the double card.
+    for (int code : {kNarrated, kNarrated, kDouble}) {
+        SCOPED_TRACE(code);
+        c.open(code);
+        const platform::RichText& pane = g.main.testo[0];
+        ASSERT_TRUE(pane.Visible);
+        ASSERT_TRUE(g.main.fx_roll1.Visible);
+        ASSERT_TRUE(g.main.fx_roll2.Visible);
+        EXPECT_FALSE(overlap(pane, g.main.fx_roll1)) << "the text lies over the picture";
+        EXPECT_FALSE(overlap(pane, g.main.fx_roll2)) << "the text lies over the button";
+        const platform::Control& button = g.main.fx_roll2;
+        EXPECT_EQ(
+            c.s.rt().control_at(button.form_x_px() + button.Width / 30.0, button.form_y_px() + button.Height / 30.0),
+            &button);
+        c.main_menu();
+    }
+}
+
 TEST(CardsScenario, SecondTextAskedForFromOneDoubleCardReachesTheOther) {
     Cards c;
     Guide& g = c.g();
