@@ -546,7 +546,6 @@ void open_scheda_videomenu(Guide& g) {
     if (g.section_changed == 1) {
         // On arrival from another section the chapter titles show for four seconds.
         m.finestrazoom.Visible = true;
-        m.finestrazoom.ZOrder(0);
         wait_seconds(g, 4);
         if (!still()) return;
         m.finestrazoom.Visible = false;
