@@ -357,7 +357,8 @@ const std::vector<Stop> kStops = {
     // The index, its search, and the album reached from it.
     // Reported: the search box starts 5 pixels inside the find-previous arrow.
     {"48_index_text", "indice", [](Tour& t) { index_pick_rome(t); }, Bar::painted, "Text1|ricerca_previous"},
-    {"49_index_search_hit", "indice", [](Tour& t) { index_search(t, "Tempio"); }, Bar::painted, "Text1|ricerca_previous"},
+    {"49_index_search_hit", "indice", [](Tour& t) { index_search(t, "Tempio"); }, Bar::painted,
+     "Text1|ricerca_previous"},
     {"50_album_page", "album", [](Tour& t) { open_album(t); }},
     {"51_album_full_picture", "album",
      [](Tour& t) {
@@ -452,7 +453,8 @@ const std::vector<Stop> kStops = {
     {"75_card_bologna_from_map", "scheda_testoimg", [](Tour& t) { t.item(0, 300), click_area(t, 2); }},
     {"76_card_bari_from_map", "scheda_testoimg", [](Tour& t) { t.item(0, 300), click_area(t, 3); }},
     // The lit region's box and its lit name meet by 2 pixels: both open the region.
-    {"77_map_south_lit", "mappa", [](Tour& t) { t.item(0, 300), click_area(t, 3, true); }, Bar::painted, "fx_roll1|fx_roll2"},
+    {"77_map_south_lit", "mappa", [](Tour& t) { t.item(0, 300), click_area(t, 3, true); }, Bar::painted,
+     "fx_roll1|fx_roll2"},
     // The rest of the shows' menu: the menu of the Dolomites, the villages and the small islands.
     {"78_menu_dolomiti", "menu",
      [](Tour& t) { t.item(0, 400), t.skip_show("menu"), t.item(400, 402), t.skip_show("menu"); }},
@@ -694,12 +696,14 @@ TEST_P(DemoTour, ScreenIsCompleteEveryCommandShownRespondsAndEveryTextCanBeRead)
         {"indietro", &t.m().lbl_indietro}, {"mainmenu", &t.m().lbl_mainmenu}, {"musica", &t.m().lbl_sceltamusica},
         {"stampa", &t.m().lbl_stampa},     {"uscita", &t.m().lbl_uscita}};
     // A bar covered by a full-screen view answers nowhere: what the pointer finds there is no label.
-    for (const demo::CommandLabel& c : stop.bar == Bar::covered ? demo::command_bar() : std::vector<demo::CommandLabel>{}) {
+    for (const demo::CommandLabel& c :
+         stop.bar == Bar::covered ? demo::command_bar() : std::vector<demo::CommandLabel>{}) {
         const platform::Control* under = t.s.rt().control_at(left + (c.x1 + c.x2) / 2.0, top + 466);
         EXPECT_FALSE(under && is_command_label(under))
             << stop.name << ": the hidden command " << c.name << " answers at its place";
     }
-    for (const demo::CommandLabel& c : stop.bar == Bar::covered ? std::vector<demo::CommandLabel>{} : demo::command_bar()) {
+    for (const demo::CommandLabel& c :
+         stop.bar == Bar::covered ? std::vector<demo::CommandLabel>{} : demo::command_bar()) {
         const platform::Label* label = nullptr;
         for (const auto& [stem, l] : labels)
             if (c.name == std::string(stem)) label = l;
@@ -717,7 +721,8 @@ TEST_P(DemoTour, ScreenIsCompleteEveryCommandShownRespondsAndEveryTextCanBeRead)
         static const std::set<std::string> kLabelsChangeOnOnePage = {"28_menudoppio_testo", "54_video_text",
                                                                      "65_video_with_parent_text"};
         if ((stem == "copia" || stem == "stampa") && kLabelsChangeOnOnePage.count(stop.name)) continue;
-        const bool painted = stop.bar == Bar::under_labels ? responds : caption_pixels(frame, left, top, c.x1, c.x2) > 10;
+        const bool painted =
+            stop.bar == Bar::under_labels ? responds : caption_pixels(frame, left, top, c.x1, c.x2) > 10;
         EXPECT_EQ(painted, responds) << stop.name << ": command " << c.name
                                      << (painted ? " is painted but does not respond" : " responds but is not painted");
         if (label->shown()) {
