@@ -245,7 +245,6 @@ void video_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) 
         }
         if (g.pointer_x < 100) {
             m.finestrazoom.Visible = true;
-            m.finestrazoom.ZOrder(0);
         } else {
             m.finestrazoom.Visible = false;
             cursor_rule_default(g);

@@ -129,11 +129,8 @@ void build_sigla_cd_video(Guide& g) {
     v.set_Command(kCommandPlay);
     let_events_run(g);
     if (!still()) return;
-    if (v.Status() > 0 && !start_clip(g, clip_path(g, "cat.avi"))) {
-        // No clip can play: nothing would ever end it, so the main menu follows at once.
-        open_kind(g, kind::mainmenu);
-        return;
-    }
+    // Without a clip that plays, the background stays on show until a click.
+    if (v.Status() > 0) start_clip(g, clip_path(g, "cat.avi"));
     v.Visible = true;
     g.input_ready = 1;
 }
@@ -521,10 +518,6 @@ void open_scheda_videomenu(Guide& g) {
         v.SeekFrame = g.section_changed == 1 || d.NoMatch() ? 0 : d.Fields("frame").int32();
         v.set_Command(kCommandPlayFrom);
         v.Visible = true;
-        // The clip covers the whole stage, the command bar of the background
-        // too: nothing of the bar is on show, so its labels lie under the clip
-        // and a click there reaches the clip.
-        v.ZOrder(0);
         let_events_run(g);
         if (!still()) return;
     }
@@ -553,7 +546,6 @@ void open_scheda_videomenu(Guide& g) {
     if (g.section_changed == 1) {
         // On arrival from another section the chapter titles show for four seconds.
         m.finestrazoom.Visible = true;
-        m.finestrazoom.ZOrder(0);
         wait_seconds(g, 4);
         if (!still()) return;
         m.finestrazoom.Visible = false;
@@ -580,9 +572,6 @@ void close_scheda_videomenu(Guide& g) {
     v.DeviceMode = 0;
     v.DeviceType.clear();
     v.set_SizeMode(1);
-    // Back to its place over the background and under everything else.
-    v.ZOrder(1);
-    m.sfondo.ZOrder(1);
     m.timer_mondo.set_Enabled(false);
     m.finestrazoom.Visible = false;
     m.zoom.Visible = false;

@@ -384,8 +384,13 @@ void open_slide_velk(Guide& g) {
     sfondo.TransitionArmed = true;
     if (!sfondo.set_FileName(logo_file(g, "01.bmp"))) {
         g.rt.message_box("Errore: " + query_number(sfondo.LoadError), g.title_text);
-        // The show cannot go on without its first picture: the opening video follows.
+        // Without its first picture the show takes no clicks: the end of its
+        // sound leads on to the opening video. A sound that never ends (none
+        // plays, or it could not be opened) would leave no way on: then the
+        // opening video follows at once.
         if (generation != g.screen_generation || g.screen_kind != kind::slide_velk) return;
+        const platform::SoundPlayer& sp = g.main.SoundPlayer1;
+        if (sp.is_playing() && sp.FileName == logo_file(g, "velk.wav")) return;
         stop_timer(g);
         open_sigla_or_menu(g);
         return;

@@ -176,6 +176,7 @@ void Runtime::show_form(Form* f) {
                                  std::to_string(1L << std::min(opts_.bits_per_pixel * opts_.planes, 30)) + " colours");
     hide_form(f);
     forms_.push_back(f);
+    if (window_held_) show_window();
     invalidate();
 }
 

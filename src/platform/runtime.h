@@ -195,12 +195,10 @@ public:
     const std::string& renderer_kind() const { return renderer_kind_; }
     const std::string& gl_renderer() const { return renderer_name_; }
     // Whether the window is on the display. It is made hidden and comes up
-    // with the first frame that shows something other than plain black, or
-    // kWindowHoldLimit seconds after the first frame was painted, whichever
-    // comes first; frames painted before are not presented. True without a
+    // when the first form is shown, with that form as it stands then (the
+    // main window shows itself black, before its loads). True without a
     // window.
     bool window_on_show() const { return !window_held_; }
-    static constexpr double kWindowHoldLimit = 1.0;
     // The window's drawable size in pixels, as read back from the window.
     int output_width() const { return output_w_; }
     int output_height() const { return output_h_; }
@@ -225,10 +223,8 @@ private:
     // Black, then every form on it, inside `area` (null: all of them).
     void paint_forms(cairo_t* cr, const cairo_region_t* area);
     void present(const cairo_region_t* area);
-    // The hidden window comes up with the whole frame.
+    // The hidden window comes up; the next frame presents all of it.
     void show_window();
-    // True when the frame has a pixel other than black inside r.
-    bool frame_shows_something(const cairo_rectangle_int_t& r) const;
     // Returns the window rectangle written.
     PixelRect scale_into_window(const PixelRect& src);
     void repoint_if_changed();
@@ -258,10 +254,8 @@ private:
     // The window: its own pixel buffer (software) or a renderer (GPU).
     bool window_surface_ = false;
     bool surface_fresh_ = true;  // the window's buffer is new: it gets the whole frame
-    bool window_held_ = false;   // the window is made but not yet shown
-    bool hold_limit_set_ = false;
-    bool hold_ended_ = false;  // the hold's time limit passed: the next frame shows the window
-    FrameScaler scaler_;       // the frame to its place in the window buffer
+    bool window_held_ = false;   // the window is made but no form was shown yet
+    FrameScaler scaler_;         // the frame to its place in the window buffer
     // On an X display: the server scales the frame into the window (no window buffer here).
     std::unique_ptr<XPresenter> x_presenter_;
     // What lay under the pointer when it last moved (the control and its key).

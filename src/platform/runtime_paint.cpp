@@ -192,6 +192,8 @@ bool Runtime::save_screenshot(const std::string& png_path) {
 
 void Runtime::end_turn() {
     if (!window_ && !opts_.paint_frames) return;
+    // Nothing goes to the window before a form is shown on it.
+    if (window_held_) return;
     sync_damage();
     if (cairo_region_is_empty(damage_)) return;
     // One frame per display refresh at most: what changes before the next
@@ -216,27 +218,6 @@ void Runtime::end_turn() {
         damage_ = cairo_region_create();
         cairo_rectangle_int_t ext;
         cairo_region_get_extents(area, &ext);
-        if (window_held_) {
-            // Painted, not presented: the window comes up with a frame that
-            // shows something, or when the hold has lasted long enough.
-            if (!hold_ended_ && !frame_shows_something(ext)) {
-                if (!hold_limit_set_) {
-                    hold_limit_set_ = true;
-                    loop_.schedule_in(kWindowHoldLimit, [this] {
-                        hold_ended_ = true;
-                        if (window_held_) invalidate();
-                    });
-                }
-                cairo_region_destroy(area);
-                return;
-            }
-            cairo_region_destroy(area);
-            ext = cairo_rectangle_int_t{0, 0, width_, height_};
-            area = cairo_region_create_rectangle(&ext);
-            show_window();
-        }
-        // Only a frame presented takes its refresh: one painted while the
-        // window is held never holds up the first that comes on show.
         if (frame_at >= 0) last_frame_at_ = frame_at;
         last_area_ = PixelRect{ext.x, ext.y, ext.width, ext.height};
         ++frames_presented_;

@@ -138,8 +138,7 @@ void Runtime::open_window() {
     // that without a window manager (which would make it full screen) the
     // window still covers everything.
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = width_, h = height_;
-    // Hidden until a frame has something to show (end_turn): a plain black
-    // window is never put up while the guide starts.
+    // Hidden until the first form shows itself (show_form).
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!opts_.windowed) {
         SDL_Rect bounds;
@@ -259,17 +258,6 @@ void Runtime::set_window_caption(const std::string& caption) {
 }
 
 // ---- Presenting ----
-
-bool Runtime::frame_shows_something(const cairo_rectangle_int_t& r) const {
-    const unsigned char* data = cairo_image_surface_get_data(frame_);
-    const int stride = cairo_image_surface_get_stride(frame_);
-    for (int y = r.y; y < r.y + r.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride)) + r.x;
-        for (int x = 0; x < r.width; ++x)
-            if (row[x] & 0xFFFFFFu) return true;
-    }
-    return false;
-}
 
 void Runtime::show_window() {
     window_held_ = false;

@@ -177,6 +177,38 @@ TEST(MenuKindsScenario, MenuInsideItsParentLightsParentItemsAndNamesItsOwn) {
     EXPECT_FALSE(g.main.fx_roll2.Visible);  // the sprite left with its screen
 }
 
+// On a menu inside its parent's menu the lit item lies under its roll-over,
+// which takes the click: an item naming the world map opens it, and one
+// naming the narration spot starts the screen's narration, as a click on the
+// window would.
+TEST(MenuKindsScenario, TheLitWorldMapAndNarrationItemsOfAMenuInsideItsParentAnswer) {
+    const std::string dir = harness::copy_of_demo_title();
+    ASSERT_EQ(harness::run_sql(dir, "update menu set salto=55555 where codice_menu=900 and salto=930"), "");
+    ASSERT_EQ(harness::run_sql(dir, "update menu set salto=-100 where codice_menu=900 and salto=940"), "");
+    Walk w(920, dir);
+    Guide& g = w.g();
+    ASSERT_EQ(g.screen_kind, "menunoroll_menuroll");
+    const double left = g.stage_left / 15.0, top = g.stage_top / 15.0;
+
+    const harness::Point world = w.item(900, 55555);
+    w.hover(world);
+    ASSERT_EQ(g.hovered_target, 55555);
+    ASSERT_EQ(w.s.rt().control_at(left + world.x, top + world.y), &g.main.fx_roll1) << "the item is lit";
+    w.click(world);
+    ASSERT_EQ(g.screen_kind, "mondo");
+    w.click({300, 300});  // any click on the world map goes back
+    ASSERT_EQ(g.screen_kind, "menunoroll_menuroll");
+
+    const harness::Point narration = w.item(900, -100);
+    w.hover({300, 440});
+    w.hover(narration);
+    ASSERT_EQ(g.hovered_target, -100);
+    ASSERT_EQ(w.s.rt().control_at(left + narration.x, top + narration.y), &g.main.fx_roll1);
+    w.click(narration);
+    EXPECT_EQ(g.screen_kind, "menunoroll_menuroll");
+    EXPECT_EQ(file_of(g.main.SoundPlayer1.FileName), "laghi.wav");
+}
+
 // The sail of "Laghi" crosses its lake for as long as the menu is on show:
 // the music moving on to its next tracks leaves it sailing.
 TEST(MenuKindsScenario, TheSpriteOfAnAnimatedMenuSailsOnThroughTheNextTracks) {

@@ -121,6 +121,58 @@ TEST(OpeningShows, EachStartPathReachesTheMainMenu) {
     }
 }
 
+// Without its first picture the logo show takes no click: its sound plays to
+// its end, and only then does the opening video come. Where no sound plays
+// (none is heard, or its file is missing), nothing would end the show: the
+// opening video comes at once.
+TEST(OpeningShows, WithoutItsFirstPictureTheLogoShowWaitsForTheEndOfItsSound) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> remove;
+        const char* audio;
+        bool sound_plays;
+    } cases[] = {
+        {"the logo sound plays", {"slide/velk/01.bmp"}, "0", true},
+        {"the logo sound missing", {"slide/velk/01.bmp", "slide/velk/velk.wav"}, "0", false},
+        {"no sound heard (audio -1)", {"slide/velk/01.bmp"}, "-1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = harness::copy_of_demo_title();
+        harness::set_ini(dir, "quib", "0");
+        harness::set_ini(dir, "audio", c.audio);
+        for (const char* f : c.remove) fs::remove(fs::path(dir) / "media" / f);
+        harness::Scenario s(dir);
+        s.start_with_opening_shows();
+        Guide& g = s.g();
+        ASSERT_EQ(s.desktop().messages_shown.size(), 1u);
+        EXPECT_EQ(s.desktop().messages_shown[0].rfind("Errore: ", 0), 0u);
+        if (!c.sound_plays) {
+            EXPECT_EQ(g.screen_kind, "sigla_cd_video");
+            ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "mainmenu" && g.input_ready == 1; }, 10.0));
+            continue;
+        }
+        ASSERT_EQ(g.screen_kind, "slide_velk");
+        EXPECT_EQ(g.input_ready, 0);
+        const platform::SoundPlayer& sp = g.main.SoundPlayer1;
+        ASSERT_TRUE(sp.is_playing());
+        // Clicks on the window and on the picture's place are ignored.
+        s.advance(0.5);
+        click_window(s, 320, 240);
+        s.click(320, 240);
+        s.advance(0.5);
+        EXPECT_EQ(g.screen_kind, "slide_velk");
+        // The end of the sound leads on, and not before it.
+        const double left = (sp.Length() - sp.Position()) / 1000.0;
+        ASSERT_GT(left, 1.0);
+        s.advance(left - 0.5);
+        EXPECT_EQ(g.screen_kind, "slide_velk");
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind != "slide_velk"; }, 1.0));
+        EXPECT_EQ(g.screen_kind, "sigla_cd_video");
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "mainmenu" && g.input_ready == 1; }, 10.0));
+    }
+}
+
 // The pointer over the window during a show or a clip: the hand over the
 // shows and the clips that a click passes over, the arrow over the
 // publisher's clip. Each move finds the other cursor on show.

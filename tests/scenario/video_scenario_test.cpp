@@ -164,7 +164,7 @@ TEST(VideoOpening, PublisherClipLogoShowAndOpeningVideoPlayInTurnToTheMainMenu) 
     EXPECT_FALSE(g.main.video.Visible);
 }
 
-TEST(VideoOpening, AnOpeningVideoThatCannotPlayFallsBackToCatThenToTheMainMenu) {
+TEST(VideoOpening, AnOpeningVideoThatCannotPlayFallsBackToCatThenWaitsOnItsBackgroundForAClick) {
     const std::string dir = harness::copy_of_demo_title();
     std::filesystem::remove(std::filesystem::path(dir) / "media/video/sigla.avi");
     harness::Scenario s(dir);
@@ -175,9 +175,17 @@ TEST(VideoOpening, AnOpeningVideoThatCannotPlayFallsBackToCatThenToTheMainMenu) 
     EXPECT_TRUE(ends_with(g.main.video.FileName(), "cat.avi"));
     EXPECT_TRUE(g.main.video.is_playing());
 
-    // Neither clip: the main menu follows at once, no blank wait for an end that never comes.
+    // Neither clip: the opening video's background stays on show, and a click moves on.
     std::filesystem::remove(std::filesystem::path(dir) / "media/video/cat.avi");
     ASSERT_TRUE(open_kind(g, "sigla_cd_video"));
+    for (int i = 0; i < 200 && g.input_ready != 1; ++i) s.advance(0.02);
+    s.advance(5.0);
+    EXPECT_EQ(g.screen_kind, "sigla_cd_video");
+    EXPECT_EQ(g.input_ready, 1);
+    EXPECT_TRUE(ends_with(g.background_path, "sig_sfd.bmp"));
+    EXPECT_FALSE(g.main.video.is_playing());
+    g.pointer_x = 600, g.pointer_y = 20;
+    s.click(600, 20);
     for (int i = 0; i < 200 && !(g.screen_kind == "mainmenu" && g.input_ready == 1); ++i) s.advance(0.02);
     EXPECT_EQ(g.screen_kind, "mainmenu");
 }
@@ -654,36 +662,34 @@ TEST_P(PanoramaLeadIn, LeadInCardThenThePanoramaAndWithoutItTheFinalScreenOfWin)
 
 INSTANTIATE_TEST_SUITE_P(Win, PanoramaLeadIn, ::testing::Values("0", "31"));
 
-TEST_F(VideoScreens, OnTheInteractiveVideoTheHiddenBarDoesNotAnswerAndTheClipTakesTheClick) {
+// The clip covers the whole stage, and the command labels stay over it: the
+// menu's labels answer where the bar stands on the menu, and one of them
+// leaves the interactive video. A click anywhere else on the clip pauses it.
+TEST_F(VideoScreens, OnTheInteractiveVideoTheCommandLabelsLieOverTheClipAndLeaveIt) {
     open_video_menu();
     click_item(demo::kVideoMenuCode, demo::kNiloMenuCode);
     wait_for("menu");
     click_item(demo::kNiloMenuCode, demo::kNiloChapterCodes[1]);
     wait_for("scheda_videomenu", 8.0);
     Guide& gg = g();
-    // Where the bar's "Uscita" stands on other screens, the clip is on show.
-    const demo::CommandLabel* exit = nullptr;
-    for (const demo::CommandLabel& c : demo::command_bar())
-        if (std::string(c.name) == "uscita") exit = &c;
-    ASSERT_NE(exit, nullptr);
-    const int bx = (exit->x1 + exit->x2) / 2, by = 466;
+    ASSERT_TRUE(gg.main.video.is_playing());
+    const harness::Point menu = harness::label_point(gg, gg.main.lbl_mainmenu);
     const double left = gg.stage_left / 15.0, top = gg.stage_top / 15.0;
-    // (Were a label there, the click would ask the exit question and wait for its answer.)
-    ASSERT_EQ(s.rt().control_at(left + bx, top + by), &gg.main.video);
-    s.move(bx, by);
-    EXPECT_FALSE(gg.main.Line2.Visible);
-    s.click(bx, by);
+    ASSERT_TRUE(gg.main.lbl_mainmenu.shown());
+    EXPECT_EQ(s.rt().control_at(left + menu.x, top + menu.y), &gg.main.lbl_mainmenu);
+
+    s.move(320, 200);
+    s.click(320, 200);
     s.advance(0.2);
-    EXPECT_FALSE(gg.notfound.is_shown());
-    EXPECT_NE(gg.message_box_kind, 5);
-    EXPECT_EQ(gg.screen_kind, "scheda_videomenu");
     EXPECT_EQ(gg.video_paused, 1);  // the click paused the clip
-    s.click(bx, by);
+    s.click(320, 200);
     EXPECT_EQ(gg.video_paused, 0);
 
-    // Its end opens the main menu: the clip goes under the labels again, which answer.
+    s.move(menu);
+    s.click(menu);
     ASSERT_TRUE(advance_until([&] { return gg.screen_kind == "mainmenu" && gg.input_ready == 1; }, 8.0));
-    EXPECT_EQ(s.rt().control_at(left + bx, top + by), &gg.main.lbl_uscita);
+    EXPECT_FALSE(gg.main.video.Visible);
+    EXPECT_FALSE(gg.main.video.is_open());
 }
 }  // namespace
 

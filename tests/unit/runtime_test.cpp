@@ -228,51 +228,40 @@ TEST(Runtime, OnlyWebAndMailAddressesAreHandedToTheDesktop) {
     }
 }
 
-// A real window (SDL's offscreen display): it is made hidden and comes up
-// with the first frame that shows something; frames of plain black before it
-// are painted, not presented. A start that shows nothing but black still
-// brings the window up once the hold has lasted its limit.
-TEST(RuntimeWindow, TheWindowComesUpWithTheFirstFrameThatShowsSomething) {
+// A real window (SDL's offscreen display): it comes up when the main window
+// shows itself, black, before anything is drawn on it; what is drawn later
+// follows in frames of its own.
+TEST(RuntimeWindow, TheWindowComesUpBlackWhenTheMainWindowShowsItself) {
     harness::RecordingDesktop desktop;
     platform::RuntimeOptions o;
     o.windowed = true;
     o.desktop = &desktop;
-    o.frame_rate = 2;  // a frame presented takes half a second
-    for (bool content : {true, false}) {
-        SCOPED_TRACE(content ? "content comes" : "black only");
-        platform::Runtime rt(o);
-        ASSERT_TRUE(rt.has_window());
-        EXPECT_FALSE(rt.window_on_show());
-        platform::Form form{"main"};
-        form.attach(rt);
-        form.Width = 640 * 15;
-        form.Height = 480 * 15;
-        form.BackColor = platform::rgb(0, 0, 0);
-        form.Show();
-        platform::Control box("box");
-        form.add_child(&box);
-        box.Move(100 * 15, 100 * 15, 10 * 15, 10 * 15);
-        box.BackColor = platform::rgb(0, 0, 0);
-        box.BackOpaque = true;
-        box.Visible = true;
-        rt.loop().wait_seconds(0.01);
-        EXPECT_FALSE(rt.window_on_show()) << "a black frame";
-        EXPECT_EQ(rt.frames_presented(), 0);
-        if (content) {
-            box.BackColor = platform::rgb(0, 0, 1);
-            rt.loop().wait_seconds(0.001);
-            EXPECT_TRUE(rt.window_on_show()) << "at once: the black frame never took a refresh";
-            rt.loop().wait_seconds(0.01);
-            EXPECT_EQ(rt.frames_presented(), 1);
-            // The window comes up with the whole frame, not just what changed.
-            EXPECT_EQ(rt.last_frame_area().w, 640);
-            EXPECT_EQ(rt.last_frame_area().h, 480);
-        } else {
-            rt.loop().wait_seconds(platform::Runtime::kWindowHoldLimit / 2);
-            EXPECT_FALSE(rt.window_on_show());
-            rt.loop().wait_seconds(platform::Runtime::kWindowHoldLimit / 2 + 0.1);
-            EXPECT_TRUE(rt.window_on_show());
-            EXPECT_EQ(rt.frames_presented(), 1);
-        }
-    }
+    platform::Runtime rt(o);
+    ASSERT_TRUE(rt.has_window());
+    platform::Form form{"main"};
+    form.attach(rt);
+    form.Width = 640 * 15;
+    form.Height = 480 * 15;
+    form.BackColor = platform::rgb(0, 0, 0);
+    rt.loop().wait_seconds(0.01);
+    EXPECT_FALSE(rt.window_on_show()) << "no form shown yet";
+    EXPECT_EQ(rt.frames_presented(), 0);
+    form.Show();
+    rt.loop().do_events();
+    EXPECT_TRUE(rt.window_on_show());
+    ASSERT_EQ(rt.frames_presented(), 1) << "the black window is presented at once";
+    EXPECT_EQ(rt.last_frame_area().w, 640);
+    EXPECT_EQ(rt.last_frame_area().h, 480);
+    cairo_surface_t* frame = rt.render();
+    const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(frame));
+    EXPECT_EQ(px[240 * cairo_image_surface_get_stride(frame) / 4 + 320] & 0xFFFFFFu, 0u);
+    platform::Control box("box");
+    form.add_child(&box);
+    box.Move(100 * 15, 100 * 15, 10 * 15, 10 * 15);
+    box.BackColor = platform::rgb(0, 0, 200);
+    box.BackOpaque = true;
+    box.Visible = true;
+    rt.loop().wait_seconds(0.1);
+    EXPECT_EQ(rt.frames_presented(), 2);
+    EXPECT_EQ(rt.last_frame_area().w, 10) << "only what changed";
 }
