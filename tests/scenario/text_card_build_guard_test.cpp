@@ -9,14 +9,6 @@
 
 #include "harness/scenario.h"
 
-namespace {
-
-bool ends_with(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-}  // namespace
-
 TEST(TextCardBuildGuard, TheVideoIconReopensTheCardAsVideoAndTheNarrationIconPlaysIt) {
     struct Case {
         const char* what;
@@ -65,7 +57,7 @@ TEST(TextCardBuildGuard, TheVideoIconReopensTheCardAsVideoAndTheNarrationIconPla
         EXPECT_EQ(g.keep_mode, 0);
         EXPECT_EQ(g.main.testo[0].Text(), text) << "the card's text stays";
         if (*c.sound_after_click) {
-            EXPECT_TRUE(ends_with(g.main.SoundPlayer1.FileName, c.sound_after_click)) << g.main.SoundPlayer1.FileName;
+            EXPECT_TRUE(g.main.SoundPlayer1.FileName.ends_with(c.sound_after_click)) << g.main.SoundPlayer1.FileName;
         }
     }
 }
