@@ -312,6 +312,20 @@ TEST(Album, ThumbnailOpensItsPictureAndBackRestoresThePageAndTree) {
     EXPECT_FALSE(g.main.lista_album.Selected(row));
     EXPECT_FALSE(g.main.lista_album.IsShown(row));
     EXPECT_EQ(visible_slots(g), 0);
+
+    // Its first page left and reopened through back: only the page-down arrow.
+    click_entry(s, kThirty);
+    ASSERT_EQ(g.album_first_picture, 1);
+    click_control(s, g.main.lbl_mainmenu);
+    ASSERT_TRUE(advance_until(
+        s, [&] { return g.screen_kind == kind::mainmenu && g.input_ready == 1; }, 5.0));
+    click_control(s, g.main.lbl_indietro);
+    ASSERT_TRUE(advance_until(
+        s, [&] { return g.screen_kind == kind::album && g.input_ready == 1; }, 5.0));
+    EXPECT_EQ(g.album_first_picture, 1);
+    EXPECT_EQ(shown(g, 1), thumb(kThirty, 1));
+    EXPECT_TRUE(g.main.scrolldown[0].Visible);
+    EXPECT_FALSE(g.main.scrollup[0].Visible);
 }
 
 TEST(Album, MissingThumbnailIsReportedOnceAndItsSlotStaysEmpty) {
@@ -363,6 +377,10 @@ TEST(AlbumTree, KeepsWhatLeadsToPictures) {
         {3, 321, 320, 0, 0},   // neither pictures nor children: left out
         {3, 322, 320, 0, 1},   //
         {1, 34, 3, 0, 0},      // neither: left out (and a left-out code)
+        {2, 314, 32, 1, 1},    // a row at level 2 too, its children left out
+        {3, 3143, 314, 0, 1},  //
+        {3, 314, 320, 1, 1},   // at level 3 it keeps its children
+        {4, 3144, 314, 0, 1},  //
     };
     harness::RecordingDesktop desktop;
     platform::Runtime rt({.headless = true, .desktop = &desktop});
@@ -378,7 +396,8 @@ TEST(AlbumTree, KeepsWhatLeadsToPictures) {
     }
     g.index_entry_last = int16_t(entries.size() - 1);
     load_album_tree(g);
-    const std::vector<std::pair<int, int>> rows = {{0, 1}, {0, 3}, {1, 314}, {1, 31}, {1, 32}, {2, 320}, {3, 322}};
+    const std::vector<std::pair<int, int>> rows = {{0, 1},   {0, 3},   {1, 314}, {1, 31},   {1, 32},
+                                                   {2, 320}, {3, 322}, {3, 314}, {4, 3144}, {2, 314}};
     platform::TreeList& list = g.main.lista_album;
     ASSERT_EQ(list.ListCount(), int(rows.size()));
     for (size_t r = 0; r < rows.size(); ++r) {
