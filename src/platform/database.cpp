@@ -1,18 +1,25 @@
 #include "platform/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <limits>
+#include <mutex>
 
 #include "platform/criterion.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "platform/title_file.h"
 
 namespace platform {
 
@@ -29,6 +36,156 @@ bool is_identifier(const std::string& s) {
 bool failed_query(const std::string& source, const std::string& why) {
     log::note(log::Channel::data, "query failed: %s (%s)", source.c_str(), why.c_str());
     return false;
+}
+
+// ---- The file SQLite reads ----
+//
+// SQLite reads the title's database through these callbacks, from a
+// descriptor that the title-file opener has checked (a regular file inside
+// the title). It never opens a file by name: a link or a FIFO swapped in after
+// the check is never reached, and no journal or temporary file is made.
+
+constexpr const char* kDescriptorVfs = "guida-descriptor";
+
+struct DescriptorFile {
+    sqlite3_file base;
+    int fd;
+};
+
+int descriptor_of(sqlite3_file* f) { return reinterpret_cast<DescriptorFile*>(f)->fd; }
+
+int file_close(sqlite3_file* f) {
+    ::close(descriptor_of(f));
+    return SQLITE_OK;
+}
+
+int file_read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
+    auto* out = static_cast<char*>(buffer);
+    int done = 0;
+    while (done < amount) {
+        const ssize_t n = ::pread(descriptor_of(f), out + done, size_t(amount - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return SQLITE_IOERR_READ;
+        if (n == 0) break;
+        done += int(n);
+    }
+    if (done == amount) return SQLITE_OK;
+    std::memset(out + done, 0, size_t(amount - done));  // SQLite asks for the rest as zeros
+    return SQLITE_IOERR_SHORT_READ;
+}
+
+int file_write(sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_READONLY; }
+int file_truncate(sqlite3_file*, sqlite3_int64) { return SQLITE_READONLY; }
+int file_sync(sqlite3_file*, int) { return SQLITE_OK; }
+
+int file_size(sqlite3_file* f, sqlite3_int64* size) {
+    struct stat st {};
+    if (::fstat(descriptor_of(f), &st) != 0) return SQLITE_IOERR_FSTAT;
+    *size = st.st_size;
+    return SQLITE_OK;
+}
+
+// The file is immutable: nothing to lock.
+int file_lock(sqlite3_file*, int) { return SQLITE_OK; }
+int file_check_lock(sqlite3_file*, int* reserved) {
+    *reserved = 0;
+    return SQLITE_OK;
+}
+int file_control(sqlite3_file*, int, void*) { return SQLITE_NOTFOUND; }
+int file_sector_size(sqlite3_file*) { return 4096; }
+int file_characteristics(sqlite3_file*) { return SQLITE_IOCAP_IMMUTABLE; }
+
+const sqlite3_io_methods kDescriptorMethods = {
+    1,         file_close,      file_read,    file_write,       file_truncate,        file_sync, file_size, file_lock,
+    file_lock, file_check_lock, file_control, file_sector_size, file_characteristics, nullptr,   nullptr,   nullptr,
+    nullptr,   nullptr,         nullptr,
+};
+
+// Opens only the main database, on a copy of the descriptor its name carries
+// ("fd=N"); anything else SQLite would open (a journal, a temporary file) is refused.
+int vfs_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out_flags) {
+    file->pMethods = nullptr;
+    const sqlite3_int64 fd = name ? sqlite3_uri_int64(name, "fd", -1) : -1;
+    if (!(flags & SQLITE_OPEN_MAIN_DB) || fd < 0 || fd > INT_MAX) return SQLITE_CANTOPEN;
+    const int own = ::fcntl(int(fd), F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return SQLITE_CANTOPEN;
+    reinterpret_cast<DescriptorFile*>(file)->fd = own;
+    file->pMethods = &kDescriptorMethods;
+    if (out_flags) *out_flags = SQLITE_OPEN_READONLY;
+    return SQLITE_OK;
+}
+
+int vfs_delete(sqlite3_vfs*, const char*, int) { return SQLITE_IOERR_DELETE; }
+
+// No journal or -wal file lies beside the database as far as SQLite is concerned.
+int vfs_access(sqlite3_vfs*, const char*, int, int* result) {
+    *result = 0;
+    return SQLITE_OK;
+}
+
+// The name is a label: it is never opened.
+int vfs_full_pathname(sqlite3_vfs*, const char* name, int size, char* out) {
+    const size_t n = std::strlen(name);
+    if (n >= size_t(size)) return SQLITE_CANTOPEN;
+    std::memcpy(out, name, n + 1);
+    return SQLITE_OK;
+}
+
+void* vfs_dl_open(sqlite3_vfs*, const char*) { return nullptr; }
+void vfs_dl_error(sqlite3_vfs*, int size, char* out) {
+    if (size > 0) std::snprintf(out, size_t(size), "no extensions");
+}
+void (*vfs_dl_sym(sqlite3_vfs*, void*, const char*))(void) { return nullptr; }
+void vfs_dl_close(sqlite3_vfs*, void*) {}
+
+// Randomness, time and errors are the system's, through SQLite's own default.
+sqlite3_vfs* system_vfs(sqlite3_vfs* self) { return static_cast<sqlite3_vfs*>(self->pAppData); }
+int vfs_randomness(sqlite3_vfs* self, int n, char* out) {
+    return system_vfs(self)->xRandomness(system_vfs(self), n, out);
+}
+int vfs_sleep(sqlite3_vfs* self, int us) { return system_vfs(self)->xSleep(system_vfs(self), us); }
+int vfs_current_time(sqlite3_vfs* self, double* t) { return system_vfs(self)->xCurrentTime(system_vfs(self), t); }
+int vfs_last_error(sqlite3_vfs* self, int n, char* out) {
+    return system_vfs(self)->xGetLastError(system_vfs(self), n, out);
+}
+int vfs_current_time64(sqlite3_vfs* self, sqlite3_int64* t) {
+    sqlite3_vfs* os = system_vfs(self);
+    if (os->iVersion >= 2 && os->xCurrentTimeInt64) return os->xCurrentTimeInt64(os, t);
+    double days = 0;
+    const int rc = os->xCurrentTime(os, &days);
+    *t = sqlite3_int64(days * 86400000.0);
+    return rc;
+}
+
+void register_descriptor_vfs() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static sqlite3_vfs vfs = {
+            2,
+            int(sizeof(DescriptorFile)),
+            PATH_MAX,
+            nullptr,
+            kDescriptorVfs,
+            sqlite3_vfs_find(nullptr),
+            vfs_open,
+            vfs_delete,
+            vfs_access,
+            vfs_full_pathname,
+            vfs_dl_open,
+            vfs_dl_error,
+            vfs_dl_sym,
+            vfs_dl_close,
+            vfs_randomness,
+            vfs_sleep,
+            vfs_current_time,
+            vfs_last_error,
+            vfs_current_time64,
+            nullptr,
+            nullptr,
+            nullptr,
+        };
+        sqlite3_vfs_register(&vfs, 0);
+    });
 }
 
 }  // namespace
@@ -84,25 +241,39 @@ RecordSet::~RecordSet() { Close(); }
 bool RecordSet::Open() {
     Close();
     error_.clear();
-    std::string path = resolve_path(DatabaseName);
-    if (DatabaseName.empty() || !file_readable(path)) {
+    const int fd = DatabaseName.empty() ? -1 : open_title_file(DatabaseName);
+    if (fd < 0) {
         error_ = "database file not found: " + DatabaseName;
         return false;
     }
-    // Immutable: SQLite takes no lock and makes no journal, -wal or -shm file
-    // beside the database, whatever journal mode it was saved in.
+    const bool ok = open_descriptor(fd, resolve_path(DatabaseName));
+    ::close(fd);
+    return ok;
+}
+
+bool RecordSet::open_descriptor(int fd, const std::string& name) {
+    Close();
+    error_.clear();
+    register_descriptor_vfs();
+    // What SQLite itself may hold, for every connection of the program: a
+    // query past it fails as out of memory.
+    sqlite3_hard_heap_limit64(kMaxSqliteHeapBytes);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(database_uri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int rc =
+        sqlite3_open_v2(database_uri(name, fd).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, kDescriptorVfs);
     if (rc != SQLITE_OK) {
         error_ = db ? sqlite3_errmsg(db) : "cannot open the database";
         sqlite3_close(db);
         return false;
     }
-    // What a hostile file can make a query cost: no value over 16 MB, views
-    // that run no function with side effects, and the query budget below.
+    // What a hostile file can make a query cost: no value over kMaxValueBytes,
+    // views that run no function with side effects, sorts and temporary tables
+    // kept in memory (within the heap limit above) and the query budget below.
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, kMaxValueBytes);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     sqlite3_progress_handler(db, kProgressStep, &RecordSet::over_budget, this);
     db_ = db;
     return true;
@@ -113,16 +284,10 @@ int RecordSet::over_budget(void* self) {
     return ++rs->steps_ > rs->max_query_steps / kProgressStep ? 1 : 0;
 }
 
-std::string database_uri(const std::string& path) {
-    std::string abs = path;
-    if (abs.empty() || abs[0] != '/') {
-        std::error_code ec;
-        std::filesystem::path p = std::filesystem::absolute(path, ec);
-        if (!ec) abs = p.string();
-    }
+std::string database_uri(const std::string& path, int fd) {
     static const char* hex = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (unsigned char c : abs) {
+    std::string out = "file:";
+    for (unsigned char c : path) {
         if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
             out += static_cast<char>(c);
         } else {
@@ -131,7 +296,7 @@ std::string database_uri(const std::string& path) {
             out += hex[c & 15];
         }
     }
-    return out + "?immutable=1";
+    return out + "?immutable=1&fd=" + std::to_string(fd);
 }
 
 void RecordSet::Close() {

@@ -23,9 +23,15 @@ public:
     RecordSet(const RecordSet&) = delete;
     RecordSet& operator=(const RecordSet&) = delete;
 
-    // The database file; Open() opens it read-only (the path goes through resolve_path).
+    // The database file; Open() opens it read-only through the title-file
+    // opener (the path goes through resolve_path; only a regular file inside
+    // the title opens) and hands SQLite the file it checked.
     std::string DatabaseName;
     bool Open();
+    // Opens the database in the file open on `fd` (the caller keeps its
+    // descriptor): SQLite reads a copy of it and never opens a file by name.
+    // `name` only labels the connection.
+    bool open_descriptor(int fd, const std::string& name);
     void Close();
     bool is_open() const { return db_ != nullptr; }
 
@@ -63,10 +69,13 @@ public:
     bool has_field(const std::string& name) const;
     const std::vector<std::string>& field_names() const { return names_; }
 
-    // What one query may take: its rows held (fields and texts) and the
-    // steps SQLite runs for it (a few seconds); a query past either fails.
-    static constexpr size_t kMaxResultBytes = 256u * 1024 * 1024;
-    static constexpr int kMaxValueBytes = 16 * 1024 * 1024;
+    // What one query may take: its rows held (fields and texts), one value
+    // (the titles' fields are short texts and numbers), and the steps SQLite
+    // runs for it (a few seconds); what SQLite may hold for all connections
+    // (its page caches, sorts and temporary tables). A query past any fails.
+    static constexpr size_t kMaxResultBytes = 32u * 1024 * 1024;
+    static constexpr int kMaxValueBytes = 1024 * 1024;
+    static constexpr int64_t kMaxSqliteHeapBytes = 64 * 1024 * 1024;
     static constexpr int64_t kMaxQuerySteps = 100'000'000;
     int64_t max_query_steps = kMaxQuerySteps;
 
@@ -90,8 +99,8 @@ private:
 // join that keeps the natural order of the left table.
 std::string translate_query(const std::string& source);
 
-// The SQLite URI that opens a database file read-only and immutable: the path
-// made absolute, every byte but letters, digits and "/-._~" percent-escaped.
-std::string database_uri(const std::string& path);
+// The SQLite URI that opens the database on descriptor `fd`, immutable: the
+// path (a label), every byte but letters, digits and "/-._~" percent-escaped.
+std::string database_uri(const std::string& path, int fd);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/richtext/document.h"
 #include "platform/strings.h"
 
 namespace platform {
@@ -29,7 +30,7 @@ PangoLayout* make_layout(cairo_t* cr, const std::string& text, const std::string
     PangoFontDescription* d = make_font(font, size_pt, bold, italic);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
-    pango_layout_set_text(layout, text.c_str(), -1);
+    set_layout_text(layout, text);
     if (wrap_width_px > 0) {
         pango_layout_set_width(layout, int(wrap_width_px * PANGO_SCALE));
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
@@ -50,6 +51,11 @@ void with_scratch(F f) {
 void set_colour(cairo_t* cr, Color c) { cairo_set_source_rgb(cr, color_r(c), color_g(c), color_b(c)); }
 
 }  // namespace
+
+void set_layout_text(PangoLayout* layout, std::string_view text) {
+    const std::string valid = richtext::clean_utf8(std::string(text));
+    pango_layout_set_text(layout, valid.data(), int(valid.size()));
+}
 
 std::string map_font_family(const std::string& font_name) {
     std::string n = lower(font_name);

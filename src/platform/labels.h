@@ -1,9 +1,16 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/control.h"
 
+typedef struct _PangoLayout PangoLayout;
+
 namespace platform {
+
+// Gives a layout its text. A title's texts and names may hold bytes that are
+// not UTF-8: each becomes U+FFFD (as in the text cards), never a warning of Pango's.
+void set_layout_text(PangoLayout* layout, std::string_view text);
 
 // The font family that draws a font name of the titles: the Windows names map
 // to their metric-compatible Liberation fonts (case-insensitive); any other

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/richtext/document.h"
+
 namespace platform::log {
 
 namespace {
@@ -40,6 +42,41 @@ std::atomic<unsigned>& channels() {
     return bits;
 }
 
+// A message as it may reach a terminal: control characters (C0, DEL, C1) and
+// bytes that are not UTF-8 are written as escapes ("\n", "\x1b"), so that a
+// name read from a title can neither break the line nor command the terminal.
+std::string printable(std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&](unsigned char b) {
+        if (b == '\n') {
+            out += "\\n";
+        } else if (b == '\r') {
+            out += "\\r";
+        } else if (b == '\t') {
+            out += "\\t";
+        } else {
+            out += "\\x";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        }
+    };
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        const char32_t c = richtext::decode_utf8_at(text, i);
+        const auto first = static_cast<unsigned char>(text[start]);
+        // One byte: ASCII, or a byte that starts no UTF-8 sequence.
+        const bool escaped = i - start == 1 ? first < 0x20 || first >= 0x7F : c <= 0x9F;
+        if (escaped) {
+            for (size_t k = start; k < i; ++k) escape(static_cast<unsigned char>(text[k]));
+        } else {
+            out.append(text, start, i - start);
+        }
+    }
+    return out;
+}
+
 void write(const char* prefix, const char* format, va_list args) {
     // One call to the stream per message, so that messages of two threads do not mix.
     va_list again;
@@ -48,7 +85,7 @@ void write(const char* prefix, const char* format, va_list args) {
     va_end(again);
     std::string text(n > 0 ? size_t(n) : 0, '\0');
     if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
-    std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
+    std::fprintf(stderr, "%s%s\n", prefix, printable(text).c_str());
 }
 
 }  // namespace

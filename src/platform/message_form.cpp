@@ -8,6 +8,7 @@
 
 #include "platform/desktop_services.h"
 #include "platform/display_message.h"
+#include "platform/labels.h"
 #include "platform/runtime.h"
 #include "platform/shapes.h"
 
@@ -36,7 +37,7 @@ PangoLayout* layout_for(cairo_t* cr, const std::string& text, const char* family
     pango_font_description_set_weight(d, PANGO_WEIGHT_BOLD);
     pango_layout_set_font_description(l, d);
     pango_font_description_free(d);
-    pango_layout_set_text(l, text.c_str(), -1);
+    set_layout_text(l, text);
     if (wrap_px > 0) {
         pango_layout_set_width(l, int(wrap_px * PANGO_SCALE));
         pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);

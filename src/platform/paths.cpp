@@ -7,6 +7,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/title_file.h"
@@ -58,6 +60,14 @@ std::string resolve_path(const std::string& path) {
     std::string cur = absolute ? "/" : "";
     for (const std::string& part : split(path)) cur = match_in(cur, part);
     return cur;
+}
+
+std::string absolute_path(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    if (ec || here.empty()) return {};
+    return path.empty() ? here.string() : (here / path).string();
 }
 
 bool file_readable(const std::string& path) { return title_file_readable(path); }

@@ -214,7 +214,7 @@ PangoLayout* print_layout(cairo_t* cr, std::string_view text, const std::string&
     pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
-    pango_layout_set_text(layout, text.data(), int(text.size()));
+    set_layout_text(layout, text);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
     return layout;
 }

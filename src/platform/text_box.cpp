@@ -124,7 +124,7 @@ void TextBox::paint(cairo_t* cr) {
     pango_font_description_set_weight(d, FontBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
-    pango_layout_set_text(layout, text_.c_str(), -1);
+    set_layout_text(layout, text_);
     int tw = 0, th = 0;
     pango_layout_get_pixel_size(layout, &tw, &th);
     // The end of a long text stays in view.

@@ -24,7 +24,7 @@ PangoLayout* row_layout(cairo_t* cr, const std::string& text, const std::string&
     pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
-    pango_layout_set_text(layout, text.c_str(), -1);
+    set_layout_text(layout, text);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
     return layout;
 }

@@ -8,6 +8,7 @@
 #include "menus/curtain.h"
 #include "pictures/slide_shows.h"
 #include "platform/database.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/title_file.h"
 #include "platform/video_decoder_api.h"
@@ -25,6 +26,25 @@ void end_program(Guide& g) { g.rt.quit(); }
 
 int16_t round_to_int16(double v) { return static_cast<int16_t>(platform::round_half_even(v)); }
 
+// The files the start needs (the INI, the media-check file, the database)
+// must have paths the system opens: in a folder deeper than that every file
+// would read as missing. The first path too long is named, and the program ends.
+bool title_path_too_long(Guide& g) {
+    for (const std::string& file :
+         {std::string("miravo.ini"), g.media_root + "utility\\indica.cur", g.data_folder + g.database_name + ".mdb"}) {
+        const std::string path = platform::absolute_path(platform::resolve_path(file));
+        if (path.size() <= platform::kMaxPathBytes) continue;
+        platform::log::warn(platform::log::Channel::files, "the path of %s is too long (%zu bytes; at most %zu): %s",
+                            file.c_str(), path.size(), platform::kMaxPathBytes, path.c_str());
+        g.rt.message_box("Il percorso della guida è troppo lungo (" + std::to_string(path.size()) +
+                             " byte; al massimo " + std::to_string(platform::kMaxPathBytes) +
+                             "): spostare la guida in una cartella dal percorso più breve.",
+                         g.title_text);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 namespace check256_form {
@@ -32,6 +52,10 @@ namespace check256_form {
 void Form_Load(Guide& g) {
     g.title_number = 20;
     read_ini_settings(g);
+    if (title_path_too_long(g)) {
+        end_program(g);
+        return;
+    }
     // Colours of the display: 2 to the power of (bits per pixel x planes).
     double colours = std::pow(2.0, g.rt.bits_per_pixel() * g.rt.planes());
     if (colours == 256.0) {

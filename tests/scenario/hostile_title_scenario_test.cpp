@@ -4,22 +4,18 @@
 // guide reads through no link out of the title, writes through none, never
 // waits on a FIFO, and every screen stays usable.
 #include <cairo.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "demo_panorama.h"
 #include "demo_panorama_screens.h"
+#include "harness/fifo_watch.h"
 #include "harness/scenario.h"
 #include "make-demo-title/demo_video_screens.h"
 #include "platform/panorama.h"
@@ -46,45 +42,6 @@ void replace_with_link(const std::string& path, const std::string& target) {
     fs::create_symlink(target, path);
 }
 
-// Watches FIFOs while the guide runs: a reader that waits in open() on one of
-// them is let go (a writer comes and goes, so the reader sees an empty file)
-// and the FIFO is recorded, so that a blocking reader fails the test instead
-// of holding it for ever. A reader that opens without waiting is never seen.
-class FifoWatch {
-public:
-    explicit FifoWatch(std::vector<std::string> fifos) : fifos_(std::move(fifos)), thread_([this] { run(); }) {}
-    ~FifoWatch() {
-        stop_ = true;
-        thread_.join();
-    }
-    std::vector<std::string> waited_on() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return waited_;
-    }
-
-private:
-    void run() {
-        while (!stop_) {
-            for (const std::string& f : fifos_) {
-                struct stat st {};
-                if (::lstat(f.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) continue;
-                // Opening for writing without waiting succeeds only while a reader has it open.
-                int fd = ::open(f.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd < 0) continue;
-                ::close(fd);
-                std::lock_guard<std::mutex> lock(mutex_);
-                waited_.push_back(fs::path(f).filename().string());
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-    }
-    std::vector<std::string> fifos_;
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::vector<std::string> waited_;
-    std::thread thread_;
-};
-
 bool shown(const harness::Scenario& s, const std::string& part) {
     for (const std::string& m : const_cast<harness::Scenario&>(s).desktop().messages_shown)
         if (m.find(part) != std::string::npos) return true;
@@ -108,7 +65,7 @@ TEST(HostileTitleFifos, ScreensReadingFifosTreatThemAsMissingFilesAndNeverWait) 
     const std::vector<std::string> fifos = {media + "audio/1.wav", media + "text/vundrel.txt", media + "text/1011.atx",
                                             media + "utility/indice.tls"};
     for (size_t i = 0; i + 1 < fifos.size(); ++i) replace_with_fifo(fifos[i]);
-    FifoWatch watch(fifos);
+    harness::FifoWatch watch(fifos);
     harness::Scenario s(title);
     s.start();
     s.advance(2.0);
@@ -184,7 +141,7 @@ TEST(HostileTitleFifos, AFifoInPlaceOfTheMediaCheckFileIsAMissingDisc) {
     const std::string title = harness::copy_of_demo_title();
     const std::string cursor = title + "/media/utility/indica.cur";
     replace_with_fifo(cursor);
-    FifoWatch watch({cursor});
+    harness::FifoWatch watch({cursor});
     harness::Scenario s(title);
     s.start();
     s.advance(1.0);
@@ -192,6 +149,24 @@ TEST(HostileTitleFifos, AFifoInPlaceOfTheMediaCheckFileIsAMissingDisc) {
     EXPECT_TRUE(s.rt().loop().quit_requested());
     ASSERT_FALSE(s.desktop().messages_shown.empty());
     EXPECT_EQ(s.desktop().messages_shown[0], s.g().media_missing_message);
+}
+
+// The database is a FIFO: the start goes on at once without it, and says so.
+TEST(HostileTitleFifos, AFifoInPlaceOfTheDatabaseIsAMissingDatabase) {
+    const std::string title = harness::copy_of_demo_title();
+    const std::string database = title + "/data/guida.mdb";
+    replace_with_fifo(database);
+    harness::FifoWatch watch({database});
+    ::testing::internal::CaptureStderr();
+    harness::Scenario s(title);
+    s.start();
+    s.advance(1.0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(watch.waited_on(), std::vector<std::string>{}) << "the start waited on the FIFO";
+    EXPECT_NE(said.find("the database data\\guida.mdb cannot be opened (database file not found"), std::string::npos)
+        << said;
+    EXPECT_FALSE(s.g().Data1.is_open());
+    EXPECT_FALSE(s.rt().loop().quit_requested());
 }
 
 // Links that lead out of the title: the index's temporary state file is a link

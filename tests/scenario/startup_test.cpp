@@ -100,6 +100,42 @@ TEST(StartupScenario, MissingMediaShowOneMessageThenEndOrGoOn) {
     }
 }
 
+// A title in a folder deeper than the system opens paths (4,096 bytes and
+// more) would read every file as missing and show a blank box: the start names
+// the cause instead, and ends.
+TEST(StartupScenario, ATitleWhosePathIsTooLongSaysSoAndEnds) {
+    const std::string copy = harness::copy_of_demo_title();
+    const fs::path base = copy + "-deep";
+    // The title's real path is over 4,400 bytes; the way in goes through two
+    // links, each of them short enough to be followed.
+    const std::string segment(200, 'd');
+    fs::path half;
+    for (int i = 0; i < 11; ++i) half /= segment;
+    fs::create_directories(base / half);
+    fs::create_directory_symlink(half, base / "a");
+    fs::create_directories(base / "a" / half);
+    fs::create_directory_symlink(fs::path("a") / half, base / "b");
+    const fs::path title = base / "b" / "title";
+    fs::rename(copy, title);
+    std::string said;
+    {
+        harness::Scenario s(title.string());
+        ::testing::internal::CaptureStderr();
+        s.start();
+        said = ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(s.desktop().messages_shown.size(), 1u);
+        EXPECT_NE(s.desktop().messages_shown[0].find("Il percorso della guida è troppo lungo ("), std::string::npos)
+            << s.desktop().messages_shown[0];
+        EXPECT_TRUE(s.rt().loop().quit_requested());
+        EXPECT_EQ(s.g().screen_kind, "");
+    }
+    EXPECT_NE(said.find("guida: the path of miravo.ini is too long ("), std::string::npos) << said;
+    // Back where the copies are removed; the deep folders by their short way first.
+    fs::rename(title, copy);
+    fs::remove_all(base / "a" / segment);
+    fs::remove_all(base);
+}
+
 TEST(StartupScenario, WithoutAnIniFileStartUpGoesOnQuietly) {
     std::string dir = harness::copy_of_demo_title();
     fs::remove(dir + "/miravo.ini");

@@ -3,13 +3,18 @@
 // opened without writing beside it, and the guide runs on a read-only title.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +25,7 @@
 #include "platform/bounded_read.h"
 #include "platform/cursor.h"
 #include "platform/database.h"
+#include "platform/log.h"
 #include "platform/picture.h"
 
 namespace fs = std::filesystem;
@@ -148,6 +154,50 @@ std::map<std::string, std::pair<uintmax_t, int64_t>> snapshot(const std::string&
     }
     return out;
 }
+
+// Resident memory in MB: now, and at its highest since reset_peak_memory().
+double status_mb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field))) / 1024;
+    return 0;
+}
+void reset_peak_memory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The names of the files made in a folder while it is watched, even those
+// removed at once (as SQLite's temporary files are).
+class Creations {
+public:
+    explicit Creations(const std::string& dir) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        ::inotify_add_watch(fd_, dir.c_str(), IN_CREATE);
+    }
+    ~Creations() { ::close(fd_); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                out.push_back(e->len ? e->name : "");
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        return out;
+    }
+
+private:
+    int fd_;
+};
+
+// An environment variable set for a scope.
+struct ScopedEnv {
+    std::string name;
+    std::optional<std::string> old;
+    ScopedEnv(std::string n, const std::string& value) : name(std::move(n)) {
+        if (const char* v = std::getenv(name.c_str())) old = v;
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    ~ScopedEnv() { old ? ::setenv(name.c_str(), old->c_str(), 1) : ::unsetenv(name.c_str()); }
+};
 
 }  // namespace
 
@@ -309,12 +359,71 @@ TEST(HostileDatabase, EndlessViewStopsAtTheQueryBudget) {
     EXPECT_EQ(rs.Fields("one").int16(), 1);
 }
 
+// A small database whose view of a card's pictures yields huge captions: the
+// card's picture query fails (as any failed query, named in the data channel)
+// before SQLite or the guide holds much of them, and SQLite writes no temporary
+// file: the card opens without its pictures.
+TEST(HostileDatabase, AViewOfHugeCaptionsFailsInBoundedMemoryWritingNothing) {
+    constexpr int kRome = 101;
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr double kMaxGrowthMb = 300;  // the sanitizer keeps freed blocks resident a while
+#else
+    constexpr double kMaxGrowthMb = 150;
+#endif
+    const struct Case {
+        const char* what;
+        int rows;
+        int caption_bytes;
+    } cases[] = {
+        {"fifteen 16 MB captions", 15, 16'000'000},
+        // Each value within the bound, their sort far beyond SQLite's memory.
+        {"two hundred 800 KB captions", 200, 800'000},
+    };
+    TempDir tmp;  // the system's temporary folder, for SQLite as for others
+    const ScopedEnv sqlite_tmp("SQLITE_TMPDIR", tmp.path.string()), tmpdir("TMPDIR", tmp.path.string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string title = harness::copy_of_demo_title();
+        ASSERT_EQ(
+            harness::run_sql(title,
+                             "ALTER TABLE immagini_schede RENAME TO immagini_vere;"
+                             "CREATE VIEW immagini_schede AS SELECT * FROM immagini_vere WHERE codice_scheda <> " +
+                                 std::to_string(kRome) + " UNION ALL SELECT " + std::to_string(kRome) +
+                                 ", 'roma1', n, hex(zeroblob(" + std::to_string(c.caption_bytes / 2) +
+                                 ")), 0 FROM (WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k "
+                                 "WHERE n < " +
+                                 std::to_string(c.rows) + ") SELECT n FROM k)"),
+            "");
+        harness::Scenario s(title);
+        s.start();
+        s.advance(1.0);
+        const Creations created(tmp.path.string());
+        platform::log::set_channels("data");
+        ::testing::internal::CaptureStderr();
+        reset_peak_memory();
+        const double before = status_mb("VmRSS:");
+        ASSERT_TRUE(s.open_code(kRome, 1.0));
+        const double grown = status_mb("VmHWM:") - before;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        platform::log::set_channels("");
+        std::printf("opening the card: peak resident memory +%.0f MB\n", grown);
+        Guide& g = s.g();
+        EXPECT_EQ(g.screen_kind, "scheda_testoimg");
+        EXPECT_EQ(g.input_ready, 1);
+        EXPECT_EQ(g.picture_count, 0);
+        EXPECT_NE(said.find("guida [data]: query failed: select * from immagini_schede where codice_scheda= 101"),
+                  std::string::npos)
+            << said.substr(0, 2000);
+        EXPECT_LT(grown, kMaxGrowthMb) << "MB more at the peak";
+        EXPECT_EQ(created.names(), std::vector<std::string>{}) << "files made in the temporary folder";
+    }
+}
+
 TEST(HostileDatabase, UriEscapesEverythingButPlainPathCharacters) {
-    EXPECT_EQ(platform::database_uri("/t/a b?c#d%e.mdb"), "file:///t/a%20b%3Fc%23d%25e.mdb?immutable=1");
-    EXPECT_EQ(platform::database_uri("/t/\xC3\xA8.mdb"), "file:///t/%C3%A8.mdb?immutable=1");
-    std::string rel = platform::database_uri("data/g.mdb");
-    EXPECT_EQ(rel.rfind("file:///", 0), 0u) << rel;
-    EXPECT_NE(rel.find("/data/g.mdb?immutable=1"), std::string::npos) << rel;
+    EXPECT_EQ(platform::database_uri("/t/a b?c#d%e&fd=1.mdb", 7),
+              "file:/t/a%20b%3Fc%23d%25e%26fd%3D1.mdb?immutable=1&fd=7");
+    EXPECT_EQ(platform::database_uri("/t/\xC3\xA8.mdb", 3), "file:/t/%C3%A8.mdb?immutable=1&fd=3");
+    EXPECT_EQ(platform::database_uri("data/g.mdb", 3), "file:data/g.mdb?immutable=1&fd=3");
 }
 
 TEST(HostileFiles, TextFilesOverTheirBoundReadAsMissing) {

@@ -1,5 +1,9 @@
 #include "platform/labels.h"
 
+#include <glib.h>
+
+#include "platform/message_form.h"
+#include "platform/tree_list.h"
 #include "unit/controls_fixture.h"
 
 using namespace controls_test;
@@ -150,4 +154,43 @@ TEST_F(LabelTest, EffectSwitchDrawsTheSecondColour) {
         EXPECT_EQ(k.white > 10, c.white) << c.on << c.style;
         EXPECT_GT(k.yellow, 10);
     }
+}
+
+namespace {
+
+// Counts Pango's warnings while it lives.
+struct PangoWarnings {
+    int count = 0;
+    guint id = g_log_set_handler(
+        "Pango", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
+        [](const gchar*, GLogLevelFlags, const gchar*, gpointer self) { ++static_cast<PangoWarnings*>(self)->count; },
+        this);
+    ~PangoWarnings() { g_log_remove_handler("Pango", id); }
+};
+
+}  // namespace
+
+// A title's names and texts that are not UTF-8 (a caption, a picture name in a
+// message, an index entry) are drawn with U+FFFD for each bad byte: Pango is
+// never handed them as they are, and never warns.
+TEST_F(LabelTest, TextsThatAreNotUtf8ReachPangoMadeValid) {
+    const std::string bad = "Roma \xFF\xFE citt\xE0 \xC3";
+    PangoWarnings warnings;
+    label.AutoSize = true;
+    label.set_Caption(bad);
+    EXPECT_GT(label.Width, 0);
+    platform::TreeList list{"listaindice"};
+    main.form.add_child(&list);
+    list.Move(20 * 15, 200 * 15, 240 * 15, 100 * 15);
+    list.Visible = true;
+    list.AddItem(bad);
+    rt.render();
+    EXPECT_NE(platform::draw_message_box_picture(432, 119, "immagine: " + bad + " mancante", {}), nullptr);
+    EXPECT_EQ(warnings.count, 0);
+    // The same text made valid measures as the text drawn.
+    double w_bad = 0, h_bad = 0, w_valid = 0, h_valid = 0;
+    platform::measure_text(bad, "Arial", 10, false, false, 0, w_bad, h_bad);
+    platform::measure_text("Roma \uFFFD\uFFFD citt\uFFFD \uFFFD", "Arial", 10, false, false, 0, w_valid, h_valid);
+    EXPECT_EQ(w_bad, w_valid);
+    EXPECT_EQ(warnings.count, 0);
 }

@@ -52,4 +52,31 @@ TEST(Log, NotesOnlyForTheChannelsNamedAndWarningsAlways) {
     }
 }
 
+// A name read from a title reaches the terminal escaped: control bytes (which
+// could retitle or recolour it, or forge a line) and bytes that are not UTF-8.
+TEST(Log, ControlBytesAndBadUtf8InNamesAreEscaped) {
+    struct Case {
+        const char* name;
+        const char* written;
+    } cases[] = {
+        {"/t/\x1b]0;owned\x07.bmp", "/t/\\x1b]0;owned\\x07.bmp"},
+        {"/t/\x1b[31mred.bmp", "/t/\\x1b[31mred.bmp"},
+        {"/t/a.bmp\nguida: forged\r", "/t/a.bmp\\nguida: forged\\r"},
+        {"/t/a\tb\x7f.bmp", "/t/a\\tb\\x7f.bmp"},
+        {"/t/\xff\xfe\xc3.bmp", "/t/\\xff\\xfe\\xc3.bmp"},
+        {"/t/\xc2\x9b"
+         "31m.bmp",
+         "/t/\\xc2\\x9b31m.bmp"},  // CSI as a C1 character
+        {"/t/citt\xc3\xa0 \xe2\x82\xac.bmp", "/t/citt\xc3\xa0 \xe2\x82\xac.bmp"},
+    };
+    log::set_channels("files");
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        platform::load_picture(c.name);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, std::string("guida [files]: picture ") + c.written + " cannot be found\n") << said;
+    }
+    log::set_channels("");
+}
+
 }  // namespace

@@ -9,10 +9,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "db_fixture.h"
+#include "harness/fifo_watch.h"
 #include "platform/audio_mixer.h"
 #include "platform/bounded_read.h"
 #include "platform/cursor.h"
@@ -113,6 +115,45 @@ TEST(TitleFile, EveryReaderTreatsADeviceAsMissing) {
     EXPECT_FALSE(rs.Open());
     std::string pan_error;
     EXPECT_EQ(platform::PanoramaImage::open(device("x.pan"), pan_error), nullptr);
+}
+
+// SQLite reads the database file that was checked: whatever takes its name
+// between the check and the open (a link to a database outside the title, a
+// FIFO, another file, nothing), the rows are the checked file's, and nothing waits.
+TEST(TitleFile, TheDatabaseReadIsTheFileChecked) {
+    TempDir dir;
+    const std::string data = dir.file("title/data"), outside = dir.file("outside/other.mdb");
+    fs::create_directories(data);
+    fs::create_directories(dir.file("outside"));
+    ASSERT_TRUE(make_fixture_db(outside, "create table t(x); insert into t values ('outside')", false));
+    const std::string database = data + "/g.mdb";
+    const struct Case {
+        const char* what;
+        std::function<void()> swap;
+    } cases[] = {
+        {"a link to a database outside", [&] { fs::create_symlink(outside, database); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(database.c_str(), 0644), 0); }},
+        {"another database", [&] { fs::copy_file(outside, database); }},
+        {"nothing", [] {}},
+    };
+    Roots roots({data});
+    harness::FifoWatch watch({database});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(database);
+        ASSERT_TRUE(make_fixture_db(database, "create table t(x); insert into t values ('inside')", false));
+        const int fd = platform::open_title_file(database);  // the check
+        ASSERT_GE(fd, 0);
+        fs::remove(database);
+        c.swap();
+        platform::RecordSet rs;
+        const bool opened = rs.open_descriptor(fd, database);
+        ::close(fd);
+        ASSERT_TRUE(opened) << rs.error();
+        ASSERT_TRUE(rs.query("select x from t")) << rs.error();
+        EXPECT_EQ(rs.Fields("x").str(), "inside");
+    }
+    EXPECT_EQ(watch.waited_on(), std::vector<std::string>{}) << "SQLite waited on the FIFO";
 }
 
 TEST(TitleFile, APanoramaPictureLinkedFromOutsideReadsAsMissing) {

@@ -459,47 +459,6 @@ bool read_html(std::string_view clean, const Style& base, Walker::Emit emit, con
     return true;
 }
 
-// The bytes as decoding and encoding them again gives them: each byte that
-// does not start a well-formed UTF-8 sequence, and NUL, becomes U+FFFD. Well-
-// formed input (the usual case) is kept as it is, and checked eight ASCII
-// bytes at a time.
-std::string clean_utf8(std::string bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
-    std::string out;
-    bool dirty = false;
-    size_t i = 0, copied = 0;
-    while (i < n) {
-        if (i + 8 <= n) {
-            uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            constexpr uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
-            if ((w & kHigh) == 0 && ((w - kOnes) & ~w & kHigh) == 0) {  // ASCII, no NUL
-                i += 8;
-                continue;
-            }
-        }
-        if (p[i] >= 0x01 && p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t j = i;
-        decode_utf8_at(bytes, j);
-        if (p[i] != 0 && j - i > 1) {  // a well-formed sequence of several bytes
-            i = j;
-            continue;
-        }
-        if (!dirty) out.reserve(n + n / 8 + 16);
-        dirty = true;
-        out.append(bytes, copied, i - copied);
-        out += "\xEF\xBF\xBD";
-        copied = ++i;
-    }
-    if (!dirty) return bytes;
-    out.append(bytes, copied, n - copied);
-    return out;
-}
-
 size_t bom_length(std::string_view s) { return s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; }
 
 // True when the input shows nothing: blanks only, after a byte-order mark.

@@ -3,6 +3,8 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace platform::richtext {
 
@@ -46,6 +48,44 @@ std::u32string decode_utf8(std::string_view in) {
     std::u32string out;
     out.reserve(in.size());
     for (size_t i = 0; i < in.size();) out.push_back(decode_utf8_at(in, i));
+    return out;
+}
+
+// Well-formed input is checked eight ASCII bytes at a time.
+std::string clean_utf8(std::string bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    std::string out;
+    bool dirty = false;
+    size_t i = 0, copied = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            constexpr uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+            if ((w & kHigh) == 0 && ((w - kOnes) & ~w & kHigh) == 0) {  // ASCII, no NUL
+                i += 8;
+                continue;
+            }
+        }
+        if (p[i] >= 0x01 && p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        decode_utf8_at(bytes, j);
+        if (p[i] != 0 && j - i > 1) {  // a well-formed sequence of several bytes
+            i = j;
+            continue;
+        }
+        if (!dirty) out.reserve(n + n / 8 + 16);
+        dirty = true;
+        out.append(bytes, copied, i - copied);
+        out += "\xEF\xBF\xBD";
+        copied = ++i;
+    }
+    if (!dirty) return bytes;
+    out.append(bytes, copied, n - copied);
     return out;
 }
 

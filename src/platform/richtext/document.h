@@ -112,6 +112,10 @@ std::u32string decode_utf8(std::string_view bytes);
 // The code point that starts at byte i (i < bytes.size()), decoded as
 // decode_utf8 does; i moves past it.
 char32_t decode_utf8_at(std::string_view bytes, size_t& i);
+// The bytes as decode_utf8 reads them, as UTF-8 again: each byte that does
+// not start a well-formed sequence, and NUL, becomes U+FFFD. Well-formed
+// input (the usual case) is given back as it is.
+std::string clean_utf8(std::string bytes);
 std::string encode_utf8(std::u32string_view chars);
 char32_t to_lower(char32_t c);
 std::u32string to_lower(std::u32string_view s);
