@@ -102,7 +102,7 @@ spliced() { # NAME FORMAT FIRST... -- SECOND...
   local name=$1 format=$2 tmp
   tmp=$(mktemp -d)
   shift 2
-  piece 0.2 "$1" "$2" "$3" "$format" "$tmp/a"
+  piece 0.04 "$1" "$2" "$3" "$format" "$tmp/a"
   piece 0.2 "$5" "$6" "$7" "$format" "$tmp/b"
   cat "$tmp/a" "$tmp/b" >"$out/video/$name"
   rm -rf "$tmp"
