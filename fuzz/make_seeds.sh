@@ -92,6 +92,25 @@ clip -c:v mjpeg -q:v 20 "$out/video/mjpeg.avi"
 clip -f lavfi -i "sine=sample_rate=8000:duration=0.24" -c:v mpeg1video -q:v 20 -c:a mp2 -b:a 32k -f mpeg "$out/video/sound.mpg"
 clip -c:v mpeg1video -q:v 20 -f mpeg "$out/video/silent.mpg"
 clip -c:v rawvideo -pix_fmt bgr24 -vf scale=8x6 "$out/video/raw.avi"
+# Clips whose sound changes kind in mid-stream (channels, rate, sample format):
+# two pieces joined end to end, as a damaged or spliced file may be.
+piece() { # SECONDS RATE CHANNELS CODEC FORMAT FILE
+  ffmpeg -v error -f lavfi -i "testsrc=size=16x16:rate=25:duration=$1" -f lavfi -i "sine=sample_rate=$2:duration=$1" \
+    -ac "$3" -c:v mpeg1video -q:v 31 -c:a "$4" -b:a 64k -f "$5" "$6"
+}
+spliced() { # NAME FORMAT FIRST... -- SECOND...
+  local name=$1 format=$2 tmp
+  tmp=$(mktemp -d)
+  shift 2
+  piece 0.04 "$1" "$2" "$3" "$format" "$tmp/a"
+  piece 0.2 "$5" "$6" "$7" "$format" "$tmp/b"
+  cat "$tmp/a" "$tmp/b" >"$out/video/$name"
+  rm -rf "$tmp"
+}
+spliced mono-to-stereo.mpg mpeg 22050 1 mp2 -- 22050 2 mp2
+spliced rate-change.mpg mpeg 22050 2 mp2 -- 44100 2 mp2
+spliced six-to-two-channels.mpg mpeg 48000 6 ac3 -- 48000 2 ac3
+spliced stereo-to-mono.ts mpegts 22050 2 mp2 -- 22050 1 mp2
 
 # The database: the engine's tables, a row or two each, in small pages.
 if [ -n "$DEMO" ]; then

@@ -1,4 +1,4 @@
-// .wav files: the header checks, SDL's decoder and the conversion to the mixer's rate.
+// .wav files: the header checks, SDL's decoder and the conversion to what the mixer plays.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::WavInfo info;
     platform::PcmBuffer pcm;
     std::string error;
-    if (platform::read_wav_bytes(data, size, platform::AudioMixer::kRate, info, &pcm, error) && pcm.frames() > 0 &&
-        pcm.channels != 1 && pcm.channels != 2)
+    if (platform::read_wav_bytes(data, size, info, &pcm, error) && pcm.frames() > 0 && pcm.channels != 1 &&
+        pcm.channels != 2)
         __builtin_trap();
     return 0;
 }

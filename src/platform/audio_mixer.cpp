@@ -22,9 +22,12 @@ constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 384000;
 constexpr int kMaxChannels = 8;
 constexpr int kMaxBits = 64;
-// Decoded samples (at the file's rate, and again at the mixer's), about 25
+// Decoded samples (as SDL decodes them, and as kept for the mixer), about 25
 // minutes of 16-bit stereo at 44.1 kHz each.
 constexpr double kMaxDecodedBytes = 256.0 * 1024 * 1024;
+// Frames converted at a time: the conversion holds no more than this beside
+// the decoded file and the result.
+constexpr Uint32 kConvertFrames = 64 * 1024;
 
 uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -32,7 +35,7 @@ uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 // Walks the RIFF chunks of a .wav and checks what its "fmt " and "data"
 // chunks claim against the bounds above and against the bytes the file
 // really holds. Leaves the stream where it found it.
-bool wav_header_sane(SDL_RWops* rw, int out_rate, std::string& error) {
+bool wav_header_sane(SDL_RWops* rw, std::string& error) {
     error = "unreadable sound";
     Sint64 start = SDL_RWtell(rw);
     Sint64 size = SDL_RWsize(rw);
@@ -80,7 +83,7 @@ bool wav_header_sane(SDL_RWops* rw, int out_rate, std::string& error) {
                 double frames = (tag == 2 || tag == 0x11) ? (double(len) + block_align) * 2.0 / channels
                                                           : double(len) / block_align;
                 double source_bytes = frames * channels * 4;
-                double out_bytes = out_rate > 0 ? frames * out_rate / rate * 2 * 2 : 0;
+                double out_bytes = frames * std::min<int>(channels, 2) * 2;
                 if (source_bytes > kMaxDecodedBytes || out_bytes > kMaxDecodedBytes) {
                     error = "sound too long";
                     break;
@@ -95,8 +98,8 @@ bool wav_header_sane(SDL_RWops* rw, int out_rate, std::string& error) {
     return ok;
 }
 
-bool read_wav_rw(SDL_RWops* rw, int out_rate, WavInfo& info, PcmBuffer* out, std::string& error) {
-    if (!wav_header_sane(rw, out ? out_rate : 0, error)) {
+bool read_wav_rw(SDL_RWops* rw, WavInfo& info, PcmBuffer* out, std::string& error) {
+    if (!wav_header_sane(rw, error)) {
         SDL_RWclose(rw);
         return false;
     }
@@ -118,31 +121,40 @@ bool read_wav_rw(SDL_RWops* rw, int out_rate, WavInfo& info, PcmBuffer* out, std
     info.frames = len / Uint32(bytes_per_frame);
     bool ok = true;
     if (out) {
-        int out_channels = spec.channels >= 2 ? 2 : 1;
+        // To 16 bits and at most two channels, at the file's rate: the
+        // samples map one to one, so the result is sized once and filled a
+        // piece at a time.
+        const int out_channels = spec.channels >= 2 ? 2 : 1;
         SDL_AudioStream* stream =
-            SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, Uint8(out_channels), out_rate);
-        // The resampler holds back a little of the input: a tail of silence
-        // pushes the whole sound through, and is cut off again below.
-        std::vector<Uint8> tail(size_t(bytes_per_frame) * size_t(spec.freq / 10 + 1), spec.silence);
-        if (!stream || SDL_AudioStreamPut(stream, data, int(info.frames) * bytes_per_frame) != 0 ||
-            SDL_AudioStreamPut(stream, tail.data(), int(tail.size())) != 0 || SDL_AudioStreamFlush(stream) != 0) {
-            error = SDL_GetError();
-            ok = false;
-        } else {
-            int avail = SDL_AudioStreamAvailable(stream);
-            out->rate = out_rate;
-            out->channels = out_channels;
-            out->samples.assign(size_t(avail) / sizeof(int16_t), 0);
-            int got = avail > 0 ? SDL_AudioStreamGet(stream, out->samples.data(), avail) : 0;
+            SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, Uint8(out_channels), spec.freq);
+        out->rate = spec.freq;
+        out->channels = out_channels;
+        out->samples.assign(size_t(info.frames) * size_t(out_channels), 0);
+        const int out_frame_bytes = int(sizeof(int16_t)) * out_channels;
+        size_t filled = 0;  // frames
+        ok = stream != nullptr;
+        for (Uint32 at = 0; ok && filled < info.frames;) {
+            const Uint32 n = std::min<Uint32>(kConvertFrames, Uint32(info.frames) - at);
+            if (n > 0) {
+                ok = SDL_AudioStreamPut(stream, data + size_t(at) * size_t(bytes_per_frame),
+                                        int(n) * bytes_per_frame) == 0;
+                at += n;
+            } else {
+                ok = SDL_AudioStreamFlush(stream) == 0;
+            }
+            const int room = int(info.frames - filled) * out_frame_bytes;
+            const int got = ok ? SDL_AudioStreamGet(stream, out->samples.data() + filled * size_t(out_channels),
+                                                    std::min(room, SDL_AudioStreamAvailable(stream)))
+                               : -1;
             if (got < 0) {
-                error = SDL_GetError();
                 ok = false;
             } else {
-                size_t frames = size_t(got) / sizeof(int16_t) / size_t(out_channels);
-                size_t expected = size_t(std::llround(double(info.frames) * out_rate / spec.freq));
-                out->samples.resize(std::min(frames, expected) * size_t(out_channels));
+                filled += size_t(got / out_frame_bytes);
+                if (n == 0 && got == 0) break;  // flushed and drained
             }
         }
+        if (!ok) error = SDL_GetError();
+        out->samples.resize(filled * size_t(out_channels));
         if (stream) SDL_FreeAudioStream(stream);
     }
     SDL_FreeWAV(data);
@@ -151,7 +163,7 @@ bool read_wav_rw(SDL_RWops* rw, int out_rate, WavInfo& info, PcmBuffer* out, std
 
 }  // namespace
 
-bool read_wav(const std::string& path, int out_rate, WavInfo& info, PcmBuffer* out, std::string& error) {
+bool read_wav(const std::string& path, WavInfo& info, PcmBuffer* out, std::string& error) {
     info = WavInfo{};
     if (path.empty()) {
         error = "no file";
@@ -162,17 +174,17 @@ bool read_wav(const std::string& path, int out_rate, WavInfo& info, PcmBuffer* o
         error = "cannot open " + path;
         return false;
     }
-    return read_wav_rw(rw, out_rate, info, out, error);
+    return read_wav_rw(rw, info, out, error);
 }
 
-bool read_wav_bytes(const void* bytes, size_t size, int out_rate, WavInfo& info, PcmBuffer* out, std::string& error) {
+bool read_wav_bytes(const void* bytes, size_t size, WavInfo& info, PcmBuffer* out, std::string& error) {
     info = WavInfo{};
     SDL_RWops* rw = size <= size_t(INT32_MAX) ? SDL_RWFromConstMem(bytes, int(size)) : nullptr;
     if (!rw) {
         error = "no sound";
         return false;
     }
-    return read_wav_rw(rw, out_rate, info, out, error);
+    return read_wav_rw(rw, info, out, error);
 }
 
 AudioMixer::AudioMixer() = default;
@@ -259,9 +271,9 @@ void AudioMixer::play(VoiceId v, std::shared_ptr<const PcmBuffer> pcm, size_t fr
     voice.pcm.swap(pcm);
     voice.fifo.clear();
     voice.fifo_pos = 0;
-    voice.pos = from_frame;
+    voice.pos = uint64_t(from_frame) << 32;
     voice.played = 0;
-    voice.active = voice.pcm && voice.pcm->channels > 0 && from_frame < voice.pcm->frames();
+    voice.active = voice.pcm && voice.pcm->channels > 0 && voice.pcm->rate > 0 && from_frame < voice.pcm->frames();
     voice.gain = voice.target;  // a new sound starts at its level, without a ramp
 }
 
@@ -334,29 +346,31 @@ void AudioMixer::mix(float* out, int frames) {
         // The level moves from the reached gain to the asked one across the
         // block, so that fades in steps do not click.
         float g0 = voice.gain, g1 = voice.target;
-        float step = (g1 - g0) / float(frames);
+        float step_gain = (g1 - g0) / float(frames);
         int i = 0;
         if (voice.pcm) {
+            // The buffer at its own rate: each frame mixed lies between two
+            // of its frames, and takes from both by its distance to each.
             const PcmBuffer& p = *voice.pcm;
-            size_t total = p.frames();
+            const uint64_t total = p.frames();
+            const uint64_t step = (uint64_t(p.rate) << 32) / kRate;
             const int16_t* s = p.samples.data();
-            for (; i < frames && voice.pos < total; ++i, ++voice.pos) {
-                float g = (g0 + step * float(i + 1)) * kScale;
-                float l, r;
-                if (p.channels == 1) {
-                    l = r = s[voice.pos];
-                } else {
-                    l = s[voice.pos * 2];
-                    r = s[voice.pos * 2 + 1];
-                }
+            const size_t ch = size_t(p.channels);
+            for (; i < frames && (voice.pos >> 32) < total; ++i, voice.pos += step) {
+                const size_t a = size_t(voice.pos >> 32);
+                const size_t b = std::min<size_t>(a + 1, size_t(total) - 1);
+                const float t = float(voice.pos & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+                float g = (g0 + step_gain * float(i + 1)) * kScale;
+                const float l = float(s[a * ch]) + float(s[b * ch] - s[a * ch]) * t;
+                const float r = ch == 1 ? l : float(s[a * 2 + 1]) + float(s[b * 2 + 1] - s[a * 2 + 1]) * t;
                 out[i * 2] += l * g;
                 out[i * 2 + 1] += r * g;
             }
-            if (voice.pos >= total) voice.active = false;
+            if ((voice.pos >> 32) >= total) voice.active = false;
         } else {
             size_t total = voice.fifo.size() / 2;
             for (; i < frames && voice.fifo_pos < total; ++i, ++voice.fifo_pos) {
-                float g = (g0 + step * float(i + 1)) * kScale;
+                float g = (g0 + step_gain * float(i + 1)) * kScale;
                 out[i * 2] += voice.fifo[voice.fifo_pos * 2] * g;
                 out[i * 2 + 1] += voice.fifo[voice.fifo_pos * 2 + 1] * g;
             }

@@ -9,7 +9,8 @@
 
 namespace platform {
 
-// Decoded sound, 16-bit samples interleaved by channel (1 or 2 channels).
+// Decoded sound, 16-bit samples interleaved by channel (1 or 2 channels), at
+// any rate.
 struct PcmBuffer {
     int rate = 0;
     int channels = 0;
@@ -26,19 +27,21 @@ struct WavInfo {
 };
 
 // Reads a .wav file (PCM 8/16/32-bit, float, the ADPCM kinds, A-law and
-// mu-law) and, when `out` is given, converts it to 16-bit samples at
-// `out_rate` Hz with one or two channels (more channels are mixed down to
-// two). False with a message when the file is missing, corrupt or empty, and
-// when its header claims more than a sound may be (1..8 channels, 1 to 384 kHz,
-// data that the file really holds, about 25 minutes once decoded): such a
-// file is refused before anything is allocated from it.
-bool read_wav(const std::string& path, int out_rate, WavInfo& info, PcmBuffer* out, std::string& error);
+// mu-law) and, when `out` is given, converts it to 16-bit samples at the
+// file's own rate with one or two channels (more channels are mixed down to
+// two): the mixer plays a buffer at any rate, so a sound takes no more memory
+// than its samples need. False with a message when the file is missing,
+// corrupt or empty, and when its header claims more than a sound may be (1..8
+// channels, 1 to 384 kHz, data that the file really holds, 256 MB once
+// decoded): such a file is refused before anything is allocated from it.
+bool read_wav(const std::string& path, WavInfo& info, PcmBuffer* out, std::string& error);
 // The same from bytes in memory.
-bool read_wav_bytes(const void* bytes, size_t size, int out_rate, WavInfo& info, PcmBuffer* out, std::string& error);
+bool read_wav_bytes(const void* bytes, size_t size, WavInfo& info, PcmBuffer* out, std::string& error);
 
 // The program's own mixer: a few voices summed into one stereo float stream.
-// One voice plays a whole decoded buffer from a given frame (the sound
-// control); another kind is fed piece by piece (the sound of a video).
+// One voice plays a whole decoded buffer from a given frame, converting it
+// from its rate to the mixer's as it plays (the sound control); another kind
+// is fed piece by piece at the mixer's rate (the sound of a video).
 //
 // mix() runs on SDL's audio thread when a device is open, or is called
 // directly (tests). The mixer never calls into the rest of the program: the
@@ -70,7 +73,7 @@ public:
     VoiceId add_voice();
     void remove_voice(VoiceId v);
 
-    // Plays `pcm` (already at rate()) from `from_frame`; replaces what the voice played.
+    // Plays `pcm` from its frame `from_frame`; replaces what the voice played.
     void play(VoiceId v, std::shared_ptr<const PcmBuffer> pcm, size_t from_frame);
     // Appends interleaved stereo frames to a streamed voice and lets it play.
     void queue(VoiceId v, const int16_t* stereo, size_t frames);
@@ -90,7 +93,7 @@ public:
 private:
     struct Voice {
         std::shared_ptr<const PcmBuffer> pcm;
-        size_t pos = 0;             // next frame of pcm
+        uint64_t pos = 0;           // next frame of pcm, in 1/2^32 frames (kept at pcm's rate)
         std::vector<int16_t> fifo;  // streamed stereo frames
         size_t fifo_pos = 0;        // next frame of fifo
         bool active = false;

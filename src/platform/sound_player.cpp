@@ -105,7 +105,7 @@ void SoundPlayer::open() {
     std::string error;
     auto pcm = std::make_shared<PcmBuffer>();
     AudioMixer* m = mixer();
-    if (!read_wav(FileName, m ? m->rate() : 0, info, m ? pcm.get() : nullptr, error)) return;
+    if (!read_wav(FileName, info, m ? pcm.get() : nullptr, error)) return;
     open_ = true;
     open_path_ = FileName;
     length_ms_ = info.length_ms();

@@ -19,7 +19,7 @@
 extern "C" {
 #endif
 
-#define GUIDA_VIDEO_API_VERSION 1
+#define GUIDA_VIDEO_API_VERSION 2
 #define GUIDA_VIDEO_ENTRY "guida_video_decoder_api"
 
 // Why an open failed (the values of VideoPlayer's Status).
@@ -31,9 +31,10 @@ enum {
     GUIDA_VIDEO_NO_DECODER = 5,
 };
 
-// Largest picture accepted: a side, and in all.
-#define GUIDA_VIDEO_MAX_SIDE 16384
-#define GUIDA_VIDEO_MAX_PIXELS (32ll * 1024 * 1024)
+// Largest picture accepted, a side and in all: the bounds of a picture (the
+// stage shows 640 x 480 pixels); a larger clip is refused before decoding.
+#define GUIDA_VIDEO_MAX_SIDE 8192
+#define GUIDA_VIDEO_MAX_PIXELS (4ll * 1024 * 1024)
 
 typedef struct GuidaVideoDecoder GuidaVideoDecoder;
 
@@ -56,9 +57,14 @@ typedef struct GuidaVideoFetch {
 
 typedef struct GuidaVideoApi {
     uint32_t version;  // GUIDA_VIDEO_API_VERSION
-    // Opens `file` (gives up after a few seconds); sound, when want_audio, is
+    // Opens the clip that the descriptor `fd` reads (a regular file, open for
+    // reading), and takes the descriptor: the clip is read through it alone
+    // and it is closed with the decoder, or at once when the open fails.
+    // `name` is the clip's file name, a hint to its kind: nothing is opened
+    // by it. Gives up after a few seconds; sound, when want_audio, is
     // resampled to audio_rate stereo. Null with *status set when it fails.
-    GuidaVideoDecoder* (*open)(const char* file, int want_audio, int audio_rate, int16_t* status, GuidaVideoInfo* info);
+    GuidaVideoDecoder* (*open)(int fd, const char* name, int want_audio, int audio_rate, int16_t* status,
+                               GuidaVideoInfo* info);
     // Starts decoding ahead from frame 0.
     void (*start)(GuidaVideoDecoder* d);
     // Drops what is queued and decodes on from `frame`.

@@ -2,8 +2,12 @@
 // guida_ffmpeg.so, which the program loads on the first open of a clip, and
 // as a static library for the programs that link it themselves. Only
 // guida_video_decoder_api() is seen from outside.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -106,7 +110,9 @@ struct Fetched {
 // The owner (the loop thread) asks for seeks and takes what is due.
 class Decoder {
 public:
-    static std::unique_ptr<Decoder> open(const std::string& file, bool want_audio, int audio_rate, int16_t& status);
+    // Reads the clip from `fd` alone, and closes it (also when the open fails).
+    static std::unique_ptr<Decoder> open(int fd, const std::string& name, bool want_audio, int audio_rate,
+                                         int16_t& status);
     ~Decoder();
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
@@ -134,17 +140,29 @@ private:
     void decode_packet(AVCodecContext* ctx, const AVPacket* pkt, bool video);
     void on_video(AVFrame* f);
     void on_audio(AVFrame* f);
+    // Sets the resampler up for sound of this kind (replacing the one there
+    // was); false, and none, when it cannot convert it.
+    bool set_up_resampler(const AVChannelLayout& layout, int format, int rate);
     bool wait_for_room(bool video, std::unique_lock<std::mutex>& lock);
     bool resolved(int64_t frame, int64_t audio_until) const;
     bool stuck() const;
     static int interrupt(void* self);
+    static int read_file(void* self, uint8_t* buf, int size);
+    static int64_t seek_file(void* self, int64_t offset, int whence);
 
     // Set up by open(), then used by the decoding thread only.
+    int fd_ = -1;                // the clip, read through pb_ and nothing else
+    AVIOContext* pb_ = nullptr;  // FFmpeg's reader over fd_
     AVFormatContext* fmt_ = nullptr;
     AVCodecContext* vdec_ = nullptr;
     AVCodecContext* adec_ = nullptr;
     SwsContext* sws_ = nullptr;
     SwrContext* swr_ = nullptr;
+    // The sound the resampler was last set up for: a stream may change its
+    // channels, sample format or rate from one frame to the next.
+    AVChannelLayout swr_layout_{};
+    int swr_format_ = -1;
+    int swr_rate_ = 0;
     AVFrame* frame_ = nullptr;
     AVPacket* pkt_ = nullptr;
     int vidx_ = -1, aidx_ = -1;
@@ -191,13 +209,49 @@ int Decoder::interrupt(void* p) {
     return d->open_deadline_ > 0 && real_now() > d->open_deadline_ ? 1 : 0;
 }
 
-std::unique_ptr<Decoder> Decoder::open(const std::string& file, bool want_audio, int audio_rate, int16_t& status) {
+int Decoder::read_file(void* p, uint8_t* buf, int size) {
+    const int fd = static_cast<Decoder*>(p)->fd_;
+    ssize_t n;
+    do {
+        n = ::read(fd, buf, size_t(std::max(size, 0)));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return AVERROR(errno);
+    return n == 0 ? AVERROR_EOF : int(n);
+}
+
+int64_t Decoder::seek_file(void* p, int64_t offset, int whence) {
+    const int fd = static_cast<Decoder*>(p)->fd_;
+    whence &= ~AVSEEK_FORCE;
+    if (whence == AVSEEK_SIZE) {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : AVERROR(errno);
+    }
+    const off_t at = ::lseek(fd, off_t(offset), whence);
+    return at < 0 ? AVERROR(errno) : int64_t(at);
+}
+
+std::unique_ptr<Decoder> Decoder::open(int fd, const std::string& name, bool want_audio, int audio_rate,
+                                       int16_t& status) {
     std::unique_ptr<Decoder> d(new Decoder());
+    d->fd_ = fd;
     d->audio_rate_ = std::clamp(audio_rate, 8000, 192000);
     d->audio_cap_ = int64_t(kAudioQueueSeconds * d->audio_rate_);
     status = GUIDA_VIDEO_NOT_A_CLIP;
+    // The clip is read from the descriptor its owner opened and checked: no
+    // name is opened again, so nothing can take its place in between.
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::lseek(fd, 0, SEEK_SET) != 0) return nullptr;
+    constexpr int kReadBuffer = 64 * 1024;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kReadBuffer));
+    if (!buffer) return nullptr;
+    d->pb_ = avio_alloc_context(buffer, kReadBuffer, 0, d.get(), &Decoder::read_file, nullptr, &Decoder::seek_file);
+    if (!d->pb_) {
+        av_free(buffer);
+        return nullptr;
+    }
     d->fmt_ = avformat_alloc_context();
     if (!d->fmt_) return nullptr;
+    d->fmt_->pb = d->pb_;
     d->fmt_->interrupt_callback.callback = &Decoder::interrupt;
     d->fmt_->interrupt_callback.opaque = d.get();
     d->open_deadline_ = real_now() + kOpenTimeout;
@@ -206,7 +260,8 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& file, bool want_audio,
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", kClipFormats, 0);
-    const int opened = avformat_open_input(&d->fmt_, file.c_str(), nullptr, &options);  // frees fmt_ on failure
+    // The name only helps to tell the container.
+    const int opened = avformat_open_input(&d->fmt_, name.c_str(), nullptr, &options);  // frees fmt_ on failure
     av_dict_free(&options);
     if (opened < 0) return nullptr;
     if (avformat_find_stream_info(d->fmt_, nullptr) < 0) return nullptr;
@@ -266,18 +321,7 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& file, bool want_audio,
             bool ok = d->adec_ && avcodec_parameters_to_context(d->adec_, ap) >= 0;
             if (ok) d->adec_->thread_count = 1;
             ok = ok && avcodec_open2(d->adec_, ac, nullptr) >= 0;
-            if (ok) {
-                AVChannelLayout in_layout;
-                if (d->adec_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-                    av_channel_layout_default(&in_layout, d->adec_->ch_layout.nb_channels);
-                else
-                    ok = av_channel_layout_copy(&in_layout, &d->adec_->ch_layout) >= 0;
-                AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-                ok = ok && swr_alloc_set_opts2(&d->swr_, &stereo, AV_SAMPLE_FMT_S16, d->audio_rate_, &in_layout,
-                                               d->adec_->sample_fmt, d->adec_->sample_rate, 0, nullptr) >= 0;
-                ok = ok && swr_init(d->swr_) >= 0;
-                av_channel_layout_uninit(&in_layout);
-            }
+            ok = ok && d->set_up_resampler(d->adec_->ch_layout, d->adec_->sample_fmt, d->adec_->sample_rate);
             if (ok) {
                 d->aidx_ = aidx;
             } else {
@@ -295,6 +339,34 @@ std::unique_ptr<Decoder> Decoder::open(const std::string& file, bool want_audio,
     return d;
 }
 
+bool Decoder::set_up_resampler(const AVChannelLayout& layout, int format, int rate) {
+    swr_free(&swr_);
+    // Remembered as asked, so that a kind that cannot be converted is tried once.
+    av_channel_layout_uninit(&swr_layout_);
+    swr_format_ = format;
+    swr_rate_ = rate;
+    if (av_channel_layout_copy(&swr_layout_, &layout) < 0) {
+        swr_format_ = -1;
+        return false;
+    }
+    const int channels = layout.nb_channels;
+    if (channels <= 0 || channels > 64 || rate <= 0 || rate > 384000 || format < 0 || format >= AV_SAMPLE_FMT_NB)
+        return false;
+    AVChannelLayout in_layout{};
+    bool ok = true;
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&in_layout, channels);
+    else
+        ok = av_channel_layout_copy(&in_layout, &layout) >= 0;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    ok = ok && swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_S16, audio_rate_, &in_layout, AVSampleFormat(format),
+                                   rate, 0, nullptr) >= 0;
+    ok = ok && swr_init(swr_) >= 0;
+    av_channel_layout_uninit(&in_layout);
+    if (!ok) swr_free(&swr_);
+    return ok;
+}
+
 Decoder::~Decoder() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -307,9 +379,13 @@ Decoder::~Decoder() {
     av_frame_free(&frame_);
     sws_freeContext(sws_);
     swr_free(&swr_);
+    av_channel_layout_uninit(&swr_layout_);
     avcodec_free_context(&vdec_);
     avcodec_free_context(&adec_);
     avformat_close_input(&fmt_);
+    if (pb_) av_freep(&pb_->buffer);
+    avio_context_free(&pb_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 void Decoder::start() {
@@ -455,6 +531,11 @@ void Decoder::on_audio(AVFrame* f) {
         }
     }
     if (start < 0) start = 0;
+    if ((f->format != swr_format_ || f->sample_rate != swr_rate_ ||
+         av_channel_layout_compare(&f->ch_layout, &swr_layout_) != 0) &&
+        !set_up_resampler(f->ch_layout, f->format, f->sample_rate))
+        return;
+    if (!swr_) return;
     int out_max = swr_get_out_samples(swr_, f->nb_samples);
     if (out_max <= 0) return;
     AudioChunk c;
@@ -514,8 +595,10 @@ void Decoder::do_seek(int64_t frame, int stage, double back_seconds) {
     avcodec_flush_buffers(vdec_);
     if (adec_) {
         avcodec_flush_buffers(adec_);
-        swr_close(swr_);
-        swr_init(swr_);
+        if (swr_) {
+            swr_close(swr_);
+            if (swr_init(swr_) < 0) swr_free(&swr_);
+        }
     }
     skip_before_ = frame;
     last_seen_ = -1;
@@ -597,7 +680,8 @@ struct GuidaVideoDecoder {
 
 namespace {
 
-GuidaVideoDecoder* api_open(const char* file, int want_audio, int audio_rate, int16_t* status, GuidaVideoInfo* info) {
+GuidaVideoDecoder* api_open(int fd, const char* name, int want_audio, int audio_rate, int16_t* status,
+                            GuidaVideoInfo* info) {
     // Files from the title are untrusted: FFmpeg's notes on damaged streams
     // are not errors of the program.
     static const bool quiet = [] {
@@ -606,7 +690,7 @@ GuidaVideoDecoder* api_open(const char* file, int want_audio, int audio_rate, in
     }();
     (void)quiet;
     int16_t st = GUIDA_VIDEO_NOT_A_CLIP;
-    std::unique_ptr<Decoder> d = Decoder::open(file, want_audio != 0, audio_rate, st);
+    std::unique_ptr<Decoder> d = Decoder::open(fd, name ? name : "", want_audio != 0, audio_rate, st);
     if (status) *status = d ? int16_t(GUIDA_VIDEO_OK) : (st ? st : int16_t(GUIDA_VIDEO_NOT_A_CLIP));
     if (!d) return nullptr;
     if (info) {

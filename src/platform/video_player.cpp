@@ -1,6 +1,7 @@
 #include "platform/video_player.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,7 +15,9 @@
 #include "platform/library_symbols.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/picture.h"
 #include "platform/runtime.h"
+#include "platform/title_file.h"
 #include "platform/video_decoder_api.h"
 
 namespace platform {
@@ -23,7 +26,8 @@ static_assert(int(VideoPlayer::kStatusNotAClip) == GUIDA_VIDEO_NOT_A_CLIP &&
               int(VideoPlayer::kStatusNoVideo) == GUIDA_VIDEO_NO_VIDEO &&
               int(VideoPlayer::kStatusTooLarge) == GUIDA_VIDEO_TOO_LARGE &&
               int(VideoPlayer::kStatusNoDecoder) == GUIDA_VIDEO_NO_DECODER);
-static_assert(VideoPlayer::kMaxSide == GUIDA_VIDEO_MAX_SIDE && VideoPlayer::kMaxPixels == GUIDA_VIDEO_MAX_PIXELS);
+static_assert(VideoPlayer::kMaxSide == GUIDA_VIDEO_MAX_SIDE && VideoPlayer::kMaxPixels == GUIDA_VIDEO_MAX_PIXELS &&
+              VideoPlayer::kMaxSide == kMaxPictureSide && VideoPlayer::kMaxPixels == kMaxPicturePixels);
 
 namespace {
 
@@ -150,10 +154,11 @@ struct Fetched {
 // One open clip of the decoder in use.
 class Decoder {
 public:
-    static std::unique_ptr<Decoder> open(const GuidaVideoApi* api, const std::string& file, bool want_audio,
+    // Plays the clip that `fd` reads (opened and checked by open_title_file); takes the descriptor.
+    static std::unique_ptr<Decoder> open(const GuidaVideoApi* api, int fd, const std::string& file, bool want_audio,
                                          int16_t& status) {
         GuidaVideoInfo info{};
-        GuidaVideoDecoder* h = api->open(file.c_str(), want_audio ? 1 : 0, kAudioRate, &status, &info);
+        GuidaVideoDecoder* h = api->open(fd, file.c_str(), want_audio ? 1 : 0, kAudioRate, &status, &info);
         if (!h) return nullptr;
         return std::unique_ptr<Decoder>(new Decoder(api, h, info));
     }
@@ -378,13 +383,16 @@ struct VideoPlayer::Impl {
     void open_file() {
         close();
         std::string file = file_name.empty() ? std::string() : resolve_path(file_name);
-        if (file.empty() || !file_readable(file)) {
+        // The descriptor of the file checked here is what the decoder reads.
+        int fd = file.empty() ? -1 : open_title_file(file);
+        if (fd < 0) {
             status = kStatusNoFile;
             return;
         }
         std::string why_not;
         const GuidaVideoApi* api = acquire_decoder(why_not);
         if (!api) {
+            ::close(fd);
             log::warn(log::Channel::media, "cannot play %s: %s", file.c_str(), why_not.c_str());
             status = kStatusNoDecoder;
             return;
@@ -394,10 +402,11 @@ struct VideoPlayer::Impl {
         dec = adopt_prepared(file, m != nullptr, loop());
         const bool started = dec != nullptr;
         if (started) {
+            ::close(fd);
             release_decoder(loop());  // the prepared clip holds the decoder for itself
         } else {
             int16_t st = kStatusNotAClip;
-            dec = Decoder::open(api, file, m != nullptr, st);
+            dec = Decoder::open(api, fd, file, m != nullptr, st);
             if (!dec) {
                 release_decoder(loop());
                 status = st ? st : int16_t(kStatusNotAClip);
@@ -719,10 +728,15 @@ void prepare_clip(EventLoop& loop, const std::string& path) {
         PreparedClip& c = *s.clip;
         c.tried = true;
         std::string why_not;
+        const int fd = open_title_file(c.file);
+        if (fd < 0) return;
         const GuidaVideoApi* api = acquire_decoder(why_not);
-        if (!api) return;
+        if (!api) {
+            ::close(fd);
+            return;
+        }
         int16_t status = 0;
-        c.dec = Decoder::open(api, c.file, c.with_sound, status);
+        c.dec = Decoder::open(api, fd, c.file, c.with_sound, status);
         if (!c.dec) {
             release_decoder(&loop);
             return;

@@ -101,8 +101,9 @@ class VideoPlayer : public Control {
 public:
     static constexpr int32_t kNormalVolume = 30000;
     static constexpr int32_t kMaxVolume = 65535;
-    static constexpr int kMaxSide = 16384;
-    static constexpr int64_t kMaxPixels = 32ll * 1024 * 1024;
+    // As a picture's bounds (platform/picture.h).
+    static constexpr int kMaxSide = 8192;
+    static constexpr int64_t kMaxPixels = 4ll * 1024 * 1024;
     static constexpr int32_t kUnknownLength = 0x7FFFFFFF;
 
     enum StatusCode : int16_t {

@@ -35,8 +35,9 @@ private:
         static CountingVideoDecoder* c = nullptr;
         return c;
     }
-    static GuidaVideoDecoder* open(const char* file, int want_audio, int rate, int16_t* status, GuidaVideoInfo* info) {
-        GuidaVideoDecoder* d = guida_video_decoder_api()->open(file, want_audio, rate, status, info);
+    static GuidaVideoDecoder* open(int fd, const char* file, int want_audio, int rate, int16_t* status,
+                                   GuidaVideoInfo* info) {
+        GuidaVideoDecoder* d = guida_video_decoder_api()->open(fd, file, want_audio, rate, status, info);
         if (d && current()) {
             std::string name = std::filesystem::path(file).filename().string();
             ++current()->opened[name];

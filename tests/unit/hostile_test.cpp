@@ -235,7 +235,7 @@ TEST(HostileWav, HeadersBeyondTheBoundsAreRefusedBeforeDecoding) {
         platform::WavInfo info;
         platform::PcmBuffer pcm;
         std::string error;
-        EXPECT_FALSE(platform::read_wav_bytes(c.file.data(), c.file.size(), 44100, info, &pcm, error)) << c.what;
+        EXPECT_FALSE(platform::read_wav_bytes(c.file.data(), c.file.size(), info, &pcm, error)) << c.what;
         EXPECT_TRUE(pcm.samples.empty()) << c.what;
     }
     // Sound within the bounds still plays.
@@ -243,9 +243,9 @@ TEST(HostileWav, HeadersBeyondTheBoundsAreRefusedBeforeDecoding) {
     platform::WavInfo info;
     platform::PcmBuffer pcm;
     std::string error;
-    ASSERT_TRUE(platform::read_wav_bytes(ok.data(), ok.size(), 44100, info, &pcm, error)) << error;
+    ASSERT_TRUE(platform::read_wav_bytes(ok.data(), ok.size(), info, &pcm, error)) << error;
     EXPECT_EQ(info.frames, 2205u);
-    EXPECT_EQ(pcm.frames(), 4410u);
+    EXPECT_EQ(pcm.frames(), 2205u);
 }
 
 TEST(HostilePictures, HeadersClaimingHugeSizesReadAsMissingFiles) {

@@ -10,7 +10,7 @@ namespace {
 double length_ms(const std::filesystem::path& p) {
     platform::WavInfo info;
     std::string error;
-    EXPECT_TRUE(platform::read_wav(p.string(), 44100, info, nullptr, error)) << p << ": " << error;
+    EXPECT_TRUE(platform::read_wav(p.string(), info, nullptr, error)) << p << ": " << error;
     return info.length_ms();
 }
 

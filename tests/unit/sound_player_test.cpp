@@ -171,20 +171,24 @@ TEST_F(SoundPlayerTest, ReadsTheCommonWaveKindsAtTheirLength) {
     };
     write("a.wav", 11025, 2, 8, 0.5);
     write("b.wav", 48000, 2, 16, 1.25);
+    // Kept at the file's rate, 16 bits a sample: a long 8-bit narration takes
+    // twice its file in memory, not eleven times once resampled for the mixer.
     struct Case {
         const char* name;
         int length_ms;
         int channels;
+        int rate;
     };
-    for (const Case& c : {Case{"a.wav", 500, 2}, Case{"b.wav", 1250, 2}}) {
+    for (const Case& c : {Case{"a.wav", 500, 2, 11025}, Case{"b.wav", 1250, 2, 48000}}) {
         SCOPED_TRACE(c.name);
         platform::WavInfo info;
         platform::PcmBuffer pcm;
         std::string error;
-        ASSERT_TRUE(platform::read_wav(file(c.name), AudioMixer::kRate, info, &pcm, error)) << error;
+        ASSERT_TRUE(platform::read_wav(file(c.name), info, &pcm, error)) << error;
         EXPECT_NEAR(info.length_ms(), c.length_ms, 0.5);
         EXPECT_EQ(pcm.channels, c.channels);
-        EXPECT_NEAR(double(pcm.frames()), AudioMixer::kRate * c.length_ms / 1000.0, 4);
+        EXPECT_EQ(pcm.rate, c.rate);
+        EXPECT_EQ(pcm.frames(), info.frames);
     }
 }
 

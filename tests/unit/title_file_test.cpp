@@ -106,7 +106,7 @@ TEST(TitleFile, EveryReaderTreatsADeviceAsMissing) {
     EXPECT_EQ(platform::load_cursor(device("c.cur")), nullptr);
     platform::WavInfo info;
     std::string error;
-    EXPECT_FALSE(platform::read_wav(device("s.wav"), 44100, info, nullptr, error));
+    EXPECT_FALSE(platform::read_wav(device("s.wav"), info, nullptr, error));
     std::string bytes;
     EXPECT_FALSE(platform::read_file_bounded(device("t.txt"), 1000, bytes));
     EXPECT_FALSE(platform::read_bounded_file(device("h.hsp"), bytes));

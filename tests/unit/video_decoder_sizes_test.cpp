@@ -1,5 +1,5 @@
 // The clip decoder on its own, on clips of many sizes (odd and even sides,
-// 1 x 1 up to 4000 x 3000) in each codec of the period that this FFmpeg can
+// 1 x 1 up to 2048 x 2048, the largest a clip may be) in each codec of the period that this FFmpeg can
 // write: every clip plays to its end picture by picture, then through a seek
 // to its middle and on to its end again. The pictures' size and the frame
 // counter drawn into them are checked on the way.
@@ -8,6 +8,7 @@
 // heap here; the sanitizer build cannot see writes from FFmpeg's own vector
 // code, so this test is also one for a build without AddressSanitizer.
 #include <cairo.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -33,8 +34,8 @@ struct Codec {
 
 // Indeo, also common on such discs, has no encoder in FFmpeg; its decoders are not covered here.
 constexpr Codec kCodecs[] = {
-    {"mpeg1video", ".mpg", 1, 1920 * 1080},  // (the player's test plays a 4000 x 3000 one)
-    {"mpeg4", ".avi", 1, 4000 * 3000},       // the demo's clips
+    {"mpeg1video", ".mpg", 1, 1920 * 1080},  // (the player's test plays a 2048 x 2048 one)
+    {"mpeg4", ".avi", 1, 2048 * 2048},       // the demo's clips
     {"mjpeg", ".avi", 1, 1920 * 1080},       // the period's capture cards
     {"cinepak", ".avi", 4, 160 * 120},       // a slow encoder
     {"msvideo1", ".avi", 4, 320 * 240},      // Video-1
@@ -49,7 +50,7 @@ struct Size {
 constexpr Size kSizes[] = {
     {1, 1},     {2, 2},     {3, 5},     {4, 4},     {7, 3},     {12, 20},     {15, 17},   {16, 16},
     {33, 31},   {36, 28},   {148, 116}, {151, 113}, {152, 114}, {160, 120},   {321, 241}, {324, 244},
-    {640, 480}, {641, 479}, {1001, 3},  {3, 1001},  {1920, 1},  {4000, 3000},
+    {640, 480}, {641, 479}, {1001, 3},  {3, 1001},  {1920, 1},  {2048, 2048},
 };
 
 struct Case {
@@ -145,7 +146,7 @@ TEST_P(VideoDecoderSizes, PlaysToItsEndAndThroughASeek) {
 
     int16_t status = -1;
     GuidaVideoInfo info{};
-    dec = api->open(path.c_str(), 0, 44100, &status, &info);
+    dec = api->open(::open(path.c_str(), O_RDONLY | O_CLOEXEC), path.c_str(), 0, 44100, &status, &info);
     ASSERT_NE(dec, nullptr) << "status " << status;
     EXPECT_EQ(status, GUIDA_VIDEO_OK);
     EXPECT_EQ(info.width, c.size.w);

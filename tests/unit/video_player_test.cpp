@@ -4,10 +4,13 @@
 // modes, and damaged or odd files.
 #include "platform/video_player.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -23,6 +26,7 @@
 #include "platform/audio_mixer.h"
 #include "platform/form.h"
 #include "platform/runtime.h"
+#include "platform/title_file.h"
 #include "platform/video_decoder_api.h"
 
 namespace {
@@ -155,6 +159,32 @@ TEST_F(VideoPlayerTest, AFailedOpenReportsStatusAndNeverNotifies) {
     open((media_dir() / "nothing.avi").string());
     EXPECT_GT(v->Status(), 0);
     EXPECT_EQ(v->Length(), 0);
+}
+
+// A clip is bounded as a picture is: one larger than a picture may be (a
+// side over 8,192 pixels, or over 4 megapixels in all) is refused before a
+// frame is decoded; the largest allowed plays (see the damaged clips below).
+TEST_F(VideoPlayerTest, AClipLargerThanAPictureMayBeIsRefused) {
+    struct Case {
+        const char* what;
+        const char* codec;
+        const char* name;
+        int w, h;
+    };
+    for (const Case& c : {Case{"over 4 megapixels", "mpeg4", "wide.avi", 4096 + 16, 1024},
+                          Case{"a side over 8,192 pixels", "mjpeg", "long.avi", 8192 + 16, 16}}) {
+        SCOPED_TRACE(c.what);
+        demo::DemoClipSpec spec;
+        spec.width = c.w;
+        spec.height = c.h;
+        spec.frames = 2;
+        spec.audio = false;
+        spec.video_codec = c.codec;
+        open(write_clip(c.name, spec));
+        EXPECT_EQ(v->Status(), VideoPlayer::kStatusTooLarge);
+        EXPECT_FALSE(v->is_open());
+        EXPECT_EQ(v->Length(), 0);
+    }
 }
 
 TEST_F(VideoPlayerTest, PositionFollowsTheClockFrameByFrameAndTheEndComesOnce) {
@@ -464,6 +494,86 @@ TEST_F(VideoPlayerTest, APreparedClipIsTakenOverOnlyByTheOpenOfItsFile) {
     v->set_Command(1);
 }
 
+// A clip's name is checked (a regular file inside the title) and then
+// played: a link swapped in between, to a clip outside the title or to a FIFO
+// that nothing writes to, changes nothing, since the decoder reads the very
+// file that was checked.
+TEST_F(VideoPlayerTest, TheClipCheckedIsTheClipPlayedWhateverItsLinkBecomes) {
+    const fs::path title = media_dir() / "title", outside = media_dir() / "outside";
+    fs::remove_all(title);
+    fs::remove_all(outside);
+    fs::create_directories(title);
+    fs::create_directories(outside);
+    demo::DemoClipSpec inside_spec;
+    inside_spec.width = 48;
+    inside_spec.height = 32;
+    inside_spec.frames = 4;
+    inside_spec.audio = false;
+    demo::DemoClipSpec outside_spec = inside_spec;
+    outside_spec.width = 96;
+    write_clip("title/inside.avi", inside_spec);
+    write_clip("outside/outside.avi", outside_spec);
+    const fs::path fifo = outside / "fifo.avi";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path link = title / "clip.avi";
+
+    const std::vector<std::string> roots_before = platform::title_roots();
+    struct Restore {
+        std::vector<std::string> roots;
+        ~Restore() {
+            platform::set_title_roots(roots);
+            platform::set_video_decoder(guida_video_decoder_api());
+        }
+    } restore{roots_before};
+    platform::set_title_roots({title.string()});
+    // The decoder, handed the checked file, first swaps the link.
+    static fs::path swap_to;
+    static fs::path swap_link;
+    static const GuidaVideoApi swapping = [] {
+        GuidaVideoApi t = *guida_video_decoder_api();
+        t.open = [](int fd, const char* name, int audio, int rate, int16_t* status, GuidaVideoInfo* info) {
+            std::error_code ec;
+            fs::remove(swap_link, ec);
+            fs::create_symlink(swap_to, swap_link, ec);
+            return guida_video_decoder_api()->open(fd, name, audio, rate, status, info);
+        };
+        return t;
+    }();
+    platform::set_video_decoder(&swapping);
+
+    for (const fs::path& target : {outside / "outside.avi", fifo}) {
+        SCOPED_TRACE(target.filename().string());
+        fs::remove(link);
+        fs::create_symlink(title / "inside.avi", link);
+        swap_link = link;
+        swap_to = target;
+        // An open that waited on the FIFO would wait for ever: a while later
+        // the FIFO is opened for writing and closed, which ends the wait.
+        std::atomic<bool> returned{false}, released{false};
+        std::thread guard([&] {
+            for (int i = 0; i < 100 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            while (!returned) {
+                int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (w >= 0) {
+                    released = true;
+                    ::close(w);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        open(link.string());
+        returned = true;
+        guard.join();
+        EXPECT_FALSE(released) << "the open waited on the FIFO";
+        EXPECT_EQ(v->Status(), 0);
+        EXPECT_EQ(v->clip_width(), 48) << "the clip that was checked, inside the title";
+        v->set_Command(8);
+        wait(0.5);
+        EXPECT_EQ(counter(), v->frame_shown());
+        v->set_Command(1);
+    }
+}
+
 // The program's start: the module loads on a thread of its own, is held while
 // the program starts, and goes as any module once no clip uses it.
 TEST_F(VideoPlayerTest, APreloadedModuleIsHeldUntilTheStartEndsThenGoesWithItsLastClip) {
@@ -565,9 +675,9 @@ TEST_F(VideoPlayerTest, DamagedAndOddClipsPlayWhatTheyCanAndEndOnce) {
     tiny.width = tiny.height = 1;
     tiny.frames = 10;
     tiny.video_codec = "rawvideo";
-    demo::DemoClipSpec huge;
-    huge.width = 4000;
-    huge.height = 3000;
+    demo::DemoClipSpec huge;  // the largest a clip may be
+    huge.width = 2048;
+    huge.height = 2048;
     huge.frames = 3;
     huge.audio = false;
     demo::DemoClipSpec variable;  // frames at uneven times
@@ -587,9 +697,11 @@ TEST_F(VideoPlayerTest, DamagedAndOddClipsPlayWhatTheyCanAndEndOnce) {
         {"corrupt avi", write_file("corrupt.avi", corrupt), true},
         {"frame rate 0", write_file("rate0.avi", rate0), true},
         {"1 x 1", write_clip("tiny.avi", tiny), true},
-        {"4000 x 3000", write_clip("huge.mpg", huge), true},
+        {"2048 x 2048", write_clip("huge.mpg", huge), true},
         {"variable rate", write_clip("variable.mpg", variable), true},
         {"no sound", write_clip("silent.avi", silent), true},
+        // Its sound drops from two channels to one in mid-stream (found by fuzzing).
+        {"sound from stereo to mono", GUIDA_FUZZ_REGRESSIONS "/video/stereo-to-mono-crash.mpg", true},
     };
     v->use_mixer(&mixer);
     for (const Case& c : cases) {
