@@ -10,8 +10,13 @@
 # over time. A guide closed through its own exit command is started again and
 # counted. The run fails on a crash, on a guide that stops answering, on a
 # message box that no key closes (Escape and Return leave it up while a click
-# on its buttons closes it) and on resident memory that grows by more than
-# GUIDA_SOAK_MAX_GROWTH_MB (default 64) after the first tour of the screens.
+# on its buttons closes it), on resident memory that grows by more than
+# GUIDA_SOAK_MAX_GROWTH_MB (default 64) after the first tour of the screens,
+# and on an event loop that leaves a request waiting for more than a second:
+# after each burst of input the guide is asked for a screenshot (SIGUSR1, handled by the
+# loop like any event), and the answer must come within STALL_LIMIT_MS. Two of
+# the demo's card texts are replaced by hostile ones (a 64 KB word, 256 KB of
+# zero bytes), which the guide must show without holding its loop.
 #   scripts/soak.sh [MINUTES]
 # GUIDA_SOAK_TITLE=FOLDER runs it on a copy of that title instead of the demo
 # (e.g. a damaged copy).
@@ -20,6 +25,7 @@ cd "$(dirname "$0")/.."
 MINUTES="${1:-10}"
 SAMPLE_EVERY=5     # seconds between samples
 QUIET_LIMIT=30     # seconds of an unchanged screen under input before the guide's CPU use is judged
+STALL_LIMIT_MS=1000  # longest wait for the event loop to answer
 MAX_GROWTH_KB=$(( ${GUIDA_SOAK_MAX_GROWTH_MB:-64} * 1024 ))
 # Where a message box stands on the 1024 x 768 screen: 432 x 119 pixels of the
 # 640 x 480 screen, centred, scaled by 1.6.
@@ -52,6 +58,9 @@ if [ -n "${GUIDA_SOAK_TITLE:-}" ]; then
   cp -r "$GUIDA_SOAK_TITLE" "$work/title"
 else
   build-plain/make-demo-title "$work/title" >/dev/null
+  # Texts with no place to break a line: the first cards of the first menu.
+  head -c 65536 /dev/zero | tr '\0' 'a' | sed 's/^/<p>/' >"$work/title/media/text/1011.atx"
+  head -c 262144 /dev/zero >"$work/title/media/text/1021.atx"
 fi
 exec 5>"$work/display"
 Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -64,7 +73,7 @@ starts=0
 crashes=0
 normal_exits=0
 start_guide() {
-  (cd "$work/title" && exec "$root/build-plain/guida") >>"$work/guide.log" 2>&1 &
+  (cd "$work/title" && GUIDA_SCREENSHOT="$work/answer.png" exec "$root/build-plain/guida") >>"$work/guide.log" 2>&1 &
   guide_pid=$!
   starts=$((starts + 1))
   sleep 2
@@ -77,6 +86,29 @@ KEYS=(Left Right Up Down Return space Tab Escape Page_Up Page_Down Home End a m 
 moves=0
 clicks=0
 keys=0
+stalls=0
+longest_answer=0
+# Asks the loop for a screenshot and waits for it (at most twice the limit):
+# the time it took is how long the loop kept a request waiting.
+probe_loop() {
+  local t0 ms
+  rm -f "$work/answer.png"
+  t0=$(date +%s%N)
+  kill -USR1 "$guide_pid" 2>/dev/null || return 0
+  while [ ! -e "$work/answer.png" ] && kill -0 "$guide_pid" 2>/dev/null; do
+    ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+    [ $ms -gt $((2 * STALL_LIMIT_MS)) ] && break
+    sleep 0.01
+  done
+  kill -0 "$guide_pid" 2>/dev/null || return 0
+  ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+  [ $ms -gt $longest_answer ] && longest_answer=$ms
+  if [ $ms -gt $STALL_LIMIT_MS ]; then
+    stalls=$((stalls + 1))
+    import -window root "build/soak-stall-$stalls.png" 2>/dev/null || true
+    echo "STALL: the event loop took ${ms} ms to answer (the screen then: build/soak-stall-$stalls.png)"
+  fi
+}
 # Hashes of the screen inside the place of a message box and outside it.
 box_hash() { import -window root png:- 2>/dev/null | convert - -crop "$BOX_GEOMETRY" rgb:- | md5sum | cut -c1-32; }
 around_box_hash() {
@@ -166,6 +198,7 @@ while [ "$(date +%s)" -lt "$end" ]; do
   fi
   if [ $(( $(date +%s) - last_change )) -ge 10 ]; then probe_still_screen; fi
   poke
+  probe_loop
   now=$(date +%s)
   # A guide that has just ended is handled at the top of the loop.
   if [ "$now" -ge "$next_sample" ] && kill -0 "$guide_pid" 2>/dev/null; then
@@ -220,12 +253,13 @@ peak=$base
 for s in "${rss_series[@]:$settle:$n}"; do v=${s#*:}; [ "$v" -gt "$peak" ] && peak=$v; done
 growth=$(( peak - base ))
 echo "input sent: $moves moves, $clicks clicks, $keys keys"
-echo "starts: $starts  normal exits: $normal_exits  crashes: $crashes  no answer: $no_answer  keys ignored: $keys_ignored  distinct screens: ${#distinct[@]}"
+echo "starts: $starts  normal exits: $normal_exits  crashes: $crashes  no answer: $no_answer  keys ignored: $keys_ignored  stalls: $stalls  distinct screens: ${#distinct[@]}"
+echo "longest wait for the event loop: ${longest_answer} ms (at most ${STALL_LIMIT_MS} ms)"
 echo "resident memory after the first tour: ${base} kB; highest after it: ${peak} kB (+${growth} kB, at most +${MAX_GROWTH_KB} kB)"
 if [ $growth -gt $MAX_GROWTH_KB ]; then
   echo "MEMORY: resident memory grew by ${growth} kB after the first tour"
 fi
-if [ $crashes -gt 0 ] || [ $no_answer -gt 0 ] || [ $keys_ignored -gt 0 ] || [ $growth -gt $MAX_GROWTH_KB ]; then
+if [ $crashes -gt 0 ] || [ $no_answer -gt 0 ] || [ $keys_ignored -gt 0 ] || [ $stalls -gt 0 ] || [ $growth -gt $MAX_GROWTH_KB ]; then
   echo "soak: FAILED"
   exit 1
 fi

@@ -13,8 +13,9 @@
 
 int main() {
     try {
-        // Before any thread starts: SIGUSR1 then reaches only its watcher.
+        // Before any thread starts: the signals then reach only their watchers.
         platform::SignalWatch frame_requests(SIGUSR1);
+        platform::SignalWatch end_requests({SIGTERM, SIGINT});
         platform::Runtime rt;
         auto g = std::make_unique<WiredGuide>(rt);
         // With GUIDA_SCREENSHOT set, SIGUSR1 writes the current frame to that PNG file.
@@ -28,6 +29,10 @@ int main() {
             std::fflush(nullptr);
             std::_Exit(0);
         };
+        // SIGTERM and SIGINT end it the same way, at the loop's next pass; a
+        // loop held up for half a second (a long call, a blocked read) is not
+        // waited for.
+        end_requests.start(rt.loop(), rt.on_window_closed, 0.5, [] { std::_Exit(0); });
         check256_form::Form_Load(*g);
         // The start-up has run (its video module held loaded meanwhile).
         platform::end_video_decoder_preload(rt.loop());
@@ -35,6 +40,7 @@ int main() {
         // In order: the signal thread, the guide (its sounds and players stop),
         // then the sound device and its thread.
         frame_requests.stop();
+        end_requests.stop();
         g.reset();
         rt.shut_down_for_exit();
         std::fflush(nullptr);

@@ -529,3 +529,57 @@ TEST(RichTextView, APaneOnShowPaintsItsFirstScreenfulFirstAndLaysOutTheRestInTur
     EXPECT_EQ(lazy.ScrollTop(), whole.ScrollTop());
     EXPECT_EQ(lazy.ScrollTop(), lazy.DocHeight() - lazy.Height);
 }
+
+// A paragraph with no blank to cut at (one long word, a run of zero bytes) is
+// laid out a block at a time like any other: a look at the top lays out the
+// top, and each step of the layout on show is one block.
+TEST(RichTextView, AWordLongerThanAScreenfulIsLaidOutABlockAtATime) {
+    using platform::richtext::Document;
+    using platform::richtext::View;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"one word", "<p>" + std::string(20000, 'a') + "</p>"}, {"zero bytes", std::string(20000, '\0')}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        ASSERT_TRUE(platform::richtext::parse_atx(c.bytes, doc));
+        ASSERT_EQ(doc.length(), 20000);
+        View view(doc);
+        view.set_width(300);
+        view.height_at_least(240);
+        EXPECT_FALSE(view.complete());
+        EXPECT_FALSE(view.lay_out_some(0.0));  // one block, not the rest
+        while (!view.lay_out_some(0.0)) {
+        }
+        // Broken between characters at the pane's width: many lines.
+        const double h = view.height();
+        double top = 0, bottom = 0;
+        view.range_extent(0, 0, top, bottom);
+        EXPECT_GT(h / (bottom - top), 20000 * 5 / 300);
+    }
+}
+
+// A word cut into blocks where its lines begin gives the lines of one layout.
+TEST(RichTextView, ALongWordCutIntoBlocksGivesTheLinesOfOneLayout) {
+    using platform::richtext::Document;
+    using platform::richtext::View;
+    for (const std::string& html :
+         {"<p>" + std::string(1500, 'x') + "</p>",
+          "<p>Inizio " + std::string(1200, 'y') + " <b>fine</b> del testo.</p>", std::string(900, '\0')}) {
+        Document doc;
+        ASSERT_TRUE(platform::richtext::parse_atx(html, doc));
+        View whole(doc), blocks(doc);
+        for (View* v : {&whole, &blocks}) v->set_width(180);
+        blocks.set_block_chars(100);
+        ASSERT_NEAR(blocks.height(), whole.height(), 1e-6);
+        for (int32_t pos = 0; pos <= doc.length(); pos += 7) {
+            double t1 = 0, b1 = 0, t2 = 0, b2 = 0;
+            whole.range_extent(pos, pos, t1, b1);
+            blocks.range_extent(pos, pos, t2, b2);
+            ASSERT_NEAR(t1, t2, 1e-6) << "position " << pos;
+        }
+        for (double y = 1; y < whole.height(); y += 9.5)
+            for (double x : {2.0, 90.0, 177.0}) ASSERT_EQ(blocks.position_at(x, y), whole.position_at(x, y)) << y;
+    }
+}

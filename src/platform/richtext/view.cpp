@@ -33,6 +33,10 @@ PangoFontDescription* font_of(const Style& s) {
 
 bool is_blank(char32_t c) { return c == U' ' || c == U'\t'; }
 
+// Blocks whose layouts a view keeps: a screenful needs a few, a search by y
+// or position one at a time.
+constexpr size_t kLiveLayouts = 48;
+
 PangoContext* new_context(PangoDirection base_dir) {
     PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
     // Twips are 1/1440 inch and a pixel is 15 twips: 96 pixels per inch.
@@ -55,17 +59,53 @@ View::~View() {
     if (rtl_context_) g_object_unref(rtl_context_);
 }
 
+void View::release(Block& b) {
+    if (b.layout) g_object_unref(b.layout);
+    b.layout = nullptr;
+}
+
 void View::drop_paras() {
     for (Para& p : paras_)
-        for (Block& b : p.blocks)
-            if (b.layout) g_object_unref(b.layout);
+        for (Block& b : p.blocks) release(b);
     paras_.clear();
     order_.clear();
+    live_.clear();
+}
+
+PangoLayout* View::layout_of(Block& b) {
+    if (b.layout) return b.layout;
+    PangoDirection dir = b.dir;
+    lay_out(b, b.start, b.end, dir);
+    keep_live(b);
+    return b.layout;
+}
+
+void View::keep_live(Block& b) {
+    // Indices stay valid while the paragraphs do (drop_paras clears the list);
+    // an entry whose block was laid out again since lets go of a live layout,
+    // which is only made again when next needed.
+    const auto para = size_t(std::upper_bound(paras_.begin(), paras_.end(), b.start,
+                                              [](int32_t p, const Para& l) { return p < l.start; }) -
+                             paras_.begin()) -
+                      1;
+    live_.emplace_back(para, size_t(&b - paras_[para].blocks.data()));
+    while (live_.size() > kLiveLayouts) {
+        auto [pi, bi] = live_.front();
+        live_.pop_front();
+        if (pi < paras_.size() && bi < paras_[pi].blocks.size() && &paras_[pi].blocks[bi] != &b)
+            release(paras_[pi].blocks[bi]);
+    }
+}
+
+int View::byte_in(const Block& b, int32_t pos) const {
+    const std::vector<int32_t>& offsets = doc_.byte_offsets();
+    return offsets[size_t(pos)] - offsets[size_t(b.start)];
 }
 
 void View::unplace_from(size_t i) {
-    if (i >= laid_) return;
+    if (i > laid_ || (i == laid_ && placed_in_para_ == 0)) return;
     laid_ = i;
+    placed_in_para_ = 0;
     // The blocks of the paragraphs still placed stay in order_.
     size_t keep = 0;
     for (size_t k = 0; k < i; ++k) keep += paras_[k].blocks.size();
@@ -113,15 +153,13 @@ void View::styles_changed(int32_t start, int32_t end) {
 void View::lay_out(Block& b, int32_t start, int32_t end, PangoDirection& dir) {
     // The block's bytes are a slice of the document's UTF-8 text.
     const std::vector<int32_t>& offsets = doc_.byte_offsets();
-    int32_t len = end - start;
     const int32_t first = offsets[size_t(start)];
     b.start = start;
     b.end = end;
-    b.byte_of.resize(size_t(len) + 1);
-    for (int32_t i = 0; i <= len; ++i) b.byte_of[size_t(i)] = offsets[size_t(start + i)] - first;
-    std::string_view utf8(doc_.utf8().data() + first, size_t(b.byte_of[size_t(len)]));
+    b.dir = dir;
+    std::string_view utf8(doc_.utf8().data() + first, size_t(offsets[size_t(end)] - first));
 
-    if (b.layout) g_object_unref(b.layout);
+    release(b);
     const bool own_dir = dir == PANGO_DIRECTION_NEUTRAL;
     if (!own_dir && dir == PANGO_DIRECTION_RTL && !rtl_context_) rtl_context_ = new_context(PANGO_DIRECTION_RTL);
     b.layout = pango_layout_new(!own_dir && dir == PANGO_DIRECTION_RTL ? rtl_context_ : context_);
@@ -146,7 +184,7 @@ void View::lay_out(Block& b, int32_t start, int32_t end, PangoDirection& dir) {
         int32_t rs = std::max(it->start, start);
         int32_t re = std::next(it) == runs.end() ? end : std::min(std::next(it)->start, end);
         if (re <= rs) continue;
-        int bs = b.byte_of[rs - start], be = b.byte_of[re - start];
+        int bs = byte_in(b, rs), be = byte_in(b, re);
         const Style& s = it->style;
         if (s.font_name != base_style.font_name) insert_attr(attrs, pango_attr_family_new(s.font_name.c_str()), bs, be);
         if (std::lround(s.font_size * kScale) != std::lround(base_style.font_size * kScale))
@@ -172,49 +210,52 @@ void View::lay_out(Block& b, int32_t start, int32_t end, PangoDirection& dir) {
     if (own_dir) dir = static_cast<PangoDirection>(pango_layout_get_line_readonly(b.layout, 0)->resolved_dir);
 }
 
-// Lays out one paragraph. A long one is cut into blocks: a trial layout of
-// the next block_chars_ characters shows where its wrapped lines begin, and
-// the block ends where one of them begins after a blank, at least two lines
-// before the trial's end, so that the text after it cannot change the lines
-// kept (a line break depends only on the text up to the line after it). Each
-// block is laid out in the direction that the first block took from its first
-// strong character, as the paragraph as a whole would be.
-void View::build(Para& para) {
-    for (Block& b : para.blocks)
-        if (b.layout) g_object_unref(b.layout);
-    para.blocks.clear();
-    PangoDirection dir = PANGO_DIRECTION_NEUTRAL;
-    int32_t pos = para.start;
-    do {
-        Block b;
-        int64_t span = block_chars_;
-        for (;;) {
-            if (width_ <= 0 || para.end - pos <= span) {
-                lay_out(b, pos, para.end, dir);
-                b.last = true;
-                break;
-            }
-            PangoDirection trial_dir = dir;
-            lay_out(b, pos, pos + int32_t(span), trial_dir);
-            // The latest line start, at least two lines before the trial's
-            // end, that follows a blank (a line broken inside a word ends with
-            // a hyphen that only the whole word gives).
-            int32_t cut = pos;
-            for (int i = pango_layout_get_line_count(b.layout) - 2; i >= 2 && cut == pos; --i) {
-                int32_t at = pos_of_byte(b, pango_layout_get_line_readonly(b.layout, i)->start_index);
-                if (at > pos && is_blank(doc_.text()[at - 1])) cut = at;
-            }
-            if (cut > pos) {
-                lay_out(b, pos, cut, dir);
-                b.last = false;
-                break;
-            }
-            span *= 2;  // no safe place to cut: a longer trial
+// Lays out the next block of a paragraph. A long paragraph is cut into
+// blocks: a trial layout of the next block_chars_ characters shows where its
+// wrapped lines begin, and the block ends where one of them begins, at least
+// two lines before the trial's end, so that the text after it cannot change the
+// lines kept (a line break depends only on the text up to the line after it).
+// A line that begins after a blank is taken where there is one (a line broken
+// inside a word ends with a hyphen that only the whole word gives); a word
+// longer than the trial is cut where one of its lines begins, and the trials
+// after such a cut are shorter: a layout that breaks a word between characters
+// costs more the longer the word, so the blocks of a long word stay small. Each block is
+// laid out in the direction that the first block took from its first strong
+// character, as the paragraph as a whole would be.
+void View::build_next(Para& para) {
+    const bool first = para.blocks.empty();
+    const int32_t pos = first ? para.start : para.blocks.back().end;
+    PangoDirection dir = first ? PANGO_DIRECTION_NEUTRAL : para.dir;
+    Block b;
+    int64_t span = para.in_word ? std::max(block_chars_ / 8, 16) : block_chars_;
+    for (;;) {
+        if (width_ <= 0 || para.end - pos <= span) {
+            lay_out(b, pos, para.end, dir);
+            b.last = true;
+            break;
         }
-        pos = b.end;
-        para.blocks.push_back(std::move(b));
-    } while (pos < para.end);
-    para.dirty = false;
+        PangoDirection trial_dir = dir;
+        lay_out(b, pos, pos + int32_t(span), trial_dir);
+        int32_t cut = pos, in_word = pos;
+        for (int i = pango_layout_get_line_count(b.layout) - 2; i >= 2 && cut == pos; --i) {
+            int32_t at = pos_of_byte(b, pango_layout_get_line_readonly(b.layout, i)->start_index);
+            if (at <= pos) continue;
+            if (in_word == pos) in_word = at;
+            if (is_blank(doc_.text()[size_t(at - 1)])) cut = at;
+        }
+        para.in_word = cut == pos;
+        if (cut == pos) cut = in_word;
+        if (cut > pos) {
+            lay_out(b, pos, cut, dir);
+            b.last = false;
+            break;
+        }
+        span *= 2;  // too few lines to cut: a longer trial
+    }
+    if (first) para.dir = dir;
+    para.blocks.push_back(b);
+    para.built = b.last;
+    keep_live(para.blocks.back());
 }
 
 void View::ensure_paras() {
@@ -225,6 +266,7 @@ void View::ensure_paras() {
     drop_paras();
     paras_valid_ = true;
     laid_ = 0;
+    placed_in_para_ = 0;
     placed_h_ = 0;
     scanned_ = 0;
     para_start_ = 0;
@@ -260,37 +302,55 @@ bool View::para_ready(size_t i) {
     return i < paras_.size();
 }
 
-void View::extend(size_t paras) {
-    ensure_paras();
-    paras = std::min(paras, paras_.size());
-    while (laid_ < paras) {
-        Para& p = paras_[laid_];
-        if (p.dirty) build(p);
-        for (Block& b : p.blocks) {
-            b.y = placed_h_;
-            placed_h_ += b.h;
-            order_.push_back(&b);
-        }
-        ++laid_;
+bool View::place_next() {
+    if (!para_ready(laid_)) return false;
+    Para& p = paras_[laid_];
+    if (p.dirty) {
+        for (Block& b : p.blocks) release(b);
+        p.blocks.clear();
+        p.built = false;
+        p.in_word = false;
+        p.dirty = false;
     }
+    if (placed_in_para_ == p.blocks.size()) {
+        const Block* before = p.blocks.data();
+        build_next(p);
+        // The paragraph's blocks placed so far moved with the new one.
+        if (p.blocks.data() != before)
+            for (size_t k = 0; k < placed_in_para_; ++k) order_[order_.size() - placed_in_para_ + k] = &p.blocks[k];
+    }
+    Block& b = p.blocks[placed_in_para_++];
+    b.y = placed_h_;
+    placed_h_ += b.h;
+    order_.push_back(&b);
+    if (p.built && placed_in_para_ == p.blocks.size()) {
+        ++laid_;
+        placed_in_para_ = 0;
+    }
+    return true;
 }
 
 void View::ensure_y(double y) {
     ensure_paras();  // a layout of replaced text must not answer
-    while ((laid_ == 0 || placed_h_ <= y) && para_ready(laid_)) extend(laid_ + 1);
+    while ((order_.empty() || placed_h_ <= y) && place_next()) {
+    }
 }
 
 void View::ensure_pos(int32_t pos) {
     ensure_paras();
-    // The paragraph that holds pos is there once a line end at or after pos is.
-    while (read_more_ && (paras_.empty() || paras_.back().end < pos)) para_ready(paras_.size());
-    extend(size_t(para_for_pos(pos)) + 1);
+    // The block that holds pos is placed once a block ends after it, or the
+    // paragraph's last one ends at it.
+    auto placed = [&] {
+        return !order_.empty() && (order_.back()->end > pos || (order_.back()->end == pos && order_.back()->last));
+    };
+    while (!placed() && place_next()) {
+    }
 }
 
 void View::ensure_all() {
-    while (para_ready(paras_.size())) {
+    ensure_paras();
+    while (place_next()) {
     }
-    extend(paras_.size());
 }
 
 double View::height() {
@@ -307,9 +367,7 @@ bool View::lay_out_some(double seconds) {
     using clock = std::chrono::steady_clock;
     ensure_paras();
     const auto end = clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
-    while (para_ready(laid_)) {
-        extend(laid_ + 1);
-        if (clock::now() >= end) break;
+    while (place_next() && clock::now() < end) {
     }
     return complete();
 }
@@ -336,16 +394,17 @@ int View::block_index_for_y(double y) const {
 }
 
 int32_t View::pos_of_byte(const Block& b, int byte) const {
-    auto it = std::lower_bound(b.byte_of.begin(), b.byte_of.end(), byte);
-    return b.start + int32_t(it - b.byte_of.begin());
+    const std::vector<int32_t>& offsets = doc_.byte_offsets();
+    const auto from = offsets.begin() + b.start, to = offsets.begin() + b.end + 1;
+    return b.start + int32_t(std::lower_bound(from, to, offsets[size_t(b.start)] + byte) - from);
 }
 
 int32_t View::position_at(double x, double y) {
     ensure_y(y);
-    const Block& b = *order_[block_index_for_y(y)];
+    Block& b = *order_[block_index_for_y(y)];
     double ly = std::clamp(y - b.y, 0.0, std::max(0.0, b.h - 0.01));
     int index = 0, trailing = 0;
-    pango_layout_xy_to_index(b.layout, int(x * kScale), int(ly * kScale), &index, &trailing);
+    pango_layout_xy_to_index(layout_of(b), int(x * kScale), int(ly * kScale), &index, &trailing);
     int32_t pos = std::min(pos_of_byte(b, index) + trailing, b.end);
     // The last line of a block that is not the paragraph's last is a wrapped
     // line: as there, the caret stays before its last character.
@@ -356,9 +415,9 @@ int32_t View::position_at(double x, double y) {
 int32_t View::char_at(double x, double y) {
     ensure_y(y);
     if (y < 0 || y >= placed_h_ || x < 0) return -1;
-    const Block& b = *order_[block_index_for_y(y)];
+    Block& b = *order_[block_index_for_y(y)];
     int index = 0, trailing = 0;
-    if (!pango_layout_xy_to_index(b.layout, int(x * kScale), int((y - b.y) * kScale), &index, &trailing)) return -1;
+    if (!pango_layout_xy_to_index(layout_of(b), int(x * kScale), int((y - b.y) * kScale), &index, &trailing)) return -1;
     int32_t pos = pos_of_byte(b, index);
     return pos < b.end ? pos : -1;
 }
@@ -374,9 +433,9 @@ void View::range_extent(int32_t start, int32_t end, double& top, double& bottom)
     ensure_pos(std::max(start, end - 1));
     auto line_rect = [&](int32_t pos, double& t, double& b) {
         pos = std::clamp(pos, 0, doc_.length());
-        const Block& k = *order_[block_index_for_pos(pos)];
+        Block& k = *order_[block_index_for_pos(pos)];
         PangoRectangle r;
-        pango_layout_index_to_pos(k.layout, k.byte_of[std::min(pos, k.end) - k.start], &r);
+        pango_layout_index_to_pos(layout_of(k), byte_in(k, std::min(pos, k.end)), &r);
         t = k.y + r.y / kScale;
         b = t + r.height / kScale;
     };
@@ -388,15 +447,16 @@ void View::range_extent(int32_t start, int32_t end, double& top, double& bottom)
 void View::paint(cairo_t* cr, double scroll_y, double view_h, int32_t sel_start, int32_t sel_end) {
     ensure_y(scroll_y + view_h);
     for (int i = block_index_for_y(scroll_y); i < int(order_.size()); ++i) {
-        const Block& l = *order_[i];
+        Block& l = *order_[i];
         if (l.y >= scroll_y + view_h) break;
+        PangoLayout* layout = layout_of(l);
         double top = l.y - scroll_y;
         if (sel_end > sel_start && sel_start <= l.end && sel_end > l.start) {
             int32_t a = std::max(sel_start, l.start) - l.start;
             int32_t b = std::min(sel_end, l.end) - l.start;
-            int sb = l.byte_of[a], eb = l.byte_of[b];
+            int sb = byte_in(l, l.start + a), eb = byte_in(l, l.start + b);
             bool line_end_selected = l.last && sel_end > l.end;
-            PangoLayoutIter* it = pango_layout_get_iter(l.layout);
+            PangoLayoutIter* it = pango_layout_get_iter(layout);
             do {
                 PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
                 bool last = pango_layout_iter_at_last_line(it);
@@ -422,7 +482,7 @@ void View::paint(cairo_t* cr, double scroll_y, double view_h, int32_t sel_start,
         }
         cairo_move_to(cr, 0, top);
         cairo_set_source_rgb(cr, color_r(l.color), color_g(l.color), color_b(l.color));
-        pango_cairo_show_layout(cr, l.layout);
+        pango_cairo_show_layout(cr, layout);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <pango/pango.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -26,7 +27,11 @@ namespace platform::richtext {
 // A long paragraph is laid out in blocks of a few thousand characters, each
 // cut where a wrapped line begins, so that its cost grows with its length and
 // not with the square of it; the blocks stack to the same lines as one layout
-// of the whole paragraph would give.
+// of the whole paragraph would give. A word too long for a line is broken
+// between characters, and a block may end inside it. The layout goes block by
+// block, so no step of it takes longer than one block, and only the layouts of
+// the blocks used lately are kept: what a long text holds in memory grows with
+// its length, not with what its layouts would take.
 class View {
 public:
     explicit View(const Document& doc);
@@ -54,7 +59,7 @@ public:
     // Lays out paragraphs until the laid-out part reaches `px` or the end; returns
     // its height (the whole height when it is less than px).
     double height_at_least(double px);
-    // Lays out paragraphs for up to `seconds`; true when all are laid out.
+    // Lays out blocks for up to `seconds` (at least one); true when all are laid out.
     bool lay_out_some(double seconds);
     // True when the whole text is read and every paragraph is laid out.
     bool complete() const { return !read_more_ && paras_valid_ && laid_ == paras_.size(); }
@@ -80,13 +85,14 @@ public:
     void set_block_chars(int32_t n);
 
 private:
-    // One laid-out piece of a paragraph.
+    // One laid-out piece of a paragraph. Its layout is kept while it is among
+    // the last ones used (see layout_of), and made again when needed.
     struct Block {
         int32_t start = 0;  // first character
         int32_t end = 0;    // the paragraph's LF (or the end of the text), or the next block's start
         bool last = true;   // the paragraph's last block
+        PangoDirection dir = PANGO_DIRECTION_NEUTRAL;  // as laid out (NEUTRAL: its own)
         PangoLayout* layout = nullptr;
-        std::vector<int32_t> byte_of;  // byte index of each character, and of the end
         double y = 0;
         double h = 0;
         Color color = 0;  // the ink of text without a colour of its own
@@ -95,7 +101,9 @@ private:
         int32_t start = 0;
         int32_t end = 0;  // its LF, or the end of the text
         bool dirty = true;
-        double h = 0;
+        bool built = false;                            // every block of it is there
+        bool in_word = false;                          // its last block ended inside a word
+        PangoDirection dir = PANGO_DIRECTION_NEUTRAL;  // the direction its first block took
         std::vector<Block> blocks;
     };
     void ensure_paras();
@@ -104,16 +112,25 @@ private:
     void scan_paras();
     // True when paragraph i is there, reading more of the text as needed.
     bool para_ready(size_t i);
-    // Paragraphs [0, laid_) are laid out and placed; the part above `y` or up
-    // to the paragraph of `pos` is laid out by these.
-    void extend(size_t paras);
+    // Places the next block below those placed, laying it out first when it
+    // is not yet: one block of one paragraph, so that each step's work is
+    // bounded however long the paragraph. False when every block is placed.
+    bool place_next();
     void ensure_y(double y);
     void ensure_pos(int32_t pos);
     void ensure_all();
     // Paragraph i changed: it and those after it are placed again.
     void unplace_from(size_t i);
-    void build(Para& para);
+    // Lays out the next block of a paragraph.
+    void build_next(Para& para);
     void lay_out(Block& b, int32_t start, int32_t end, PangoDirection& dir);
+    // The block's layout, made again when it was let go.
+    PangoLayout* layout_of(Block& b);
+    // Counts b's layout among the live ones, letting go of the oldest beyond them.
+    void keep_live(Block& b);
+    void release(Block& b);
+    // Byte index in the block's text of the character at pos (pos up to the block's end).
+    int byte_in(const Block& b, int32_t pos) const;
     int block_index_for_pos(int32_t pos) const;
     int block_index_for_y(double y) const;
     int para_for_pos(int32_t pos) const;
@@ -124,10 +141,15 @@ private:
     PangoContext* context_ = nullptr;
     PangoContext* rtl_context_ = nullptr;  // made when a long right-to-left paragraph needs it
     std::vector<Para> paras_;
-    std::vector<const Block*> order_;  // every block in text order, for the searches by y and position
+    std::vector<Block*> order_;  // every placed block in text order, for the searches by y and position
+    // The blocks whose layouts are kept, oldest first, as (paragraph, block)
+    // indices: a long text keeps the layouts of the part looked at lately,
+    // not of all it has measured.
+    std::deque<std::pair<size_t, size_t>> live_;
     double width_ = 0;
-    double placed_h_ = 0;  // height of the paragraphs [0, laid_)
-    size_t laid_ = 0;
+    double placed_h_ = 0;        // height of the blocks placed
+    size_t laid_ = 0;            // paragraphs [0, laid_) are placed whole
+    size_t placed_in_para_ = 0;  // blocks of paragraph laid_ placed
     int32_t block_chars_ = 3000;
     bool paras_valid_ = false;
     std::function<bool()> read_more_;  // set while the document is being read
