@@ -50,6 +50,9 @@ struct Stop {
     const char* reported_overlap = nullptr;
     // A control (by name) reported to pass the stage's edge, kept as it is.
     const char* reported_outside_stage = nullptr;
+    // A command whose label keeps what the screen before made of it (a screen
+    // without a label mode of its own), so that no painted bar fits every way in.
+    const char* label_of_screen_before = nullptr;
 };
 void PrintTo(const Stop& stop, std::ostream* os) { *os << stop.name; }
 
@@ -483,6 +486,20 @@ const std::vector<Stop> kStops = {
          t.item(0, demo::kPanoramaMenuCode), t.item(demo::kPanoramaMenuCode, demo::kCollineCode, 0.05);
          t.skip_show("panorama");
      }},
+    // ... and back to it from the main menu and from the index: the panorama on its own page.
+    {"85b_panorama_colline_back_from_menu", "panorama",
+     [](Tour& t) {
+         t.item(0, demo::kPanoramaMenuCode), t.item(demo::kPanoramaMenuCode, demo::kCollineCode, 0.05);
+         t.skip_show("panorama");
+         t.command("mainmenu"), t.command("indietro");
+     },
+     false, nullptr, nullptr, "mainmenu"},
+    {"85c_panorama_colline_back_from_index", "panorama",
+     [](Tour& t) {
+         t.item(0, demo::kPanoramaMenuCode), t.item(demo::kPanoramaMenuCode, demo::kCollineCode, 0.05);
+         t.skip_show("panorama");
+         open_index(t), t.command("indietro");
+     }},
     // The menus of the video branch and the clips that fill the screen.
     {"86_menu_nilo", "menu",
      [](Tour& t) {
@@ -710,6 +727,7 @@ TEST_P(DemoTour, ScreenIsCompleteEveryCommandShownRespondsAndEveryTextCanBeRead)
         static const std::set<std::string> kLabelsChangeOnOnePage = {"28_menudoppio_testo", "54_video_text",
                                                                      "65_video_with_parent_text"};
         if ((stem == "copia" || stem == "stampa") && kLabelsChangeOnOnePage.count(stop.name)) continue;
+        if (stop.label_of_screen_before && stem == stop.label_of_screen_before) continue;
         const bool painted = caption_pixels(frame, left, top, c.x1, c.x2) > 10;
         EXPECT_EQ(painted, responds) << stop.name << ": command " << c.name
                                      << (painted ? " is painted but does not respond" : " responds but is not painted");
