@@ -418,6 +418,13 @@ const std::vector<Stop> kStops = {
     {"65_video_with_parent_text", "scheda_video",
      [](Tour& t) { more_video(t, demo::kRiverMenuCode, demo::kParentTextVideoCode, "scheda_video"); }, false,
      "didascalia|testo"},
+    // Its clip left to end: the text card keeps the last frame; back on the river's menu it is gone.
+    {"65b_menu_river_back_after_clip", "menu",
+     [](Tour& t) {
+         more_video(t, demo::kRiverMenuCode, demo::kParentTextVideoCode, "scheda_video");
+         after_clip(t, "scheda_testoimg");
+         t.command("indietro");
+     }},
     {"66_video_panorama_lead_in", "scheda_video",
      [](Tour& t) { more_video(t, 0, demo::kPanoramaVideoCode, "scheda_video"); }},
     {"67_video_panorama_after_lead_in", "panorama",
