@@ -177,6 +177,7 @@ void close_current_screen(Guide& g) {
     g.main.Line2.Visible = false;
     // The screen on show is going: waits that started for it stop when they resume.
     ++g.screen_generation;
+    if (g.services.drop_kept_clip) g.services.drop_kept_clip(g);
     if (const auto before_close = kind_on_show(g).before_close) before_close(g);
     for (const CloseRow& row : close_table()) {
         if (std::find(row.kinds.begin(), row.kinds.end(), g.screen_kind) == row.kinds.end()) continue;

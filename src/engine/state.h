@@ -169,6 +169,9 @@ struct GuideServices {
     // stops it. Without them the clip cannot play and the logo show follows at once.
     std::function<bool(Guide&, const std::string&)> play_clip;
     std::function<void(Guide&)> stop_clip;
+    // Takes down a stopped clip that a screen closed before left on show, as
+    // the screen that has shown it closes in turn.
+    std::function<void(Guide&)> drop_kept_clip;
 };
 
 // One entry of the back history: the screen's kind and the values its kind

@@ -272,10 +272,12 @@ void open_panorama(Guide& g) {
             return;
         }
     }
-    // No ancestor menu (or it has no row): the row's own card background, or
-    // the background already on show, so that the build runs.
+    // No ancestor menu (or it has no row): a picture of the row's own, its card
+    // page or else its page, however the screen is reached. The picture of the
+    // screen before would leave that screen's items and commands painted, dead,
+    // around the panorama.
     std::string own = sfondi(g, row.prefisso, "_sch.bmp");
-    if (!platform::file_readable(platform::resolve_path(own)) && !g.background_path.empty()) own = g.background_path;
+    if (!platform::file_readable(platform::resolve_path(own))) own = sfondi(g, row.prefisso, "_sfd.jpg");
     show_background(g, own, 0, 0, 0, 0, 0);
 }
 

@@ -41,4 +41,7 @@ struct MediaState {
     int32_t video_chapter_frame = 0;                 // start frame of the chapter now playing; 0: none
     int16_t video_paused = 0;                        // 1 while a click holds the interactive clip
     int16_t video_buttons_loaded = 0;                // 1 while icona_app(1..3) are a video card's transport buttons
+    // True from a close that left its stopped clip on show for the screen that follows until a
+    // clip is named again: the close of that screen takes the kept clip down.
+    bool clip_kept_on_show = false;
 };

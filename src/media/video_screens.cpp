@@ -66,10 +66,17 @@ void place_video(Guide& g, int16_t x, int16_t y) {
     v.Top = int32_t(y) * g.twips_per_pixel_y + g.stage_top;
 }
 
+// Names the clip that the control plays next: a clip kept on show from an
+// earlier screen is replaced by it.
+void name_clip(Guide& g, const std::string& path) {
+    g.main.video.set_FileName(path);
+    g.clip_kept_on_show = false;
+}
+
 // Open, then play from the start. True when the clip opened.
 bool start_clip(Guide& g, const std::string& path) {
     platform::VideoPlayer& v = g.main.video;
-    v.set_FileName(path);
+    name_clip(g, path);
     v.set_Command(kCommandOpen);
     v.set_Command(kCommandPlay);
     return v.Status() == 0;
@@ -87,6 +94,7 @@ void take_clip_down(Guide& g) {
     v.set_Command(kCommandStop);
     v.set_Command(kCommandClose);
     v.set_FileName("");
+    g.clip_kept_on_show = false;
 }
 
 void release_roll(platform::ImageBox& r) {
@@ -122,7 +130,7 @@ void build_sigla_cd_video(Guide& g) {
     if (!still()) return;
     place_video(g, g.opening_video_x, g.opening_video_y);
     platform::VideoPlayer& v = g.main.video;
-    v.set_FileName(clip_path(g, "sigla.avi"));
+    name_clip(g, clip_path(g, "sigla.avi"));
     let_events_run(g);
     if (!still()) return;
     v.set_Command(kCommandOpen);
@@ -186,7 +194,10 @@ void close_sigla_video(Guide& g) {
     v.set_Command(kCommandStop);
     const std::string& key = layout_key(g, g.current_row);
     // With keep_mode 1 the stopped clip of "Brund" lead-ins stays on show until the icon menu is built.
-    if (g.keep_mode != 1 || is_one_of(key, {layout::Videoaudio_menurighe, layout::menuvideo})) take_clip_down(g);
+    if (g.keep_mode != 1 || is_one_of(key, {layout::Videoaudio_menurighe, layout::menuvideo}))
+        take_clip_down(g);
+    else
+        g.clip_kept_on_show = true;
     v.set_SizeMode(1);
     v.set_Volume(kNormalVolume);
 }
@@ -340,8 +351,9 @@ void close_scheda_video(Guide& g) {
         take_clip_down(g);
         m.video.set_Volume(kNormalVolume);
         m.video.set_SizeMode(1);
-    } else if (g.section_changed != 1) {
-        return;  // the stopped clip and the roll-over pieces stay
+    } else {
+        g.clip_kept_on_show = true;
+        if (g.section_changed != 1) return;  // the stopped clip and the roll-over pieces stay
     }
     release_roll(m.fx_roll1);
     release_roll(m.fx_roll2);
@@ -495,7 +507,7 @@ void open_scheda_videomenu(Guide& g) {
     bool clip_opened = false;
     if (!prefisso.empty()) {
         const std::string clip = clip_path(g, prefisso + ".mpg");
-        v.set_FileName(clip);
+        name_clip(g, clip);
         let_events_run(g);
         if (!still()) return;
         v.set_Command(kCommandOpen);
@@ -597,7 +609,7 @@ void play_video_at(Guide& g, const std::string& path, int16_t x, int16_t y) {
     v.Height = g.twips_per_pixel_y;
     let_events_run(g);
     place_video(g, x, y);
-    v.set_FileName(path);
+    name_clip(g, path);
     let_events_run(g);
     v.set_Command(kCommandOpen);
     let_events_run(g);
@@ -677,4 +689,9 @@ void register_video_kinds(Guide& g) {
                               }});
     g.services.play_clip = play_publisher_clip;
     g.services.stop_clip = stop_publisher_clip;
+    // A stopped clip kept into the next screen (the text of a "video+testopadre" card's
+    // parent, an icon menu after its lead-in) goes when that screen is left.
+    g.services.drop_kept_clip = [](Guide& gg) {
+        if (gg.clip_kept_on_show) take_clip_down(gg);
+    };
 }

@@ -57,6 +57,9 @@ struct Stop {
     const char* reported_overlap = nullptr;
     // A control (by name) reported to pass the stage's edge, kept as it is.
     const char* reported_outside_stage = nullptr;
+    // A command whose label keeps what the screen before made of it (a screen
+    // without a label mode of its own), so that no painted bar fits every way in.
+    const char* label_of_screen_before = nullptr;
 };
 void PrintTo(const Stop& stop, std::ostream* os) { *os << stop.name; }
 
@@ -423,6 +426,13 @@ const std::vector<Stop> kStops = {
     {"65_video_with_parent_text", "scheda_video",
      [](Tour& t) { more_video(t, demo::kRiverMenuCode, demo::kParentTextVideoCode, "scheda_video"); }, Bar::painted,
      "didascalia|testo"},
+    // Its clip left to end: the text card keeps the last frame; back on the river's menu it is gone.
+    {"65b_menu_river_back_after_clip", "menu",
+     [](Tour& t) {
+         more_video(t, demo::kRiverMenuCode, demo::kParentTextVideoCode, "scheda_video");
+         after_clip(t, "scheda_testoimg");
+         t.command("indietro");
+     }},
     {"66_video_panorama_lead_in", "scheda_video",
      [](Tour& t) { more_video(t, 0, demo::kPanoramaVideoCode, "scheda_video"); }},
     {"67_video_panorama_after_lead_in", "panorama",
@@ -491,6 +501,20 @@ const std::vector<Stop> kStops = {
      [](Tour& t) {
          t.item(0, demo::kPanoramaMenuCode), t.item(demo::kPanoramaMenuCode, demo::kCollineCode, 0.05);
          t.skip_show("panorama");
+     }},
+    // ... and back to it from the main menu and from the index: the panorama on its own page.
+    {"85b_panorama_colline_back_from_menu", "panorama",
+     [](Tour& t) {
+         t.item(0, demo::kPanoramaMenuCode), t.item(demo::kPanoramaMenuCode, demo::kCollineCode, 0.05);
+         t.skip_show("panorama");
+         t.command("mainmenu"), t.command("indietro");
+     },
+     false, nullptr, nullptr, "mainmenu"},
+    {"85c_panorama_colline_back_from_index", "panorama",
+     [](Tour& t) {
+         t.item(0, demo::kPanoramaMenuCode), t.item(demo::kPanoramaMenuCode, demo::kCollineCode, 0.05);
+         t.skip_show("panorama");
+         open_index(t), t.command("indietro");
      }},
     // The menus of the video branch and the clips that fill the screen.
     {"86_menu_nilo", "menu",
@@ -731,6 +755,7 @@ TEST_P(DemoTour, ScreenIsCompleteEveryCommandShownRespondsAndEveryTextCanBeRead)
         static const std::set<std::string> kLabelsChangeOnOnePage = {"28_menudoppio_testo", "54_video_text",
                                                                      "65_video_with_parent_text"};
         if ((stem == "copia" || stem == "stampa") && kLabelsChangeOnOnePage.count(stop.name)) continue;
+        if (stop.label_of_screen_before && stem == stop.label_of_screen_before) continue;
         const bool painted =
             stop.bar == Bar::under_labels ? responds : caption_pixels(frame, left, top, c.x1, c.x2) > 10;
         EXPECT_EQ(painted, responds) << stop.name << ": command " << c.name

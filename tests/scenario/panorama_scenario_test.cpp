@@ -10,6 +10,7 @@
 
 #include "demo_panorama.h"
 #include "demo_panorama_screens.h"
+#include "demo_pictures.h"
 #include "engine/history.h"
 #include "engine/screen_opener.h"
 #include "harness/scenario.h"
@@ -258,6 +259,68 @@ TEST_F(PanoramaScenario, ThePanoramaWithoutHotSpotsOpensThroughItsLeadIn) {
     EXPECT_EQ(g().hovered_target, -1);
     EXPECT_EQ(box().MousePointer, platform::kPointerSizeAll);
     EXPECT_EQ(s().rt().cursor_shown(), platform::system_cursor(platform::kPointerSizeAll));
+}
+
+// A panorama without an ancestor menu or a card page of its own stands on its
+// own page however it is reached: through its show, and back from the main
+// menu or the index, whose pictures would otherwise stay painted around it.
+TEST_F(PanoramaScenario, APanoramaWithoutAnAncestorMenuStandsOnItsOwnPageHoweverItIsReached) {
+    s().start();
+    s().advance(2.0);
+    s().open_item(0, demo::kPanoramaMenuCode);
+    s().open_item(demo::kPanoramaMenuCode, demo::kCollineCode, 0.05);
+    auto settle = [&](const char* kind) {
+        EXPECT_TRUE(s().advance_until([&] { return g().input_ready == 1 && g().build_pending == 0; }, 5.0));
+        if (g().screen_kind.rfind("slide", 0) == 0) s().click(320, 240);  // the show is skipped
+        ASSERT_TRUE(s().advance_until([&] { return g().screen_kind == kind && g().input_ready == 1; }, 10.0))
+            << kind << ", on show: " << g().screen_kind;
+        s().advance(0.5);
+    };
+    auto command = [&](const std::string& stem) {
+        for (const demo::CommandLabel& c : demo::command_bar())
+            if (stem == c.name) return s().click((c.x1 + c.x2) / 2, 466);
+        ADD_FAILURE() << "no command " << stem;
+    };
+    // The frame outside the panorama box, as grey levels.
+    auto around_box = [&] {
+        cairo_surface_t* f = s().rt().render();
+        cairo_surface_flush(f);
+        const unsigned char* data = cairo_image_surface_get_data(f);
+        const int stride = cairo_image_surface_get_stride(f);
+        const int left = g().stage_left / 15, top = g().stage_top / 15;
+        std::vector<int> out;
+        for (int y = 0; y < 455; y += 3)
+            for (int x = 0; x < 640; x += 3) {
+                if (x >= bx() && x < bx() + bw() && y >= by() && y < by() + bh()) continue;
+                const uint32_t p = reinterpret_cast<const uint32_t*>(data + (top + y) * stride)[left + x];
+                out.push_back(int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF));
+            }
+        return out;
+    };
+    const std::string own = std::string(demo::kPanoramaColline) + "_sfd.bmp";
+    auto on_own_page = [&] {
+        const std::string& p = g().background_path;
+        return p.size() >= own.size() && p.compare(p.size() - own.size(), own.size(), own) == 0;
+    };
+
+    settle("panorama");
+    EXPECT_TRUE(on_own_page()) << g().background_path;
+    const std::vector<int> forward = around_box();
+
+    command("mainmenu");
+    settle("mainmenu");
+    command("indietro");
+    settle("panorama");
+    EXPECT_EQ(g().current_code, demo::kCollineCode);
+    EXPECT_TRUE(on_own_page()) << g().background_path;
+    EXPECT_EQ(around_box(), forward);
+
+    command("indice");
+    settle("indice");
+    command("indietro");
+    settle("panorama");
+    EXPECT_TRUE(on_own_page()) << g().background_path;
+    EXPECT_EQ(around_box(), forward);
 }
 
 TEST(PanoramaScenarioBadFile, AMissingPanoramaLeavesAnEmptyUsableScreen) {

@@ -594,6 +594,51 @@ TEST_F(VideoScreens, CardWithItsParentsTextGoesUpToTheParentKeepingTheText) {
     EXPECT_EQ(gg.keep_mode, 0);
 }
 
+// The clip of "Ponte Sisto" ends on its parent's text card, which keeps its last frame
+// on show; that frame goes with the text card however it is left, and nothing of it
+// stays over the screens that follow.
+TEST_F(VideoScreens, TheLastFrameKeptOnTheParentsTextGoesWhenThatCardIsLeft) {
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+        const char* kind;
+    };
+    auto command = [&](const std::string& stem) {
+        for (const demo::CommandLabel& c : demo::command_bar())
+            if (stem == c.name) return s.click((c.x1 + c.x2) / 2, 466);
+        ADD_FAILURE() << "no command " << stem;
+    };
+    const Way ways[] = {
+        {"back", [&] { command("indietro"); }, "menu"},
+        {"the main menu's label", [&] { command("mainmenu"); }, "mainmenu"},
+        {"the index label", [&] { command("indice"); }, "indice"},
+    };
+    open_more_video_menu();
+    click_item(demo::kMoreVideoCode, demo::kRiverMenuCode);
+    wait_for("menu");
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (g().current_code != demo::kRiverMenuCode) {
+            ASSERT_TRUE(s.open_code(demo::kRiverMenuCode, 2.0));
+            wait_for("menu");
+        }
+        click_item(demo::kRiverMenuCode, demo::kParentTextVideoCode);
+        wait_for("scheda_video");
+        const auto [cx, cy] = on_clip();
+        ASSERT_TRUE(advance_until([&] { return g().screen_kind == "scheda_testoimg" && g().input_ready == 1; }, 6.0));
+        EXPECT_EQ(g().current_code, demo::kRiverTextCode);
+        // Beside the parent's text the stopped clip shows its last frame.
+        EXPECT_TRUE(g().main.video.shown());
+        way.leave();
+        wait_for(way.kind);
+        s.advance(0.5);
+        s.move(cx, cy);
+        s.advance(0.3);
+        EXPECT_FALSE(g().main.video.shown());
+        EXPECT_NE(s.rt().control_at(g().stage_left / 15.0 + cx, g().stage_top / 15.0 + cy), &g().main.video);
+    }
+}
+
 // "videoaudio+panorama": a lead-in card, then the panorama whatever the INI
 // switch win says; reached without its lead-in (up from its child card) the
 // row opens the panorama, or its icon menu with win 31.
