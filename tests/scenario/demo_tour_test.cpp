@@ -328,7 +328,7 @@ const std::vector<Stop> kStops = {
          const platform::Control& icon = t.m().icona_app[2];
          t.hover(int(t.x_of(icon)) + 10, int(t.y_of(icon)) + 10);
      }},
-    // A child icon's in-depth text, in its window over the card ("La Rotonda"); a click closes it.
+    // The first child icon's in-depth text, in its window over the card; a click closes it.
     {"38b_in_depth_text", "scheda_testoimg",
      [](Tour& t) {
          t.item(0, kSection), t.item(kSection, kInDepth);

@@ -241,10 +241,10 @@ TEST_F(IndexScreen, PrintsTheTextWithItsHeadingAndCopiesIt) {
     platform::set_clipboard(std::unique_ptr<platform::Clipboard>(board));
     click_label(g().main.lbl_copia);
     EXPECT_EQ(board->kind, platform::RecordingClipboard::kText);
-    // The card's text, which starts with its title: no empty lines before it, the title once.
+    // The card's title, then its text (which begins with its body): no empty lines before them.
     const std::string pane = g().main.testo[0].Text();
-    ASSERT_EQ(pane.rfind("Roma\n", 0), 0u);
-    EXPECT_EQ(board->text, pane);
+    ASSERT_NE(pane.rfind("Roma\n", 0), 0u);
+    EXPECT_EQ(board->text, "Roma\n" + pane);
     platform::set_clipboard(nullptr);
 }
 

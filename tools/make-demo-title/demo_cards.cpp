@@ -143,11 +143,16 @@ std::vector<Text> texts() {
         {kFourTexts * 10 + 3, {"<b>Pomeriggio</b>", "Nel pomeriggio i musei. " + filler}},
         {kFourTexts * 10 + 4, {"<b>Sera</b>", "La sera, la passeggiata. " + filler + " " + filler}},
     };
-    // The other cards: print and copy give them their titles.
-    for (int code : {531, 532, 533, 551, 552, 553, 561, 562, 563})
-        t.push_back({int64_t(code) * 10 + 1, {filler, filler}});
-    for (const CardRow& r : kRows)
-        if (r.padre == kList && r.codice > 533) t.push_back({int64_t(r.codice) * 10 + 1, {filler}});
+    // The other cards (the list card's, the strip group's and the in-depth card's): a line that
+    // names what the card shows, then the common text; print and copy head it with the title.
+    for (const CardRow& r : kRows) {
+        if ((r.padre != kList && r.padre != kStripGroup && r.padre != kInDepth) || r.codice == kAncestorCard) continue;
+        const std::string opening = std::string("Da vedere: ") + r.testo + ".";
+        if (r.padre == kList && r.codice > 533)
+            t.push_back({int64_t(r.codice) * 10 + 1, {opening, filler}});
+        else
+            t.push_back({int64_t(r.codice) * 10 + 1, {opening, filler, filler}});
+    }
     return t;
 }
 
