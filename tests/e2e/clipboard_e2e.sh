@@ -64,8 +64,10 @@ read -r x y < <(item 100 101 | tr '|' ' ')
 click "$x" "$y" 5
 shot card
 
-# "Copia" (x 485..530 of the command bar): the card's title, then its text.
-copy_x=507 copy_y=470
+# "Copia", at the middle of its span on the command bar (table parametri): the card's title, then its text.
+copy_x=$(sqlite3 "$db" "select (cast(a.valore as integer) + cast(b.valore as integer)) / 2 from parametri a, parametri b
+                        where a.variabile = 'x1_copia' and b.variabile = 'x2_copia'")
+copy_y=466
 xclip -selection clipboard -i /dev/null 2>/dev/null || true
 click $copy_x $copy_y 1
 text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || fail "no text on the clipboard"

@@ -143,7 +143,9 @@ xdotool mousemove --sync "$dx" "$dy"
 sleep 1
 check_display_shows_frame $W $H
 # The exit question, answered yes: the program ends one second later.
-read -r ex ey < <(to_display 606 466 $W $H)
+exit_x=$(sqlite3 "$db" "select (cast(a.valore as integer) + cast(b.valore as integer)) / 2 from parametri a, parametri b
+                        where a.variabile = 'x1_uscita' and b.variabile = 'x2_uscita'")
+read -r ex ey < <(to_display "$exit_x" 466 $W $H)
 xdotool mousemove "$ex" "$ey" sleep 0.3 click 1
 sleep 1
 kill -0 "$pid" || fail "guida ended on the exit label"

@@ -171,7 +171,7 @@ TEST(CardsScenario, ADoubleCardOpenedWithoutAskingForATextShowsItsFirst) {
     c.open(kDoubleOther);
     EXPECT_EQ(g.screen_kind, "scheda_doppiotestoimg");
     EXPECT_EQ(g.text_version, 1);
-    EXPECT_EQ(g.main.testo[0].Text().rfind("Tiziano\n", 0), 0u) << g.main.testo[0].Text().substr(0, 60);
+    EXPECT_EQ(g.main.testo[0].Text().rfind("Tiziano Vecellio", 0), 0u) << g.main.testo[0].Text().substr(0, 60);
     EXPECT_EQ(g.main.fx_roll2.SourceY, 0);
     EXPECT_FALSE(ends_with(g.main.SoundPlayer1.FileName, "tiziano.wav")) << g.main.SoundPlayer1.FileName;
 }

@@ -305,7 +305,12 @@ const std::vector<Stop> kStops = {
      [](Tour& t) { t.item(0, 900), t.item(900, 912), t.skip_show("menunoroll"), t.hover(t.icon(912, 203)); }},
     {"27_menunoroll_menuroll", "menunoroll_menuroll",
      [](Tour& t) { t.item(0, 900), t.item(900, 920), t.hover_item(920, 101); }},
-    {"28_menudoppio_testo", "menu", [](Tour& t) { t.item(0, 900), t.item(900, 920), t.item(920, 960); }},
+    // "Dolomiti", beside its text, from the link of the card "Cortina d'Ampezzo".
+    {"28_menudoppio_testo", "menu",
+     [](Tour& t) {
+         t.item(0, 400), t.skip_show("menu"), t.item(400, 402), t.skip_show("menu");
+         t.item(402, 403), t.link(9601);
+     }},
     {"29_menu_icone", "menu_icone", [](Tour& t) { t.item(0, 900), t.item(900, 930), t.hover(t.icon(930, 201)); }},
     {"30_icon_map", "menu_icone",
      [](Tour& t) {
@@ -332,6 +337,17 @@ const std::vector<Stop> kStops = {
          t.item(0, kSection), t.item(kSection, kInDepth);
          const platform::Control& icon = t.m().icona_app[2];
          t.hover(int(t.x_of(icon)) + 10, int(t.y_of(icon)) + 10);
+     }},
+    // The first child icon's in-depth text, in its window over the card; a click closes it.
+    {"38b_in_depth_text", "scheda_testoimg",
+     [](Tour& t) {
+         t.item(0, kSection), t.item(kSection, kInDepth);
+         t.s.rt().loop().schedule_in(0.3, [&t] {
+             EXPECT_TRUE(t.g().approfondimento.is_shown());
+             t.shot("38b_in_depth_text");
+             t.g().approfondimento.Hide();
+         });
+         t.click(t.m().icona_app[1]);
      }},
     // The cards behind a slide lead-in, reached by the links of the quotations card.
     {"39_card_double_text", "scheda_doppiotestoimg",
@@ -422,14 +438,20 @@ const std::vector<Stop> kStops = {
     {"64_video_on_grandparent_menu", "scheda_video",
      [](Tour& t) { more_video(t, demo::kRiverMenuCode, demo::kAncestorVideoCode, "scheda_video"); }},
     // Reported: the title caption, at its fixed place (140, 320), lies over the
-    // last lines of the parent's text pane (180, 103, 440 x 240).
+    // last lines of the parent's text pane (180, 103, 440 x 240). The clip is
+    // reached from its parent's text, whose link it is.
     {"65_video_with_parent_text", "scheda_video",
-     [](Tour& t) { more_video(t, demo::kRiverMenuCode, demo::kParentTextVideoCode, "scheda_video"); }, Bar::painted,
-     "didascalia|testo"},
-    // Its clip left to end: the text card keeps the last frame; back on the river's menu it is gone.
-    {"65b_menu_river_back_after_clip", "menu",
      [](Tour& t) {
-         more_video(t, demo::kRiverMenuCode, demo::kParentTextVideoCode, "scheda_video");
+         more_video(t, 0, demo::kRiverTextCode, "scheda_testoimg", 0.5);
+         t.link(demo::kParentTextVideoCode * 10 + 1);
+     },
+     Bar::painted, "didascalia|testo"},
+    // Its clip left to end: the text card keeps the last frame; back on the text card it is gone.
+    {"65b_back_after_clip", "scheda_testoimg",
+     [](Tour& t) {
+         more_video(t, 0, demo::kRiverTextCode, "scheda_testoimg", 0.5);
+         t.link(demo::kParentTextVideoCode * 10 + 1);
+         EXPECT_TRUE(t.s.advance_until([&] { return t.g().screen_kind == std::string("scheda_video"); }, 8.0));
          after_clip(t, "scheda_testoimg");
          t.command("indietro");
      }},
@@ -718,7 +740,8 @@ TEST_P(DemoTour, ScreenIsCompleteEveryCommandShownRespondsAndEveryTextCanBeRead)
     ASSERT_EQ(g.screen_kind, stop.kind) << stop.name;
     ASSERT_EQ(g.input_ready, 1) << stop.name;
     // The stops that show a message box take their screenshot inside it.
-    static const std::set<std::string> kShotInMessageBox = {"24_exit_question", "94_index_search_nothing_found"};
+    static const std::set<std::string> kShotInMessageBox = {"24_exit_question", "38b_in_depth_text",
+                                                            "94_index_search_nothing_found"};
     if (!kShotInMessageBox.count(stop.name)) t.shot(stop.name);
 
     // The bar: a command caption is painted exactly where a label responds,
@@ -747,13 +770,10 @@ TEST_P(DemoTour, ScreenIsCompleteEveryCommandShownRespondsAndEveryTextCanBeRead)
         const std::string stem = c.name;
         bool responds = label->shown() && label->Click;
         if (stem == "indice") responds = responds && can_open_kind(g, "indice");
-        // Two screens change their labels on one page, so that no painted bar is right for both:
-        // a menu beside its text shows its parent menu's page, which that menu shows with the menu
-        // labels; a clip beside a text keeps the menu's labels while it plays and ends on a text
-        // card, with the card labels, on the same page; a clip beside its parent's text keeps the
-        // menu's labels on the page of that text card. Copy and print are left out there.
-        static const std::set<std::string> kLabelsChangeOnOnePage = {"28_menudoppio_testo", "54_video_text",
-                                                                     "65_video_with_parent_text"};
+        // One screen changes its labels on one page, so that no painted bar is right for both: a
+        // clip beside a text keeps the menu's labels while it plays and ends on a text card, with
+        // the card labels, on the same page. Copy and print are left out there.
+        static const std::set<std::string> kLabelsChangeOnOnePage = {"54_video_text"};
         if ((stem == "copia" || stem == "stampa") && kLabelsChangeOnOnePage.count(stop.name)) continue;
         if (stop.label_of_screen_before && stem == stop.label_of_screen_before) continue;
         const bool painted =

@@ -241,9 +241,12 @@ TEST_F(IndexScreen, PrintsTheTextWithItsHeadingAndCopiesIt) {
     platform::set_clipboard(std::unique_ptr<platform::Clipboard>(board));
     click_label(g().main.lbl_copia);
     EXPECT_EQ(board->kind, platform::RecordingClipboard::kText);
-    // Two empty lines, the card's title, then its text, as on the printed page.
+    // Two empty lines, the card's title, then its text (which begins with its body), as on the
+    // printed page.
     const std::string title = row_at(g(), find_screen_row(g(), 101)).testo;
-    EXPECT_EQ(board->text, "\n\n" + title + "\n" + g().main.testo[0].Text());
+    const std::string pane = g().main.testo[0].Text();
+    ASSERT_NE(pane.rfind(title + "\n", 0), 0u);
+    EXPECT_EQ(board->text, "\n\n" + title + "\n" + pane);
     platform::set_clipboard(nullptr);
 }
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "demo_menu_kinds.h"
+#include "demo_pictures.h"
 #include "harness/scenario.h"
+#include "text/text_links.h"
 
 namespace {
 
@@ -235,29 +237,43 @@ TEST(MenuKindsScenario, TheSpriteOfAnAnimatedMenuSailsOnThroughTheNextTracks) {
     }
 }
 
+// "Dolomiti" (960) stands beside its text under the card "Cortina d'Ampezzo" (403), whose text
+// links to it.
+constexpr int kBesideCard = 403, kBesideText = 960;
+
 TEST(MenuKindsScenario, MenuBesideATextLightsTheParentsItemsAndOpensThem) {
-    Walk w(920);
-    w.click(w.item(920, 960));
-    Guide& g = w.g();
+    harness::Scenario s;
+    ASSERT_TRUE(s.start_on(kBesideCard));
+    Guide& g = s.g();
+    follow_text_link(g, kBesideText * 10 + 1);
+    s.advance(1.5);
     ASSERT_EQ(g.screen_kind, "menu");
-    EXPECT_EQ(g.current_code, 960);
+    EXPECT_EQ(g.current_code, kBesideText);
+    EXPECT_EQ(file_of(g.background_path), "cortina_sfd.bmp");  // the parent's page
     EXPECT_TRUE(g.main.testo[0].Visible);
-    w.hover(w.item(920, 101));
-    EXPECT_EQ(g.hovered_target, 101);
+    s.move(s.item_point(kBesideCard, kBesideCard));
+    s.advance(0.1);
+    EXPECT_EQ(g.hovered_target, kBesideCard);
     EXPECT_TRUE(g.main.fx_roll1.Visible);
-    w.s.screenshot("menu_kinds_menudoppio_testo");
-    w.hover({150, 400});
+    s.screenshot("menu_kinds_menudoppio_testo");
+    s.move({150, 400});
+    s.advance(0.1);
     EXPECT_EQ(g.hovered_target, -10);
-    EXPECT_EQ(g.hovered_roll_code, 960);  // the own item lit again
-    w.click({150, 400});
-    EXPECT_EQ(g.current_code, 960);  // an empty place opens nothing
-    w.open(w.item(920, 103));
+    EXPECT_EQ(g.hovered_roll_code, kBesideText);  // the own item lit again
+    s.click({150, 400});
+    s.advance(1.5);
+    EXPECT_EQ(g.current_code, kBesideText);  // an empty place opens nothing
+    const harness::Point card = s.item_point(kBesideCard, kBesideCard);
+    s.move(card);
+    s.advance(0.1);
+    s.click(card);
+    s.advance(1.5);
     EXPECT_EQ(g.screen_kind, "scheda_testoimg");
-    EXPECT_EQ(g.current_code, 103);
+    EXPECT_EQ(g.current_code, kBesideCard);
 }
 
-// The page of 920 is also the page of 960: the caption that 920 shows at its fixed place and the
-// text that 960 shows in its fixed box stand clear of every item painted on the page.
+// The caption that 920 shows at its fixed place stands clear of every item painted on its page,
+// and the text that 960 shows in its fixed box clear of every item painted on its own.
 TEST(MenuKindsScenario, FixedCaptionAndTextStandClearOfTheItemsOfTheirPage) {
     Walk w(920);
     Guide& g = w.g();
@@ -271,16 +287,15 @@ TEST(MenuKindsScenario, FixedCaptionAndTextStandClearOfTheItemsOfTheirPage) {
     w.hover(w.item(920, 103));
     ASSERT_TRUE(g.main.didascalia.Visible);
     const harness::Rect caption = on_stage(g.main.didascalia);
-    w.open(w.item(920, 960));
-    ASSERT_EQ(g.current_code, 960);
+    for (int menu : {900, 920})
+        for (int target : harness::menu_targets(w.s.title_dir(), menu))
+            EXPECT_FALSE(overlap(caption, w.s.item_rect(menu, target)))
+                << "caption over item " << target << " of " << menu;
+    ASSERT_TRUE(w.s.open_code(kBesideText));
     ASSERT_TRUE(g.main.testo[0].Visible);
     const harness::Rect text = on_stage(g.main.testo[0]);
-    for (int menu : {900, 920})
-        for (int target : harness::menu_targets(w.s.title_dir(), menu)) {
-            const harness::Rect item = w.s.item_rect(menu, target);
-            EXPECT_FALSE(overlap(caption, item)) << "caption over item " << target << " of " << menu;
-            EXPECT_FALSE(overlap(text, item)) << "text over item " << target << " of " << menu;
-        }
+    for (int target : harness::menu_targets(w.s.title_dir(), kBesideCard))
+        EXPECT_FALSE(overlap(text, w.s.item_rect(kBesideCard, target))) << "text over item " << target;
 }
 
 TEST(MenuKindsScenario, ZoomRollMenuScrollsAndOpensAnItemOfItsWidePicture) {
@@ -472,7 +487,8 @@ TEST(MenuKindsScenario, AScreenOpenedDuringTheFlyInIsNotTouchedByIt) {
     // The main-menu command during the fly-in.
     w.s.rt().loop().schedule_in(0.7, [&] {
         seen.intro = g.menu_intro_running;
-        w.s.click((265 + 350) / 2, 466);
+        for (const demo::CommandLabel& c : demo::command_bar())
+            if (c.name == std::string("mainmenu")) w.s.click((c.x1 + c.x2) / 2, 466);
     });
     w.click_icon_menu();
     w.s.advance(10.0);

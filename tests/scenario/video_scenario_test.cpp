@@ -17,6 +17,7 @@
 #include "make-demo-title/demo_video.h"
 #include "make-demo-title/demo_video_screens.h"
 #include "media/video_screens.h"
+#include "text/text_links.h"
 
 namespace {
 
@@ -563,31 +564,30 @@ TEST(VideoCard, AnAncestorItemWithoutRollOverPiecesStillOpens) {
 
 TEST_F(VideoScreens, CardWithItsParentsTextGoesUpToTheParentKeepingTheText) {
     open_more_video_menu();
-    click_item(demo::kMoreVideoCode, demo::kRiverMenuCode);
-    wait_for("menu");
-    click_item(demo::kRiverMenuCode, demo::kParentTextVideoCode);
+    click_item(demo::kMoreVideoCode, demo::kRiverTextCode);
+    wait_for("scheda_testoimg");
+    follow_text_link(g(), demo::kParentTextVideoCode * 10 + 1);
     wait_for("scheda_video");
     Guide& gg = g();
     EXPECT_TRUE(ends_with(gg.background_path, "altrivid_sch.bmp"));  // the grandparent's card page
     EXPECT_TRUE(ends_with(gg.main.video.FileName(), "ponte.avi"));
     expect_clip_at_card_place();
     EXPECT_TRUE(gg.main.testo[0].Visible);
-    EXPECT_NE(gg.main.testo[0].Text().find("Il Tevere"), std::string::npos);  // the parent's text
+    EXPECT_NE(gg.main.testo[0].Text().find("Il fiume attraversa Roma"), std::string::npos);  // the parent's text
     EXPECT_EQ(gg.main.didascalia.Caption, "Ponte Sisto");
     EXPECT_TRUE(gg.main.didascalia.Visible);
     // The clip stands clear of the text beside it.
     const int clip_right = demo::kVideoX + demo::kSmallClipW;
     EXPECT_LE(clip_right * gg.twips_per_pixel_x + gg.stage_left, gg.main.testo[0].Left);
 
-    // Clicked: the parent text card opens afresh (the history's top is the menu),
-    // its text the one on show.
+    // Clicked: the parent text card opens afresh, its text the one on show.
     s.advance(0.5);
     auto [x, y] = on_clip();
     s.click(x, y);
     wait_for("scheda_testoimg");
     EXPECT_EQ(gg.current_code, demo::kRiverTextCode);
     EXPECT_TRUE(gg.main.testo[0].Visible);
-    EXPECT_NE(gg.main.testo[0].Text().find("Il Tevere"), std::string::npos);
+    EXPECT_NE(gg.main.testo[0].Text().find("Il fiume attraversa Roma"), std::string::npos);
     // Left with the text kept, the clip stops where it was; the caption goes.
     EXPECT_FALSE(gg.main.video.is_playing());
     EXPECT_FALSE(gg.main.didascalia.Visible && gg.main.didascalia.Caption == "Ponte Sisto");

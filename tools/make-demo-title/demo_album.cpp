@@ -203,14 +203,15 @@ const std::vector<WindowShow>& window_shows() {
          "Borghi d'Italia",
          layout::slide_img_icone,
          3,
-         "Borghi d'Italia. Paesi di pietra sulle colline.",
+         "Borghi d'Italia. Paesi di pietra sulle colline: Civita di Bagnoregio e Castelmezzano.",
          {"Borghi d'Italia", "Civita di Bagnoregio", "Castelmezzano"}},
         {kWindowShowBack,
          "piccoleisole",
          "Piccole isole",
          layout::mezzoslide_menunoroll_dida,
          4,
-         "Piccole isole. Ponza, Lipari e Favignana.",
+         "Piccole isole. Ponza e le sue scogliere bianche, Lipari tra pomice e ossidiana, Favignana e le sue "
+         "cave di tufo.",
          {"Piccole isole", "Ponza", "Lipari", "Favignana"}},
     };
     return shows;
@@ -237,7 +238,8 @@ bool write_demo_window_shows(sqlite3* db, const std::string& media_dir, std::str
                       std::to_string(kMostre) + ", " + quoted(w.tipo) + ", 0, " + std::to_string(w.ord) + ")",
                   error))
             return false;
-        // Slides every two seconds of the narration; the last one stays to its end.
+        // Slides every two seconds of the narration; the last one stays to its end. The narration runs
+        // on for about two seconds past the last change (6 and 8 s spoken), so that every slide is seen.
         for (size_t i = 0; i < w.slides.size(); ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "%02d.bmp", int(i % 100) + 1);
@@ -445,8 +447,8 @@ bool write_fixed_pictures(const std::string& media, std::string& error) {
     cairo_paint(cr);
     button(cr, 359, 0, "Indice", false);
     // The caption of the picture under the pointer: black text over the pane's width at stage
-    // y 45..85, across the title band; a light plate there keeps it readable.
-    rounded_plate(cr, 262, 40, 332, 47);
+    // y 45..85, under the narrow title band; a light plate there keeps it readable.
+    rounded_plate(cr, 262, 41, 332, 46);
     cairo_destroy(cr);
     return save(s, bg, false, error);
 }

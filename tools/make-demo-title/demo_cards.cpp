@@ -91,8 +91,7 @@ std::vector<Text> texts() {
         // Only links to cards take the link colours; the quotation's link is set in italics so that
         // it stands apart from the text round it.
         {kQuotations * 10 + 1,
-         {"<b>Voci di Napoli</b>",
-          "Napoli si ascolta prima di vederla. Un verso famoso la saluta così: <a href=\"#" +
+         {"Napoli si ascolta prima di vederla. Un verso famoso la saluta così: <a href=\"#" +
               std::to_string(kQuotationLink) +
               "\"><i>ascolta la citazione</i></a> (un secondo clic riporta la "
               "musica).",
@@ -102,13 +101,11 @@ std::vector<Text> texts() {
               "\">Canova</a>.",
           filler, filler}},
         {kNarrated * 10 + 1,
-         {"<b>Il Duomo raccontato</b>",
-          "Alla prima visita una voce racconta il Duomo di Milano; il pulsante accanto al testo la ferma e "
+         {"Alla prima visita una voce racconta il Duomo di Milano; il pulsante accanto al testo la ferma e "
           "riporta la musica.",
           filler, filler}},
         {kDouble * 10 + 1,
-         {"<b>Canova</b>",
-          "Antonio Canova nacque a Possagno nel 1757. Il pulsante accanto al testo mostra il "
+         {"Antonio Canova nacque a Possagno nel 1757. Il pulsante accanto al testo mostra il "
           "secondo testo, letto da una voce.",
           "Si legge anche il secondo testo di <a href=\"#" + std::to_string(kDoubleOther * 10 + 3) + "\">Tiziano</a>.",
           filler}},
@@ -117,48 +114,45 @@ std::vector<Text> texts() {
           "Amore e Psiche, Paolina Borghese, le Grazie: il marmo "
           "di Canova sembra respirare.",
           filler}},
-        {kDoubleOther * 10 + 1, {"<b>Tiziano</b>", "Tiziano Vecellio, da Pieve di Cadore a Venezia.", filler}},
+        {kDoubleOther * 10 + 1, {"Tiziano Vecellio, da Pieve di Cadore a Venezia.", filler}},
         {kDoubleOther * 10 + 3,
          {"<b>Tiziano, seconda voce</b>", "L'Assunta dei Frari: il rosso di Tiziano accende la chiesa.", filler}},
         {kIconText * 10 + 1,
-         {"<b>Il Palio di Siena</b>",
-          "Due volte l'anno, il 2 luglio e il 16 agosto, dieci contrade corrono in piazza del Campo. Le icone "
+         {"Due volte l'anno, il 2 luglio e il 16 agosto, dieci contrade corrono in piazza del Campo. Le icone "
           "sotto il testo aprono le fotografie della festa.",
           filler}},
-        {kMenuPicture * 10 + 1, {"<b>Piazze d'Italia</b>", "Le piazze più belle d'Italia."}},
+        {kMenuPicture * 10 + 1, {"Le piazze più belle d'Italia."}},
         {kStripGroup * 10 + 1,
-         {"<b>Mercati di Toscana</b>",
-          "I mercati raccontano la Toscana: le icone in basso sono le fotografie di questa scheda e delle sue "
+         {"I mercati raccontano la Toscana: le icone in basso sono le fotografie di questa scheda e delle sue "
           "sorelle nell'elenco, quelle della scheda aperta a colori.",
           filler}},
         {kInDepth * 10 + 1,
-         {"<b>Ville venete</b>",
-          "Lungo il Brenta e sui colli, le ville di Palladio. Le icone in alto aprono gli approfondimenti; "
+         {"Lungo il Brenta e sui colli, le ville di Palladio. Le icone in alto aprono gli approfondimenti; "
           "la <a href=\"#" +
               std::to_string(kAncestorCard * 10 + 1) +
               "\">Riviera del Brenta</a> si vede nel "
               "menu delle schede.",
           filler}},
         {kAncestorCard * 10 + 1,
-         {"<b>La Riviera del Brenta</b>",
-          "Da Padova a Venezia il burchiello risale il Brenta tra ville e giardini. Nel menu accanto la voce che "
+         {"Da Padova a Venezia il burchiello risale il Brenta tra ville e giardini. Nel menu accanto la voce che "
           "porta qui resta illuminata.",
           filler}},
-        {kList * 10 + 1, {"<b>Elenco dei musei</b>", "I musei della sezione."}},
+        {kList * 10 + 1, {"I musei della sezione."}},
         {kFourTexts * 10 + 1, {"<b>Mattino</b>", "Il mercato apre all'alba. " + filler}},
         {kFourTexts * 10 + 2, {"<b>Mezzogiorno</b>", "All'ora di pranzo le piazze si svuotano. " + filler}},
         {kFourTexts * 10 + 3, {"<b>Pomeriggio</b>", "Nel pomeriggio i musei. " + filler}},
         {kFourTexts * 10 + 4, {"<b>Sera</b>", "La sera, la passeggiata. " + filler + " " + filler}},
     };
-    const std::vector<std::pair<int, const char*>> plain = {
-        {531, "Gli Uffizi"}, {532, "Brera"},      {533, "Il Museo Egizio"}, {551, "San Lorenzo"},  {552, "Lucca"},
-        {553, "Arezzo"},     {561, "La Rotonda"}, {562, "La Malcontenta"},  {563, "Villa Barbaro"}};
-    for (const auto& [code, title] : plain)
-        t.push_back({int64_t(code) * 10 + 1, {std::string("<b>") + title + "</b>", filler, filler}});
-    // The list card's further cards, each under its own title.
-    for (const CardRow& r : kRows)
+    // The other cards (the list card's, the strip group's and the in-depth card's): a line that
+    // names what the card shows, then the common text; print and copy head it with the title.
+    for (const CardRow& r : kRows) {
+        if ((r.padre != kList && r.padre != kStripGroup && r.padre != kInDepth) || r.codice == kAncestorCard) continue;
+        const std::string opening = std::string("Da vedere: ") + r.testo + ".";
         if (r.padre == kList && r.codice > 533)
-            t.push_back({int64_t(r.codice) * 10 + 1, {std::string("<b>") + r.testo + "</b>", filler}});
+            t.push_back({int64_t(r.codice) * 10 + 1, {opening, filler}});
+        else
+            t.push_back({int64_t(r.codice) * 10 + 1, {opening, filler, filler}});
+    }
     return t;
 }
 
@@ -167,6 +161,8 @@ std::vector<Text> texts() {
 struct Rgb {
     double r, g, b;
 };
+// The panel under the cards' lists.
+constexpr Rgb kListPanel{0.49, 0.44, 0.39};
 
 cairo_surface_t* picture(int w, int h, Rgb c, const std::string& label, double dim = 1.0) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
@@ -513,29 +509,45 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
          {std::pair{"musei_lst.bmp", layout::lista}, std::pair{"sguardi_sch.bmp", layout::testomultiplo}})
         if (!repaint(
                 sfondi + page,
-                [tipo = tipo](cairo_t* cr) { command_band(cr, card_bar(tipo), tipo != std::string("lista")); }, error))
+                [tipo = tipo](cairo_t* cr) {
+                    const bool list = tipo == std::string(layout::lista);
+                    command_band(cr, card_bar(tipo), !list, !list);
+                },
+                error))
             return false;
 
-    // A dark panel where the cards show their list of white rows (stage (20, 123), 200 px high),
-    // on the pages of the cards that have one. The list's arrows, 8 px above and below the list,
-    // stand on the light page around it, where they can be seen.
-    // The icon-strip cards' text starts at x 180, so their panel stops short of it and of the sheet
-    // under the text (from x 172).
+    // A grey-brown panel where the cards show their list of white rows (stage (20, 123), 200 px
+    // high; the strip cards' list 155 px wide, the others' 175), on the pages of the cards that have
+    // one, and wide enough for the band that marks the selected row; its top edge stays below the
+    // list's up arrow (8 px above the list). White rows read on it at 4.8:1,
+    // the selected row, in the card-title colour on its band, at 5:1. The list's arrows, 8 px above
+    // and below the list, stand on the light page around it, where they can be seen. The
+    // icon-strip cards' text starts at x 180, so their panel stops short of it and of the sheet
+    // under the text (from x 178).
     struct Panel {
         const char* page;
         int width;
     };
     for (const auto& [page, width] : {Panel{"musei_lst.bmp", 188}, Panel{"musei_sch.bmp", 188},
-                                      Panel{"mercati_sch.bmp", 154}, Panel{"botteghe_sch.bmp", 154}}) {
+                                      Panel{"mercati_sch.bmp", 165}, Panel{"botteghe_sch.bmp", 165}}) {
         const bool ok = repaint(
             sfondi + page,
             [width = width](cairo_t* cr) {
-                cairo_set_source_rgba(cr, 0.36, 0.21, 0.14, 0.92);
-                cairo_rectangle(cr, 12, 120, width, 208);
+                cairo_set_source_rgb(cr, kListPanel.r, kListPanel.g, kListPanel.b);
+                cairo_rectangle(cr, 12, 122, width, 206);
                 cairo_fill(cr);
             },
             error);
         if (!ok) return false;
+    }
+    // The group card shows its parent's page when opened from its menu and its own when come back
+    // to: both are titled with the group's name.
+    std::error_code copied;
+    fs::copy_file(sfondi + "mercati_sch.bmp", sfondi + "botteghe_sch.bmp", fs::copy_options::overwrite_existing,
+                  copied);
+    if (copied) {
+        error = "cannot write botteghe_sch.bmp: " + copied.message();
+        return false;
     }
 
     // Buttons and icons of the cards.

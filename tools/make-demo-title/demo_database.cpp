@@ -75,6 +75,8 @@ const std::vector<IndexRow> kIndex = {
 
 // The thirteen colours (r, g, b) by their parametri name. The links' two colours are read on the
 // cards' cream pages and on the index's dark text page alike: mid tones that stand out on both.
+// The card title's colour is also that of the arrows and of the selected row of the cards' lists,
+// on the light band the list draws over its panel: a red dark enough to read there at 5:1.
 struct ColourRow {
     const char* name;
     int r, g, b;
@@ -83,15 +85,16 @@ const std::vector<ColourRow> kColours = {
     {"tendina_attiva", 255, 214, 120}, {"tendina_disattiva", 255, 255, 255}, {"indice_attivo", 190, 30, 30},
     {"indice_disattivo", 40, 40, 40},  {"novisto", 128, 128, 128},           {"testo_visto", 120, 96, 72},
     {"testo_indice", 110, 60, 20},     {"icona_novista", 122, 46, 26},       {"regione_novista", 122, 46, 26},
-    {"regione_vista", 120, 96, 72},    {"tit_scheda", 140, 30, 30},          {"ipervisto", 165, 95, 210},
+    {"regione_vista", 120, 96, 72},    {"tit_scheda", 100, 16, 16},          {"ipervisto", 165, 95, 210},
     {"ipernovisto", 50, 125, 225},
 };
 
-// The spans leave free the places that cards use on the bar: the picture
-// arrows at x 35 and 357 and the picture counter at x 200..260.
+// The commands stand side by side at the right end of the bar. The left end, x 28..370, is the
+// picture cards' own: the engine puts their picture arrows at x 35 and 357 and the picture counter
+// at x 200..260, under the picture's caption, so that nothing of the commands comes between them.
 const std::vector<DemoCommand> kCommands = {
-    {"aiuto", 48, 100},   {"indietro", 105, 190}, {"mainmenu", 265, 350}, {"indice", 368, 420},
-    {"musica", 425, 480}, {"copia", 485, 530},    {"stampa", 535, 580},   {"uscita", 585, 630},
+    {"aiuto", 372, 400},  {"indietro", 401, 439}, {"mainmenu", 440, 468}, {"indice", 469, 500},
+    {"musica", 501, 536}, {"copia", 537, 567},    {"stampa", 568, 604},   {"uscita", 605, 636},
 };
 
 struct TrackRow {

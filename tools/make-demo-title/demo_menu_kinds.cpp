@@ -18,6 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The menu beside a text (960) shows the page and the items of its parent, with every command
+// live: its parent is the card "Cortina d'Ampezzo" (whose own page is its menu's), so that the page
+// is shown by 960 alone and its bar and band can be 960's. Its text's link leads there.
+constexpr int kBesideCard = 403;
+
 const std::vector<DemoScreen> kMenuKindScreens = {
     {900, "altri", "Altri menu", 0, layout::menurighe, 0, 9, ""},
     {910, "borghi", "Citt\u00e0 in breve", 900, layout::menunoroll_dida, 0, 1, ""},
@@ -26,33 +31,38 @@ const std::vector<DemoScreen> kMenuKindScreens = {
     {930, "sapori", "Sapori", 900, layout::menuicone, 0, 4, ""},
     {940, "isole", "Il Sud in cartolina", 900, layout::Brund_mappamenuicone, 0, 5, ""},
     {950, "coste", "Coste", 910, layout::menu_zoomroll, 0, 1, ""},
-    {960, "dolomiti", "Dolomiti", 920, layout::menudoppio_testo, 0, 1, ""},
+    {960, "dolomiti", "Dolomiti", kBesideCard, layout::menudoppio_testo, 0, 1, ""},
 };
 
 // ---- Places (stage pixels) ----
 
 // 910: a row of items under the title band; each names itself in a caption below. The row
 // leaves the band's left end free: on 950, which shows this row as its parent menu, the caption
-// of a hovered picture stands at (8, 75).
+// of a hovered picture stands at (8, 75); and its right end: there 950 shows the strip's arrows
+// (x 595..618, y 80..94).
 struct Item {
     int salto, x, y, l, a;
     const char* label;
 };
-const Item kNorollItems[] = {{101, 132, 76, 118, 26, "Roma"},
-                             {102, 258, 76, 118, 26, "Firenze"},
-                             {950, 384, 76, 118, 26, "Coste"},
-                             {55555, 510, 76, 100, 26, "Il mondo"}};
-// 912: icons with their caption boxes to the right.
+const Item kNorollItems[] = {{101, 120, 76, 110, 26, "Roma"},
+                             {102, 236, 76, 110, 26, "Firenze"},
+                             {950, 352, 76, 110, 26, "Coste"},
+                             {55555, 468, 76, 100, 26, "Il mondo"}};
+// 912: icons with their caption boxes to the right; each caption stands inside its drawn box, 10
+// pixels in from the box's left and top edges.
+constexpr int kGabbiaPad = 24;
 const Item kGabbiaIcons[] = {
     {201, 60, 120, 64, 64, "Napoli"}, {202, 60, 220, 64, 64, "Amalfi"}, {203, 60, 320, 64, 64, "Sicilia"}};
-// 920 shares its page with 960, whose text the engine places in the box (270, 125) 325 x 270: what
-// the page paints stands around that box. The parent's column (900) on the left, from y 84 every
-// 46 pixels (its six items end at y 354); the lake of the sprite under it; the own items in a row
-// under the box. The box stays empty on 920, where the caption of an item comes at (380, 126).
+// 920: the parent's column (900) on the left, from y 84 every 46 pixels (its six items end at
+// y 354); the lake of the sprite under it; the own items in a row under the caption's place
+// (380, 126), which stays clear.
 constexpr int kParentColumnX = 24, kParentColumnTop = 84, kParentColumnStep = 46;
 constexpr int kLakeX = 24, kLakeY = 366, kLakeW = 240, kLakeH = 80;
 const Item kMenurollOwn[] = {
-    {101, 276, 404, 110, 36, "Roma"}, {103, 396, 404, 110, 36, "Venezia"}, {960, 516, 404, 110, 36, "Dolomiti"}};
+    {101, 276, 404, 110, 36, "Roma"}, {103, 396, 404, 110, 36, "Venezia"}, {402, 516, 404, 110, 36, "Dolomiti"}};
+// 960's items, those of its parent card, in a column left of the box (270, 125) 325 x 270 where
+// the engine places 960's text: the card itself and 960.
+const Item kBesideItems[] = {{kBesideCard, 24, 140, 220, 40, "Cortina d'Ampezzo"}, {960, 24, 196, 220, 40, "Dolomiti"}};
 // The icon menus show the caption of an icon 42 pixels below the top of their lowest icon: their
 // icons stand in one row and are 40 pixels high, so that the caption comes just under them.
 // 930: icons, ordine 1..4 from the left.
@@ -125,22 +135,8 @@ void page(cairo_t* cr, const std::string& title, const std::string& subtitle) {
     text(cr, subtitle, 12, 26, 48, 560, 18, {0.98, 0.86, 0.62}, false, PANGO_ALIGN_LEFT);
 }
 
-// The command bar as every background of the demo shows it.
-void command_bar_strip(cairo_t* cr) {
-    set(cr, kCream);
-    cairo_rectangle(cr, 0, 456, 640, 18);
-    cairo_fill(cr);
-    set(cr, {0.25, 0.12, 0.07});
-    cairo_rectangle(cr, 0, 474, 640, 6);
-    cairo_fill(cr);
-    set(cr, kDeep);
-    cairo_rectangle(cr, 0, 456, 640, 1.5);
-    cairo_fill(cr);
-    const std::vector<std::string> shown = bar_commands(BarScreen::Menu);
-    for (const CommandLabel& c : command_bar())
-        for (const std::string& s : shown)
-            if (s == c.name) text(cr, c.caption, 11, c.x1 - 6, 459, c.x2 - c.x1 + 12, 14, kDeep);
-}
+// The command bar of a menu page, as every background of the demo draws it.
+void command_bar_strip(cairo_t* cr) { command_band(cr, BarScreen::Menu, false); }
 
 void plate(cairo_t* cr, double x, double y, double w, double h, const std::string& label, bool lit) {
     rounded_rect(cr, x + 1, y + 1, w - 2, h - 2, 6);
@@ -303,6 +299,12 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
         sy += i.a;
     }
     sy = 0;
+    for (const Item& i : kBesideItems) {
+        menu_rows.push_back({n(kBesideCard), n(i.salto), n(i.x), n(i.y), n(i.l), n(i.a), n(1), n(0), n(sy), n(i.l),
+                             n(i.a), n(i.x), n(i.y), kNullCell, kNullCell});
+        sy += i.a;
+    }
+    sy = 0;
     for (const Item& i : kZoomItems) {
         menu_rows.push_back({n(950), n(i.salto), n(i.x), n(i.y), n(i.l), n(i.a), n(2), n(0), n(sy), n(i.l), n(i.a),
                              n(i.x), n(i.y), kNullCell, kNullCell});
@@ -311,7 +313,7 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
     int ordine = 1;
     for (const Item& i : kGabbiaIcons) {
         icon_rows.push_back({n(912), n(i.salto), n(i.x), n(i.y), n(i.l), n(i.a), n(ordine++), n(0)});
-        boxes.push_back({n(912), n(i.salto), n(i.x + i.l + 16), n(i.y + 8), n(200), n(25)});
+        boxes.push_back({n(912), n(i.salto), n(i.x + i.l + kGabbiaPad), n(i.y + kGabbiaPad - 4), n(200), n(25)});
     }
     ordine = 1;
     for (const Item& i : kIcons)
@@ -329,7 +331,7 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
         frames.push_back({n(f + 1), Cell(std::string("vela")), n(f * 40), n(0), n(40), n(40), n(kLakeX + 40 + f * 40),
                           n(kLakeY + 24 - f * 3)});
 
-    const std::string codes = "(910, 912, 920, 930, 940, 950, 960)";
+    const std::string codes = "(910, 912, 920, 930, 940, 950, 960, " + std::to_string(kBesideCard) + ")";
     bool ok =
         exec(db, "BEGIN", error) && exec(db, "DELETE FROM menu WHERE codice_menu IN " + codes, error) &&
         exec(db, "DELETE FROM menu_icone WHERE codice_menu IN " + codes, error) &&
@@ -376,7 +378,7 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
                        for (const Item& i : kGabbiaIcons) {
                            icon(cr, i.x, i.y, i.l, i.a, i.label, k++);
                            set(cr, kGold, 0.6);
-                           cairo_rectangle(cr, i.x + i.l + 14, i.y + 6, 204, 44);
+                           cairo_rectangle(cr, i.x + i.l + 14, i.y + 6, 200 + 2 * (kGabbiaPad - 14), 44);
                            cairo_stroke(cr);
                        }
                        command_bar_strip(cr);
@@ -523,10 +525,28 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
                  }
              },
              error);
-    // 960: its text beside 920's items.
+    // 960: its text beside its parent card's items, on the card's "_sfd.bmp", which no other screen
+    // shows: 960's own title in the band, and every command on the bar.
+    std::vector<Item> beside(std::begin(kBesideItems), std::end(kBesideItems));
+    ok = ok &&
+         picture(
+             sfondi + "cortina_sfd.bmp", 640, 480,
+             [&](cairo_t* cr) {
+                 page(cr, "Dolomiti", "Cortina d'Ampezzo  \u203a  un menu accanto al testo");
+                 rounded_rect(cr, 262, 117, 341, 286, 8);
+                 set(cr, kCream, 0.9);
+                 cairo_fill_preserve(cr);
+                 set(cr, kGold);
+                 cairo_set_line_width(cr, 1);
+                 cairo_stroke(cr);
+                 for (const Item& i : beside) plate(cr, i.x, i.y, i.l, i.a, i.label, false);
+                 command_band(cr, BarScreen::MenuWithText, false);
+             },
+             error) &&
+         item_sheet(sfondi + "cortina_rol.bmp", beside, error);
     if (ok) {
         std::ofstream t(media + "/text/9601.atx", std::ios::binary | std::ios::trunc);
-        t << "<p><b>Dolomiti</b></p>\n<p>Pale, torri e guglie di roccia chiara che al tramonto si accendono di rosa: "
+        t << "<p>Pale, torri e guglie di roccia chiara che al tramonto si accendono di rosa: "
              "le Dolomiti sono un patrimonio dell'umanit\u00e0. Cortina, la Val Gardena e le Tre Cime di Lavaredo "
              "si visitano a piedi d'estate e con gli sci d'inverno.</p>\n";
         ok = bool(t);

@@ -12,8 +12,9 @@ namespace demo {
 // menu" (code 900) leading to a no-roll menu with captions (910) whose top row
 // holds the zoom-roll menu (950) and the world map, a no-roll menu of icons
 // with caption boxes (912), a menu inside its parent's menu with a sprite
-// (920) holding a menu beside a text (960), an icon menu with its fly-in (930)
-// and an icon map (940).
+// (920), an icon menu with its fly-in (930), an icon map (940), and a menu
+// beside a text (960) under the card "Cortina d'Ampezzo" (403), whose text
+// links to it.
 const std::vector<DemoScreen>& demo_menu_kind_screens();
 
 // Where the items of these menus stand, for the tests (stage pixels of the
@@ -24,7 +25,7 @@ struct DemoPoint {
 struct DemoMenuKindPlaces {
     DemoPoint noroll_items[4];      // 910: Roma, Firenze, Coste (zoom-roll), the world map
     DemoPoint gabbia_icons[3];      // 912
-    DemoPoint menuroll_own[3];      // 920: own items, the last opens 960
+    DemoPoint menuroll_own[3];      // 920: own items, the last opens the menu "Le Dolomiti" (402)
     DemoPoint icons[4];             // 930: highest ordine first; the last opens the world map
     DemoPoint icon_map_icons[2];    // 940: the icons (Napoli, Sicilia)
     DemoPoint icon_map_regions[2];  // 940: a point inside each region
@@ -34,7 +35,7 @@ struct DemoMenuKindPlaces {
 const DemoMenuKindPlaces& demo_menu_kind_places();
 
 // Moves the column of "Altri menu" (900) to the left of its page, in the same order, so that the
-// text of 960 on the page of 920 (which shows that column) stands clear of it. Runs after the
+// caption of 920 (which shows that column) stands clear of it. Runs after the
 // generic menus and before the generic pictures, which paint 900's page from its rows.
 bool place_demo_menu_kind_columns(sqlite3* db, std::string& error);
 

@@ -13,6 +13,7 @@
 #include "demo_database.h"
 #include "demo_files.h"
 #include "demo_index_screen.h"
+#include "demo_video_screens.h"
 #include "engine/screen_names.h"
 #include "platform/hot_spot_map.h"
 
@@ -550,13 +551,23 @@ bool is_card(const std::string& tipo) {
 // at most), the picture's caption from (50, 413), the text pane from (180, 103) to (620, 343),
 // right of the picture when there is one, below a button or a row of child icons standing over it.
 // One light sheet holds all of them, so that none crosses its edge. A card with a list shows it
-// at (20, 123), white on a dark panel left of the text: its sheet starts right of the panel. The
+// at (20, 123), white on a grey-brown panel left of the text: its sheet starts right of the panel. The
 // child icons of an in-depth card stand at y 78..118: its sheet starts above them.
 // Beside a list, the text of a "testo+lista" card starts at x 220, that of a strip card at 180.
-enum class CardSheet { Full, BesideList, BesideNarrowList, UnderIcons };
+// A card whose child plays a clip beside the card's text ("video+testopadre") shows that clip at
+// the card video place (x_video, y_video), left of the text: the sheet leaves it a dark frame
+// there, down to the clip's title caption (140, 320), and the band ends above it.
+enum class CardSheet { Full, BesideList, BesideNarrowList, UnderIcons, BesideClip };
 void card_sheet(cairo_t* cr, CardSheet kind = CardSheet::Full) {
-    if (kind == CardSheet::BesideList)
-        cream_panel(cr, 172, 95, 456, 256, 6, 0.9, 0.8);
+    if (kind == CardSheet::BesideClip) {
+        cream_panel(cr, 178, 88, 450, 360, 6, 0.9, 0.8);
+        rounded_rect(cr, kVideoX - 4, kVideoY - 4, kSmallClipW + 7, kParentTextClipH + 8, 3);
+        set(cr, {0.12, 0.12, 0.14});
+        cairo_fill(cr);
+        text(cr, "Il filmato si apre dal testo", "Liberation Serif Italic", 13, kVideoX + 8,
+             kVideoY + kParentTextClipH / 2.0 - 20, kSmallClipW - 16, 40, kCentre, kCream);
+    } else if (kind == CardSheet::BesideList)
+        cream_panel(cr, 178, 95, 450, 256, 6, 0.9, 0.8);
     else if (kind == CardSheet::BesideNarrowList)
         cream_panel(cr, 210, 95, 418, 256, 6, 0.9, 0.8);
     else
@@ -585,6 +596,9 @@ bool write_children_card_page(const ScreenInfo& s, const std::map<int, ScreenInf
             sheet = CardSheet::BesideList;
         else if (child.tipo == layout::testo_img_approfondimento && sheet == CardSheet::Full)
             sheet = CardSheet::UnderIcons;
+        for (const auto& [grand_code, grandchild] : screens)
+            if (grandchild.padre == child.codice && grandchild.tipo == layout::video_testopadre)
+                sheet = CardSheet::BesideClip;
         if (on_page && keeps_menu_labels != (card_bar(child.tipo) == BarScreen::CardAfterMenu)) {
             error = s.prefisso + "_sch.bmp is shown by cards with different command bars";
             return false;
@@ -596,7 +610,14 @@ bool write_children_card_page(const ScreenInfo& s, const std::map<int, ScreenInf
     cairo_surface_t* bg = canvas();
     cairo_t* cr = cairo_create(bg);
     paper(cr);
-    title_band(cr, 70, s.testo, "Guida d'Italia", 32);
+    // The in-depth card's window covers the stage from y 70: above it a narrower band, which says
+    // how the window opens and closes.
+    if (sheet == CardSheet::UnderIcons)
+        title_band(cr, 58, s.testo, "Le icone aprono gli approfondimenti: un clic sul riquadro lo chiude", 28);
+    else if (sheet == CardSheet::BesideClip)
+        title_band(cr, 58, s.testo, "Guida d'Italia", 28);
+    else
+        title_band(cr, 70, s.testo, "Guida d'Italia", 32);
     card_sheet(cr, sheet);
     command_band(cr, on_page && keeps_menu_labels ? BarScreen::CardAfterMenu : BarScreen::Card, has_sequence);
     cairo_destroy(cr);
@@ -756,13 +777,17 @@ bool write_fixed_backgrounds(const std::string& sfondi, std::string& error) {
             continue;
         }
         paper(cr);
-        title_band(cr, 70, f.title, f.subtitle, 34);
         const bool music = std::string(f.file) == "musica.bmp";
         const bool index = std::string(f.file) == "indice.bmp";
         // The music choice's clear labels stand at y 440, under the page. The index's list and text
         // (stage y 127..447, their arrows 8 pixels beyond, the text's up to x 618) stand on it.
         // The album's tree (from stage x 20, its plus boxes at its left edge) stands on the page too.
+        // The album shows the caption of a picture at y 45..85: its band is a narrow one above it.
         const bool album = std::string(f.file) == "album.bmp";
+        if (album)
+            title_band(cr, 34, f.title, "", 26);
+        else
+            title_band(cr, 70, f.title, f.subtitle, 34);
         if (index)
             cream_panel(cr, 10, 88, 620, 367, 8, 0.7, 0.8);
         else if (album)
@@ -909,13 +934,16 @@ bool is_map(const std::string& tipo) {
 }
 
 // The command bar at the bottom of the stage: a light strip (stage y 456..474) with the captions of
-// the commands that respond on the screen over their label areas (y 460..472), on a dark edge where
-// the engine draws its white underline (y 476). It starts below y 456 so that controls placed down
-// to y 455 stay clear of it, and its light strip keeps the card's picture counter (window-text
-// black) and picture arrows (dark) legible in the gaps left for them. Card pages also carry a
-// light plate behind the next and previous card arrows at the top right, unless no card on them
-// has such arrows (`arrow_plate` false).
-void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate) {
+// the commands that respond on the screen over their label areas (y 460..472, side by side at the
+// right end), on a dark edge where the engine draws its white underline (y 476). It starts below
+// y 456 so that controls placed down to y 455 stay clear of it. Its left end is the picture
+// cards' track: on card pages a sunken plate where the engine shows the picture arrows (x 35 and
+// 357, dark) and the picture counter (x 200, window-text black) under the picture's caption
+// (unless no card on the page shows pictures: `picture_track` false); on the other pages the
+// guide's name. Card pages also carry a light plate behind the next and
+// previous card arrows at the top right, unless no card on them has such arrows (`arrow_plate`
+// false).
+void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate, bool picture_track) {
     const std::vector<std::string> shown = bar_commands(screen);
     if (shown.empty()) return;  // lead-ins and the closing show: no commands
     vgradient(cr, 0, 456, kW, 18, kCream, kParchmentDark);
@@ -923,6 +951,17 @@ void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate) {
     set(cr, kTerracottaDeep);
     cairo_rectangle(cr, 0, 456, kW, 1.5);
     cairo_fill(cr);
+    const bool card = screen == BarScreen::Card || screen == BarScreen::CardAfterMenu;
+    if (card && picture_track) {
+        rounded_rect(cr, 28, 458.5, 342, 15, 4);
+        set(cr, kCream);
+        cairo_fill_preserve(cr);
+        set(cr, kGold);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    } else {
+        text(cr, "Guida d'Italia", "Liberation Serif Italic", 12, 16, 459, 200, 14, kLeft, kTerracotta);
+    }
     auto is_shown = [&shown](const char* name) {
         return std::find(shown.begin(), shown.end(), std::string(name)) != shown.end();
     };
@@ -930,18 +969,16 @@ void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate) {
     for (size_t i = 0; i < bar.size(); ++i) {
         const CommandLabel& c = bar[i];
         if (!is_shown(c.name)) continue;
-        text(cr, c.caption, "Liberation Sans Bold", 11, c.x1 - 6, 459, c.x2 - c.x1 + 12, 14, kCentre, kTerracottaDeep);
-        // A dot between neighbours that are both shown; the wide gaps belong to the card's controls.
-        if (i + 1 < bar.size() && is_shown(bar[i + 1].name) && bar[i + 1].x1 - c.x2 < 12) {
-            double mid = (c.x2 + bar[i + 1].x1) / 2.0;
+        text(cr, c.caption, "Nimbus Sans Narrow Bold", 12, c.x1 - 3, 459, c.x2 - c.x1 + 6, 14, kCentre,
+             kTerracottaDeep);
+        // A thin gold rule between neighbours that are both shown.
+        if (i + 1 < bar.size() && is_shown(bar[i + 1].name)) {
             set(cr, kGold);
-            cairo_arc(cr, mid, 466, 1.6, 0, 2 * M_PI);
+            cairo_rectangle(cr, c.x2, 461, 1, 10);
             cairo_fill(cr);
         }
     }
-    if (arrow_plate && (screen == BarScreen::Card || screen == BarScreen::CardAfterMenu)) {
-        cream_panel(cr, 594, 16, 34, 26, 4, 0.95, 1);
-    }
+    if (arrow_plate && card) cream_panel(cr, 594, 16, 34, 26, 4, 0.95, 1);
 }
 
 BarScreen card_bar(const std::string& tipo) {

@@ -46,8 +46,9 @@ bool is_map(const std::string& tipo);
 // own, a menu's page or an ancestor's picture).
 bool shows_parent_card_page(const std::string& tipo);
 using platform::rounded_rect;
-// Paints the command bar of a background of kind `screen` (stage y 456..480).
-void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate = true);
+// Paints the command bar of a background of kind `screen` (stage y 456..480); on a card page,
+// with the plate of the next and previous card arrows and the picture track as asked.
+void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate = true, bool picture_track = true);
 
 // Commands whose labels the engine shows but whose action it does not carry out yet: the bar
 // leaves their captions out. Remove a stem here when its command lands.

@@ -18,6 +18,9 @@ struct CardPages {
 };
 
 const std::vector<CardPages> kCardPages = {
+    {403,
+     {"Intorno alla conca si alzano le <a href=\"#9601\">Dolomiti</a>: un menu accanto al loro testo porta "
+      "di nuovo a questa scheda."}},
     {101,
      {"Il cuore della Roma antica è la valle del Foro Romano, tra il Palatino e il "
       "Campidoglio: qui passava la Via Sacra, qui si tenevano i trionfi dei generali vittoriosi. Poco oltre si "
@@ -178,8 +181,10 @@ std::string escape(const std::string& s) {
     return out;
 }
 
+// A text begins with its body: print and copy head a card's text with the card's title, so only a
+// text of no card (`title` given) names itself in its first line.
 std::string document(const std::string& title, const std::string& opening, const std::vector<const char*>& rest) {
-    std::string atx = "<p><b>" + escape(title) + "</b></p>\n";
+    std::string atx = title.empty() ? std::string() : "<p><b>" + escape(title) + "</b></p>\n";
     if (!opening.empty()) atx += "<p>" + escape(opening) + "</p>\n";
     for (const char* p : rest) atx += "<p>" + std::string(p) + "</p>\n";
     return atx;
@@ -193,13 +198,20 @@ std::vector<DemoText> demo_texts() {
         bool paged = false;
         for (const CardPages& c : kCardPages)
             if (c.codice == s.codice) {
-                texts.push_back({int64_t(s.codice) * 10 + 1, document(s.testo, s.body ? s.body : "", c.paragraphs)});
+                texts.push_back({int64_t(s.codice) * 10 + 1, document("", s.body ? s.body : "", c.paragraphs)});
                 paged = true;
             }
         // A card with only its opening paragraph still has its text.
-        if (!paged && s.body && *s.body) texts.push_back({int64_t(s.codice) * 10 + 1, document(s.testo, s.body, {})});
+        if (!paged && s.body && *s.body) texts.push_back({int64_t(s.codice) * 10 + 1, document("", s.body, {})});
     }
-    for (const OtherText& t : kOtherTexts) texts.push_back({t.number, document(t.title, "", t.paragraphs)});
+    // The index heads the text of a screen (number / 10 its code) with the screen's title.
+    auto is_screen = [](int64_t code) {
+        for (const DemoScreen& s : demo_screens())
+            if (s.codice == code) return true;
+        return false;
+    };
+    for (const OtherText& t : kOtherTexts)
+        texts.push_back({t.number, document(is_screen(t.number / 10) ? "" : t.title, "", t.paragraphs)});
     return texts;
 }
 

@@ -395,10 +395,12 @@ const std::vector<NamedClip>& demo_clips() {
         // picture frame of its menu's page: a small clip, clear of the menu's items.
         for (NamedClip& n : c)
             if (n.name == "clip_c.avi") n.spec.width = 112, n.spec.height = 84;
+        for (NamedClip& n : c)
+            if (n.name == "clip_b.avi") n.spec.width = kButtonsClipW, n.spec.height = kButtonsClipH;
         // The clips on a menu's page and beside a text stay clear of the menu's items and of the text.
         for (NamedClip& n : c)
             if (n.name == "tevere.avi" || n.name == "ponte.avi")
-                n.spec.width = kSmallClipW, n.spec.height = kSmallClipH;
+                n.spec.width = kSmallClipW, n.spec.height = n.name == "ponte.avi" ? kParentTextClipH : kSmallClipH;
         DemoClipSpec nilo;
         nilo.frames = kDemoInteractiveFrames;
         nilo.chapter_frames = kDemoInteractiveChapterFrames[1];

@@ -47,8 +47,10 @@ const DemoScreen kScreens[] = {
 // The marker that is the second piece of an item of "Altri video" as an ancestor menu.
 constexpr int kMarkerW = 24, kMarkerH = 40;
 
-// The items of "Lungo il fiume" that are not its children, under its one child.
-constexpr int kRiverExtraItems[] = {kParentTextVideoCode, kValleyClipCode};
+// The items of "Lungo il fiume" that are not its children, under its one child. The clip beside
+// the text of "Il Tevere" is not among them: it keeps the labels of the screen it is opened from,
+// and only the card's link, whose labels are those of its page, leads to it.
+constexpr int kRiverExtraItems[] = {kValleyClipCode};
 
 // The icons of the icon menus reached after a lead-in: each menu's own clip
 // card first, then a city card.
@@ -87,25 +89,20 @@ bool write_page(const std::string& path, const std::string& title, BarScreen bar
     cairo_t* cr = cairo_create(s);
     rgb(cr, 0.957, 0.918, 0.835);
     cairo_paint(cr);
+    // The band ends 16 pixels above the clips' place (y_video 76), so that a clip's frame stands
+    // clear of it.
     rgb(cr, 0.20, 0.28, 0.40);
-    cairo_rectangle(cr, 0, 0, 640, 70);
+    cairo_rectangle(cr, 0, 0, 640, kVideoY - 16);
     cairo_fill(cr);
     rgb(cr, 0.996, 0.973, 0.918);
-    label(cr, title, 28, 24, 46);
+    label(cr, title, 28, 24, 42);
     if (fw > 0) {
         rgb(cr, 0.12, 0.12, 0.14);
         cairo_rectangle(cr, fx - 6, fy - 6, fw + 12, fh + 10);
         cairo_fill(cr);
     }
     if (extra) extra(cr);
-    rgb(cr, 0.996, 0.973, 0.918);
-    cairo_rectangle(cr, 0, 456, 640, 18);
-    cairo_fill(cr);
-    rgb(cr, 0.478, 0.180, 0.102);
-    const std::vector<std::string> shown = bar_commands(bar);
-    for (const CommandLabel& c : command_bar())
-        for (const std::string& stem : shown)
-            if (stem == c.name) label(cr, c.caption, 11, c.x1, 469);
+    command_band(cr, bar, false, false);
     cairo_destroy(cr);
     bool ok = save_bmp(s, path, error);
     cairo_surface_destroy(s);
@@ -273,8 +270,20 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     // title caption under them, at (140, 320), stays clear of the clip.
     const double vx = kVideoX, vy = kVideoY;
     if (!write_page(sfondi + "filmati_vid.bmp", "Video", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
-        !write_page(sfondi + "clip_b_vid.bmp", "Video con i pulsanti", BarScreen::CardAfterMenu, vx, vy, 320, 240,
-                    error) ||
+        // The clip with buttons is wide: its right end comes over the buttons (x 505..547, y 357),
+        // and a control strip under it joins the title caption (140, 320) and the buttons.
+        !write_page(sfondi + "clip_b_vid.bmp", "Video con i pulsanti", BarScreen::CardAfterMenu, vx, vy, kButtonsClipW,
+                    kButtonsClipH, error,
+                    [](cairo_t* cr) {
+                        rgb(cr, 0.12, 0.12, 0.14);
+                        cairo_rectangle(cr, kVideoX - 6, kVideoY + kButtonsClipH + 4, 557 - kVideoX + 6 + 6,
+                                        388 - kVideoY - kButtonsClipH - 4);
+                        cairo_fill(cr);
+                        rgb(cr, 0.996, 0.973, 0.918);
+                        cairo_rectangle(cr, kVideoX, kVideoY + kButtonsClipH + 4, 557 - kVideoX + 6,
+                                        382 - kVideoY - kButtonsClipH - 4);
+                        cairo_fill(cr);
+                    }) ||
         !write_page(sfondi + "intro_b_sch.bmp", "Solo il filmato", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
         !write_page(sfondi + "menuvid_a_sch.bmp", "Il filmato del menu", BarScreen::CardAfterMenu, vx, vy, 320, 240,
                     error) ||
@@ -297,14 +306,11 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     // The card has no picture: the text stays where it stood beside the clip, where a picture
     // (centred on x 201) would cover it.
     const std::string text =
-        "<p><b>Video e testo</b></p>\n"
         "<p>Il filmato accanto a questo testo scorre mentre la musica continua. "
         "Alla fine, o con un clic sul filmato, il testo resta e la musica va avanti.</p>\n";
     if (!write_bytes(media + "/text/" + std::to_string(kVideoTextCode * 10 + 1) + ".atx", text, error)) return false;
     const std::string river =
-        "<p><b>Il Tevere</b></p>\n"
-        "<p>Il fiume attraversa Roma da nord a sud. Il <a href=\"#" +
-        std::to_string(kParentTextVideoCode * 10 + 1) +
+        "<p>Il fiume attraversa Roma da nord a sud. Il <a href=\"#" + std::to_string(kParentTextVideoCode * 10 + 1) +
         "\">filmato di Ponte Sisto</a> scorre accanto a questo testo, che resta quando il filmato finisce.</p>\n";
     if (!write_bytes(media + "/text/" + std::to_string(kRiverTextCode * 10 + 1) + ".atx", river, error)) return false;
     // The panorama after the valley's lead-in: the hills' picture under its own name.

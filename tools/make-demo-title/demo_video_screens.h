@@ -21,12 +21,13 @@ namespace demo {
 //     kBrundMenuCode        "Brund+menu": a lead-in clip, then its icon menu
 //     kMenuVideoCode        "menuvideo": a lead-in clip named by the row kMenuVideoClipCode
 //                           (its code x 10 + 1, a "videofull" card), then its icon menu
-//     kRiverMenuCode        the menu "Lungo il fiume" (items kAncestorVideoCode,
-//                           kParentTextVideoCode and kValleyClipCode)
+//     kRiverMenuCode        the menu "Lungo il fiume" (items kAncestorVideoCode
+//                           and kValleyClipCode)
 //     kAncestorVideoCode    "videoaudio+menupadre": a clip on the page of "Altri video",
 //                           its parent's item lit there by the two roll-over pieces
 //     kRiverTextCode        a text card whose child kParentTextVideoCode is a
-//                           "video+testopadre" card: a clip beside this card's text
+//                           "video+testopadre" card: a clip beside this card's text,
+//                           reached by the link of that text
 //     kPanoramaVideoCode    "videoaudio+panorama": a lead-in clip, then the panorama
 //                           "valle.pan" (with the INI switch win 31: its icon menu when
 //                           reached without the lead-in, as from its child kValleyClipCode)
@@ -54,8 +55,13 @@ constexpr int kVideoIconY = 200, kVideoIconSize = 64, kVideoIconX[] = {120, 260}
 // The clips beside a text or on a menu's page are small: 152 x 114 at the
 // INI place of the card clips (x_video, y_video), clear of the text pane.
 constexpr int kSmallClipW = 152, kSmallClipH = 114;
+// The clip beside its parent's text is as narrow and taller: it reaches down to its title
+// caption, which the engine shows at (140, 320).
+constexpr int kParentTextClipH = 238;
 // The INI place of the clips of the video cards and of the icon menus' lead-ins.
 constexpr int kVideoX = 24, kVideoY = 76;
+// The clip of the card with buttons: wide, so that it ends over its buttons (x 505).
+constexpr int kButtonsClipW = 480, kButtonsClipH = 240;
 // The chapter window of the interactive clip: its titles stand in a column at
 // the stage's left edge (window pixels, the window at the stage origin).
 constexpr int kNiloTitleX = 6, kNiloTitleTop = 40, kNiloTitleStep = 70, kNiloTitleW = 88, kNiloTitleH = 50;
