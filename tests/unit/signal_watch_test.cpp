@@ -30,7 +30,8 @@ TEST_F(SignalWatchDeathTest, AnEndRequestEndsTheProgramWhenTheLoopDoesNotAnswer)
         {
             platform::SignalWatch ends({SIGTERM, SIGINT});
             platform::EventLoop loop(false);
-            ends.start(loop, [] { std::_Exit(2); }, 0.2, [] { std::_Exit(0); });
+            ends.start(
+                loop, [] { std::_Exit(2); }, 0.2, [] { std::_Exit(0); });
             kill(getpid(), SIGINT);
             pause();  // the signals are blocked here: this never returns by itself
             std::_Exit(3);
@@ -64,7 +65,8 @@ TEST_F(SignalWatchDeathTest, SigtermDuringTheLayoutOfALongWordEndsTheLoopAtItsNe
             if (!pane.LoadFile()) std::_Exit(4);
             std::remove(path.c_str());
             pane.Visible = true;
-            ends.start(rt.loop(), [&] { std::_Exit(pane.view().complete() ? 1 : 0); }, 5.0, [] { std::_Exit(5); });
+            ends.start(
+                rt.loop(), [&] { std::_Exit(pane.view().complete() ? 1 : 0); }, 5.0, [] { std::_Exit(5); });
             rt.render();  // the first screenful
             kill(getpid(), SIGTERM);
             rt.loop().run_until([] { return false; });
