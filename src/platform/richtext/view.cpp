@@ -177,6 +177,10 @@ void View::lay_out(Block& b, int32_t start, int32_t end, PangoDirection& dir) {
     pango_font_description_free(base);
 
     PangoAttrList* attrs = pango_attr_list_new();
+    // A word broken between characters gets no hyphen: the break is no place
+    // the word may be divided at, and a word cut into blocks (see build_next)
+    // breaks the same way wherever a block ends.
+    pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
     const auto& runs = doc_.runs();
     auto it = std::upper_bound(runs.begin(), runs.end(), start, [](int32_t p, const Run& r) { return p < r.start; });
     if (it != runs.begin()) --it;
@@ -215,8 +219,9 @@ void View::lay_out(Block& b, int32_t start, int32_t end, PangoDirection& dir) {
 // wrapped lines begin, and the block ends where one of them begins, at least
 // two lines before the trial's end, so that the text after it cannot change the
 // lines kept (a line break depends only on the text up to the line after it).
-// A line that begins after a blank is taken where there is one (a line broken
-// inside a word ends with a hyphen that only the whole word gives); a word
+// A line that begins after a blank is taken where there is one (a word cut in
+// two may be shaped differently at the cut: kerning, ligatures, joined
+// letters); a word
 // longer than the trial is cut where one of its lines begins, and the trials
 // after such a cut are shorter: a layout that breaks a word between characters
 // costs more the longer the word, so the blocks of a long word stay small. Each block is
