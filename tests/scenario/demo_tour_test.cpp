@@ -531,7 +531,7 @@ const std::vector<Stop> kStops = {
          t.skip_show("panorama");
          t.command("mainmenu"), t.command("indietro");
      },
-     false, nullptr, nullptr, "mainmenu"},
+     Bar::painted, nullptr, nullptr, "mainmenu"},
     {"85c_panorama_colline_back_from_index", "panorama",
      [](Tour& t) {
          t.item(0, demo::kPanoramaMenuCode), t.item(demo::kPanoramaMenuCode, demo::kCollineCode, 0.05);
