@@ -446,8 +446,8 @@ const std::vector<Stop> kStops = {
          t.link(demo::kParentTextVideoCode * 10 + 1);
      },
      Bar::painted, "didascalia|testo"},
-    // Its clip left to end: the text card keeps the last frame; back on the text card it is gone.
-    {"65b_back_after_clip", "scheda_testoimg",
+    // Its clip left to end: the text card keeps the last frame; back on the menu before it is gone.
+    {"65b_back_after_clip", "menu",
      [](Tour& t) {
          more_video(t, 0, demo::kRiverTextCode, "scheda_testoimg", 0.5);
          t.link(demo::kParentTextVideoCode * 10 + 1);

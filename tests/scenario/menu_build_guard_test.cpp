@@ -95,12 +95,17 @@ TEST(MenuBuildGuard, IconsFlyInFromTheHighestNumberDown) {
     EXPECT_EQ(flown, expected);
 }
 
-// A menu with a text beside it ("I laghi" 960, on its parent's page) lights
+// A menu with a text beside it (960, moved onto the page of its parent 920) lights
 // each item of the page over the item itself, whatever place its row names
 // for the lit window: the own item at rest, the item under the pointer.
 TEST(MenuBuildGuard, AMenuBesideItsTextLightsItemsWhereTheyStand) {
     const std::string dir = harness::copy_of_demo_title();
-    ASSERT_EQ(harness::run_sql(dir, "update menu set x_menu = x + 9, y_menu = y - 30 where codice_menu=920"), "");
+    // 960 stands on 920's page here, in the place of 920's third item.
+    ASSERT_EQ(harness::run_sql(dir,
+                               "update menu set salto = 960 where codice_menu=920 and salto=402; "
+                               "update struttura set padre = 920 where codice=960; "
+                               "update menu set x_menu = x + 9, y_menu = y - 30 where codice_menu=920"),
+              "");
     harness::Scenario s(dir);
     ASSERT_TRUE(s.start_on(960, 1.0));
     Guide& g = s.g();

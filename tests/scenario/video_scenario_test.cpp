@@ -614,15 +614,15 @@ TEST_F(VideoScreens, TheLastFrameKeptOnTheParentsTextGoesWhenThatCardIsLeft) {
         {"the index label", [&] { command("indice"); }, "indice"},
     };
     open_more_video_menu();
-    click_item(demo::kMoreVideoCode, demo::kRiverMenuCode);
-    wait_for("menu");
+    click_item(demo::kMoreVideoCode, demo::kRiverTextCode);
+    wait_for("scheda_testoimg");
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        if (g().current_code != demo::kRiverMenuCode) {
-            ASSERT_TRUE(s.open_code(demo::kRiverMenuCode, 2.0));
-            wait_for("menu");
+        if (g().current_code != demo::kRiverTextCode) {
+            ASSERT_TRUE(s.open_code(demo::kRiverTextCode, 2.0));
+            wait_for("scheda_testoimg");
         }
-        click_item(demo::kRiverMenuCode, demo::kParentTextVideoCode);
+        follow_text_link(g(), demo::kParentTextVideoCode * 10 + 1);
         wait_for("scheda_video");
         const auto [cx, cy] = on_clip();
         ASSERT_TRUE(advance_until([&] { return g().screen_kind == "scheda_testoimg" && g().input_ready == 1; }, 6.0));
