@@ -65,6 +65,16 @@ const std::string& demo_title_dir() {
     return dir;
 }
 
+FolderBeside::FolderBeside(const std::string& title_dir) : path(title_dir + "-outside") {
+    fs::remove_all(path);
+    fs::create_directories(path);
+}
+
+FolderBeside::~FolderBeside() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+}
+
 std::string copy_of_demo_title(TitleCopy kind) {
     static int n = 0;
     if (copies().empty()) std::atexit(remove_copies);

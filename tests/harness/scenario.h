@@ -25,6 +25,16 @@ const std::string& demo_title_dir();
 enum class TitleCopy { linked_media, whole };
 std::string copy_of_demo_title(TitleCopy kind = TitleCopy::linked_media);
 
+// An empty folder beside a title folder (the title's path + "-outside"), for
+// files a test puts outside the title; removed with this object.
+struct FolderBeside {
+    explicit FolderBeside(const std::string& title_dir);
+    ~FolderBeside();
+    FolderBeside(const FolderBeside&) = delete;
+    FolderBeside& operator=(const FolderBeside&) = delete;
+    const std::string path;
+};
+
 // Puts a new file with `bytes` at `path`, removing what was there first.
 void replace_file(const std::string& path, std::string_view bytes);
 

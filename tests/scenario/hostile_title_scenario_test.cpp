@@ -175,13 +175,8 @@ TEST(HostileTitleFifos, AFifoInPlaceOfTheDatabaseIsAMissingDatabase) {
 // inside the data folder, and the panorama reads as missing.
 TEST(HostileTitleLinks, NoFileOutsideTheTitleIsReadOrWrittenThroughALink) {
     const std::string title = harness::copy_of_demo_title();
-    const std::string outside = title + "-outside";
-    fs::remove_all(outside);
-    fs::create_directories(outside);
-    struct Cleanup {
-        std::string dir;
-        ~Cleanup() { fs::remove_all(dir); }
-    } cleanup{outside};
+    const harness::FolderBeside beside(title);
+    const std::string& outside = beside.path;
     const std::string precious = outside + "/precious";
     std::ofstream(precious, std::ios::binary) << "precious";
     replace_with_link(title + "/data/index.bin.tmp", precious);

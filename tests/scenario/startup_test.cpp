@@ -159,13 +159,8 @@ TEST(StartupScenario, AnIniLinkedFromOutsideOrNamingFoldersElsewhereStartsTheGui
     for (const bool linked : {true, false}) {
         SCOPED_TRACE(linked ? "a linked INI" : "folders elsewhere");
         const std::string dir = harness::copy_of_demo_title();
-        const std::string outside = dir + "-outside";
-        fs::remove_all(outside);
-        fs::create_directories(outside);
-        struct Cleanup {
-            std::string dir;
-            ~Cleanup() { fs::remove_all(dir); }
-        } cleanup{outside};
+        const harness::FolderBeside beside(dir);
+        const std::string& outside = beside.path;
         std::string media = "media\\";
         if (linked) {
             fs::rename(dir + "/miravo.ini", outside + "/miravo.ini");
