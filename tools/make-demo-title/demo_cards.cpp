@@ -320,10 +320,7 @@ bool place_demo_section_column(sqlite3* db, std::string& error) {
                 error);
 }
 
-bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& error) {
-    namespace fs = std::filesystem;
-    const std::string sfondi = media + "/sfondi/";
-
+bool write_demo_section_pictures(sqlite3* db, const std::string& media, std::string& error) {
     // Card pictures: the strip picture ("medie\" .bmp) and the full view.
     std::vector<Row> pictures;
     for (const CardPic& p : card_pictures()) {
@@ -355,9 +352,13 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
         if (!save_both(picture(560, 420, {0.70, 0.30, 0.20}, caption), "", media + "/full/" + img + "n.jpg", error))
             return false;
     }
-    if (!insert_rows(db, "immagini_schede", {"codice_scheda", "img", "posizione", "didascalia", "album"}, pictures,
-                     error))
-        return false;
+    return insert_rows(db, "immagini_schede", {"codice_scheda", "img", "posizione", "didascalia", "album"}, pictures,
+                       error);
+}
+
+bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& error) {
+    namespace fs = std::filesystem;
+    const std::string sfondi = media + "/sfondi/";
 
     std::vector<Row> icons;
     for (const IconSpot& s : kIconSpots)

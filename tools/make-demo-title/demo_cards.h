@@ -42,8 +42,12 @@ bool write_demo_card_rows(sqlite3* db, std::string& error);
 // before their pictures are drawn).
 bool place_demo_section_column(sqlite3* db, std::string& error);
 
+// The pictures of the section's cards: their rows of immagini_schede and the pictures themselves
+// (strip, icons and full view), before the card pages are drawn, which lay out around them.
+bool write_demo_section_pictures(sqlite3* db, const std::string& media_dir, std::string& error);
+
 // Everything else, once the menus and backgrounds exist: the card tables
-// (pictures, icons, multi texts, addresses, the ancestor menu's second
+// (icons, multi texts, addresses, the ancestor menu's second
 // pieces), the pictures, texts and sounds of the section, under media_dir.
 bool write_demo_card_media(sqlite3* db, const std::string& media_dir, std::string& error);
 

@@ -164,13 +164,20 @@ void item_plate(cairo_t* cr, double x, double y, double w, double h, const std::
     text(cr, label, "Liberation Serif Bold", px, x + 32, y, w - 40, h, kLeft, lit ? kCream : kInk);
 }
 
-// A Tuscan landscape at sunset in the box (x, y, w, h).
-void landscape(cairo_t* cr, double x, double y, double w, double h) {
+// A Tuscan landscape at sunset in the box (x, y, w, h): stretched to it, or, `cropped`, kept in
+// its proportions and cut to the box around its middle.
+void landscape(cairo_t* cr, double x, double y, double w, double h, bool cropped = false) {
     cairo_save(cr);
     cairo_rectangle(cr, x, y, w, h);
     cairo_clip(cr);
     cairo_translate(cr, x, y);
-    cairo_scale(cr, w / 320.0, h / 320.0);
+    if (cropped) {
+        const double k = std::max(w, h) / 320.0;
+        cairo_translate(cr, (w - 320 * k) / 2, (h - 320 * k) / 2);
+        cairo_scale(cr, k, k);
+    } else {
+        cairo_scale(cr, w / 320.0, h / 320.0);
+    }
     vgradient(cr, 0, 0, 320, 200, {0.93, 0.62, 0.38}, {0.99, 0.90, 0.70});
     // The sun and its glow.
     cairo_pattern_t* glow = cairo_pattern_create_radial(220, 130, 10, 220, 130, 110);
@@ -557,9 +564,32 @@ bool is_card(const std::string& tipo) {
 // A card whose child plays a clip beside the card's text ("video+testopadre") shows that clip at
 // the card video place (x_video, y_video), left of the text: the sheet leaves it a dark frame
 // there, down to the clip's title caption (140, 320), and the band ends above it.
-enum class CardSheet { Full, BesideList, BesideNarrowList, UnderIcons, BesideClip };
+// Cards without a picture keep the text pane at (180, 103), 440 x 240: the sheet fits the pane and
+// the column left of it holds a framed view (NoPicture), or, for cards that play a clip beside
+// their text at the card clip place (x_video_scheda, y_video_scheda), a dark frame around the clip
+// with its caption (NoPictureClip).
+enum class CardSheet { Full, BesideList, BesideNarrowList, UnderIcons, BesideClip, NoPicture, NoPictureClip };
+// The column left of the text pane on the pages of cards without a picture (inside its frame).
+constexpr double kColumnX = 46, kColumnY = 99, kColumnW = 118, kColumnH = 248;
 void card_sheet(cairo_t* cr, CardSheet kind = CardSheet::Full) {
-    if (kind == CardSheet::BesideClip) {
+    if (kind == CardSheet::NoPicture || kind == CardSheet::NoPictureClip) {
+        cream_panel(cr, 172, 95, 456, 256, 6, 0.9, 0.8);
+        frame(cr, kColumnX, kColumnY, kColumnW, kColumnH);
+        if (kind == CardSheet::NoPicture) {
+            landscape(cr, kColumnX, kColumnY, kColumnW, kColumnH, true);
+        } else {
+            set(cr, {0.12, 0.12, 0.14});
+            cairo_rectangle(cr, kColumnX, kColumnY, kColumnW, kColumnH);
+            cairo_fill(cr);
+            // The clip's place, outlined for when it has ended.
+            set(cr, kCream, 0.35);
+            cairo_set_line_width(cr, 1);
+            cairo_rectangle(cr, kCardClipX - 2.5, kCardClipY - 2.5, kTextClipW + 5, kTextClipH + 5);
+            cairo_stroke(cr);
+            text(cr, "Il filmato accanto al testo", "Liberation Serif Italic", 13, kColumnX + 8,
+                 kCardClipY + kTextClipH + 14, kColumnW - 16, 0, kCentre, kCream);
+        }
+    } else if (kind == CardSheet::BesideClip) {
         cream_panel(cr, 178, 88, 450, 360, 6, 0.9, 0.8);
         rounded_rect(cr, kVideoX - 4, kVideoY - 4, kSmallClipW + 7, kParentTextClipH + 8, 3);
         set(cr, {0.12, 0.12, 0.14});
@@ -575,11 +605,36 @@ void card_sheet(cairo_t* cr, CardSheet kind = CardSheet::Full) {
                     0.9, 0.8);
 }
 
+// The number of pictures card `code` shows in its strip (its rows of immagini_schede outside the album).
+bool count_card_pictures(sqlite3* db, int code, int& count, std::string& error) {
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "SELECT count(*) FROM immagini_schede WHERE codice_scheda = ? AND album <> 1";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        error = std::string("immagini_schede: ") + sqlite3_errmsg(db);
+        return false;
+    }
+    sqlite3_bind_int(st, 1, code);
+    count = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_finalize(st);
+    return true;
+}
+
+// Whether a card of kind `tipo` plays its clip at the card clip place beside its own text.
+bool plays_clip_beside_text(const std::string& tipo) {
+    for (const char* k : {layout::video_testo_img, layout::videoaudio_testo_img, layout::videoaudiotesto_testo_img,
+                          layout::slide_video_testo_img, layout::slide_videoaudio_testo_img})
+        if (tipo == k) return true;
+    return false;
+}
+
 // "_sch.bmp" of a screen whose children are cards: the page that those cards
 // show under their texts, titled with the screen's own title.
-bool write_children_card_page(const ScreenInfo& s, const std::map<int, ScreenInfo>& screens, const std::string& sfondi,
-                              std::string& error) {
+bool write_children_card_page(sqlite3* db, const ScreenInfo& s, const std::map<int, ScreenInfo>& screens,
+                              const std::string& sfondi, std::string& error) {
     bool has_card_child = false, has_sequence = false;
+    // Whether the cards shown on the page have pictures (that move their text right of them), and
+    // whether one plays a clip beside its text.
+    bool with_pictures = false, without_pictures = false, clip_beside_text = false;
     CardSheet sheet = CardSheet::Full;
     // The page's bar: that of the cards shown on it. Cards that keep the menu's labels and cards
     // that set their own must not share a page; the demo gives each kind of bar its own parent.
@@ -605,8 +660,19 @@ bool write_children_card_page(const ScreenInfo& s, const std::map<int, ScreenInf
         }
         on_page = true;
         keeps_menu_labels = card_bar(child.tipo) == BarScreen::CardAfterMenu;
+        int pictures = 0;
+        if (!count_card_pictures(db, child.codice, pictures, error)) return false;
+        (pictures > 0 ? with_pictures : without_pictures) = true;
+        clip_beside_text = clip_beside_text || plays_clip_beside_text(child.tipo);
     }
     if (!has_card_child) return true;
+    if (sheet == CardSheet::Full && without_pictures) {
+        if (with_pictures) {
+            error = s.prefisso + "_sch.bmp is shown by cards with and without pictures";
+            return false;
+        }
+        sheet = clip_beside_text ? CardSheet::NoPictureClip : CardSheet::NoPicture;
+    }
     cairo_surface_t* bg = canvas();
     cairo_t* cr = cairo_create(bg);
     paper(cr);
@@ -619,7 +685,9 @@ bool write_children_card_page(const ScreenInfo& s, const std::map<int, ScreenInf
     else
         title_band(cr, 70, s.testo, "Guida d'Italia", 32);
     card_sheet(cr, sheet);
-    command_band(cr, on_page && keeps_menu_labels ? BarScreen::CardAfterMenu : BarScreen::Card, has_sequence);
+    // Without pictures the bar has no picture track.
+    command_band(cr, on_page && keeps_menu_labels ? BarScreen::CardAfterMenu : BarScreen::Card, has_sequence,
+                 sheet != CardSheet::NoPicture && sheet != CardSheet::NoPictureClip);
     cairo_destroy(cr);
     bool ok = save_bmp(bg, sfondi + s.prefisso + "_sch.bmp", error);
     cairo_surface_destroy(bg);
@@ -631,7 +699,7 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
                              const std::string& media, std::string& error) {
     if (s.prefisso.empty()) return true;
     const std::string sfondi = media + "/sfondi/";
-    if (!write_children_card_page(s, screens, sfondi, error)) return false;
+    if (!write_children_card_page(db, s, screens, sfondi, error)) return false;
     cairo_surface_t* bg = canvas();
     cairo_t* cr = cairo_create(bg);
     if (is_map(s.tipo)) {

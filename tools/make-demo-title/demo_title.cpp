@@ -61,9 +61,10 @@ bool write_database(const std::string& path, const std::string& media, std::stri
               write_demo_menus(db, error) && place_demo_menu_kind_columns(db, error) &&
               place_demo_section_column(db, error) && write_demo_video_menu_items(db, error) &&
               write_demo_shows(db, media, error) && write_demo_window_shows(db, media, error) &&
-              write_demo_pictures(db, media, error) && write_demo_card_pictures(db, media, error) &&
-              write_music_choice_pictures(media, error) && write_demo_menu_kinds(db, media, error) &&
-              write_demo_card_media(db, media, error) && write_demo_video_screen_pages(db, media, error);
+              write_demo_card_pictures(db, media, error) && write_demo_section_pictures(db, media, error) &&
+              write_demo_pictures(db, media, error) && write_music_choice_pictures(media, error) &&
+              write_demo_menu_kinds(db, media, error) && write_demo_card_media(db, media, error) &&
+              write_demo_video_screen_pages(db, media, error);
     sqlite3_close(db);
     return ok;
 }

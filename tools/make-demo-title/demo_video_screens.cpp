@@ -67,10 +67,8 @@ const IconMenu kIconMenus[] = {
     {kPanoramaVideoCode, "valle", "La valle in video", {kValleyClipCode, 101}, {"Valle", "Roma"}},
 };
 
-// The small clip beside the text: left of the text pane (stage x 180) at the
-// card video position (65, 167).
+// The small clip beside the text, at the card clip place.
 constexpr const char* kTextCardClip = "clip_t.avi";
-constexpr int kTextClipW = 112, kTextClipH = 84;
 
 void rgb(cairo_t* cr, double r, double g, double b) { cairo_set_source_rgb(cr, r, g, b); }
 

@@ -60,6 +60,11 @@ constexpr int kSmallClipW = 152, kSmallClipH = 114;
 constexpr int kParentTextClipH = 238;
 // The INI place of the clips of the video cards and of the icon menus' lead-ins.
 constexpr int kVideoX = 24, kVideoY = 76;
+// The INI place of the clips beside a card's own text or on a menu's page (x_video_scheda,
+// y_video_scheda), and the size of the clip beside the text: left of the text pane (x 180), inside
+// the framed column of its page.
+constexpr int kCardClipX = 65, kCardClipY = 167;
+constexpr int kTextClipW = 80, kTextClipH = 60;
 // The clip of the card with buttons: wide, so that it ends over its buttons (x 505).
 constexpr int kButtonsClipW = 480, kButtonsClipH = 240;
 // The chapter window of the interactive clip: its titles stand in a column at
