@@ -230,6 +230,14 @@ void more_video(Tour& t, int via, int target, const std::string& kind, double at
     EXPECT_TRUE(t.s.advance_until([&] { return t.g().screen_kind == kind && t.g().input_ready == 1; }, 8.0)) << kind;
     t.s.advance(at);
 }
+// The clip beside a text, from its link in the text of "Il Tevere", a little into the clip.
+void video_text(Tour& t) {
+    more_video(t, 0, demo::kRiverTextCode, "scheda_testoimg");
+    follow_text_link(t.g(), demo::kVideoTextCode * 10 + 1);
+    EXPECT_TRUE(
+        t.s.advance_until([&] { return t.g().screen_kind == "scheda_videotestoimg" && t.g().input_ready == 1; }, 8.0));
+    t.s.advance(0.5);
+}
 // Waits for the screen of `kind` that follows a clip left to end.
 void after_clip(Tour& t, const std::string& kind) {
     EXPECT_TRUE(t.s.advance_until([&] { return t.g().screen_kind == kind && t.g().input_ready == 1; }, 8.0)) << kind;
@@ -391,7 +399,8 @@ const std::vector<Stop> kStops = {
     // "Altri menu" > "Video": each kind of video screen, a frame of its clip on show.
     {"52_video_card", "scheda_video", [](Tour& t) { video(t, demo::kVideoCardCode, "scheda_video"); }},
     {"53_video_buttons", "scheda_video", [](Tour& t) { video(t, demo::kVideoButtonsCode, "scheda_video"); }},
-    {"54_video_text", "scheda_videotestoimg", [](Tour& t) { video(t, demo::kVideoTextCode, "scheda_videotestoimg"); }},
+    // The clip beside a text, from the link of the text of "Il Tevere": the card labels from start to end.
+    {"54_video_text", "scheda_videotestoimg", [](Tour& t) { video_text(t); }},
     {"55_video_icons", "videoaudio_icone", [](Tour& t) { video(t, demo::kVideoIconsCode, "videoaudio_icone"); }},
     {"56_video_lead_in", "sigla_video", [](Tour& t) { video(t, demo::kVideoLeadInCode, "sigla_video"); }},
     {"57_video_lead_in_menu", "menu",
@@ -475,7 +484,7 @@ const std::vector<Stop> kStops = {
      [](Tour& t) { t.item(0, kSection), t.item(kSection, kInDepth), t.link(kAncestorCard * 10 + 1); }},
     {"71_video_text_picture", "scheda_testoimg",
      [](Tour& t) {
-         video(t, demo::kVideoTextCode, "scheda_videotestoimg");
+         video_text(t);
          after_clip(t, "scheda_testoimg");
      }},
     // The other cards of the first menus and of the map.
@@ -770,11 +779,6 @@ TEST_P(DemoTour, ScreenIsCompleteEveryCommandShownRespondsAndEveryTextCanBeRead)
         const std::string stem = c.name;
         bool responds = label->shown() && label->Click;
         if (stem == "indice") responds = responds && can_open_kind(g, "indice");
-        // One screen changes its labels on one page, so that no painted bar is right for both: a
-        // clip beside a text keeps the menu's labels while it plays and ends on a text card, with
-        // the card labels, on the same page. Copy and print are left out there.
-        static const std::set<std::string> kLabelsChangeOnOnePage = {"54_video_text"};
-        if ((stem == "copia" || stem == "stampa") && kLabelsChangeOnOnePage.count(stop.name)) continue;
         if (stop.label_of_screen_before && stem == stop.label_of_screen_before) continue;
         const bool painted =
             stop.bar == Bar::under_labels ? responds : caption_pixels(frame, left, top, c.x1, c.x2) > 10;

@@ -290,8 +290,11 @@ TEST_F(VideoScreens, CardWithButtonsStaysAtItsEndAndItsButtonsPauseAndResume) {
 }
 
 TEST_F(VideoScreens, VideoCardWithTextKeepsTheMusicAndEndsOnTheTextCard) {
-    open_video_menu();
-    click_item(demo::kVideoMenuCode, demo::kVideoTextCode);
+    // Reached by the second link of the text of "Il Tevere".
+    open_more_video_menu();
+    click_item(demo::kMoreVideoCode, demo::kRiverTextCode);
+    wait_for("scheda_testoimg");
+    follow_text_link(g(), demo::kVideoTextCode * 10 + 1);
     wait_for("scheda_videotestoimg");
     EXPECT_TRUE(ends_with(g().main.video.FileName(), "clip_t.avi"));
     // The card video position of the INI: (65, 167).

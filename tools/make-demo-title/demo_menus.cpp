@@ -38,6 +38,8 @@ bool insert(sqlite3* db, const std::string& sql, const std::vector<long long>& v
 
 // The items of a menu stand in a column on the right of its background.
 constexpr int kItemsX = 372, kItemsTop = 128, kItemsBottom = 440, kItemWidth = 240, kItemHeight = 40, kItemStep = 50;
+// The step between the items of a menu of n items.
+int item_step(int n) { return n > 0 ? std::min(kItemStep, (kItemsBottom - kItemsTop) / n) : kItemStep; }
 
 }  // namespace
 
@@ -78,7 +80,7 @@ bool write_demo_menus(sqlite3* db, std::string& error) {
     for (const auto& [code, items] : menus) {
         if (!exec(db, "DELETE FROM menu WHERE codice_menu = " + std::to_string(code), error)) return fail();
         const int n = static_cast<int>(items.size());
-        const int step = n > 0 ? std::min(kItemStep, (kItemsBottom - kItemsTop) / n) : kItemStep;
+        const int step = item_step(n);
         for (int i = 0; i < n; ++i) {
             const int y = kItemsTop + i * step;
             if (!insert(db, menu_sql,
@@ -115,6 +117,30 @@ bool write_demo_menus(sqlite3* db, std::string& error) {
         }
     }
     return exec(db, "COMMIT", error) || fail();
+}
+
+bool drop_demo_menu_item(sqlite3* db, int menu, int target, std::string& error) {
+    const std::string of_menu = " WHERE codice_menu = " + std::to_string(menu);
+    if (!exec(db, "DELETE FROM menu" + of_menu + " AND salto = " + std::to_string(target), error)) return false;
+    std::vector<int> rest;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT salto FROM menu" + of_menu + " ORDER BY y").c_str(), -1, &st, nullptr) !=
+        SQLITE_OK) {
+        error = std::string("menu: ") + sqlite3_errmsg(db);
+        return false;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) rest.push_back(sqlite3_column_int(st, 0));
+    sqlite3_finalize(st);
+    const int n = static_cast<int>(rest.size()), step = item_step(n);
+    for (int i = 0; i < n; ++i) {
+        const std::string y = std::to_string(kItemsTop + i * step);
+        if (!exec(db,
+                  "UPDATE menu SET y = " + y + ", y_menu = " + y + ", y_roll = " + std::to_string(i * kItemHeight) +
+                      of_menu + " AND salto = " + std::to_string(rest[size_t(i)]),
+                  error))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace demo

@@ -19,4 +19,8 @@ namespace demo {
 // Rows of these keys already present are replaced, so running it twice gives the same tables.
 bool write_demo_menus(sqlite3* db, std::string& error);
 
+// Takes the item that opens `target` out of menu `menu` (a screen reached some other way) and lays
+// the other items out again as write_demo_menus lays out a menu of that many items.
+bool drop_demo_menu_item(sqlite3* db, int menu, int target, std::string& error);
+
 }  // namespace demo

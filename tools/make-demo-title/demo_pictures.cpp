@@ -660,8 +660,11 @@ bool write_children_card_page(sqlite3* db, const ScreenInfo& s, const std::map<i
         }
         on_page = true;
         keeps_menu_labels = card_bar(child.tipo) == BarScreen::CardAfterMenu;
+        // These kinds show no pictures, whatever rows they have.
         int pictures = 0;
-        if (!count_card_pictures(db, child.codice, pictures, error)) return false;
+        if (child.tipo != layout::testo && child.tipo != layout::testo_lista && child.tipo != layout::testo_sfd &&
+            !count_card_pictures(db, child.codice, pictures, error))
+            return false;
         (pictures > 0 ? with_pictures : without_pictures) = true;
         clip_beside_text = clip_beside_text || plays_clip_beside_text(child.tipo);
     }
@@ -687,7 +690,7 @@ bool write_children_card_page(sqlite3* db, const ScreenInfo& s, const std::map<i
     card_sheet(cr, sheet);
     // Without pictures the bar has no picture track.
     command_band(cr, on_page && keeps_menu_labels ? BarScreen::CardAfterMenu : BarScreen::Card, has_sequence,
-                 sheet != CardSheet::NoPicture && sheet != CardSheet::NoPictureClip);
+                 with_pictures);
     cairo_destroy(cr);
     bool ok = save_bmp(bg, sfondi + s.prefisso + "_sch.bmp", error);
     cairo_surface_destroy(bg);

@@ -8,6 +8,7 @@
 
 #include "demo_database.h"
 #include "demo_files.h"
+#include "demo_menus.h"
 #include "demo_panorama.h"
 #include "demo_pictures.h"
 #include "demo_sql.h"
@@ -309,7 +310,10 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     if (!write_bytes(media + "/text/" + std::to_string(kVideoTextCode * 10 + 1) + ".atx", text, error)) return false;
     const std::string river =
         "<p>Il fiume attraversa Roma da nord a sud. Il <a href=\"#" + std::to_string(kParentTextVideoCode * 10 + 1) +
-        "\">filmato di Ponte Sisto</a> scorre accanto a questo testo, che resta quando il filmato finisce.</p>\n";
+        "\">filmato di Ponte Sisto</a> scorre accanto a questo testo, che resta quando il filmato finisce.</p>\n"
+        "<p>Un altro filmato, <a href=\"#" +
+        std::to_string(kVideoTextCode * 10 + 1) +
+        "\">Video e testo</a>, scorre accanto al proprio testo mentre la musica della guida continua.</p>\n";
     if (!write_bytes(media + "/text/" + std::to_string(kRiverTextCode * 10 + 1) + ".atx", river, error)) return false;
     // The panorama after the valley's lead-in: the hills' picture under its own name.
     const std::string pan = "PAN 1\npicture " + std::string(kPanoramaColline) + ".jpg\npan0 " +
@@ -337,6 +341,10 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
 namespace demo {
 
 bool write_demo_video_menu_items(sqlite3* db, std::string& error) {
+    // The clip beside its text keeps the labels of the screen it is opened from and ends on its text
+    // card, with the card labels, on the same page: only a card's link, whose labels are those of
+    // the card, leads to it.
+    if (!drop_demo_menu_item(db, kVideoMenuCode, kVideoTextCode, error)) return false;
     // "menuvideo" ends on an icon menu: its child is one of its icons, not an item of a list.
     if (!exec(db, "DELETE FROM menu WHERE codice_menu = " + std::to_string(kMenuVideoCode), error)) return false;
     // Each one a step under the menu's own child, with the next window of the sheet.

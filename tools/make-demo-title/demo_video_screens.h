@@ -10,7 +10,8 @@ namespace demo {
 // video screen:
 //   kVideoCardCode      "video": a clip over the menu's "_vid.bmp", its title in the caption
 //   kVideoButtonsCode   "video+pulsanti": a clip with the back, play and pause buttons
-//   kVideoTextCode      "video+testo+img": a small clip beside a text, the music going on
+//   kVideoTextCode      "video+testo+img": a small clip beside a text, the music going on; not
+//                       an item of the menu: reached by the link of kRiverTextCode's text
 //   kVideoIconsCode     "videoaudio+img+icone": a clip on the menu's background, its item lit
 //   kVideoLeadInCode    "Videoaudio+menurighe": a lead-in clip, then its menu, whose one
 //                       item kVideoFullCode is a "videofull" card
@@ -27,7 +28,8 @@ namespace demo {
 //                           its parent's item lit there by the two roll-over pieces
 //     kRiverTextCode        a text card whose child kParentTextVideoCode is a
 //                           "video+testopadre" card: a clip beside this card's text,
-//                           reached by the link of that text
+//                           reached by the link of that text; a second link opens
+//                           kVideoTextCode
 //     kPanoramaVideoCode    "videoaudio+panorama": a lead-in clip, then the panorama
 //                           "valle.pan" (with the INI switch win 31: its icon menu when
 //                           reached without the lead-in, as from its child kValleyClipCode)
@@ -78,8 +80,9 @@ constexpr int kNiloWindowW = 100, kNiloWindowH = 480;
 // backgrounds are made from the screen rows.
 bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string& error);
 
-// The items of "Lungo il fiume" that are not its children. Runs after the
-// menus are laid out and before their pictures are drawn.
+// The items of "Lungo il fiume" that are not its children, and the menu "Video"
+// without the clip beside a text. Runs after the menus are laid out and before
+// their pictures are drawn.
 bool write_demo_video_menu_items(sqlite3* db, std::string& error);
 
 // What needs the drawn backgrounds: the icon pages of the icon menus (drawn
