@@ -1,6 +1,7 @@
 #include "demo_ini.h"
 
 #include "demo_files.h"
+#include "demo_panorama.h"
 #include "demo_video_screens.h"
 
 namespace demo {
@@ -40,10 +41,10 @@ std::vector<std::pair<std::string, std::string>> demo_ini_values() {
         {"musica", "Musica"},
         {"cancella", "Cancella"},
         {"reset", "Ripristina"},
-        {"xpan", "34"},
-        {"ypan", "104"},
-        {"apan", "326"},
-        {"lpan", "300"},
+        {"xpan", std::to_string(kPanoramaBoxX)},
+        {"ypan", std::to_string(kPanoramaBoxY)},
+        {"apan", std::to_string(kPanoramaBoxH)},
+        {"lpan", std::to_string(kPanoramaBoxW)},
         {"l_indice", "300"},
         {"miaversione", "1"},
         {"fast", "0"},

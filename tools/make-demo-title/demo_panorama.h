@@ -16,6 +16,9 @@ constexpr const char* kPanoramaColline = "colline";
 constexpr int kPanoramaWidth = 2880;
 constexpr int kPanoramaHeight = 900;
 constexpr int kPanoramaHorizon = 450;  // row of the horizon (the middle: the natural cylinder)
+// The panorama box on the stage (INI xpan, ypan, lpan, apan): where the menu pages of the demo
+// frame their picture, so that a panorama shown over such a page fills that frame.
+constexpr int kPanoramaBoxX = 34, kPanoramaBoxY = 104, kPanoramaBoxW = 300, kPanoramaBoxH = 326;
 
 // The compass badges: a coloured disc with its letter, centred on the row
 // kCompassRow; N sits on the pan-0 column, E, S and W follow a quarter of the

@@ -13,6 +13,7 @@
 #include "demo_database.h"
 #include "demo_files.h"
 #include "demo_index_screen.h"
+#include "demo_panorama.h"
 #include "demo_video_screens.h"
 #include "engine/screen_names.h"
 #include "platform/hot_spot_map.h"
@@ -793,6 +794,22 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
         for (const MenuRow& r : rows) item_plate(cr, r.x, r.y, r.l, r.a, r.label, false);
     } else if (is_card(s.tipo)) {
         card_sheet(cr);
+    } else if (s.tipo.find("panorama") != std::string::npos) {
+        // A panorama on a page of its own: a frame around the panorama box, and beside it how the
+        // mouse turns the view.
+        frame(cr, kPanoramaBoxX, kPanoramaBoxY, kPanoramaBoxW, kPanoramaBoxH);
+        set(cr, {0.12, 0.12, 0.14});
+        cairo_rectangle(cr, kPanoramaBoxX, kPanoramaBoxY, kPanoramaBoxW, kPanoramaBoxH);
+        cairo_fill(cr);
+        const double px = kPanoramaBoxX + kPanoramaBoxW + 38, pw = 600 - px;
+        cream_panel(cr, px, kPanoramaBoxY, pw, kPanoramaBoxH, 8, 0.9, 0.8);
+        text(cr, "Guardati intorno", "Liberation Serif Bold Italic", 20, px + 16, kPanoramaBoxY + 18, pw - 32, 0, kLeft,
+             kTerracottaDeep);
+        text(cr,
+             "Porta il mouse verso un bordo del panorama: lo sguardo gira da quella parte, tanto pi\u00f9 in fretta "
+             "quanto pi\u00f9 sei lontano dal centro. Al centro si ferma.\n\nTieni premuto il pulsante e muovi il "
+             "mouse in su o in gi\u00f9 per avvicinarti o allontanarti.",
+             "Liberation Serif", 15, px + 16, kPanoramaBoxY + 58, pw - 32, 0, kLeft, kInk);
     } else {
         frame(cr, 90, 110, 460, 310);
         landscape(cr, 90, 110, 460, 310);
