@@ -346,16 +346,18 @@ const std::vector<Stop> kStops = {
          const platform::Control& icon = t.m().icona_app[2];
          t.hover(int(t.x_of(icon)) + 10, int(t.y_of(icon)) + 10);
      }},
-    // The first child icon's in-depth text, in its window over the card; a click closes it.
+    // The in-depth text of "La Rotonda" (the second icon; the first opens the Brenta card's text), in
+    // its window over the card, its close sign on top; a click closes it.
     {"38b_in_depth_text", "scheda_testoimg",
      [](Tour& t) {
          t.item(0, kSection), t.item(kSection, kInDepth);
          t.s.rt().loop().schedule_in(0.3, [&t] {
              EXPECT_TRUE(t.g().approfondimento.is_shown());
+             EXPECT_EQ(t.g().approfondimento.testo.Text().rfind("\u00d7 Chiudi", 0), 0u);
              t.shot("38b_in_depth_text");
              t.g().approfondimento.Hide();
          });
-         t.click(t.m().icona_app[1]);
+         t.click(t.m().icona_app[2]);
      }},
     // The cards behind a slide lead-in, reached by the links of the quotations card.
     {"39_card_double_text", "scheda_doppiotestoimg",
