@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,12 +67,21 @@ TEST(CardsScenario, QuotationLinkPlaysItsSoundAndASecondClickBringsTheMusicBack)
     EXPECT_TRUE(g.main.testo[0].Visible);
     EXPECT_TRUE(g.main.fx_roll1.Visible);
 
+    // The quotation reads as a link: in a link colour, not in the black of the text round it.
+    const platform::richtext::Document& doc = g.main.testo[0].document();
+    const auto quotation = std::find_if(doc.links().begin(), doc.links().end(),
+                                        [](const platform::richtext::Link& l) { return l.value == kQuotationLink; });
+    ASSERT_NE(quotation, doc.links().end());
+    const platform::Color colour = doc.style_at(quotation->start).color;
+    EXPECT_TRUE(colour == g.colour_link_unvisited || colour == g.colour_link_visited) << std::hex << colour;
+    EXPECT_NE(colour, doc.style_at(0).color);
+
     follow_text_link(g, kQuotationLink);
     c.s.advance(0.5);
-    EXPECT_TRUE(ends_with(g.main.SoundPlayer1.FileName, "90001.wav")) << g.main.SoundPlayer1.FileName;
+    EXPECT_TRUE(ends_with(g.main.SoundPlayer1.FileName, "9001.wav")) << g.main.SoundPlayer1.FileName;
     follow_text_link(g, kQuotationLink);
     c.s.advance(0.5);
-    EXPECT_FALSE(ends_with(g.main.SoundPlayer1.FileName, "90001.wav"));
+    EXPECT_FALSE(ends_with(g.main.SoundPlayer1.FileName, "9001.wav"));
     EXPECT_EQ(g.screen_kind, "scheda_testoimgcitazioni");
 }
 

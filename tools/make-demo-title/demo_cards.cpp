@@ -88,8 +88,8 @@ std::vector<Text> texts() {
         "trattorie dove si parla ancora il dialetto. Conviene partire presto al mattino, quando le strade sono "
         "vuote e la luce è più bella.";
     std::vector<Text> t = {
-        // Only links to cards take the link colours; the quotation's link is set in italics so that
-        // it stands apart from the text round it.
+        // The quotation's link takes the link colours (its value names a screen, kQuotationLink), in
+        // italics: a quotation, not a card.
         {kQuotations * 10 + 1,
          {"Napoli si ascolta prima di vederla. Un verso famoso la saluta così: <a href=\"#" +
               std::to_string(kQuotationLink) +

@@ -31,8 +31,10 @@ constexpr int kListChildren[] = {531, 532, 533};
 constexpr int kListFirstChild = 531, kListChildCount = 15;
 constexpr int kStripChildren[] = {551, 552, 553};
 constexpr int kInDepthChildren[] = {561, 562, 563};
-// The value of the quotation link in the quotations card's text: "audio\90001.wav".
-constexpr int kQuotationLink = 90001;
+// The value of the quotation link in the quotations card's text: "audio\9001.wav". Its first digit 9
+// makes it a quotation on the quotations card; a tenth of it, 900, is the code of a screen ("Altri
+// menu"), which gives it the link colours that the guide gives only to the links naming a screen.
+constexpr int kQuotationLink = 9001;
 }  // namespace cards
 
 // Rows of struttura (before the menus and backgrounds are made from them).
