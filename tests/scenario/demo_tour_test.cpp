@@ -448,15 +448,13 @@ const std::vector<Stop> kStops = {
      }},
     {"64_video_on_grandparent_menu", "scheda_video",
      [](Tour& t) { more_video(t, demo::kRiverMenuCode, demo::kAncestorVideoCode, "scheda_video"); }},
-    // Reported: the title caption, at its fixed place (140, 320), lies over the
-    // last lines of the parent's text pane (180, 103, 440 x 240). The clip is
-    // reached from its parent's text, whose link it is.
+    // The clip is reached from its parent's text, whose link it is; its title caption, at its fixed
+    // place (140, 320), is short enough to end left of the parent's text pane (x 180).
     {"65_video_with_parent_text", "scheda_video",
      [](Tour& t) {
          more_video(t, 0, demo::kRiverTextCode, "scheda_testoimg", 0.5);
          t.link(demo::kParentTextVideoCode * 10 + 1);
-     },
-     Bar::painted, "didascalia|testo"},
+     }},
     // Its clip left to end: the text card keeps the last frame; back on the menu before it is gone.
     {"65b_back_after_clip", "menu",
      [](Tour& t) {
@@ -571,8 +569,7 @@ const std::vector<Stop> kStops = {
      [](Tour& t) {
          more_video(t, 0, demo::kRiverTextCode, "scheda_testoimg", 0.5);
          t.link(demo::kParentTextVideoCode * 10 + 1);
-     },
-     Bar::painted, "didascalia|testo"},
+     }},
     // The clip among the icons leaves its card's picture on its menu's page.
     {"91_video_icons_after_clip", "scheda_menu_img",
      [](Tour& t) {

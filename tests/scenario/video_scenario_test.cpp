@@ -577,7 +577,7 @@ TEST_F(VideoScreens, CardWithItsParentsTextGoesUpToTheParentKeepingTheText) {
     expect_clip_at_card_place();
     EXPECT_TRUE(gg.main.testo[0].Visible);
     EXPECT_NE(gg.main.testo[0].Text().find("Il fiume attraversa Roma"), std::string::npos);  // the parent's text
-    EXPECT_EQ(gg.main.didascalia.Caption, "Ponte Sisto");
+    EXPECT_EQ(gg.main.didascalia.Caption, "Il ponte");
     EXPECT_TRUE(gg.main.didascalia.Visible);
     // The clip stands clear of the text beside it.
     const int clip_right = demo::kVideoX + demo::kSmallClipW;
@@ -593,11 +593,11 @@ TEST_F(VideoScreens, CardWithItsParentsTextGoesUpToTheParentKeepingTheText) {
     EXPECT_NE(gg.main.testo[0].Text().find("Il fiume attraversa Roma"), std::string::npos);
     // Left with the text kept, the clip stops where it was; the caption goes.
     EXPECT_FALSE(gg.main.video.is_playing());
-    EXPECT_FALSE(gg.main.didascalia.Visible && gg.main.didascalia.Caption == "Ponte Sisto");
+    EXPECT_FALSE(gg.main.didascalia.Visible && gg.main.didascalia.Caption == "Il ponte");
     EXPECT_EQ(gg.keep_mode, 0);
 }
 
-// The clip of "Ponte Sisto" ends on its parent's text card, which keeps its last frame
+// The clip of the bridge ("Il ponte") ends on its parent's text card, which keeps its last frame
 // on show; that frame goes with the text card however it is left, and nothing of it
 // stays over the screens that follow.
 TEST_F(VideoScreens, TheLastFrameKeptOnTheParentsTextGoesWhenThatCardIsLeft) {

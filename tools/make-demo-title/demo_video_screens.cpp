@@ -20,6 +20,8 @@ namespace demo {
 
 namespace {
 
+// The clip beside its parent's text has a short title: its caption, at the engine's place (140, 320),
+// ends left of the parent's text pane (x 180).
 const DemoScreen kScreens[] = {
     {kVideoMenuCode, "filmati", "Video", 900, layout::menurighe, 0, 6, ""},
     {kVideoCardCode, "clip_a", "Il Colosseo in video", kVideoMenuCode, layout::video, 0, 1, ""},
@@ -40,7 +42,7 @@ const DemoScreen kScreens[] = {
     {kRiverMenuCode, "fiume", "Lungo il fiume", kMoreVideoCode, layout::menurighe, 0, 3, ""},
     {kAncestorVideoCode, "tevere", "Il Tevere in video", kRiverMenuCode, layout::videoaudio_menupadre, 0, 1, ""},
     {kRiverTextCode, "tevere_t", "Il Tevere", kMoreVideoCode, layout::testo_img, 0, 4, ""},
-    {kParentTextVideoCode, "ponte", "Ponte Sisto", kRiverTextCode, layout::video_testopadre, 0, 1, ""},
+    {kParentTextVideoCode, "ponte", "Il ponte", kRiverTextCode, layout::video_testopadre, 0, 1, ""},
     {kPanoramaVideoCode, "valle", "La valle in video", kMoreVideoCode, layout::videoaudio_panorama, 0, 5, ""},
     {kValleyClipCode, "valle", "Ancora la valle", kPanoramaVideoCode, layout::videofull, 0, 1, ""},
 };
