@@ -53,6 +53,15 @@ std::string long_document(int entries) {
                 "di san Martino</a>;<br>vedi anche <font color=\"#a03020\">la piazza</font>.</p>\n";
     return html + "<p>Fine del testo: <a href=\"#999\">ultima voce</a> qui.</p>";
 }
+
+// The same entries in one paragraph: no line end before the text's end.
+std::string one_paragraph(int entries) {
+    std::string html = long_document(entries), flat;
+    for (const std::string tag : {"<p>", "</p>", "<br>", "\n"}) {
+        for (size_t at; (at = html.find(tag)) != std::string::npos;) html.replace(at, tag.size(), " ");
+    }
+    return "<p>" + html + "</p>";
+}
 }  // namespace
 
 // Pieces of any size appended in order give what one reading gives, and no
@@ -110,10 +119,11 @@ void format(Document& doc, int32_t start, int32_t end, size_t first_link) {
 
 class LongText : public ::testing::Test {
 protected:
-    LongText() : dir_(fs::temp_directory_path() / ("guida_reading_" + std::to_string(::getpid()))) {
+    LongText() : LongText(long_document(800)) {}  // about 160 KB
+    explicit LongText(const std::string& html)
+        : dir_(fs::temp_directory_path() / ("guida_reading_" + std::to_string(::getpid()))) {
         fs::create_directories(dir_);
         path_ = (dir_ / "long.atx").string();
-        const std::string html = long_document(800);  // about 160 KB
         std::ofstream(path_, std::ios::binary) << html;
         // The text read at once and formatted at once, and its height.
         EXPECT_TRUE(platform::richtext::parse_atx(html, reference_));
@@ -155,6 +165,11 @@ protected:
     Document reference_;
     int32_t end_scroll_ = 0;  // the scroll offset of the text's end
     int32_t formatted_ = 0;
+};
+
+class LongParagraph : public LongText {
+protected:
+    LongParagraph() : LongText(one_paragraph(800)) {}
 };
 }  // namespace
 
@@ -242,4 +257,31 @@ TEST_F(LongText, EverythingDoneWithTheTextReadsWhatItNeeds) {
         c.check(lazy);
         expect_same(lazy.document(), reference_, c.what);
     }
+}
+
+// A text of one long paragraph shows its top before its end is read, and each
+// step of the layout on show reads only what its block needs.
+TEST_F(LongParagraph, ItsTopIsShownBeforeItsEndIsRead) {
+    ASSERT_EQ(reference_.text().find(U'\n'), std::u32string::npos);
+    RichText lazy("lazy"), whole("whole");
+    load(whole);
+    ASSERT_EQ(whole.TextLength(), reference_.length());
+    formatted_ = 0;
+    load(lazy);
+    const std::vector<uint32_t> first = screen(lazy);
+    EXPECT_LT(formatted_, reference_.length() / 4);
+    EXPECT_EQ(first, screen(whole));
+    EXPECT_TRUE(lazy.DocHeightExceeds(lazy.Height + 4 * T));
+    EXPECT_LT(formatted_, reference_.length() / 4);
+    // One step of the layout, one block: the reading goes on a piece at a time.
+    const int32_t before = formatted_;
+    EXPECT_FALSE(lazy.view().lay_out_some(0.0));
+    EXPECT_LT(formatted_, std::max(2 * before, before + 70000));
+    while (!lazy.view().lay_out_some(0.0)) {
+    }
+    EXPECT_EQ(lazy.DocHeight() - lazy.Height, end_scroll_);
+    lazy.set_ScrollTop(end_scroll_ / 2);
+    whole.set_ScrollTop(end_scroll_ / 2);
+    EXPECT_EQ(screen(lazy), screen(whole));
+    expect_same(lazy.document(), reference_, "the paragraph read in pieces");
 }

@@ -294,6 +294,7 @@ void RichText::paint(cairo_t* cr) {
     if (batch_update_) return;
     double w = px(Width), h = px(Height);
     if (w <= 0 || h <= 0) return;
+    sync_width();
     int32_t scroll = ScrollTop();
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_clip(cr);
