@@ -220,8 +220,16 @@ TEST_F(LongText, EverythingDoneWithTheTextReadsWhatItNeeds) {
                                           EXPECT_GE(top * T, p.ScrollTop());
                                           EXPECT_NEAR(bottom * T, p.ScrollTop() + p.Height, T);
                                       }},
-                                     {"the scroll bar's travel is the whole height",
-                                      [&](RichText& p) { EXPECT_EQ(p.DocHeight() - p.Height, end_scroll_); }},
+                                     {"the scroll bar's travel is estimated, then the whole height",
+                                      [&](RichText& p) {
+                                          const double estimate = p.DocHeight() - p.Height;
+                                          EXPECT_FALSE(p.view().complete());
+                                          EXPECT_LT(formatted_, length / 4);  // neither read nor laid out
+                                          EXPECT_NEAR(estimate, end_scroll_, end_scroll_ * 0.15);
+                                          while (!p.view().lay_out_some(0.0)) {
+                                          }
+                                          EXPECT_EQ(p.DocHeight() - p.Height, end_scroll_);
+                                      }},
                                      {"a find reaches the end",
                                       [&](RichText& p) {
                                           EXPECT_EQ(platform::find_phrase(p, "ultima voce", -1, 0), last_link);

@@ -214,9 +214,15 @@ void RichText::set_SelLink(int32_t value) {
 
 void RichText::sync_width() { view_->set_width(std::max(0.0, px(Width))); }
 
+double RichText::expected_length() const {
+    const double share = reading_ ? reader_->share_appended() : 1.0;
+    return share > 0 ? doc_.length() / share : doc_.length();
+}
+
 int32_t RichText::DocHeight() {
     sync_width();
-    return int32_t(std::ceil(view_->height() - 1e-6)) * kTwipsPerPixel;
+    const double h = std::min(view_->height_estimate(expected_length()), double(INT32_MAX / kTwipsPerPixel));
+    return int32_t(std::ceil(h - 1e-6)) * kTwipsPerPixel;
 }
 
 bool RichText::DocHeightExceeds(int64_t twips) {

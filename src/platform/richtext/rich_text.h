@@ -88,8 +88,9 @@ public:
     // Vertical scroll offset, kept between 0 and DocHeight - Height.
     int32_t ScrollTop();
     void set_ScrollTop(int32_t twips);
-    // Height of the laid-out document at the pane's width (every paragraph is
-    // laid out for it).
+    // Height of the laid-out document at the pane's width. While a long text
+    // is still being laid out (or read) it is an estimate from the part laid
+    // out, which becomes the height once the layout is done.
     int32_t DocHeight();
     // True when DocHeight() is more than `twips`; lays out only as far as needed.
     bool DocHeightExceeds(int64_t twips);
@@ -126,6 +127,8 @@ private:
     // Reads on until the text holds `length` characters or is whole.
     void read_to(int64_t length) const;
     void read_all() const;
+    // The length of the whole text, estimated while it is being read.
+    double expected_length() const;
     void stop_reading();
     void sync_width();
     void reveal_selection();

@@ -290,9 +290,7 @@ void View::scan_paras() {
     const std::u32string& text = doc_.text();
     const int32_t n = int32_t(text.size());
     // The paragraph after the last line end read, while the text is read.
-    auto open = [&]() -> Para* {
-        return !paras_.empty() && paras_.back().open ? &paras_.back() : nullptr;
-    };
+    auto open = [&]() -> Para* { return !paras_.empty() && paras_.back().open ? &paras_.back() : nullptr; };
     for (int32_t i = scanned_; i < n; ++i) {
         if (text[size_t(i)] == U'\n') {
             if (Para* o = open()) {
@@ -392,6 +390,28 @@ void View::ensure_all() {
 double View::height() {
     ensure_all();
     return placed_h_;
+}
+
+int32_t View::placed_chars() const {
+    if (order_.empty()) return 0;
+    return order_.back()->end + (order_.back()->last ? 1 : 0);
+}
+
+double View::height_estimate(double length) {
+    // Up to this many characters left are laid out for the height itself: a
+    // text of a few screens measures exactly, a long one is estimated while
+    // the layout on show goes on.
+    constexpr int32_t kExactRest = 32 * 1024;
+    constexpr int32_t kEstimateSample = 4096;
+    ensure_paras();
+    length = std::max(length, double(doc_.length()));
+    if (length - placed_chars() <= kExactRest) return height();
+    // A sample of a few thousand characters at least (about one block).
+    while (placed_chars() < kEstimateSample && place_next()) {
+    }
+    const double done = placed_chars();
+    if (complete() || done <= 0) return placed_h_;
+    return std::max(placed_h_, placed_h_ * length / done);
 }
 
 double View::height_at_least(double px) {

@@ -58,6 +58,10 @@ public:
 
     // Height of the whole document (lays out every paragraph).
     double height();
+    // The whole height when little is left to lay out; otherwise an estimate
+    // from the part laid out, for a text of `length` characters (laying out
+    // a few thousand characters at most), never less than that part's height.
+    double height_estimate(double length);
     // Lays out paragraphs until the laid-out part reaches `px` or the end; returns
     // its height (the whole height when it is less than px).
     double height_at_least(double px);
@@ -143,6 +147,8 @@ private:
     int para_for_pos(int32_t pos) const;
     int32_t pos_of_byte(const Block& b, int byte) const;
     void drop_paras();
+    // Characters (line ends included) of the blocks placed.
+    int32_t placed_chars() const;
 
     const Document& doc_;
     PangoContext* context_ = nullptr;
