@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/form.h"
 #include "platform/richtext/atx_reader.h"
 #include "platform/richtext/rich_text.h"
 #include "platform/richtext/view.h"
+#include "platform/runtime.h"
 
 using platform::RichText;
 using platform::richtext::AtxReader;
@@ -292,4 +294,22 @@ TEST_F(LongParagraph, ItsTopIsShownBeforeItsEndIsRead) {
     whole.set_ScrollTop(end_scroll_ / 2);
     EXPECT_EQ(screen(lazy), screen(whole));
     expect_same(lazy.document(), reference_, "the paragraph read in pieces");
+}
+
+// The whole text taken in for a copy, a print or a search lets the loop turn
+// between its parts: input and timers are not held until the read ends.
+TEST_F(LongText, TakingInTheWholeTextLetsTheLoopTurn) {
+    platform::RuntimeOptions o;
+    o.headless = true;
+    platform::Runtime rt(o);
+    platform::Form form("main");
+    form.attach(rt);
+    RichText lazy("lazy");
+    form.add_child(&lazy);
+    load(lazy);
+    int32_t seen = -1;
+    rt.loop().schedule_in(0.0, [&] { seen = formatted_; });
+    EXPECT_EQ(lazy.Text(), reference_.utf8());
+    EXPECT_GE(seen, 0) << "the loop did not turn";
+    EXPECT_LT(seen, reference_.length());
 }

@@ -109,8 +109,13 @@ void RichText::read_to(int64_t length) const {
 }
 
 void RichText::read_all() const {
-    while (read_next()) {
-    }
+    // The loop turns between the parts taken in (input, timers, the window's
+    // redraw), so that taking in the rest of a long text never holds it; a
+    // document replaced meanwhile ends the reading of the one before.
+    Runtime* rt = runtime();
+    const uint64_t document = documents_;
+    while (documents_ == document && read_next())
+        if (rt && reading_) rt->loop().do_events();
 }
 
 void RichText::stop_reading() {
@@ -125,6 +130,7 @@ const Document& RichText::document() const {
 }
 
 void RichText::document_replaced() {
+    ++documents_;
     view_->text_changed();
     if (reading_) view_->set_reader([this] { return read_next(); });
     sel_start_ = sel_length_ = 0;
