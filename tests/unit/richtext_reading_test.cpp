@@ -313,3 +313,23 @@ TEST_F(LongText, TakingInTheWholeTextLetsTheLoopTurn) {
     EXPECT_GE(seen, 0) << "the loop did not turn";
     EXPECT_LT(seen, reference_.length());
 }
+
+// A text read in parts grows in place: it is never moved whole as it grows
+// (a move of a text of tens of megabytes held the loop and took twice its room).
+TEST(RichTextReading, ATextReadInPartsIsNeverMovedAsItGrows) {
+    const std::string html = long_document(400);
+    Document doc;
+    std::unique_ptr<AtxReader> rest;
+    ASSERT_TRUE(platform::richtext::open_atx(html, doc, Style{}, rest, 500));
+    const char32_t* text = doc.text().data();
+    const char* utf8 = doc.utf8().data();
+    const int32_t* offsets = doc.byte_offsets().data();
+    int parts = 1;
+    while (rest->append_next(doc)) {
+        ++parts;
+        ASSERT_EQ(doc.text().data(), text) << "part " << parts;
+        ASSERT_EQ(doc.utf8().data(), utf8) << "part " << parts;
+        ASSERT_EQ(doc.byte_offsets().data(), offsets) << "part " << parts;
+    }
+    EXPECT_GT(parts, 50);
+}

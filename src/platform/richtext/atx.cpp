@@ -568,9 +568,12 @@ bool open_atx(std::string bytes, Document& doc, const Style& base, std::unique_p
         return true;
     }
     if (bytes.size() > size_t(INT_MAX) || !libxml()) return false;
-    auto reader = std::make_unique<AtxReader>(std::move(bytes), base, piece_chars);
     Document fresh;
     fresh.clear(base);
+    // The text has fewer characters than its file has bytes (markup, collapsed
+    // blanks; a stray byte becomes one character).
+    fresh.reserve(bytes.size());
+    auto reader = std::make_unique<AtxReader>(std::move(bytes), base, piece_chars);
     if (!reader->append_next(fresh) && reader->failed()) return false;
     doc = std::move(fresh);
     rest = std::move(reader);
