@@ -75,58 +75,63 @@ void set_print_service_library(const std::string& name) { print_service_library(
 
 // ---------------------------------------------------------------- word wrap
 
-std::string wrap_print_line(std::string& text, double margin_twips, double page_width_twips,
+std::string wrap_print_line(std::string_view text, size_t& at, double margin_twips, double page_width_twips,
                             const std::function<double(std::string_view)>& width_of) {
-    const std::u32string chars = richtext::decode_utf8(text);
-    const size_t n = chars.size();
     const double limit = page_width_twips - margin_twips;
-    size_t i = 1, last_break = 0;
-    std::string prefix;  // UTF-8 of the first i characters
-    for (;; ++i) {
-        if (i > n) {
-            last_break = i;
+    const size_t from = std::min(at, text.size());
+    size_t end = from;                    // the prefix walked: [from, end)
+    size_t cut = std::string_view::npos;  // just past the last blank or LF met
+    for (;;) {
+        if (end >= text.size()) {
+            cut = text.size();
             break;
         }
-        const char32_t c = chars[i - 1];
-        prefix += richtext::encode_utf8(std::u32string_view(&c, 1));
+        size_t next = end;
+        const char32_t c = richtext::decode_utf8_at(text, next);
         if (c == U'\n') {
-            last_break = i;
+            cut = next;
             break;
         }
-        if (c == U' ') last_break = i;
-        if (width_of(prefix) > limit) break;
+        if (c == U' ') cut = next;
+        end = next;
+        if (width_of(text.substr(from, end - from)) > limit) break;
     }
-    const size_t cut = last_break > 0 ? last_break : i;
-    std::u32string line = chars.substr(0, std::min(cut, n));
-    while (!line.empty() && line.back() <= U' ') line.pop_back();
-    text = cut < n ? richtext::encode_utf8(std::u32string_view(chars).substr(cut)) : std::string();
-    return richtext::encode_utf8(line);
+    if (cut == std::string_view::npos) cut = end;
+    // Characters of code 32 or below are single bytes: the line loses its trailing ones.
+    size_t line_end = cut;
+    while (line_end > from && static_cast<unsigned char>(text[line_end - 1]) <= 0x20) --line_end;
+    at = cut;
+    return std::string(text.substr(from, line_end - from));
 }
 
-std::string wrap_print_line(std::string& text, double margin_twips, Printer& printer) {
-    // The paragraph at the front of the text: the walk never passes its LF.
-    const size_t lf = text.find('\n');
-    const std::string_view paragraph = std::string_view(text).substr(0, lf == std::string::npos ? text.size() : lf);
+std::string wrap_print_line(std::string_view text, size_t& at, double margin_twips, Printer& printer) {
+    // A window of this many bytes of the paragraph is measured at a time; its
+    // last bytes only with the text after them (kerning, joined letters).
+    constexpr size_t kWindow = 4096, kWindowEdge = 64;
+    const size_t from = std::min(at, text.size());
+    size_t paragraph_end = text.find('\n', from);
+    if (paragraph_end == std::string_view::npos) paragraph_end = text.size();
     const std::string font =
         printer.FontName() + "/" + std::to_string(printer.FontSize) + (printer.FontBold ? "b" : "");
-    // The rest of the paragraph laid out before (after a line was taken from
-    // its front) is measured on the same layout.
-    const std::string& cached = printer.wrap_paragraph_;
-    size_t offset = 0;
-    if (font == printer.wrap_font_ && cached.size() >= paragraph.size() &&
-        std::string_view(cached).substr(cached.size() - paragraph.size()) == paragraph) {
-        offset = cached.size() - paragraph.size();
-    } else {
-        printer.wrap_paragraph_ = std::string(paragraph);
-        printer.wrap_font_ = font;
-        printer.wrap_widths_ = printer.prefix_widths(paragraph);
-    }
-    const std::vector<double>& widths = printer.wrap_widths_;
-    const double base = widths[offset];
-    return wrap_print_line(text, margin_twips, printer.ScaleWidth(), [&](std::string_view prefix) {
+    // The window laid out before serves while this line starts inside it.
+    Printer& p = printer;
+    if (font != p.wrap_font_ || from < p.wrap_start_ || from >= p.wrap_start_ + p.wrap_window_.size() ||
+        text.substr(p.wrap_start_, p.wrap_window_.size()) != p.wrap_window_)
+        p.wrap_window_.clear();
+    auto lay_out_window = [&](size_t bytes) {
+        size_t end = std::min(paragraph_end, from + bytes);
+        while (end > from && end < paragraph_end && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        p.wrap_font_ = font;
+        p.wrap_start_ = from;
+        p.wrap_window_ = std::string(text.substr(from, end - from));
+        p.wrap_sound_end_ = end == paragraph_end ? end : std::max(from, end - kWindowEdge);
+        p.wrap_widths_ = p.prefix_widths(p.wrap_window_);
+    };
+    return wrap_print_line(text, at, margin_twips, printer.ScaleWidth(), [&](std::string_view prefix) {
         // A prefix that runs into the LF measures the paragraph and the LF (which has no width).
-        const size_t end = std::min(offset + prefix.size(), widths.size() - 1);
-        return widths[end] - base;
+        const size_t end = std::min(from + prefix.size(), paragraph_end);
+        if (p.wrap_window_.empty() || end > p.wrap_sound_end_) lay_out_window(std::max(kWindow, 2 * (end - from)));
+        return p.wrap_widths_[end - p.wrap_start_] - p.wrap_widths_[from - p.wrap_start_];
     });
 }
 
@@ -223,6 +228,7 @@ PangoLayout* print_layout(cairo_t* cr, std::string_view text, const std::string&
 double Printer::TextWidth(std::string_view text) {
     begin();
     ++measure_layouts_;
+    largest_measure_ = std::max(largest_measure_, text.size());
     PangoLayout* l = print_layout(cr_, text, font_name_, FontSize, FontBold);
     PangoRectangle logical;
     pango_layout_get_extents(l, nullptr, &logical);
@@ -233,6 +239,7 @@ double Printer::TextWidth(std::string_view text) {
 std::vector<double> Printer::prefix_widths(std::string_view text) {
     begin();
     ++measure_layouts_;
+    largest_measure_ = std::max(largest_measure_, text.size());
     std::vector<double> widths(text.size() + 1, 0.0);
     PangoLayout* l = print_layout(cr_, text, font_name_, FontSize, FontBold);
     PangoRectangle logical;

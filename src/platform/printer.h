@@ -27,19 +27,20 @@
 //   to a printer; when its library cannot be loaded, EndDoc fails as with no
 //   printer. set_print_service_library(name) names another library (tests).
 //
-// wrap_print_line(text, margin, page_width, width_of): the word wrap of a
+// wrap_print_line(text, at, margin, page_width, width_of): the word wrap of a
 // printed text: takes the next line (fitting page_width - margin, as measured
-// by width_of) from the front of `text`, which loses it, and returns it.
-// Characters are Unicode code points. The walk stops at an LF, past the end,
-// or at the first character whose prefix is wider than the line; the cut is
-// the last blank or LF met (also at the stop), or, past the end, the end; with
-// none, the stop itself (a word wider than the line is cut after its first
-// character that no longer fits). The line is the text up to the cut with its
-// trailing characters of code 32 or below removed; the text keeps what comes
-// after the cut character. The overload with a Printer measures at its font:
-// it lays out each paragraph (the text up to its first LF) once and reads the
-// widths of its prefixes from that layout; the following lines of the same
-// paragraph reuse it.
+// by width_of) of the UTF-8 `text` from byte `at`, which moves past it, and
+// returns it. Characters are Unicode code points. The walk stops at an LF,
+// past the end, or at the first character whose prefix is wider than the line;
+// the cut is the last blank or LF met (also at the stop), or, past the end,
+// the end; with none, the stop itself (a word wider than the line is cut after
+// its first character that no longer fits). The line is the text up to the
+// cut with its trailing characters of code 32 or below removed; `at` goes past
+// the cut character. Each line costs what it walks, however long the text.
+// The overload with a Printer measures at its font: it lays out a window of a
+// few thousand bytes of the paragraph from a line's start once and reads the
+// widths of its prefixes from that layout; the following lines reuse it while
+// they are inside it.
 #include <cairo.h>
 
 #include <functional>
@@ -51,7 +52,7 @@ namespace platform {
 
 void set_print_service_library(const std::string& name);
 
-std::string wrap_print_line(std::string& text, double margin_twips, double page_width_twips,
+std::string wrap_print_line(std::string_view text, size_t& at, double margin_twips, double page_width_twips,
                             const std::function<double(std::string_view)>& width_of);
 
 class Printer {
@@ -82,8 +83,10 @@ public:
     // one layout for the whole text: entry b is the width of the first b bytes
     // (b at a character boundary; size() + 1 entries).
     std::vector<double> prefix_widths(std::string_view text);
-    // Layouts made to measure text so far (TextWidth, prefix_widths).
+    // Layouts made to measure text so far (TextWidth, prefix_widths), and
+    // the most bytes one of them held.
     long measure_layouts() const { return measure_layouts_; }
+    size_t largest_measure() const { return largest_measure_; }
 
     // The PDF file to write instead of printing ("" = CUPS). Starts as
     // GUIDA_PRINT_TO_PDF.
@@ -103,16 +106,21 @@ private:
     int pages_ = 0;
     bool page_dirty_ = false;
     long measure_layouts_ = 0;
+    size_t largest_measure_ = 0;
 
-    // The paragraph last laid out by wrap_print_line and its prefix widths.
-    friend std::string wrap_print_line(std::string& text, double margin_twips, Printer& printer);
-    std::string wrap_paragraph_;
+    // The window of the text last laid out by wrap_print_line (its bytes,
+    // where it starts in the text, how far its widths are those of the whole
+    // paragraph) and its prefix widths.
+    friend std::string wrap_print_line(std::string_view text, size_t& at, double margin_twips, Printer& printer);
+    std::string wrap_window_;
+    size_t wrap_start_ = 0;
+    size_t wrap_sound_end_ = 0;
     std::string wrap_font_;
     std::vector<double> wrap_widths_;
 };
 
 // wrap_print_line measured at the printer's current font and page width.
-std::string wrap_print_line(std::string& text, double margin_twips, Printer& printer);
+std::string wrap_print_line(std::string_view text, size_t& at, double margin_twips, Printer& printer);
 
 // True when fontconfig has the family (after mapping Windows names).
 bool printer_font_available(const std::string& name);

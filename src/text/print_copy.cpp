@@ -5,6 +5,7 @@
 #include "guide/guide.h"
 #include "platform/clipboard.h"
 #include "platform/printer.h"
+#include "platform/richtext/document.h"
 #include "text/text_pane.h"
 
 namespace {
@@ -116,8 +117,10 @@ void print_card_text(Guide& g, std::string& text) {
     printer.Print(copyright + "\n");
     printer.FontSize = 12;
     printer.CurrentX = 0;
-    while (!text.empty()) {
-        const std::string line = platform::wrap_print_line(text, kBodyMargin, printer);
+    // Lines are cut in well-formed UTF-8 (a stray byte prints as U+FFFD).
+    text = platform::richtext::clean_utf8(std::move(text));
+    for (size_t at = 0; at < text.size();) {
+        const std::string line = platform::wrap_print_line(text, at, kBodyMargin, printer);
         printer.CurrentX = kBodyLeft;
         printer.Print(line);
         g.rt.loop().do_events();

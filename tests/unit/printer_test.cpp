@@ -74,14 +74,14 @@ TEST(WrapPrintLine, TakesLinesFromTheFront) {
         {"only blanks", "    ", "", ""},
     };
     for (const Case& c : cases) {
-        std::string text = c.text;
-        EXPECT_EQ(platform::wrap_print_line(text, 500, 1500, fixed_width), c.line) << c.what;
-        EXPECT_EQ(text, c.rest) << c.what;
+        size_t at = 0;
+        EXPECT_EQ(platform::wrap_print_line(c.text, at, 500, 1500, fixed_width), c.line) << c.what;
+        EXPECT_EQ(c.text.substr(at), c.rest) << c.what;
     }
     // The usual printed text: two empty lines, the title, then the text.
-    std::string text = "\n\nRoma\nLa città eterna";
+    const std::string text = "\n\nRoma\nLa città eterna";
     std::vector<std::string> lines;
-    while (!text.empty()) lines.push_back(platform::wrap_print_line(text, 500, 1500, fixed_width));
+    for (size_t at = 0; at < text.size();) lines.push_back(platform::wrap_print_line(text, at, 500, 1500, fixed_width));
     EXPECT_EQ(lines, (std::vector<std::string>{"", "", "Roma", "La città", "eterna"}));
 }
 
@@ -93,16 +93,36 @@ TEST(WrapPrintLine, OneLayoutPerParagraphCutsAsMeasuringEachPrefix) {
     platform::Printer p;
     p.set_output_file((fs::temp_directory_path() / "guida-wrap-unused.pdf").string());
     p.FontSize = 12;
-    std::string a = text, b = text;
     std::vector<std::string> by_paragraph, by_prefix;
-    while (!a.empty()) by_paragraph.push_back(platform::wrap_print_line(a, 1500, p));
+    for (size_t at = 0; at < text.size();) by_paragraph.push_back(platform::wrap_print_line(text, at, 1500, p));
     const long layouts = p.measure_layouts();
-    while (!b.empty())
-        by_prefix.push_back(
-            platform::wrap_print_line(b, 1500, p.ScaleWidth(), [&](std::string_view s) { return p.TextWidth(s); }));
+    for (size_t at = 0; at < text.size();)
+        by_prefix.push_back(platform::wrap_print_line(text, at, 1500, p.ScaleWidth(),
+                                                      [&](std::string_view s) { return p.TextWidth(s); }));
     EXPECT_EQ(by_paragraph, by_prefix);
     EXPECT_GT(by_paragraph.size(), 10u);
     EXPECT_LE(layouts, 8) << "one layout per paragraph";
+    p.KillDoc();
+}
+
+// A paragraph of any length is measured a window at a time: no layout holds
+// more than a few thousand bytes of it, and the lines are those that measuring
+// each prefix on its own gives.
+TEST(WrapPrintLine, ALongParagraphIsMeasuredAWindowAtATime) {
+    std::string text;
+    for (int i = 0; text.size() < 20000; ++i) text += "Parola" + std::to_string(i) + " della citt\xC3\xA0, ";
+    text += std::string(900, 'x') + " fine.";
+    platform::Printer p;
+    p.set_output_file((fs::temp_directory_path() / "guida-wrap-unused.pdf").string());
+    p.FontSize = 12;
+    std::vector<std::string> by_window, by_prefix;
+    for (size_t at = 0; at < text.size();) by_window.push_back(platform::wrap_print_line(text, at, 1500, p));
+    EXPECT_LE(p.largest_measure(), 8192u);
+    for (size_t at = 0; at < text.size();)
+        by_prefix.push_back(platform::wrap_print_line(text, at, 1500, p.ScaleWidth(),
+                                                      [&](std::string_view s) { return p.TextWidth(s); }));
+    EXPECT_EQ(by_window, by_prefix);
+    EXPECT_GT(by_window.size(), 150u);
     p.KillDoc();
 }
 
@@ -124,8 +144,8 @@ TEST(Printer, PrintsTitleCopyrightAndTextToAPdfFile) {
     std::string body;
     for (int i = 0; i < 300; ++i) body += "Riga del testo numero " + std::to_string(i) + " con parole. ";
     body = "\n\nRoma\n" + body;
-    while (!body.empty()) {
-        std::string line = platform::wrap_print_line(body, 1500, p);
+    for (size_t at = 0; at < body.size();) {
+        std::string line = platform::wrap_print_line(body, at, 1500, p);
         p.CurrentX = 500;
         p.Print(line);
     }

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/form.h"
 #include "platform/richtext/atx_reader.h"
 #include "platform/richtext/rich_text.h"
 #include "platform/richtext/view.h"
+#include "platform/runtime.h"
 
 using platform::RichText;
 using platform::richtext::AtxReader;
@@ -52,6 +54,15 @@ std::string long_document(int entries) {
                 "<i>torri</i> e <a href=\"#" + std::to_string(571 + i % 40) + "\">la <b>cattedrale</b> " +
                 "di san Martino</a>;<br>vedi anche <font color=\"#a03020\">la piazza</font>.</p>\n";
     return html + "<p>Fine del testo: <a href=\"#999\">ultima voce</a> qui.</p>";
+}
+
+// The same entries in one paragraph: no line end before the text's end.
+std::string one_paragraph(int entries) {
+    std::string html = long_document(entries), flat;
+    for (const std::string tag : {"<p>", "</p>", "<br>", "\n"}) {
+        for (size_t at; (at = html.find(tag)) != std::string::npos;) html.replace(at, tag.size(), " ");
+    }
+    return "<p>" + html + "</p>";
 }
 }  // namespace
 
@@ -110,10 +121,11 @@ void format(Document& doc, int32_t start, int32_t end, size_t first_link) {
 
 class LongText : public ::testing::Test {
 protected:
-    LongText() : dir_(fs::temp_directory_path() / ("guida_reading_" + std::to_string(::getpid()))) {
+    LongText() : LongText(long_document(800)) {}  // about 160 KB
+    explicit LongText(const std::string& html)
+        : dir_(fs::temp_directory_path() / ("guida_reading_" + std::to_string(::getpid()))) {
         fs::create_directories(dir_);
         path_ = (dir_ / "long.atx").string();
-        const std::string html = long_document(800);  // about 160 KB
         std::ofstream(path_, std::ios::binary) << html;
         // The text read at once and formatted at once, and its height.
         EXPECT_TRUE(platform::richtext::parse_atx(html, reference_));
@@ -155,6 +167,11 @@ protected:
     Document reference_;
     int32_t end_scroll_ = 0;  // the scroll offset of the text's end
     int32_t formatted_ = 0;
+};
+
+class LongParagraph : public LongText {
+protected:
+    LongParagraph() : LongText(one_paragraph(800)) {}
 };
 }  // namespace
 
@@ -205,8 +222,16 @@ TEST_F(LongText, EverythingDoneWithTheTextReadsWhatItNeeds) {
                                           EXPECT_GE(top * T, p.ScrollTop());
                                           EXPECT_NEAR(bottom * T, p.ScrollTop() + p.Height, T);
                                       }},
-                                     {"the scroll bar's travel is the whole height",
-                                      [&](RichText& p) { EXPECT_EQ(p.DocHeight() - p.Height, end_scroll_); }},
+                                     {"the scroll bar's travel is estimated, then the whole height",
+                                      [&](RichText& p) {
+                                          const double estimate = p.DocHeight() - p.Height;
+                                          EXPECT_FALSE(p.view().complete());
+                                          EXPECT_LT(formatted_, length / 4);  // neither read nor laid out
+                                          EXPECT_NEAR(estimate, end_scroll_, end_scroll_ * 0.15);
+                                          while (!p.view().lay_out_some(0.0)) {
+                                          }
+                                          EXPECT_EQ(p.DocHeight() - p.Height, end_scroll_);
+                                      }},
                                      {"a find reaches the end",
                                       [&](RichText& p) {
                                           EXPECT_EQ(platform::find_phrase(p, "ultima voce", -1, 0), last_link);
@@ -242,4 +267,69 @@ TEST_F(LongText, EverythingDoneWithTheTextReadsWhatItNeeds) {
         c.check(lazy);
         expect_same(lazy.document(), reference_, c.what);
     }
+}
+
+// A text of one long paragraph shows its top before its end is read, and each
+// step of the layout on show reads only what its block needs.
+TEST_F(LongParagraph, ItsTopIsShownBeforeItsEndIsRead) {
+    ASSERT_EQ(reference_.text().find(U'\n'), std::u32string::npos);
+    RichText lazy("lazy"), whole("whole");
+    load(whole);
+    ASSERT_EQ(whole.TextLength(), reference_.length());
+    formatted_ = 0;
+    load(lazy);
+    const std::vector<uint32_t> first = screen(lazy);
+    EXPECT_LT(formatted_, reference_.length() / 4);
+    EXPECT_EQ(first, screen(whole));
+    EXPECT_TRUE(lazy.DocHeightExceeds(lazy.Height + 4 * T));
+    EXPECT_LT(formatted_, reference_.length() / 4);
+    // One step of the layout, one block: the reading goes on a piece at a time.
+    const int32_t before = formatted_;
+    EXPECT_FALSE(lazy.view().lay_out_some(0.0));
+    EXPECT_LT(formatted_, std::max(2 * before, before + 70000));
+    while (!lazy.view().lay_out_some(0.0)) {
+    }
+    EXPECT_EQ(lazy.DocHeight() - lazy.Height, end_scroll_);
+    lazy.set_ScrollTop(end_scroll_ / 2);
+    whole.set_ScrollTop(end_scroll_ / 2);
+    EXPECT_EQ(screen(lazy), screen(whole));
+    expect_same(lazy.document(), reference_, "the paragraph read in pieces");
+}
+
+// The whole text taken in for a copy, a print or a search lets the loop turn
+// between its parts: input and timers are not held until the read ends.
+TEST_F(LongText, TakingInTheWholeTextLetsTheLoopTurn) {
+    platform::RuntimeOptions o;
+    o.headless = true;
+    platform::Runtime rt(o);
+    platform::Form form("main");
+    form.attach(rt);
+    RichText lazy("lazy");
+    form.add_child(&lazy);
+    load(lazy);
+    int32_t seen = -1;
+    rt.loop().schedule_in(0.0, [&] { seen = formatted_; });
+    EXPECT_EQ(lazy.Text(), reference_.utf8());
+    EXPECT_GE(seen, 0) << "the loop did not turn";
+    EXPECT_LT(seen, reference_.length());
+}
+
+// A text read in parts grows in place: it is never moved whole as it grows
+// (a move of a text of tens of megabytes held the loop and took twice its room).
+TEST(RichTextReading, ATextReadInPartsIsNeverMovedAsItGrows) {
+    const std::string html = long_document(400);
+    Document doc;
+    std::unique_ptr<AtxReader> rest;
+    ASSERT_TRUE(platform::richtext::open_atx(html, doc, Style{}, rest, 500));
+    const char32_t* text = doc.text().data();
+    const char* utf8 = doc.utf8().data();
+    const int32_t* offsets = doc.byte_offsets().data();
+    int parts = 1;
+    while (rest->append_next(doc)) {
+        ++parts;
+        ASSERT_EQ(doc.text().data(), text) << "part " << parts;
+        ASSERT_EQ(doc.utf8().data(), utf8) << "part " << parts;
+        ASSERT_EQ(doc.byte_offsets().data(), offsets) << "part " << parts;
+    }
+    EXPECT_GT(parts, 50);
 }

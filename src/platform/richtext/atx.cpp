@@ -13,8 +13,10 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -280,7 +282,9 @@ public:
         flush_text();
         while (stack_.size() > 1) leave();
         b_.finish();
-        emit_(sink_.take());
+        Part p = sink_.take();
+        p.input_end = SIZE_MAX;  // all of it
+        emit_(std::move(p));
     }
 
 private:
@@ -419,7 +423,9 @@ private:
     // pieces are small, so that the beginning of a text is there early.
     void hand_on() {
         if (sink_.piece_size() < piece_chars_ || b_.link_holds_text()) return;
-        emit_(sink_.take());
+        Part p = sink_.take();
+        if (const xmlParserInputPtr in = ctxt_->input) p.input_end = in->consumed + size_t(in->cur - in->base);
+        emit_(std::move(p));
         if (growing_) piece_chars_ = std::min<size_t>(piece_chars_ * 2, 64 * 1024);
     }
 
@@ -509,6 +515,10 @@ AtxReader::~AtxReader() {
 
 void AtxReader::run(std::string bytes, Style base, size_t piece_chars) {
     const std::string clean = clean_utf8(std::move(bytes));
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        input_size_ = clean.size() - bom_length(clean);
+    }
     bool any = false;
     const bool ok = read_html(
         std::string_view(clean).substr(bom_length(clean)), base,
@@ -533,9 +543,15 @@ bool AtxReader::append_next(Document& doc) {
         if (parts_.empty()) return false;
         part = std::move(parts_.front());
         parts_.pop_front();
+        input_appended_ = std::min(part.input_end, input_size_);
     }
     append_part(doc, part);
     return true;
+}
+
+double AtxReader::share_appended() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return input_size_ > 0 ? double(input_appended_) / double(input_size_) : 0.0;
 }
 
 bool AtxReader::failed() {
@@ -552,9 +568,12 @@ bool open_atx(std::string bytes, Document& doc, const Style& base, std::unique_p
         return true;
     }
     if (bytes.size() > size_t(INT_MAX) || !libxml()) return false;
-    auto reader = std::make_unique<AtxReader>(std::move(bytes), base, piece_chars);
     Document fresh;
     fresh.clear(base);
+    // The text has fewer characters than its file has bytes (markup, collapsed
+    // blanks; a stray byte becomes one character).
+    fresh.reserve(bytes.size());
+    auto reader = std::make_unique<AtxReader>(std::move(bytes), base, piece_chars);
     if (!reader->append_next(fresh) && reader->failed()) return false;
     doc = std::move(fresh);
     rest = std::move(reader);

@@ -20,6 +20,7 @@ struct Part {
     std::u32string text;
     std::vector<Run> runs;
     std::vector<Link> links;
+    size_t input_end = 0;  // bytes of the input read when it was handed on
 };
 
 // Appends a piece to the end of a document. The pieces of a document appended
@@ -43,6 +44,9 @@ public:
     bool append_next(Document& doc);
     // True when the input could not be parsed at all (no piece comes).
     bool failed();
+    // The share of the input that the pieces appended so far were read
+    // from, 0 to 1 (for an estimate of the whole text's length).
+    double share_appended();
 
 private:
     void run(std::string bytes, Style base, size_t piece_chars);
@@ -52,6 +56,8 @@ private:
     std::deque<Part> parts_;
     bool done_ = false;
     bool failed_ = false;
+    size_t input_size_ = 0;      // bytes the parser reads
+    size_t input_appended_ = 0;  // of which the pieces appended were read
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

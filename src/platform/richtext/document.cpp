@@ -186,6 +186,12 @@ void Document::set_plain_text(std::string_view bytes, const Style& style) {
     append(norm, style);
 }
 
+void Document::reserve(size_t chars) {
+    text_.reserve(chars);
+    utf8_.reserve(chars);
+    offsets_.reserve(chars + 1);
+}
+
 void Document::append(std::u32string_view chars, const Style& style) {
     if (chars.empty()) return;
     if (runs_.empty() || !(runs_.back().style == style)) runs_.push_back(Run{length(), style});

@@ -59,6 +59,12 @@ public:
     void set_plain_text(std::string_view bytes, const Style& style);
     // Appends code points in a style (no line-end conversion).
     void append(std::u32string_view chars, const Style& style);
+    // Makes room for a text of up to `chars` characters (and as many UTF-8
+    // bytes), so that a long text appended in parts is never moved whole as
+    // it grows (one such move of a text of tens of megabytes holds the loop
+    // and doubles what it takes for a moment). Room not used takes address
+    // space only.
+    void reserve(size_t chars);
 
     // ---- Styles ----
     const std::vector<Run>& runs() const { return runs_; }

@@ -109,8 +109,13 @@ void RichText::read_to(int64_t length) const {
 }
 
 void RichText::read_all() const {
-    while (read_next()) {
-    }
+    // The loop turns between the parts taken in (input, timers, the window's
+    // redraw), so that taking in the rest of a long text never holds it; a
+    // document replaced meanwhile ends the reading of the one before.
+    Runtime* rt = runtime();
+    const uint64_t document = documents_;
+    while (documents_ == document && read_next())
+        if (rt && reading_) rt->loop().do_events();
 }
 
 void RichText::stop_reading() {
@@ -125,6 +130,7 @@ const Document& RichText::document() const {
 }
 
 void RichText::document_replaced() {
+    ++documents_;
     view_->text_changed();
     if (reading_) view_->set_reader([this] { return read_next(); });
     sel_start_ = sel_length_ = 0;
@@ -214,9 +220,15 @@ void RichText::set_SelLink(int32_t value) {
 
 void RichText::sync_width() { view_->set_width(std::max(0.0, px(Width))); }
 
+double RichText::expected_length() const {
+    const double share = reading_ ? reader_->share_appended() : 1.0;
+    return share > 0 ? doc_.length() / share : doc_.length();
+}
+
 int32_t RichText::DocHeight() {
     sync_width();
-    return int32_t(std::ceil(view_->height() - 1e-6)) * kTwipsPerPixel;
+    const double h = std::min(view_->height_estimate(expected_length()), double(INT32_MAX / kTwipsPerPixel));
+    return int32_t(std::ceil(h - 1e-6)) * kTwipsPerPixel;
 }
 
 bool RichText::DocHeightExceeds(int64_t twips) {
@@ -294,6 +306,7 @@ void RichText::paint(cairo_t* cr) {
     if (batch_update_) return;
     double w = px(Width), h = px(Height);
     if (w <= 0 || h <= 0) return;
+    sync_width();
     int32_t scroll = ScrollTop();
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_clip(cr);

@@ -47,8 +47,9 @@ public:
     // A long .atx is read as far as it is needed: its first part before this
     // returns, the rest on a thread of its own, taken in (and formatted) as
     // far as a paint, a scroll, a position or a search needs it, or whole for
-    // the whole text, its length or the whole height. What the pane shows and
-    // gives is the same as if it had been read at once.
+    // the whole text or its length (the loop turning between the parts taken
+    // in). What the pane shows and gives is the same as if it had been read
+    // at once.
     bool LoadFile(Format format = {});
     // Writes the whole document to FileName in FileFormat. False on failure.
     bool SaveFile();
@@ -88,8 +89,9 @@ public:
     // Vertical scroll offset, kept between 0 and DocHeight - Height.
     int32_t ScrollTop();
     void set_ScrollTop(int32_t twips);
-    // Height of the laid-out document at the pane's width (every paragraph is
-    // laid out for it).
+    // Height of the laid-out document at the pane's width. While a long text
+    // is still being laid out (or read) it is an estimate from the part laid
+    // out, which becomes the height once the layout is done.
     int32_t DocHeight();
     // True when DocHeight() is more than `twips`; lays out only as far as needed.
     bool DocHeightExceeds(int64_t twips);
@@ -126,6 +128,8 @@ private:
     // Reads on until the text holds `length` characters or is whole.
     void read_to(int64_t length) const;
     void read_all() const;
+    // The length of the whole text, estimated while it is being read.
+    double expected_length() const;
     void stop_reading();
     void sync_width();
     void reveal_selection();
@@ -143,6 +147,7 @@ private:
     mutable std::unique_ptr<richtext::AtxReader> reader_;  // reads the rest of a long .atx
     mutable bool reading_ = false;                         // reader_ has more to give
     mutable Format format_;                                // applied to each part taken in
+    uint64_t documents_ = 0;                               // documents the pane has had
     std::unique_ptr<richtext::View> view_;
     int32_t sel_start_ = 0;
     int32_t sel_length_ = 0;

@@ -227,14 +227,20 @@ void View::lay_out(Block& b, int32_t start, int32_t end, PangoDirection& dir) {
 // costs more the longer the word, so the blocks of a long word stay small. Each block is
 // laid out in the direction that the first block took from its first strong
 // character, as the paragraph as a whole would be.
-void View::build_next(Para& para) {
+bool View::build_next(Para& para) {
     const bool first = para.blocks.empty();
     const int32_t pos = first ? para.start : para.blocks.back().end;
     PangoDirection dir = first ? PANGO_DIRECTION_NEUTRAL : para.dir;
     Block b;
     int64_t span = para.in_word ? std::max(block_chars_ / 8, 16) : block_chars_;
+    bool in_word_cut = false;
     for (;;) {
         if (width_ <= 0 || para.end - pos <= span) {
+            // An open paragraph's rest is not all there: the trial waits for more text.
+            if (para.open) {
+                release(b);
+                return false;
+            }
             lay_out(b, pos, para.end, dir);
             b.last = true;
             break;
@@ -248,7 +254,7 @@ void View::build_next(Para& para) {
             if (in_word == pos) in_word = at;
             if (is_blank(doc_.text()[size_t(at - 1)])) cut = at;
         }
-        para.in_word = cut == pos;
+        in_word_cut = cut == pos;
         if (cut == pos) cut = in_word;
         if (cut > pos) {
             lay_out(b, pos, cut, dir);
@@ -257,10 +263,12 @@ void View::build_next(Para& para) {
         }
         span *= 2;  // too few lines to cut: a longer trial
     }
+    para.in_word = in_word_cut;
     if (first) para.dir = dir;
     para.blocks.push_back(b);
     para.built = b.last;
     keep_live(para.blocks.back());
+    return true;
 }
 
 void View::ensure_paras() {
@@ -281,28 +289,44 @@ void View::ensure_paras() {
 void View::scan_paras() {
     const std::u32string& text = doc_.text();
     const int32_t n = int32_t(text.size());
+    // The paragraph after the last line end read, while the text is read.
+    auto open = [&]() -> Para* { return !paras_.empty() && paras_.back().open ? &paras_.back() : nullptr; };
     for (int32_t i = scanned_; i < n; ++i) {
         if (text[size_t(i)] == U'\n') {
-            Para p;
-            p.start = para_start_, p.end = i;
-            paras_.push_back(std::move(p));
+            if (Para* o = open()) {
+                o->end = i;
+                o->open = false;
+            } else {
+                Para p;
+                p.start = para_start_, p.end = i;
+                paras_.push_back(std::move(p));
+            }
             para_start_ = i + 1;
         }
     }
     scanned_ = n;
-    if (!read_more_ && para_start_ <= n) {
-        Para last;
-        last.start = para_start_, last.end = n;
-        paras_.push_back(std::move(last));
-        para_start_ = n + 1;  // the text is whole: no paragraph follows
+    if (para_start_ > n) return;  // the text is whole: no paragraph follows
+    Para* last = open();
+    if (!last) {
+        paras_.emplace_back();
+        last = &paras_.back();
+        last->start = para_start_;
     }
+    last->end = n;
+    last->open = bool(read_more_);
+    if (!read_more_) para_start_ = n + 1;
+}
+
+bool View::read_on() {
+    if (!read_more_) return false;
+    if (!read_more_()) read_more_ = nullptr;
+    scan_paras();
+    return true;
 }
 
 bool View::para_ready(size_t i) {
     ensure_paras();
-    while (i >= paras_.size() && read_more_) {
-        if (!read_more_()) read_more_ = nullptr;
-        scan_paras();
+    while (i >= paras_.size() && read_on()) {
     }
     return i < paras_.size();
 }
@@ -319,16 +343,21 @@ bool View::place_next() {
     }
     if (placed_in_para_ == p.blocks.size()) {
         const Block* before = p.blocks.data();
-        build_next(p);
+        // An open paragraph reads on until its next block can be cut (the
+        // paragraphs move when one is added; their blocks do not).
+        while (!build_next(paras_[laid_]))
+            if (!read_on()) return false;
+        Para& q = paras_[laid_];
         // The paragraph's blocks placed so far moved with the new one.
-        if (p.blocks.data() != before)
-            for (size_t k = 0; k < placed_in_para_; ++k) order_[order_.size() - placed_in_para_ + k] = &p.blocks[k];
+        if (q.blocks.data() != before)
+            for (size_t k = 0; k < placed_in_para_; ++k) order_[order_.size() - placed_in_para_ + k] = &q.blocks[k];
     }
-    Block& b = p.blocks[placed_in_para_++];
+    Para& q = paras_[laid_];
+    Block& b = q.blocks[placed_in_para_++];
     b.y = placed_h_;
     placed_h_ += b.h;
     order_.push_back(&b);
-    if (p.built && placed_in_para_ == p.blocks.size()) {
+    if (q.built && placed_in_para_ == q.blocks.size()) {
         ++laid_;
         placed_in_para_ = 0;
     }
@@ -361,6 +390,28 @@ void View::ensure_all() {
 double View::height() {
     ensure_all();
     return placed_h_;
+}
+
+int32_t View::placed_chars() const {
+    if (order_.empty()) return 0;
+    return order_.back()->end + (order_.back()->last ? 1 : 0);
+}
+
+double View::height_estimate(double length) {
+    // Up to this many characters left are laid out for the height itself: a
+    // text of a few screens measures exactly, a long one is estimated while
+    // the layout on show goes on.
+    constexpr int32_t kExactRest = 32 * 1024;
+    constexpr int32_t kEstimateSample = 4096;
+    ensure_paras();
+    length = std::max(length, double(doc_.length()));
+    if (length - placed_chars() <= kExactRest) return height();
+    // A sample of a few thousand characters at least (about one block).
+    while (placed_chars() < kEstimateSample && place_next()) {
+    }
+    const double done = placed_chars();
+    if (complete() || done <= 0) return placed_h_;
+    return std::max(placed_h_, placed_h_ * length / done);
 }
 
 double View::height_at_least(double px) {

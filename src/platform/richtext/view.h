@@ -19,10 +19,12 @@ namespace platform::richtext {
 // a few paragraphs); the whole height needs every paragraph. Paragraphs laid
 // out once are kept until their text, styles or the width change.
 //
-// A document still being read (see set_reader) grows at its end: a paragraph
-// is laid out once its line end has been read (the last one once the whole
-// text has), and the view asks for more text when it needs paragraphs beyond
-// those read so far, so that it shows and measures what the whole text gives.
+// A document still being read (see set_reader) grows at its end: the view
+// asks for more text when it needs text beyond what has been read, so that it
+// shows and measures what the whole text gives. A paragraph whose line end is
+// not read yet is laid out as far as its blocks can be cut in the text read
+// (see build_next), so a text of one long paragraph shows its top without
+// waiting for its end.
 //
 // A long paragraph is laid out in blocks of a few thousand characters, each
 // cut where a wrapped line begins, so that its cost grows with its length and
@@ -56,6 +58,10 @@ public:
 
     // Height of the whole document (lays out every paragraph).
     double height();
+    // The whole height when little is left to lay out; otherwise an estimate
+    // from the part laid out, for a text of `length` characters (laying out
+    // a few thousand characters at most), never less than that part's height.
+    double height_estimate(double length);
     // Lays out paragraphs until the laid-out part reaches `px` or the end; returns
     // its height (the whole height when it is less than px).
     double height_at_least(double px);
@@ -103,12 +109,14 @@ private:
         bool dirty = true;
         bool built = false;                            // every block of it is there
         bool in_word = false;                          // its last block ended inside a word
+        bool open = false;                             // its line end is not read yet: end is the text's end
         PangoDirection dir = PANGO_DIRECTION_NEUTRAL;  // the direction its first block took
         std::vector<Block> blocks;
     };
     void ensure_paras();
-    // Adds the paragraphs whose line end has been read since the last scan,
-    // and the last one once the text is whole.
+    // Adds the paragraphs whose line end has been read since the last scan;
+    // the paragraph after the last line end read is there as an open one
+    // while the text is read, and closed at the end once it is whole.
     void scan_paras();
     // True when paragraph i is there, reading more of the text as needed.
     bool para_ready(size_t i);
@@ -121,8 +129,11 @@ private:
     void ensure_all();
     // Paragraph i changed: it and those after it are placed again.
     void unplace_from(size_t i);
-    // Lays out the next block of a paragraph.
-    void build_next(Para& para);
+    // Lays out the next block of a paragraph; false (nothing done) when the
+    // paragraph is open and more of its text is needed first.
+    bool build_next(Para& para);
+    // Reads the next part of a document being read; false when it is whole.
+    bool read_on();
     void lay_out(Block& b, int32_t start, int32_t end, PangoDirection& dir);
     // The block's layout, made again when it was let go.
     PangoLayout* layout_of(Block& b);
@@ -136,6 +147,8 @@ private:
     int para_for_pos(int32_t pos) const;
     int32_t pos_of_byte(const Block& b, int byte) const;
     void drop_paras();
+    // Characters (line ends included) of the blocks placed.
+    int32_t placed_chars() const;
 
     const Document& doc_;
     PangoContext* context_ = nullptr;
