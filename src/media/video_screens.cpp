@@ -13,12 +13,11 @@
 #include "engine/toolbar.h"
 #include "engine/window_click.h"
 #include "guide/guide.h"
+#include "media/hover_video_card.h"
 #include "media/music.h"
 #include "media/video_hooks.h"
 #include "menus/hot_spots.h"
-#include "menus/hover_cards.h"
 #include "menus/hover_kinds.h"
-#include "menus/hover_video_card.h"
 #include "menus/roll_clicks.h"
 #include "menus/roll_window.h"
 #include "menus/world_button.h"
@@ -26,6 +25,7 @@
 #include "platform/panorama.h"
 #include "platform/strings.h"
 #include "text/card_icons.h"
+#include "text/hover_cards.h"
 #include "text/text_pane.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "engine/sound.h"
 #include "engine/toolbar.h"
 #include "guide/guide.h"
-#include "menus/hover_album.h"
 #include "pictures/album_tree.h"
+#include "pictures/hover_album.h"
 #include "platform/database.h"
 
 namespace {

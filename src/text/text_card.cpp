@@ -15,7 +15,6 @@
 #include "engine/window_click.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
-#include "menus/hover_cards.h"
 #include "menus/hover_kinds.h"
 #include "menus/roll_clicks.h"
 #include "menus/world_button.h"
@@ -25,6 +24,7 @@
 #include "text/card_icons.h"
 #include "text/card_steps.h"
 #include "text/cards.h"
+#include "text/hover_cards.h"
 #include "text/text_list.h"
 #include "text/text_pane.h"
 
