@@ -17,6 +17,7 @@
 #include "engine/screen_opener.h"
 #include "guide/guide.h"
 #include "harness/scenario.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ std::vector<KindCase> opener_kinds() {
 std::set<std::string> controls_on_show(const platform::Control& c) {
     std::set<std::string> names;
     for (const platform::Control* child : c.children()) {
-        if (child->shown()) names.insert(child->Name + (child->Index >= 0 ? "(" + std::to_string(child->Index) + ")" : ""));
+        if (child->shown())
+            names.insert(child->Name + (child->Index >= 0 ? "(" + std::to_string(child->Index) + ")" : ""));
         const std::set<std::string> inner = controls_on_show(*child);
         names.insert(inner.begin(), inner.end());
     }
@@ -153,6 +155,27 @@ TEST_P(KindProtocol, ASecondScreenOpenedDuringTheTransitionOrTheBuildIsCompleteA
         // Uncovered: nothing that the card does not show after the finished first screen either.
         for (const std::string& name : shown) EXPECT_TRUE(after_finished.count(name)) << name << " left on show";
     }
+}
+
+// With GUIDA_LOG=screens a title maker follows the flow: each open, build and close.
+TEST(ScreensLog, NotesEachOpenBuildAndClose) {
+    harness::Scenario s;
+    platform::log::set_channels("screens");
+    ::testing::internal::CaptureStderr();
+    s.start();
+    s.advance(1.0);
+    ASSERT_TRUE(s.open_code(kSecondCode, 2.0));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    platform::log::set_channels("");
+    const std::string expected =
+        "guida [screens]: open mainmenu (code 0, row 0)\n"
+        "guida [screens]: close sigla_cd_video\n"
+        "guida [screens]: build mainmenu (code 0)\n"
+        "guida [screens]: open scheda_testoimg (code 101, row 1)\n"
+        "guida [screens]: close mainmenu\n"
+        "guida [screens]: build scheda_testoimg (code 101)\n";
+    ASSERT_GE(said.size(), expected.size()) << said;
+    EXPECT_EQ(said.substr(said.size() - expected.size()), expected) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenerKinds, KindProtocol, ::testing::ValuesIn(opener_kinds()),
