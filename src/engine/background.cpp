@@ -7,6 +7,7 @@
 #include "engine/screen_table.h"
 #include "engine/toolbar.h"
 #include "guide/guide.h"
+#include "platform/log.h"
 #include "platform/memory.h"
 #include "platform/paths.h"
 
@@ -155,13 +156,12 @@ void build_current_screen(Guide& g) {
         return;
     }
 
-    const auto& table = build_table();
-    auto row = std::find_if(table.begin(), table.end(), [&](const BuildRow& r) { return r.kind == g.screen_kind; });
-    if (row == table.end()) return;
-    if (row->only_while_slide_timer_off && g.main.timer_slide.Enabled()) return;
-    const ScreenKind* routines = find_screen_kind(g, row->kind);
-    if (!routines || !routines->build) return;
-    auto build = routines->build;
+    const ScreenKind& record = kind_on_show(g);
+    if (!record.build) return;
+    if (record.builds_before_slide_timer_only && g.main.timer_slide.Enabled()) return;
+    auto build = record.build;
+    platform::log::note(platform::log::Channel::screens, "build %s (code %d)", g.screen_kind.c_str(),
+                        int(g.current_code));
     build(g);
     // A pointer resting on the new screen finds its items without a move
     // (during the build its moves found no input).
@@ -177,17 +177,10 @@ void close_current_screen(Guide& g) {
     g.main.Line2.Visible = false;
     // The screen on show is going: waits that started for it stop when they resume.
     ++g.screen_generation;
+    if (!g.screen_kind.empty()) platform::log::note(platform::log::Channel::screens, "close %s", g.screen_kind.c_str());
     if (g.services.drop_kept_clip) g.services.drop_kept_clip(g);
     if (const auto before_close = kind_on_show(g).before_close) before_close(g);
-    for (const CloseRow& row : close_table()) {
-        if (std::find(row.kinds.begin(), row.kinds.end(), g.screen_kind) == row.kinds.end()) continue;
-        const ScreenKind* routines = find_screen_kind(g, row.routine_of);
-        if (routines && routines->close) {
-            auto close = routines->close;
-            close(g);
-        }
-        return;
-    }
+    if (auto close = kind_on_show(g).close) close(g);
 }
 
 void wait_seconds(Guide& g, double n) {

@@ -53,23 +53,6 @@ struct LeadInRoute {
 
 const std::vector<LeadInRoute>& lead_in_routes();
 
-// The build dispatcher's table: the kinds whose build routine it calls, in order.
-struct BuildRow {
-    BuildRow(std::string k, bool only_timer_off = false)
-        : kind(std::move(k)), only_while_slide_timer_off(only_timer_off) {}
-    std::string kind;
-    bool only_while_slide_timer_off = false;  // slide shows build once, before their timer runs
-};
-const std::vector<BuildRow>& build_table();
-
-// The close dispatcher's table: the kinds that have a close routine, and the
-// kind whose registered close routine serves them.
-struct CloseRow {
-    std::vector<std::string> kinds;
-    std::string routine_of;
-};
-const std::vector<CloseRow>& close_table();
-
 // The kinds that the engine's own commands, fallbacks and route steps name.
 struct EngineRoutes {
     std::string main_menu;             // the main-menu command; the fallback of a missing background

@@ -18,6 +18,13 @@ std::string background_track(const Guide& g) {
     return media_path(g, "audio\\" + std::to_string(g.current_track) + ".wav");
 }
 
+std::string narration_track(const Guide& g) {
+    std::string prefisso;
+    if (g.current_row >= 0 && g.current_row < int32_t(g.screen_table.size()))
+        prefisso = g.screen_table[size_t(g.current_row)].prefisso;
+    return media_path(g, "audio\\" + prefisso + ".wav");
+}
+
 bool fade_sound_out(Guide& g, uint64_t generation) {
     platform::SoundPlayer& sp = g.main.SoundPlayer1;
     struct Fading {

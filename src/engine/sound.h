@@ -7,6 +7,10 @@ struct Guide;
 // The background track: media_root & "audio\" & current_track & ".wav".
 std::string background_track(const Guide& g);
 
+// The narration of the screen on show: media_root & "audio\" & prefisso of
+// the current screen row & ".wav" (no prefisso off the table).
+std::string narration_track(const Guide& g);
+
 // Plays the .wav file at path on SoundPlayer1: fades out what the control
 // holds (0.05-s steps of 3000), stops and closes it, then either resumes the
 // background track at music_position with a fade-in from 5000, or plays path

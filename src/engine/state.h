@@ -15,6 +15,22 @@ using PointerEvent = std::function<void(Guide&, int button, int shift, float x, 
 // The same for element i of a control array.
 using IndexedPointerEvent = std::function<void(Guide&, int i, int button, int shift, float x, float y)>;
 
+// What a link in the text of a screen does (text/text_links.cpp).
+enum class LinkRule {
+    None,                // nothing
+    OpenCards,           // a link of kind 1 or 2 opens its card, of kind 3 the card's second text
+    CardsAndQuotations,  // as OpenCards, but a link starting with 9 shows a quotation and kind 1 skips the lead-in
+};
+
+// What the scroll arrows scrollup(i)/scrolldown(i) move on a screen (text/text_scroll.cpp).
+enum class ScrollArrows {
+    Panes,              // each arrow its own text pane
+    TextAndList,        // arrow 0 the text, the others the text list lista_testo
+    IndexTextAndList,   // arrow 0 the index's text (faster upwards), the others the index list
+    AlbumPagesAndList,  // arrow 0 a page of the album's thumbnails, the others the album's tree
+    WidePicture,        // every arrow the wide picture of the zoom-roll menu
+};
+
 // Everything one screen kind is, in one record that its owner registers in one
 // call (register_screen_kind in engine/screen_kinds.h): its routines, what it
 // adds to the engine's shared behaviour, how it answers the pointer and the
@@ -24,9 +40,10 @@ using IndexedPointerEvent = std::function<void(Guide&, int i, int button, int sh
 struct ScreenKind {
     // ---- Routines ----
     // open closes the screen on show, sets screen_kind and asks show_background
-    // for its picture; build runs once the picture has appeared (when the build
-    // table of engine/dispatch_tables.cpp lists the kind); close hides, empties
-    // and stops what the kind showed (when the close table names it).
+    // for its picture; build runs once the picture has appeared (a kind whose
+    // open asks for a picture has one); close hides, empties and stops what the
+    // kind showed (a kind that builds has one). The record is the only place
+    // that names them: build_current_screen and close_current_screen call them.
     std::function<void(Guide&)> open{};
     std::function<void(Guide&)> build{};
     std::function<void(Guide&)> close{};
@@ -54,8 +71,7 @@ struct ScreenKind {
     // True: the background control stays on show after the build (a hot-spot
     // map answers on it). Empty: it leaves the stage once painted.
     std::function<bool(const Guide&)> keeps_background_control{};
-    // Runs first when the screen of this kind closes, whether or not the close
-    // table has a close routine for it.
+    // Runs first when the screen of this kind closes, before its close routine.
     std::function<void(Guide&)> before_close{};
 
     // ---- Pointer and clicks ----
@@ -99,6 +115,9 @@ struct ScreenKind {
     std::function<void(Guide&)> chapter_timer{};
 
     // ---- Flags ----
+    // The build runs once, before the slide timer starts: later slides of the
+    // show come as new backgrounds and build nothing.
+    bool builds_before_slide_timer_only = false;
     // A slide show: a sound that is not the background track starts its slide timer again.
     bool slide_show = false;
     // A show that runs over the music: a change of track does not stop its timer for good.
@@ -122,6 +141,34 @@ struct ScreenKind {
     bool shows_full_pictures = false;
     // The card's strip follows the picture that the full-screen view turns to.
     bool strip_follows_full_view = false;
+
+    // ---- Text ----
+    LinkRule text_links = LinkRule::None;
+    ScrollArrows scroll_arrows = ScrollArrows::Panes;
+    // Four text panes, each scrolled by its own arrows; printed and copied together.
+    bool four_text_panes = false;
+    // White text on a dark ground: the bar's thumb and arrows are light too,
+    // and links to quotations (codes starting with 9) are plain black text.
+    bool light_text = false;
+    // A click on an item of the text list lista_testo while input is ready.
+    // Empty: with ScrollArrows::TextAndList the item's screen opens, else nothing.
+    std::function<void(Guide&)> text_list_click{};
+    // The row whose title heads the printed or copied text; below 1 the text
+    // goes without a title. Empty: the row on show.
+    std::function<int32_t(const Guide&)> printed_title_row{};
+
+    // ---- Shows and sound ----
+    // True while the screen runs a show of the opening or the closing (the
+    // publisher's clip, the logo, the opening video, the closing slide show):
+    // the edge bands stay off. Empty: never.
+    std::function<bool(const Guide&)> running_show{};
+    // The sound control SoundPlayer1 notifies (at_end: the sound played to its
+    // end); runs before the music's own rules, which are skipped when it
+    // returns true. Empty: the music's rules alone.
+    std::function<bool(Guide&, bool at_end)> sound_notify{};
+    // A sound that is not the background track (a narration) has played to its
+    // end, no change of sound under way. Empty: nothing (the music stays off).
+    std::function<void(Guide&)> sound_ended{};
 
     // ---- Set by register_screen_kind ----
     // The source file that registered the kind (its path from src/).

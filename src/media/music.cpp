@@ -2,22 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/screen_kinds.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
 #include "guide/guide.h"
-#include "media/opening_video.h"
-
-namespace {
-
-// media_root & "audio\" & prefisso of the current screen row & ".wav".
-std::string narration_file(const Guide& g) {
-    std::string prefisso;
-    if (g.current_row >= 0 && g.current_row < int32_t(g.screen_table.size()))
-        prefisso = g.screen_table[size_t(g.current_row)].prefisso;
-    return media_path(g, "audio\\" + prefisso + ".wav");
-}
-
-}  // namespace
 
 namespace main_form {
 
@@ -26,14 +14,7 @@ void SoundPlayer1_Notify(Guide& g) {
     // The control raises a notification with Position equal to Length only
     // at the true end of a sound; an empty control has no end.
     const bool at_end = sp.Length() > 0 && sp.Position() == sp.Length();
-    const std::string& kind = g.screen_kind;
-
-    if (kind == kind::slide_velk && at_end) {
-        g.main.timer_slide.set_Enabled(false);
-        open_sigla_cd_video(g);
-        return;
-    }
-    if (kind == kind::panorama && sp.FileName == narration_file(g)) return;
+    if (const auto own = kind_on_show(g).sound_notify; own && own(g, at_end)) return;
     // A sound that ends while a change of sound fades it out is about to be
     // replaced anyway: starting music now would supersede that change (the
     // narration or the video's silence asked for). The music comes back, and
@@ -45,13 +26,8 @@ void SoundPlayer1_Notify(Guide& g) {
         return;
     }
     if (!at_end) return;
-    if (kind == kind::scheda_audiotestoimg || kind == kind::scheda_testoimgcitazioni) {
-        play_background_music(g);
-    } else if (kind == kind::scheda_testoimg && current_layout_key(g) == layout::audioicona_testo_img) {
-        play_background_music(g);
-    } else if (kind == kind::menunoroll && sp.FileName == narration_file(g)) {
-        play_background_music(g);
-    }
+    // A narration has ended: the screen says whether the music comes back.
+    if (const auto ended = kind_on_show(g).sound_ended) ended(g);
 }
 
 }  // namespace main_form

@@ -462,7 +462,12 @@ void register_panorama_kind(Guide& g) {
                           .hover = hover_panorama,
                           .roll1_click = [](Guide& gg) { open_hovered_ancestor(gg); },
                           // The list timer turns the view while an arrow is held.
-                          .list_timer = panorama_timer_step});
+                          .list_timer = panorama_timer_step,
+                          .sound_notify =
+                              [](Guide& gg, bool) {
+                                  // The panorama's narration ends without bringing the music back.
+                                  return gg.main.SoundPlayer1.FileName == narration_track(gg);
+                              }});
     g.services.read_panorama_view = [](Guide& gg) {
         platform::GX_GetVisDir(gg.panorama_pan, gg.panorama_tilt, gg.panorama_roll, gg.panorama_zoom);
     };

@@ -13,12 +13,11 @@
 #include "engine/toolbar.h"
 #include "engine/window_click.h"
 #include "guide/guide.h"
+#include "media/hover_video_card.h"
 #include "media/music.h"
 #include "media/video_hooks.h"
 #include "menus/hot_spots.h"
-#include "menus/hover_cards.h"
 #include "menus/hover_kinds.h"
-#include "menus/hover_video_card.h"
 #include "menus/roll_clicks.h"
 #include "menus/roll_window.h"
 #include "menus/world_button.h"
@@ -26,6 +25,7 @@
 #include "platform/panorama.h"
 #include "platform/strings.h"
 #include "text/card_icons.h"
+#include "text/hover_cards.h"
 #include "text/text_pane.h"
 
 namespace {
@@ -624,7 +624,8 @@ void register_video_kinds(Guide& g) {
                           .close = close_sigla_cd_video,
                           .window_click = [](Guide& gg) { open_kind(gg, kind::mainmenu); },
                           .load_background = load_opening_video_background,
-                          .hover = cursor_rule_hand});
+                          .hover = cursor_rule_hand,
+                          .running_show = [](const Guide&) { return true; }});
     register_screen_kind(g, kind::sigla_video,
                          {.open = open_sigla_video,
                           .build = build_sigla_video,
@@ -652,14 +653,16 @@ void register_video_kinds(Guide& g) {
                           .close = close_video_text_card,
                           .save_history = save_card_view,
                           .restore_history = restore_card_text_and_picture,
-                          .hover = hover_card_default});
+                          .hover = hover_card_default,
+                          .text_links = LinkRule::OpenCards});
     register_screen_kind(g, kind::scheda_videotestoimg,
                          {.open = open_scheda_videotestoimg,
                           .build = build_scheda_videotestoimg,
                           .close = close_video_text_card,
                           .save_history = save_card_view,
                           .restore_history = restore_card_text_and_picture,
-                          .hover = hover_card_default});
+                          .hover = hover_card_default,
+                          .text_links = LinkRule::OpenCards});
     register_screen_kind(g, kind::videoaudio_icone,
                          {.open = open_videoaudio_icone,
                           .build = build_videoaudio_icone,

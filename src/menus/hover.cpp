@@ -13,9 +13,8 @@
 #include "platform/numbers.h"
 
 bool running_show_on(const Guide& g) {
-    const std::string& k = g.screen_kind;
-    return k == kind::quibavi || k == kind::sigla_cd_video || k == kind::slide_velk ||
-           (k == kind::slide_noaudio && g.current_code == -1);
+    const auto running = kind_on_show(g).running_show;
+    return running && running(g);
 }
 
 // ---- Hit tests ----

@@ -326,5 +326,7 @@ void register_menu_kind(Guide& g) {
                           .roll1_move = roll1_move_as_window,
                           .caption_click = [](Guide& gg) { open_remembered_target(gg); },
                           .slide_timer = sprite_step,
-                          .animates_on_slide_timer = true});
+                          .animates_on_slide_timer = true,
+                          .text_links = LinkRule::OpenCards,
+                          .scroll_arrows = ScrollArrows::TextAndList});
 }

@@ -169,7 +169,11 @@ void register_noroll_menu_kinds(Guide& g) {
                           .save_history = save_menu_view,
                           .restore_history = restore_code_and_row,
                           .window_click = [](Guide& gg) { open_remembered_target(gg); },
-                          .hover = hover_noroll});
+                          .hover = hover_noroll,
+                          .sound_ended =
+                              [](Guide& gg) {
+                                  if (gg.main.SoundPlayer1.FileName == narration_track(gg)) play_background_music(gg);
+                              }});
     register_screen_kind(g, kind::menunoroll_menuroll,
                          {.open = open_menunoroll_menuroll,
                           .build = build_menunoroll_menuroll,

@@ -152,5 +152,6 @@ void register_zoomroll_menu_kind(Guide& g) {
                               },
                           .hover = hover_menuroll,
                           .roll1_click = [](Guide& gg) { open_remembered_target(gg); },
-                          .roll1_move = roll1_move_as_window});
+                          .roll1_move = roll1_move_as_window,
+                          .scroll_arrows = ScrollArrows::WidePicture});
 }

@@ -14,8 +14,8 @@
 #include "engine/sound.h"
 #include "engine/toolbar.h"
 #include "guide/guide.h"
-#include "menus/hover_album.h"
 #include "pictures/album_tree.h"
+#include "pictures/hover_album.h"
 #include "platform/database.h"
 
 namespace {
@@ -381,7 +381,8 @@ void register_album_kind(Guide& g) {
                           // The list timer slides the thumbnails while an arrow is held.
                           .list_timer = main_form::lista_album_VScroll,
                           .ignores_index_command = true,
-                          .shows_full_pictures = true});
+                          .shows_full_pictures = true,
+                          .scroll_arrows = ScrollArrows::AlbumPagesAndList});
     g.services.album_page_step = album_page_step;
     g.services.load_album_tree = load_album_tree;
 }

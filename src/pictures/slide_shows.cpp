@@ -453,6 +453,7 @@ void register_slide_show_kinds(Guide& g) {
                                       open_after_lead_in(gg);
                               },
                           .slide_timer = [](Guide& gg) { narration_step(gg, gg.Data1, false); },
+                          .builds_before_slide_timer_only = true,
                           .slide_show = true});
     register_screen_kind(g, kind::slide_noaudio,
                          {.open = open_slide_noaudio,
@@ -480,8 +481,10 @@ void register_slide_show_kinds(Guide& g) {
                                   end_program_at_once(gg);
                               },
                           .slide_timer = clock_step,
+                          .builds_before_slide_timer_only = true,
                           .slide_show = true,
-                          .runs_over_music = true});
+                          .runs_over_music = true,
+                          .running_show = [](const Guide& gg) { return gg.current_code == -1; }});
     register_screen_kind(g, kind::slide_img_icone,
                          {.open = open_slide_img_icone,
                           .build = build_slide_img_icone,
@@ -515,7 +518,9 @@ void register_slide_show_kinds(Guide& g) {
                                   back_step(gg);
                               },
                           .slide_timer = narration_step_of_window_show});
-    register_screen_kind(g, kind::quibavi, {.open = open_quibavi, .hover = cursor_rule_default});
+    register_screen_kind(
+        g, kind::quibavi,
+        {.open = open_quibavi, .hover = cursor_rule_default, .running_show = [](const Guide&) { return true; }});
     register_screen_kind(g, kind::slide_velk,
                          {.open = open_slide_velk,
                           .window_click =
@@ -534,7 +539,16 @@ void register_slide_show_kinds(Guide& g) {
                           .slide_timer = logo_step,
                           .slide_show = true,
                           .builds_ignore_slide_timer = true,
-                          .background_under_pointer = true});
+                          .background_under_pointer = true,
+                          .running_show = [](const Guide&) { return true; },
+                          .sound_notify =
+                              [](Guide& gg, bool at_end) {
+                                  // The logo's sound has ended: the opening video follows.
+                                  if (!at_end) return false;
+                                  gg.main.timer_slide.set_Enabled(false);
+                                  open_sigla_or_menu(gg);
+                                  return true;
+                              }});
 }
 
 namespace main_form {

@@ -13,7 +13,7 @@ namespace platform::log {
 
 namespace {
 
-constexpr Channel kChannels[] = {Channel::data, Channel::files, Channel::media, Channel::menus};
+constexpr Channel kChannels[] = {Channel::data, Channel::files, Channel::media, Channel::menus, Channel::screens};
 
 unsigned bit_of(Channel c) { return 1u << static_cast<unsigned>(c); }
 
@@ -100,6 +100,8 @@ const char* name_of(Channel c) {
             return "media";
         case Channel::menus:
             return "menus";
+        case Channel::screens:
+            return "screens";
     }
     return "";
 }

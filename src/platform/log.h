@@ -13,10 +13,11 @@
 namespace platform::log {
 
 enum class Channel {
-    data,   // the title's database: queries and tables
-    files,  // the title's files: pictures, documents, settings
-    media,  // sound and video
-    menus,  // hot spots and menus
+    data,     // the title's database: queries and tables
+    files,    // the title's files: pictures, documents, settings
+    media,    // sound and video
+    menus,    // hot spots and menus
+    screens,  // the screen flow: each screen's open, build and close
 };
 
 const char* name_of(Channel c);

@@ -67,6 +67,7 @@ void build_scheda_audiotestoimg(Guide& g) {
     load_hot_spot_table(g);
     mark_visited(g);
     load_card_pictures(g);
+    if (generation != g.screen_generation) return;
     // The stop button stands before the text is placed, so the pane keeps clear of it.
     show_button(g, "noaudio.bmp");
     show_card_text(g, generation, 1, false, false);
@@ -104,6 +105,7 @@ void build_scheda_doppiotestoimg(Guide& g) {
         play_background_music(g);
     if (generation != g.screen_generation) return;
     load_card_pictures(g);
+    if (generation != g.screen_generation) return;
     if (g.text_version != 3) g.text_version = 1;
 
     // The button: one half of "bio_cit.bmp", the upper for the first text, the lower for the second.
@@ -166,6 +168,7 @@ void build_scheda_menu_img(Guide& g) {
     load_hot_spot_table(g);
     if (generation != g.screen_generation) return;
     load_card_pictures(g);
+    if (generation != g.screen_generation) return;
     const int32_t padre = row_at(g, g.current_row).padre;
     g.Data1.query("select * from menu where codice_menu=" + platform::sql_num(padre));
     show_mondo_button(g);

@@ -270,45 +270,49 @@ void hover_index(Guide& g) {
 }  // namespace
 
 void register_index_kind(Guide& g) {
-    register_screen_kind(g, kind::indice,
-                         {.open = open_indice,
-                          .build = build_indice,
-                          .close = close_indice,
-                          // The index keeps its text, the text's scroll, the search's place, the list's top
-                          // and the search box; its builder then uses the saved state.
-                          .save_history =
-                              [](Guide& gg, HistoryEntry& e) {
-                                  e.code = gg.current_code;
-                                  e.row = gg.index_text_code;
-                                  e.view1 = gg.text_scroll[0];
-                                  e.view2 = gg.search_position;
-                                  e.extra =
-                                      gg.services.index_list_top ? gg.services.index_list_top(gg) : gg.index_list_top;
-                                  e.text = gg.services.search_text ? gg.services.search_text(gg) : std::string();
-                              },
-                          .restore_history =
-                              [](Guide& gg, const HistoryEntry& e) {
-                                  gg.restoring_from_history = 1;
-                                  gg.current_code = e.code;
-                                  gg.index_text_code = e.row;
-                                  gg.pending_text_scroll[0] = nearest_int(e.view1);
-                                  gg.search_position = e.view2;
-                                  gg.index_list_top = e.extra;
-                                  if (gg.services.set_search_text) gg.services.set_search_text(gg, e.text);
-                                  return true;
-                              },
-                          .hover = hover_index,
-                          // The album button.
-                          .roll2_click =
-                              [](Guide& gg) {
-                                  if (!can_open_kind(gg, kind::album)) return;
-                                  push_history(gg);
-                                  gg.album_first_picture = 0;
-                                  gg.current_code = 0;
-                                  open_kind(gg, kind::album);
-                              },
-                          .roll2_move = [](Guide& gg, int, int, float, float) { cursor_rule_hand(gg); },
-                          .ignores_index_command = true});
+    register_screen_kind(
+        g, kind::indice,
+        {.open = open_indice,
+         .build = build_indice,
+         .close = close_indice,
+         // The index keeps its text, the text's scroll, the search's place, the list's top
+         // and the search box; its builder then uses the saved state.
+         .save_history =
+             [](Guide& gg, HistoryEntry& e) {
+                 e.code = gg.current_code;
+                 e.row = gg.index_text_code;
+                 e.view1 = gg.text_scroll[0];
+                 e.view2 = gg.search_position;
+                 e.extra = gg.services.index_list_top ? gg.services.index_list_top(gg) : gg.index_list_top;
+                 e.text = gg.services.search_text ? gg.services.search_text(gg) : std::string();
+             },
+         .restore_history =
+             [](Guide& gg, const HistoryEntry& e) {
+                 gg.restoring_from_history = 1;
+                 gg.current_code = e.code;
+                 gg.index_text_code = e.row;
+                 gg.pending_text_scroll[0] = nearest_int(e.view1);
+                 gg.search_position = e.view2;
+                 gg.index_list_top = e.extra;
+                 if (gg.services.set_search_text) gg.services.set_search_text(gg, e.text);
+                 return true;
+             },
+         .hover = hover_index,
+         // The album button.
+         .roll2_click =
+             [](Guide& gg) {
+                 if (!can_open_kind(gg, kind::album)) return;
+                 push_history(gg);
+                 gg.album_first_picture = 0;
+                 gg.current_code = 0;
+                 open_kind(gg, kind::album);
+             },
+         .roll2_move = [](Guide& gg, int, int, float, float) { cursor_rule_hand(gg); },
+         .ignores_index_command = true,
+         .text_links = LinkRule::OpenCards,
+         .scroll_arrows = ScrollArrows::IndexTextAndList,
+         .light_text = true,
+         .printed_title_row = [](const Guide& gg) { return int32_t(find_screen_row(gg, gg.index_text_code / 10)); }});
     g.services.index_list_top = [](Guide& g) { return g.main.listaindice.TopIndex(); };
     g.services.search_text = [](Guide& g) { return g.main.Text1.Text(); };
     g.services.set_search_text = [](Guide& g, const std::string& text) { g.main.Text1.set_Text(text); };

@@ -1,5 +1,6 @@
 #include "text/print_copy.h"
 
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "guide/guide.h"
@@ -23,9 +24,6 @@ bool shows_cardless_text(const Guide& g) {
     const std::string& file = g.main.testo[0].FileName;
     return file == text_document_path(g, 9999) || file == text_document_path(g, 99999);
 }
-
-// On the index screen: the row of the card of the text on show (-1 none).
-int32_t index_card_row(const Guide& g) { return find_screen_row(g, g.index_text_code / 10); }
 
 // While a job is handed to the printer (which may take seconds when there is
 // none to find) the busy pointer shows.
@@ -72,8 +70,8 @@ void print_picture(Guide& g) {
 std::string titled_text(const Guide& g) {
     const std::string lf = "\n";
     int32_t row = g.current_row;
-    if (g.screen_kind == kind::indice) {
-        row = index_card_row(g);
+    if (const auto title_row = kind_on_show(g).printed_title_row) {
+        row = title_row(g);
         if (row < 1) return pane_text(g, 0);
     }
     return lf + lf + title_of(g, row) + lf + pane_text(g, 0);
@@ -88,15 +86,14 @@ PrintSubject print_subject(const Guide& g) {
 std::string printed_text(const Guide& g) {
     const std::string lf = "\n";
     if (shows_cardless_text(g)) return lf + lf + pane_text(g, 0);
-    if (g.screen_kind == kind::scheda_testi_multipli)
+    if (kind_on_show(g).four_text_panes)
         return lf + lf + title_of(g, g.current_row) + lf + pane_text(g, 0) + lf + pane_text(g, 1) + lf +
                pane_text(g, 2) + lf + pane_text(g, 3);
     return titled_text(g);
 }
 
 std::string copied_text(const Guide& g) {
-    if (g.screen_kind == kind::scheda_testi_multipli)
-        return pane_text(g, 0) + pane_text(g, 1) + pane_text(g, 2) + pane_text(g, 3);
+    if (kind_on_show(g).four_text_panes) return pane_text(g, 0) + pane_text(g, 1) + pane_text(g, 2) + pane_text(g, 3);
     // The two texts that belong to no card carry no title (the title of the
     // screen shown before the index would name another text).
     if (shows_cardless_text(g)) return pane_text(g, 0);

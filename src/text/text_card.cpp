@@ -15,7 +15,6 @@
 #include "engine/window_click.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
-#include "menus/hover_cards.h"
 #include "menus/hover_kinds.h"
 #include "menus/roll_clicks.h"
 #include "menus/world_button.h"
@@ -25,6 +24,7 @@
 #include "text/card_icons.h"
 #include "text/card_steps.h"
 #include "text/cards.h"
+#include "text/hover_cards.h"
 #include "text/text_list.h"
 #include "text/text_pane.h"
 
@@ -308,7 +308,12 @@ void register_text_card_kinds(Guide& g) {
                           .icon_move = child_icon_MouseMove,
                           .picture_card = true,
                           .shows_full_pictures = true,
-                          .strip_follows_full_view = true});
+                          .strip_follows_full_view = true,
+                          .text_links = LinkRule::OpenCards,
+                          .scroll_arrows = ScrollArrows::TextAndList,
+                          .sound_ended = [](Guide& gg) {
+                              if (current_layout_key(gg) == layout::audioicona_testo_img) play_background_music(gg);
+                          }});
     register_screen_kind(g, kind::scheda_testoimgcitazioni,
                          {.open = open_scheda_testoimgcitazioni,
                           .build = build_scheda_testoimgcitazioni,
@@ -320,7 +325,9 @@ void register_text_card_kinds(Guide& g) {
                           .roll1_move = [](Guide& gg, int, int, float, float) { cursor_rule_lens(gg); },
                           .picture_card = true,
                           .shows_full_pictures = true,
-                          .strip_follows_full_view = true});
+                          .strip_follows_full_view = true,
+                          .text_links = LinkRule::CardsAndQuotations,
+                          .sound_ended = play_background_music});
     register_screen_kind(g, kind::scheda_audiotestoimg,
                          {.open = open_scheda_audiotestoimg,
                           .build = build_scheda_audiotestoimg,
@@ -334,7 +341,9 @@ void register_text_card_kinds(Guide& g) {
                           .roll2_move = [](Guide& gg, int, int, float, float) { cursor_rule_hand(gg); },
                           .picture_card = true,
                           .shows_full_pictures = true,
-                          .strip_follows_full_view = true});
+                          .strip_follows_full_view = true,
+                          .text_links = LinkRule::OpenCards,
+                          .sound_ended = play_background_music});
     register_screen_kind(g, kind::scheda_doppiotestoimg,
                          {.open = open_scheda_doppiotestoimg,
                           .build = build_scheda_doppiotestoimg,
@@ -348,12 +357,14 @@ void register_text_card_kinds(Guide& g) {
                           .roll2_move = [](Guide& gg, int, int, float, float) { cursor_rule_hand(gg); },
                           .picture_card = true,
                           .shows_full_pictures = true,
-                          .strip_follows_full_view = true});
+                          .strip_follows_full_view = true,
+                          .text_links = LinkRule::OpenCards});
     register_screen_kind(g, kind::scheda_lista,
                          {.open = open_scheda_lista,
                           .build = build_scheda_lista,
                           .close = close_scheda_lista,
-                          .hover = hover_card_default});
+                          .hover = hover_card_default,
+                          .scroll_arrows = ScrollArrows::TextAndList});
     register_screen_kind(g, kind::scheda_menu_img,
                          {.open = open_scheda_menu_img,
                           .build = build_scheda_menu_img,
@@ -377,14 +388,16 @@ void register_text_card_kinds(Guide& g) {
                           .restore_history = restore_icon_text_card,
                           .window_click = click_icon_text_card,
                           .hover = hover_icon_text_card,
-                          .shows_full_pictures = true});
+                          .shows_full_pictures = true,
+                          .text_links = LinkRule::OpenCards});
     register_screen_kind(g, kind::scheda_testi_multipli,
                          {.open = open_scheda_testi_multipli,
                           .build = build_scheda_testi_multipli,
                           .close = close_scheda_testi_multipli,
                           .save_history = save_multiple_texts,
                           .restore_history = restore_multiple_texts,
-                          .hover = hover_card_default});
+                          .hover = hover_card_default,
+                          .four_text_panes = true});
     register_screen_kind(g, kind::scheda_testo_iconeimg,
                          {.open = open_scheda_testo_iconeimg,
                           .build = build_scheda_testo_iconeimg,
@@ -394,5 +407,8 @@ void register_text_card_kinds(Guide& g) {
                           .hover = hover_icon_strip_card,
                           .icon_click = strip_icon_Click,
                           .icon_move = strip_icon_MouseMove,
-                          .shows_full_pictures = true});
+                          .shows_full_pictures = true,
+                          .text_links = LinkRule::OpenCards,
+                          .scroll_arrows = ScrollArrows::TextAndList,
+                          .text_list_click = show_text_list_item_in_card});
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/cursors.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
@@ -12,20 +13,6 @@
 namespace {
 
 bool valid_pane(int i) { return i >= 0 && i <= 3; }
-
-// The screens whose links open cards.
-bool follows_links(const std::string& kind) {
-    static const char* const kinds[] = {kind::scheda_testoimg,
-                                        kind::scheda_audiotestoimg,
-                                        kind::scheda_doppiotestoimg,
-                                        kind::scheda_testoicone,
-                                        kind::scheda_testo_iconeimg,
-                                        kind::scheda_videotestoimg,
-                                        kind::scheda_videoaudiotestoimg,
-                                        kind::menu,
-                                        kind::indice};
-    return std::any_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return kind == k; });
-}
 
 // Opens the card of a link. Nothing changes unless the card opens.
 void open_link_card(Guide& g, int32_t value, bool skip_lead_in, bool second_text) {
@@ -45,14 +32,14 @@ void open_link_card(Guide& g, int32_t value, bool skip_lead_in, bool second_text
 
 }  // namespace
 
-LinkAction text_link_action(const std::string& screen_kind, int32_t value) {
+LinkAction text_link_action(LinkRule links, int32_t value) {
     const int64_t kind = int64_t(value) - 10 * floor_div(value, 10);
-    if (follows_links(screen_kind)) {
+    if (links == LinkRule::OpenCards) {
         if (kind == 1 || kind == 2) return LinkAction::OpenCard;
         if (kind == 3) return LinkAction::OpenSecondText;
         return LinkAction::None;
     }
-    if (screen_kind == kind::scheda_testoimgcitazioni) {
+    if (links == LinkRule::CardsAndQuotations) {
         if (starts_with_nine(value)) return LinkAction::Quotation;
         if (kind == 1) return LinkAction::OpenCardSkipLeadIn;
         if (kind == 2) return LinkAction::OpenCard;
@@ -62,7 +49,7 @@ LinkAction text_link_action(const std::string& screen_kind, int32_t value) {
 }
 
 void follow_text_link(Guide& g, int32_t value) {
-    switch (text_link_action(g.screen_kind, value)) {
+    switch (text_link_action(kind_on_show(g).text_links, value)) {
         case LinkAction::None:
             break;
         case LinkAction::OpenCard:

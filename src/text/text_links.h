@@ -2,9 +2,11 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/state.h"
+
 struct Guide;
 
-// What a click on a link of text pane 0 does, by screen kind and link value.
+// What a click on a link of text pane 0 does, by the links of the screen (its record's text_links) and link value.
 enum class LinkAction {
     None,
     OpenCard,            // open the link's card
@@ -14,7 +16,7 @@ enum class LinkAction {
 };
 
 // The routing of a followed link; value is above 0.
-LinkAction text_link_action(const std::string& screen_kind, int32_t value);
+LinkAction text_link_action(LinkRule links, int32_t value);
 
 // Follows a link value as a click on pane 0 does (the checks of the click
 // handler apart). A link to a code that is not in the screen table, or to a

@@ -7,6 +7,7 @@
 #include "engine/cursors.h"
 #include "engine/history.h"
 #include "engine/list_arrows.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "guide/guide.h"
@@ -17,11 +18,6 @@
 namespace {
 
 constexpr int16_t kRowsMoveUp = 1;  // list_scroll_direction of a down arrow
-
-bool shows_text_list(const std::string& kind) {
-    return kind == kind::scheda_lista || kind == kind::scheda_testoimg || kind == kind::scheda_testo_iconeimg ||
-           kind == kind::menu;
-}
 
 // Appends the current row of `rs`; false (and nothing added) when its title or
 // code is Null, which ends the fill.
@@ -166,49 +162,65 @@ void update_text_list_arrows(Guide& g) {
 
 void update_index_list_arrows(Guide& g) { update_tree_list_arrows(g, g.main.listaindice); }
 
+namespace {
+
+// The item's screen opens in place of the one on show.
+void open_text_list_item(Guide& g) {
+    platform::TreeList& list = g.main.lista_testo;
+    const int32_t c = list.ItemData(list.ListIndex);
+    const int16_t row = find_screen_row(g, c);
+    // A code with no screen row opens nothing and changes nothing.
+    if (c > 0 && c != g.current_code && row >= 0) {
+        g.input_ready = 0;
+        push_history(g);
+        g.keep_mode = 2;
+        g.hovered_target = c;
+        g.target_row = row;
+        if (layout_key(g, row) == layout::testo_img) g.keep_mode = 0;
+        g.current_code = c;
+        g.current_row = g.target_row;
+        g.rt.loop().do_events();
+        open_screen_by_index(g, g.current_row);
+        g.input_ready = 1;
+    }
+}
+
+}  // namespace
+
+void show_text_list_item_in_card(Guide& g) {
+    platform::TreeList& list = g.main.lista_testo;
+    const int32_t c = list.ItemData(list.ListIndex);
+    const int16_t row = find_screen_row(g, c);
+    if (c > 0 && c != g.current_code && row >= 0) {
+        g.input_ready = 0;
+        push_history(g);
+        g.current_code = c;
+        g.current_row = row;
+        load_card_sequence(g);
+        place_card_navigation(g);
+        clear_text_pane(g);
+        load_text_pane(g, media_path(g, "text\\" + std::to_string(int64_t(c) * 10 + 1) + ".atx"));
+        g.rt.loop().do_events();
+        g.main.testo[0].Visible = true;
+        setup_text_scrollbar(g);
+        recolour_strip_icons(g);
+        const int saved = list.UpdateMode;
+        list.UpdateMode = 0;
+        list.set_Selected(list.ListIndex, true);
+        list.UpdateMode = saved;
+        update_text_list_arrows(g);
+        g.input_ready = 1;
+    }
+}
+
 void lista_testo_Click(Guide& g) {
     platform::TreeList& list = g.main.lista_testo;
-    if (g.input_ready == 1 && (g.screen_kind == kind::scheda_lista || g.screen_kind == kind::scheda_testoimg ||
-                               g.screen_kind == kind::menu)) {
-        const int32_t c = list.ItemData(list.ListIndex);
-        const int16_t row = find_screen_row(g, c);
-        // A code with no screen row opens nothing and changes nothing.
-        if (c > 0 && c != g.current_code && row >= 0) {
-            g.input_ready = 0;
-            push_history(g);
-            g.keep_mode = 2;
-            g.hovered_target = c;
-            g.target_row = row;
-            if (layout_key(g, row) == layout::testo_img) g.keep_mode = 0;
-            g.current_code = c;
-            g.current_row = g.target_row;
-            g.rt.loop().do_events();
-            open_screen_by_index(g, g.current_row);
-            g.input_ready = 1;
-        }
-    } else if (g.input_ready == 1 && g.screen_kind == kind::scheda_testo_iconeimg) {
-        const int32_t c = list.ItemData(list.ListIndex);
-        const int16_t row = find_screen_row(g, c);
-        if (c > 0 && c != g.current_code && row >= 0) {
-            g.input_ready = 0;
-            push_history(g);
-            g.current_code = c;
-            g.current_row = row;
-            load_card_sequence(g);
-            place_card_navigation(g);
-            clear_text_pane(g);
-            load_text_pane(g, media_path(g, "text\\" + std::to_string(int64_t(c) * 10 + 1) + ".atx"));
-            g.rt.loop().do_events();
-            g.main.testo[0].Visible = true;
-            setup_text_scrollbar(g);
-            recolour_strip_icons(g);
-            const int saved = list.UpdateMode;
-            list.UpdateMode = 0;
-            list.set_Selected(list.ListIndex, true);
-            list.UpdateMode = saved;
-            update_text_list_arrows(g);
-            g.input_ready = 1;
-        }
+    if (g.input_ready == 1) {
+        const ScreenKind& record = kind_on_show(g);
+        if (const auto own = record.text_list_click)
+            own(g);
+        else if (record.scroll_arrows == ScrollArrows::TextAndList)
+            open_text_list_item(g);
     }
     // Whatever the click did, the keys go to the text beside the list.
     if (list.Visible && g.main.testo[0].Visible) g.rt.set_focus(&g.main.testo[0]);
@@ -240,9 +252,10 @@ void lista_testo_VScroll(Guide& g) {
 }
 
 void timer_scroll_lista_Timer(Guide& g) {
-    if (shows_text_list(g.screen_kind)) {
+    const ScrollArrows arrows = kind_on_show(g).scroll_arrows;
+    if (arrows == ScrollArrows::TextAndList) {
         lista_testo_VScroll(g);
-    } else if (g.screen_kind == kind::indice) {
+    } else if (arrows == ScrollArrows::IndexTextAndList) {
         move_two_rows(g, g.main.listaindice);
         update_index_list_arrows(g);
     }

@@ -59,6 +59,10 @@ void update_text_list_arrows(Guide& g);
 // up arrow while TopIndex > 0.
 void update_index_list_arrows(Guide& g);
 
+// A click on an item of lista_testo on a card that shows the item's text in
+// place: the card's text, strip and list turn to the item (pushed on the history).
+void show_text_list_item_in_card(Guide& g);
+
 // Event handlers of lista_testo.
 void lista_testo_Click(Guide& g);
 void lista_testo_MouseMove(Guide& g, float x, float y);

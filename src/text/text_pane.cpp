@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/history.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "guide/guide.h"
@@ -27,9 +28,9 @@ bool valid_pane(int n) { return n >= 0 && n <= 3; }
 // as the first ones were.
 platform::RichText::Format text_format(const Guide& g, bool whole_text_colour) {
     const double size = 10.0 * g.font_scale;
-    const bool on_index = g.screen_kind == kind::indice;
+    const bool light = kind_on_show(g).light_text;
     std::optional<platform::Color> colour;
-    if (whole_text_colour) colour = on_index ? platform::rgb(255, 255, 255) : platform::rgb(0, 0, 0);
+    if (whole_text_colour) colour = light ? platform::rgb(255, 255, 255) : platform::rgb(0, 0, 0);
     const platform::Color visited = g.colour_link_visited;
     const platform::Color unvisited = g.colour_link_unvisited;
     // Each card's visited state, by its code (the first row of a code counts).
@@ -48,8 +49,8 @@ platform::RichText::Format text_format(const Guide& g, bool whole_text_colour) {
             if (row != cards->end())
                 doc.apply_style(l.start, l.end,
                                 [&](platform::richtext::Style& s) { s.color = row->second ? visited : unvisited; });
-            if (on_index && starts_with_nine(card)) {
-                // On the index screen these links are plain black text.
+            if (light && starts_with_nine(card)) {
+                // On a light text (the index's) these links are plain black text.
                 doc.apply_style(l.start, l.end, [](platform::richtext::Style& s) { s.color = platform::rgb(0, 0, 0); });
                 doc.remove_link(i);
                 continue;
@@ -182,9 +183,9 @@ void save_corpus_pane(Guide& g, const std::string& path) {
 }
 
 void setup_text_scrollbar(Guide& g) {
-    const bool on_index = g.screen_kind == kind::indice;
-    const platform::Color thumb = on_index ? platform::rgb(255, 255, 255) : platform::rgb(0, 0, 0);
-    const platform::Color arrows = on_index ? platform::rgb(250, 250, 250) : platform::rgb(0, 0, 0);
+    const bool light = kind_on_show(g).light_text;
+    const platform::Color thumb = light ? platform::rgb(255, 255, 255) : platform::rgb(0, 0, 0);
+    const platform::Color arrows = light ? platform::rgb(250, 250, 250) : platform::rgb(0, 0, 0);
     g.main.ascensore[0].BackColor = thumb;
     for (platform::ArrowShape* a : {&g.main.scrollup[0], &g.main.scrolldown[0]}) a->FillColor = a->LineColor = arrows;
     place_scrollbar(g, 0);

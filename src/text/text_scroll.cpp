@@ -6,6 +6,7 @@
 
 #include "engine/cursors.h"
 #include "engine/history.h"
+#include "engine/screen_kinds.h"
 #include "guide/guide.h"
 #include "text/text_pane.h"
 
@@ -15,11 +16,6 @@ constexpr int16_t kDown = 1;  // a down arrow: the text moves up
 constexpr int16_t kUp = 2;
 
 bool valid_pane(int i) { return i >= 0 && i <= 3; }
-
-bool shows_text_list(const std::string& kind) {
-    return kind == kind::scheda_lista || kind == kind::scheda_testoimg || kind == kind::scheda_testo_iconeimg ||
-           kind == kind::menu;
-}
 
 void start_timer(platform::Timer& t, int ms) {
     t.set_Interval(ms);
@@ -38,7 +34,7 @@ void start_text_repeat(Guide& g, int ms) {
 
 void press(Guide& g, int i, int16_t direction) {
     if (g.input_ready != 1) return;
-    switch (arrow_press_action(g.screen_kind, i)) {
+    switch (arrow_press_action(kind_on_show(g).scroll_arrows, i)) {
         case ArrowPress::ZoomRoll:
             g.text_scroll_direction = direction;
             start_timer(g.main.timer_scroll_testo, 20);
@@ -105,7 +101,7 @@ void place_thumb(Guide& g, int p, const Track& t, int64_t s) {
 }
 
 void tick_text(Guide& g) {
-    int p = g.screen_kind == kind::scheda_testi_multipli ? g.scroll_pane_index : 0;
+    int p = kind_on_show(g).four_text_panes ? g.scroll_pane_index : 0;
     if (!valid_pane(p)) return;
     platform::RichText& pane = g.main.testo[p];
     platform::Timer& timer = g.main.timer_scroll_testo;
@@ -181,12 +177,19 @@ void tick_zoom(Guide& g) {
 
 }  // namespace
 
-ArrowPress arrow_press_action(const std::string& kind, int index) {
-    if (kind == kind::menu_zoomroll) return ArrowPress::ZoomRoll;
-    if (shows_text_list(kind)) return index != 0 ? ArrowPress::ListRepeat : ArrowPress::TextRepeat;
-    if ((kind == kind::indice || kind == kind::album) && index != 0) return ArrowPress::ListRepeat;
-    if (kind == kind::album) return ArrowPress::AlbumPage;
-    if (kind == kind::indice) return ArrowPress::IndexText;
+ArrowPress arrow_press_action(ScrollArrows arrows, int index) {
+    switch (arrows) {
+        case ScrollArrows::WidePicture:
+            return ArrowPress::ZoomRoll;
+        case ScrollArrows::TextAndList:
+            return index != 0 ? ArrowPress::ListRepeat : ArrowPress::TextRepeat;
+        case ScrollArrows::IndexTextAndList:
+            return index != 0 ? ArrowPress::ListRepeat : ArrowPress::IndexText;
+        case ScrollArrows::AlbumPagesAndList:
+            return index != 0 ? ArrowPress::ListRepeat : ArrowPress::AlbumPage;
+        case ScrollArrows::Panes:
+            break;
+    }
     return ArrowPress::PaneRepeat;
 }
 
@@ -239,7 +242,7 @@ void ascensore_MouseMove(Guide& g, int i, int, int, float, float y) {
 }
 
 void timer_scroll_testo_Timer(Guide& g) {
-    if (g.screen_kind == kind::menu_zoomroll)
+    if (kind_on_show(g).scroll_arrows == ScrollArrows::WidePicture)
         tick_zoom(g);
     else
         tick_text(g);

@@ -2,13 +2,15 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/state.h"
+
 struct Guide;
 
 // The scroll bars of the text panes: arrow repeat through timer_scroll_testo
 // (16-pixel steps on a 16-pixel grid), the thumb drag, and the sideways motion
 // of the zoom-roll menu's wide picture on the same arrows.
 
-// What a press on an arrow starts, by screen kind and arrow index.
+// What a press on an arrow starts, by the arrows of the screen (its record's scroll_arrows) and arrow index.
 enum class ArrowPress {
     ZoomRoll,    // timer_scroll_testo, 20 ms: the wide picture moves
     ListRepeat,  // timer_scroll_lista, 50 ms: the list of the screen scrolls
@@ -17,7 +19,7 @@ enum class ArrowPress {
     AlbumPage,   // one page step of the album thumbnails, no timer
     PaneRepeat,  // timer_scroll_testo, 50 ms on the arrow's own pane
 };
-ArrowPress arrow_press_action(const std::string& screen_kind, int index);
+ArrowPress arrow_press_action(ScrollArrows arrows, int index);
 
 namespace main_form {
 void scrollup_MouseDown(Guide& g, int i, int button, int shift, float x, float y);

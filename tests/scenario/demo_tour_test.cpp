@@ -707,7 +707,7 @@ void expect_every_text_readable_to_its_end(Tour& t, const Stop& stop) {
         platform::RichText& pane = t.m().testo[i];
         if (!pane.shown() || pane.Text().empty()) continue;
         const int arrow = g.screen_kind == "scheda_testi_multipli" ? i : 0;
-        const ArrowPress press = arrow_press_action(g.screen_kind, arrow);
+        const ArrowPress press = arrow_press_action(kind_on_show(g).scroll_arrows, arrow);
         const bool text_arrow =
             press == ArrowPress::TextRepeat || press == ArrowPress::IndexText || press == ArrowPress::PaneRepeat;
         platform::ArrowShape& down = t.m().scrolldown[arrow];

@@ -185,21 +185,17 @@ TEST_F(Background, AFullScreenPictureOnShowIsClosedFirst) {
     EXPECT_EQ(count("build:menu:0"), 1);
 }
 
-TEST_F(Background, CloseDispatchRunsTheRoutineThatServesTheKind) {
+TEST_F(Background, CloseRunsTheCloseRoutineOfTheKindOnShow) {
     fake_kind("menu");
     fake_kind("scheda_testoimg");
-    fake_kind("help");  // registered with a close routine, yet the help screen has none
+    fake_kind("help", false);  // a kind that shows nothing to close
     struct Case {
         std::string on_show;
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"menu", {"close:menu"}},
-        {"mainmenu", {"close:menu"}},
-        {"scheda_testoimgcitazioni", {"close:scheda_testoimg"}},
-        {"help", {}},
-        {"", {}},
-        {"scelta_musica", {}},  // not registered
+        {"menu", {"close:menu"}}, {"scheda_testoimg", {"close:scheda_testoimg"}}, {"help", {}}, {"", {}},
+        {"nonesuch", {}},  // not registered
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.on_show);

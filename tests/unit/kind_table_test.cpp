@@ -61,18 +61,12 @@ TEST_F(KindTable, EveryLayoutKeyOpensAKindThatHasARecord) {
     const EngineRoutes& e = engine_routes();
     for (const std::string* k : {&e.main_menu, &e.world_map, &e.index, &e.music_choice, &e.zoomroll})
         note(*k, "an engine command");
-    for (const BuildRow& r : build_table()) {
-        note(r.kind, "build table");
-        const ScreenKind* record = find_screen_kind(g, r.kind);
-        if (record && !record->build) missing.push_back(r.kind + " (build table: no build routine)");
-    }
-    for (const CloseRow& r : close_table()) {
-        const ScreenKind* record = find_screen_kind(g, r.routine_of);
-        if (!record || !record->close) missing.push_back(r.routine_of + " (close table: no close routine)");
-    }
+    // A kind that builds shows something, so it closes too.
+    for (const auto& [kind, record] : g.screen_kinds)
+        if (record.build && !record.close) missing.push_back(kind + " (builds but has no close routine)");
     std::sort(missing.begin(), missing.end());
     missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
-    EXPECT_TRUE(missing.empty()) << "kinds without a record:\n  " << testing::PrintToString(missing);
+    EXPECT_TRUE(missing.empty()) << "kinds without a record or routine:\n  " << testing::PrintToString(missing);
 }
 
 }  // namespace

@@ -70,7 +70,9 @@ TEST_F(TextLinks, TheRoutingTableByScreenKindAndLinkKind) {
         {"scheda_lista", 571, A::None},
         {"menu_icone", 571, A::None},
     };
-    for (const Case& c : cases) EXPECT_EQ(text_link_action(c.kind, c.value), c.action) << c.kind << " " << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(text_link_action(find_screen_kind(g, c.kind)->text_links, c.value), c.action)
+            << c.kind << " " << c.value;
 }
 
 TEST_F(TextLinks, AFollowedLinkPushesTheHistoryAndOpensTheCard) {

@@ -191,7 +191,9 @@ TEST_F(TextScroll, ThePressRoutingTable) {
         {"scheda_testi_multipli", 3, ArrowPress::PaneRepeat},
         {"scheda_doppiotestoimg", 0, ArrowPress::PaneRepeat},
     };
-    for (const Case& c : cases) EXPECT_EQ(arrow_press_action(c.kind, c.index), c.action) << c.kind << " " << c.index;
+    for (const Case& c : cases)
+        EXPECT_EQ(arrow_press_action(find_screen_kind(g, c.kind)->scroll_arrows, c.index), c.action)
+            << c.kind << " " << c.index;
 }
 
 TEST_F(TextScroll, PressesStartTheirTimerAndAReleaseStopsBoth) {

@@ -1,4 +1,4 @@
-#include "menus/hover_cards.h"
+#include "text/hover_cards.h"
 
 #include "engine/screen_opener.h"
 #include "guide/guide.h"

@@ -1,4 +1,4 @@
-#include "menus/hover_video_card.h"
+#include "media/hover_video_card.h"
 
 #include "guide/guide.h"
 #include "menus/hover.h"

@@ -1,4 +1,4 @@
-#include "menus/hover_album.h"
+#include "pictures/hover_album.h"
 
 #include "engine/screen_opener.h"
 #include "guide/guide.h"
