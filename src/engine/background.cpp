@@ -190,6 +190,16 @@ void close_current_screen(Guide& g) {
     }
 }
 
+void close_for_open(Guide& g) {
+    g.input_ready = 0;
+    close_current_screen(g);
+}
+
+void begin_open(Guide& g, const std::string& kind) {
+    close_for_open(g);
+    g.screen_kind = kind;
+}
+
 void wait_seconds(Guide& g, double n) {
     if (n > 0) g.rt.loop().wait_seconds(n);
 }

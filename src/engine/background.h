@@ -23,6 +23,14 @@ void build_current_screen(Guide& g);
 // Clears the hot spots and runs the close routine of the screen on show.
 void close_current_screen(Guide& g);
 
+// The start of every kind's open: input is held until the new screen's build
+// lets it through again, the screen on show is closed, and `kind` becomes the
+// screen on show (the kind whose build the background's arrival will run).
+void begin_open(Guide& g, const std::string& kind);
+// The first two steps of begin_open alone, for an open that must do something
+// between the close and the change of kind.
+void close_for_open(Guide& g);
+
 // Waits n seconds, letting pending events run.
 void wait_seconds(Guide& g, double n);
 

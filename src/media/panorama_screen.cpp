@@ -259,9 +259,7 @@ PanoramaMotion panorama_motion(const Guide& g, float x, float y, float w, float 
 // ---- The screen ----
 
 void open_panorama(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::panorama;
+    begin_open(g, kind::panorama);
     const ScreenRow& row = row_at(g, g.current_row);
     if (const AncestorLayout* a = ancestor_layout(row.tipo)) {
         const int32_t anc = ancestor_row(g, g.current_row, a->levels);
@@ -377,7 +375,7 @@ void build_panorama(Guide& g) {
     pb.Visible = true;
     let_events_run(g);
     if (g.screen_generation != generation) return;
-    if (valid_row(g.current_row)) g.screen_table[size_t(g.current_row)].visited = 1;
+    mark_visited(g);
     g.intro_played = 0;
     g.restoring_from_history = 0;
     g.keep_mode = 0;

@@ -151,16 +151,14 @@ void close_sigla_cd_video(Guide& g) {
 // ---- Lead-in videos of menus ----
 
 void open_sigla_video(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::sigla_video;
+    begin_open(g, kind::sigla_video);
     set_toolbar_labels(g, 0);
     show_background(g, sfondi(g, row_at(g, g.current_row).prefisso, "_sf0.bmp"), 5, 5, 5, 0, 0);
 }
 
 void build_sigla_video(Guide& g) {
     const StillOnShow still(g);
-    if (valid_row(g.current_row)) g.screen_table[size_t(g.current_row)].visited = 1;
+    mark_visited(g);
     fade_out_music(g);
     if (!still()) return;
     const ScreenRow& row = row_at(g, g.current_row);
@@ -205,9 +203,7 @@ void close_sigla_video(Guide& g) {
 // ---- Video card ----
 
 void open_scheda_video(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::scheda_video;
+    begin_open(g, kind::scheda_video);
     const ScreenRow& own = row_at(g, g.current_row);
     const std::string& key = own.tipo;
     int levels = 0;
@@ -290,7 +286,7 @@ void load_transport_buttons(Guide& g) {
 
 void build_scheda_video(Guide& g) {
     const StillOnShow still(g);
-    if (valid_row(g.current_row)) g.screen_table[size_t(g.current_row)].visited = 1;
+    mark_visited(g);
     // The hot spots load between the volume ramp and the stop of the sound.
     fade_out_music(g, {.keep_position = true, .after_fade = [&g] { load_hot_spot_table(g); }});
     if (!still()) return;
@@ -368,9 +364,7 @@ void close_scheda_video(Guide& g) {
 // Opens a text kind or the icon kind: the own row's picture for the "+sfd"
 // keys of the text kinds, the parent's otherwise.
 void open_video_card(Guide& g, const char* kind_name, bool own_background, const char* suffix) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind_name;
+    begin_open(g, kind_name);
     std::string prefisso = row_at(g, g.current_row).prefisso;
     if (!own_background) {
         const int32_t parent = ancestor_of_current(g, 1);
@@ -397,7 +391,7 @@ void open_videoaudio_icone(Guide& g) { open_video_card(g, kind::videoaudio_icone
 
 void build_video_text_card(Guide& g, bool music_off) {
     const StillOnShow still(g);
-    if (valid_row(g.current_row)) g.screen_table[size_t(g.current_row)].visited = 1;
+    mark_visited(g);
     if (music_off)
         fade_out_music(g);
     else
@@ -448,7 +442,7 @@ void close_video_text_card(Guide& g) {
 void build_videoaudio_icone(Guide& g) {
     const StillOnShow still(g);
     forms::MainForm& m = g.main;
-    if (valid_row(g.current_row)) g.screen_table[size_t(g.current_row)].visited = 1;
+    mark_visited(g);
     load_hot_spot_table(g);
     load_card_sequence(g);
     const int32_t parent = ancestor_of_current(g, 1);
@@ -487,11 +481,9 @@ void close_videoaudio_icone(Guide& g) {
 // ---- Interactive video menu ----
 
 void open_scheda_videomenu(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::scheda_videomenu;
+    begin_open(g, kind::scheda_videomenu);
     const StillOnShow still(g);
-    if (valid_row(g.current_row)) g.screen_table[size_t(g.current_row)].visited = 1;
+    mark_visited(g);
     forms::MainForm& m = g.main;
     platform::VideoPlayer& v = m.video;
     fade_out_music(g);

@@ -92,9 +92,7 @@ int16_t fly_in_start_x(int16_t x) {
 }
 
 void open_menu_icone(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::menu_icone;
+    begin_open(g, kind::menu_icone);
     show_background(g, own_picture(g, "sfondi\\", fly_in_wanted(g) ? "_ico.bmp" : "_sfd.bmp"), 6, 5, 5, 0, 0);
 }
 
@@ -109,7 +107,7 @@ void build_menu_icone(Guide& g) {
     g.main.video.set_FileName("");
     g.rt.loop().do_events();
     if (!still_on_show()) return;
-    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
+    mark_visited(g);
     g.menu_intro_running = 1;
     play_background_music(g);
     if (!still_on_show()) return;

@@ -14,9 +14,7 @@
 #include "text/text_pane.h"
 
 void open_mainmenu(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::mainmenu;
+    begin_open(g, kind::mainmenu);
     set_toolbar_labels(g, 1);
     std::string path = media_path(g, "sfondi\\men_sfd.bmp");
     show_background(g, path, 6, 3, 10, 0, 0);

@@ -152,9 +152,7 @@ MenuLayout menu_layout(const std::string& key) {
 }
 
 void open_menu(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::menu;
+    begin_open(g, kind::menu);
     const uint64_t generation = g.screen_generation;
     const MenuLayout layout = menu_layout(current_layout_key(g));
     set_toolbar_labels(g, layout.toolbar_mode);
@@ -210,7 +208,7 @@ void build_menu(Guide& g) {
 
     // 3. The screen is seen; music, hot spots and the own items.
     g.zoom_not_scrolled = 1;
-    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
+    mark_visited(g);
     g.hovered_target = -1;
     play_background_music(g);
     if (!still_on_show()) return;

@@ -15,9 +15,7 @@ std::string world_map_picture(const Guide& g) {
 }
 
 void open_mondo(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::mondo;
+    begin_open(g, kind::mondo);
     const uint64_t generation = g.screen_generation;
     platform::ImageBox& sfondo = g.main.sfondo;
     sfondo.TransitionArmed = true;

@@ -27,9 +27,7 @@ platform::Color colour_of(double v) {
 }  // namespace
 
 void open_menu_zoomroll(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::menu_zoomroll;
+    begin_open(g, kind::menu_zoomroll);
     show_background(g, media_path(g, "sfondi\\" + own_row(g).prefisso + "_sfd.bmp"), 6, 5, 5, 0, 0);
 }
 
@@ -37,7 +35,7 @@ void build_menu_zoomroll(Guide& g) {
     const uint64_t generation = g.screen_generation;
     auto still_on_show = [&] { return generation == g.screen_generation; };
     forms::MainForm& m = g.main;
-    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
+    mark_visited(g);
     g.hovered_target = -1;
     play_background_music(g);
     if (!still_on_show()) return;

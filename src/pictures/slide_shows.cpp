@@ -57,10 +57,6 @@ void start_timer(Guide& g) {
 }
 void stop_timer(Guide& g) { g.main.timer_slide.set_Enabled(false); }
 
-void mark_visited(Guide& g) {
-    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
-}
-
 // Back to where the show came from; with nothing to go back to, the main menu.
 void back_or_main_menu(Guide& g) {
     if (g.history_count > 0 && back_step(g)) return;
@@ -93,11 +89,16 @@ void end_of_rows(Guide& g) {
 // ---- Full-screen shows ----
 
 void open_full_screen_show(Guide& g, const char* kind, bool labels_first) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    if (labels_first) set_toolbar_labels(g, 0);
-    g.screen_kind = kind;
-    if (!labels_first) set_toolbar_labels(g, 0);
+    // A show without narration sets its labels before it becomes the screen
+    // on show: the closed screen's kind still decides the main-menu command.
+    if (labels_first) {
+        close_for_open(g);
+        set_toolbar_labels(g, 0);
+        g.screen_kind = kind;
+    } else {
+        begin_open(g, kind);
+        set_toolbar_labels(g, 0);
+    }
     if (!query_show(g, g.Data1)) {
         if (g.current_code == -1) {
             // A closing show without slides: the program ends at once.
@@ -154,9 +155,7 @@ const ScreenRow& parent_of_current(Guide& g) {
 }
 
 void open_window_show(Guide& g, const char* kind) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind;
+    begin_open(g, kind);
     const ScreenRow& parent = parent_of_current(g);
     show_background(g, media_path(g, "sfondi\\" + parent.prefisso + "_sfd.bmp"), 6, 5, 5, 0, 0);
 }

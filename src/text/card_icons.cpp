@@ -93,7 +93,7 @@ void child_icon_click(Guide& g, int index) {
     if (!valid_child(g, index)) return;
     g.hovered_target = g.child_icon_codes[index];
     g.target_row = find_screen_row(g, g.hovered_target);
-    if (valid_row(g.target_row)) g.screen_table[g.target_row].visited = 1;
+    mark_visited(g, g.target_row);
     g.card_saved_text = media_path(g, "text\\" + std::to_string(int64_t(g.child_icon_codes[index]) * 10 + 1) + ".atx");
     if (g.cursor_kind != 0) set_cursor_default(g, g.main);
     show_depth_text(g, g.card_saved_text);

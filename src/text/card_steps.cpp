@@ -22,9 +22,7 @@ std::string card_background(const Guide& g, const std::string& prefisso, const c
 }
 
 void open_card(Guide& g, const char* kind, int32_t background_row, const char* suffix) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind;
+    begin_open(g, kind);
     if (std::string(kind) == kind::scheda_testoimg) set_toolbar_labels(g, 2);
     show_background(g, card_background(g, row_at(g, background_row).prefisso, suffix), 6, 5, 5, 0, 0);
 }
@@ -32,10 +30,6 @@ void open_card(Guide& g, const char* kind, int32_t background_row, const char* s
 bool card_events(Guide& g, uint64_t generation) {
     g.rt.loop().do_events();
     return generation == g.screen_generation;
-}
-
-void mark_visited(Guide& g) {
-    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
 }
 
 bool begin_card_build(Guide& g, uint64_t generation) {

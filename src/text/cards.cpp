@@ -329,9 +329,7 @@ void report_missing_icon(Guide& g, const std::string& path) {
 }  // namespace
 
 void open_scheda_testo_iconeimg(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::scheda_testo_iconeimg;
+    begin_open(g, kind::scheda_testo_iconeimg);
     set_toolbar_labels(g, 2);
     g.group_code = strip_group(g);
     const int32_t row = g.target_row >= 0 ? g.target_row : g.current_row;

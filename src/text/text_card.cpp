@@ -276,15 +276,13 @@ void open_scheda_doppiotestoimg(Guide& g) {
     // an open that asked for no text shows the first.
     const int16_t version = g.text_version_asked ? g.text_version : int16_t(1);
     g.text_version_asked = false;
-    g.input_ready = 0;
-    close_current_screen(g);
+    begin_open(g, kind::scheda_doppiotestoimg);
     g.text_version = version;
     int32_t row = parent_row(g, g.current_row);
     if (row >= 0)
         g.target_row = row;
     else
         row = g.current_row;
-    g.screen_kind = kind::scheda_doppiotestoimg;
     show_background(g, card_background(g, row_at(g, row).prefisso, "_sch.bmp"), 6, 5, 5, 0, 0);
 }
 void open_scheda_lista(Guide& g) { open_card(g, kind::scheda_lista, g.current_row, "_lst.bmp"); }
