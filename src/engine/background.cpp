@@ -60,13 +60,12 @@ bool background_is_rows_own(const Guide& g) {
     return g.background_path == media_path(g, "sfondi\\" + g.screen_table[g.current_row].prefisso + "_sfd.bmp");
 }
 
-void show_background(Guide& g, const std::string& path, int16_t effect, int16_t delay, int16_t grain, int16_t x,
-                     int16_t y) {
+void show_background(Guide& g, const std::string& path, const platform::Transition& t, int16_t x, int16_t y) {
     std::string p = path;
-    show_background(g, p, effect, delay, grain, x, y);
+    show_background(g, p, t, x, y);
 }
 
-void show_background(Guide& g, std::string& path, int16_t effect, int16_t delay, int16_t grain, int16_t x, int16_t y) {
+void show_background(Guide& g, std::string& path, const platform::Transition& t, int16_t x, int16_t y) {
     platform::ImageBox& sfondo = g.main.sfondo;
     const std::string kind = g.screen_kind;
     const uint64_t generation = g.screen_generation;
@@ -92,9 +91,7 @@ void show_background(Guide& g, std::string& path, int16_t effect, int16_t delay,
     sfondo.Visible = false;
     sfondo.Left = int32_t(x) * g.twips_per_pixel_x + g.stage_left;
     sfondo.Top = int32_t(y) * g.twips_per_pixel_y + g.stage_top;
-    sfondo.TransitionEffect = effect;
-    sfondo.TransitionDelay = delay;
-    sfondo.TransitionGrain = grain;
+    sfondo.set_Transition(t);
 
     if (const ScreenKind* hooks = find_screen_kind(g, kind); hooks && hooks->load_background) {
         const auto load = hooks->load_background;

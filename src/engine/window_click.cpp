@@ -51,7 +51,8 @@ void skip_icon_menu_intro(Guide& g) {
     g.main.icona[0].set_Picture(nullptr);
     g.rt.loop().do_events();
     g.skip_next_build = -1;
-    show_background(g, media_path(g, "sfondi\\" + current_screen_row(g).prefisso + "_sfd.bmp"), 3, 5, 5, 0, 0);
+    show_background(g, media_path(g, "sfondi\\" + current_screen_row(g).prefisso + "_sfd.bmp"),
+                    transition::wipe_from_top);
     g.rt.loop().do_events();
     g.input_ready = 1;
 }

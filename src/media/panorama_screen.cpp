@@ -29,14 +29,14 @@ using platform::PanoramaBox;
 struct AncestorLayout {
     const char* key;
     int levels;
-    int16_t effect, delay, grain;
+    platform::Transition transition;
 };
 const AncestorLayout kAncestorLayouts[] = {
-    {layout::panorama_menu, 1, 6, 3, 10},
-    {layout::videoaudio_panorama_menu, 1, 6, 3, 10},
-    {layout::videoaudio_panorama_menupadre, 2, 6, 5, 5},
-    {layout::videoaudio_panorama_menunonno, 3, 6, 5, 5},
-    {layout::videoaudio_panorama_menubisnonno, 4, 6, 5, 5},
+    {layout::panorama_menu, 1, transition::wide_stripes_fast},
+    {layout::videoaudio_panorama_menu, 1, transition::wide_stripes_fast},
+    {layout::videoaudio_panorama_menupadre, 2, transition::stripes},
+    {layout::videoaudio_panorama_menunonno, 3, transition::stripes},
+    {layout::videoaudio_panorama_menubisnonno, 4, transition::stripes},
 };
 
 const AncestorLayout* ancestor_layout(const std::string& key) {
@@ -265,8 +265,7 @@ void open_panorama(Guide& g) {
         const int32_t anc = ancestor_row(g, g.current_row, a->levels);
         if (anc >= 0) {
             g.target_row = anc;
-            show_background(g, sfondi(g, g.screen_table[size_t(anc)].prefisso, "_sfd.jpg"), a->effect, a->delay,
-                            a->grain, 0, 0);
+            show_background(g, sfondi(g, g.screen_table[size_t(anc)].prefisso, "_sfd.jpg"), a->transition);
             return;
         }
     }
@@ -276,7 +275,7 @@ void open_panorama(Guide& g) {
     // around the panorama.
     std::string own = sfondi(g, row.prefisso, "_sch.bmp");
     if (!platform::file_readable(platform::resolve_path(own))) own = sfondi(g, row.prefisso, "_sfd.jpg");
-    show_background(g, own, 0, 0, 0, 0, 0);
+    show_background(g, own, transition::none);
 }
 
 void build_panorama(Guide& g) {

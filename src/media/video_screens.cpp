@@ -118,7 +118,7 @@ void open_sigla_cd_video_screen(Guide& g) {
     g.input_ready = 0;
     // The logo show before it is not closed: its picture stays until the new one.
     g.screen_kind = kind::sigla_cd_video;
-    show_background(g, media_path(g, "sfondi\\sig_sfd.bmp"), 5, 5, 5, 0, 0);
+    show_background(g, media_path(g, "sfondi\\sig_sfd.bmp"), transition::blinds);
 }
 
 void build_sigla_cd_video(Guide& g) {
@@ -153,7 +153,7 @@ void close_sigla_cd_video(Guide& g) {
 void open_sigla_video(Guide& g) {
     begin_open(g, kind::sigla_video);
     set_toolbar_labels(g, 0);
-    show_background(g, sfondi(g, row_at(g, g.current_row).prefisso, "_sf0.bmp"), 5, 5, 5, 0, 0);
+    show_background(g, sfondi(g, row_at(g, g.current_row).prefisso, "_sf0.bmp"), transition::blinds);
 }
 
 void build_sigla_video(Guide& g) {
@@ -233,7 +233,7 @@ void open_scheda_video(Guide& g) {
             prefisso = row_at(g, bg).prefisso;
         }
     }
-    show_background(g, sfondi(g, prefisso, suffix), 6, 5, 5, 0, 0);
+    show_background(g, sfondi(g, prefisso, suffix), transition::stripes);
 }
 
 // The grandparent's menu with the card's item lit ("videoaudio+menupadre").
@@ -373,7 +373,7 @@ void open_video_card(Guide& g, const char* kind_name, bool own_background, const
             prefisso = row_at(g, parent).prefisso;
         }
     }
-    show_background(g, sfondi(g, prefisso, suffix), 6, 5, 5, 0, 0);
+    show_background(g, sfondi(g, prefisso, suffix), transition::stripes);
 }
 
 void open_scheda_videoaudiotestoimg(Guide& g) {

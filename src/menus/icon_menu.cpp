@@ -93,7 +93,7 @@ int16_t fly_in_start_x(int16_t x) {
 
 void open_menu_icone(Guide& g) {
     begin_open(g, kind::menu_icone);
-    show_background(g, own_picture(g, "sfondi\\", fly_in_wanted(g) ? "_ico.bmp" : "_sfd.bmp"), 6, 5, 5, 0, 0);
+    show_background(g, own_picture(g, "sfondi\\", fly_in_wanted(g) ? "_ico.bmp" : "_sfd.bmp"), transition::stripes);
 }
 
 void build_menu_icone(Guide& g) {
@@ -126,7 +126,7 @@ void build_menu_icone(Guide& g) {
         icon.Visible = false;
         g.input_ready = 0;
         g.skip_next_build = -1;
-        show_background(g, own_picture(g, "sfondi\\", "_sfd.bmp"), 3, 5, 5, 0, 0);
+        show_background(g, own_picture(g, "sfondi\\", "_sfd.bmp"), transition::wipe_from_top);
         if (!still_on_show()) return;
         g.rt.loop().do_events();
         if (!still_on_show()) return;

@@ -17,7 +17,7 @@ void open_mainmenu(Guide& g) {
     begin_open(g, kind::mainmenu);
     set_toolbar_labels(g, 1);
     std::string path = media_path(g, "sfondi\\men_sfd.bmp");
-    show_background(g, path, 6, 3, 10, 0, 0);
+    show_background(g, path, transition::wide_stripes_fast);
 }
 
 void build_mainmenu(Guide& g) {

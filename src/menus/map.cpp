@@ -86,7 +86,7 @@ void map_hover(Guide& g) {
 void open_mappa(Guide& g) {
     begin_open(g, kind::mappa);
     const uint64_t generation = g.screen_generation;
-    show_background(g, map_file(g, "sfondi\\", "_sfd.bmp"), 6, 5, 10, 0, 0);
+    show_background(g, map_file(g, "sfondi\\", "_sfd.bmp"), transition::wide_stripes);
     // A background already on show has run the build inside show_background; a
     // click there may have opened another screen, which keeps its own sfondo.
     if (generation != g.screen_generation) return;

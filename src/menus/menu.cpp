@@ -173,7 +173,7 @@ void open_menu(Guide& g) {
 
     const int32_t row = menu_source_row(g, layout.source);
     if (layout.source != MenuSource::Own) g.target_row = row;
-    show_background(g, sfondi(g, row_at(g, row).prefisso, "_sfd.bmp"), 6, 3, 10, 0, 0);
+    show_background(g, sfondi(g, row_at(g, row).prefisso, "_sfd.bmp"), transition::wide_stripes_fast);
 }
 
 void build_menu(Guide& g) {

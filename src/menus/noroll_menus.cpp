@@ -19,7 +19,7 @@ namespace {
 const ScreenRow& own_row(const Guide& g) { return row_at(g, g.current_row); }
 
 void show_own_background(Guide& g) {
-    show_background(g, media_path(g, "sfondi\\" + own_row(g).prefisso + "_sfd.bmp"), 6, 3, 10, 0, 0);
+    show_background(g, media_path(g, "sfondi\\" + own_row(g).prefisso + "_sfd.bmp"), transition::wide_stripes_fast);
 }
 
 // The hover caption in the size of these menus, at a stage place.

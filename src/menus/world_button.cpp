@@ -24,9 +24,7 @@ void open_mondo(Guide& g) {
     sfondo.Visible = false;
     sfondo.Left = g.stage_left;
     sfondo.Top = g.stage_top;
-    sfondo.TransitionEffect = 22;
-    sfondo.TransitionDelay = 5;
-    sfondo.TransitionGrain = 5;
+    sfondo.set_Transition(transition::wipe_from_right);
     // A missing picture leaves the stage black and still answering: a click goes back.
     const bool loaded = sfondo.set_FileName(world_map_picture(g));
     g.background_path.clear();

@@ -28,7 +28,7 @@ platform::Color colour_of(double v) {
 
 void open_menu_zoomroll(Guide& g) {
     begin_open(g, kind::menu_zoomroll);
-    show_background(g, media_path(g, "sfondi\\" + own_row(g).prefisso + "_sfd.bmp"), 6, 5, 5, 0, 0);
+    show_background(g, media_path(g, "sfondi\\" + own_row(g).prefisso + "_sfd.bmp"), transition::stripes);
 }
 
 void build_menu_zoomroll(Guide& g) {

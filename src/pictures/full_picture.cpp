@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/background.h"
 #include "engine/cursors.h"
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
@@ -17,7 +18,6 @@ namespace {
 
 // The panel covers the stage; the large picture is centred in its top 470 px.
 constexpr int kPanelWidth = 640, kPanelHeight = 480, kPictureArea = 470;
-constexpr int kArrowTransition = 35;
 
 bool valid_slot(int i) { return i >= 0 && i <= kLastPictureSlot; }
 
@@ -76,10 +76,7 @@ void page(Guide& g, int step) {
     load_large_picture(g);
     g.rt.loop().do_events();
     if (closed_since(g, serial)) return;
-    img.TransitionEffect = kArrowTransition;
-    // What effect 35 looks like: a dissolve of half a second.
-    img.TransitionDelay = 5;
-    img.TransitionGrain = 8;
+    img.set_Transition(transition::arrow_step);
     img.TransitionArmed = true;
     centre_large_picture(g);
     img.Visible = true;

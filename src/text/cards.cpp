@@ -333,7 +333,7 @@ void open_scheda_testo_iconeimg(Guide& g) {
     set_toolbar_labels(g, 2);
     g.group_code = strip_group(g);
     const int32_t row = g.target_row >= 0 ? g.target_row : g.current_row;
-    show_background(g, card_background(g, row_at(g, row).prefisso, "_sch.bmp"), 6, 5, 5, 0, 0);
+    show_background(g, card_background(g, row_at(g, row).prefisso, "_sch.bmp"), transition::stripes);
 }
 
 void load_card_icon_strip(Guide& g) {

@@ -283,7 +283,7 @@ void open_scheda_doppiotestoimg(Guide& g) {
         g.target_row = row;
     else
         row = g.current_row;
-    show_background(g, card_background(g, row_at(g, row).prefisso, "_sch.bmp"), 6, 5, 5, 0, 0);
+    show_background(g, card_background(g, row_at(g, row).prefisso, "_sch.bmp"), transition::stripes);
 }
 void open_scheda_lista(Guide& g) { open_card(g, kind::scheda_lista, g.current_row, "_lst.bmp"); }
 void open_scheda_menu_img(Guide& g) { open_on_parent(g, kind::scheda_menu_img, "_sfd.bmp"); }
