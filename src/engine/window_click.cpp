@@ -82,8 +82,8 @@ void end_closing_show(Guide& g) {
         noted = loop.now();
         loop.wait_seconds(0.05);
     }
-    sound.set_Command(1);
-    sound.set_Command(11);
+    sound.set_Command(platform::sound_command::close);
+    sound.set_Command(platform::sound_command::stop);
     sound.set_Volume(30000);
     if (noted) {
         const double left = 0.05 - (loop.now() - *noted);
@@ -96,8 +96,8 @@ void end_program_at_once(Guide& g) {
     if (g.program_ending == 1) return;
     g.program_ending = 1;
     g.input_ready = 0;
-    g.main.SoundPlayer1.set_Command(1);
-    g.main.SoundPlayer1.set_Command(11);
+    g.main.SoundPlayer1.set_Command(platform::sound_command::close);
+    g.main.SoundPlayer1.set_Command(platform::sound_command::stop);
     g.rt.quit();
 }
 

@@ -137,7 +137,8 @@ void reset_pieces(Guide& g) {
 bool edge_bands(Guide& g, float y) {
     forms::MainForm& m = g.main;
     for (platform::ImageBox* t : {&m.tenda1, &m.tenda2, &m.tenda3, &m.tendina}) t->Visible = false;
-    const bool full_stage = g.rt.screen_width_px() == 640 && g.rt.screen_height_px() == 480;
+    const bool full_stage =
+        g.rt.screen_width_px() == platform::kStageWidth && g.rt.screen_height_px() == platform::kStageHeight;
     if (!full_stage) return true;
     if (double(y) + box(g).Top > g.rt.screen_height_twips() - 10.0 * g.twips_per_pixel_y) return false;
     if (y < 10.0f * g.twips_per_pixel_y && box(g).Top == 0) {
@@ -301,7 +302,7 @@ void build_panorama(Guide& g) {
     // The lead-in clip (kept by keep_mode 1 into this screen) ends here.
     platform::VideoPlayer& video = g.main.video;
     video.Visible = false;
-    video.set_Command(1);
+    video.set_Command(platform::video_command::close);
     video.set_FileName("");
     video.set_Volume(platform::VideoPlayer::kNormalVolume);
     g.rt.invalidate();

@@ -109,8 +109,8 @@ void restore_card_caption(Guide& g) {
     double w_px = 0, h_px = 0;
     platform::measure_text(c.Caption, g.main.FontName, g.main.FontSize, g.main.FontBold, false, 0, w_px, h_px);
     const int32_t w = int32_t(std::ceil(w_px));
-    if (x0 + w > 640) {
-        c.Left = (640 - w) * g.twips_per_pixel_x + g.stage_left;
+    if (x0 + w > platform::kStageWidth) {
+        c.Left = (platform::kStageWidth - w) * g.twips_per_pixel_x + g.stage_left;
     } else {
         c.Alignment = 0;
         c.Left = x0 * g.twips_per_pixel_x + g.stage_left;
@@ -235,7 +235,7 @@ void video_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) 
     forms::MainForm& m = g.main;
     const std::string& k = g.screen_kind;
     if (k == kind::scheda_videomenu) {
-        if (g.rt.screen_width_px() == 640) {
+        if (g.rt.screen_width_px() == platform::kStageWidth) {
             // The stage is the screen: its edge bands work over the clip too.
             if (y > g.rt.screen_height_twips() - 10.0 * g.twips_per_pixel_y) return;
             if (y < 10.0 * g.twips_per_pixel_y)

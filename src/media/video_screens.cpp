@@ -32,8 +32,6 @@ namespace {
 
 // The normal state of the control between screens.
 constexpr int32_t kNormalVolume = platform::VideoPlayer::kNormalVolume;
-constexpr int kCommandOpen = 3, kCommandPlay = 8, kCommandPause = 6, kCommandStop = 11, kCommandClose = 1,
-              kCommandPlayFrom = 16;
 
 using platform::is_one_of;
 
@@ -77,8 +75,8 @@ void name_clip(Guide& g, const std::string& path) {
 bool start_clip(Guide& g, const std::string& path) {
     platform::VideoPlayer& v = g.main.video;
     name_clip(g, path);
-    v.set_Command(kCommandOpen);
-    v.set_Command(kCommandPlay);
+    v.set_Command(platform::video_command::open);
+    v.set_Command(platform::video_command::play);
     return v.Status() == 0;
 }
 
@@ -91,8 +89,8 @@ void start_clip_or_fallback(Guide& g, const std::string& path) {
 void take_clip_down(Guide& g) {
     platform::VideoPlayer& v = g.main.video;
     v.Visible = false;
-    v.set_Command(kCommandStop);
-    v.set_Command(kCommandClose);
+    v.set_Command(platform::video_command::stop);
+    v.set_Command(platform::video_command::close);
     v.set_FileName("");
     g.clip_kept_on_show = false;
 }
@@ -133,8 +131,8 @@ void build_sigla_cd_video(Guide& g) {
     name_clip(g, clip_path(g, "sigla.avi"));
     let_events_run(g);
     if (!still()) return;
-    v.set_Command(kCommandOpen);
-    v.set_Command(kCommandPlay);
+    v.set_Command(platform::video_command::open);
+    v.set_Command(platform::video_command::play);
     let_events_run(g);
     if (!still()) return;
     // Without a clip that plays, the background stays on show until a click.
@@ -189,7 +187,7 @@ void build_sigla_video(Guide& g) {
 
 void close_sigla_video(Guide& g) {
     platform::VideoPlayer& v = g.main.video;
-    v.set_Command(kCommandStop);
+    v.set_Command(platform::video_command::stop);
     const std::string& key = layout_key(g, g.current_row);
     // With keep_mode 1 the stopped clip of "Brund" lead-ins stays on show until the icon menu is built.
     if (g.keep_mode != 1 || is_one_of(key, {layout::Videoaudio_menurighe, layout::menuvideo}))
@@ -342,7 +340,7 @@ void close_scheda_video(Guide& g) {
     }
     m.didascalia.Visible = false;
     m.didascalia.set_Caption("");
-    m.video.set_Command(kCommandStop);
+    m.video.set_Command(platform::video_command::stop);
     if (g.keep_mode != 1) {
         take_clip_down(g);
         m.video.set_Volume(kNormalVolume);
@@ -491,7 +489,7 @@ void open_scheda_videomenu(Guide& g) {
     v.DeviceMode = 2;
     v.DeviceType = "MPEGVIDEO";
     v.set_SizeMode(2);
-    place_on_stage(g, v, 0, 0, 640, 480);
+    place_on_stage(g, v, 0, 0, platform::kStageWidth, platform::kStageHeight);
 
     g.target_row = find_screen_row(g, row_at(g, g.current_row).padre);
     // Without the parent's row there is no clip: the screen stays usable without one.
@@ -502,7 +500,7 @@ void open_scheda_videomenu(Guide& g) {
         name_clip(g, clip);
         let_events_run(g);
         if (!still()) return;
-        v.set_Command(kCommandOpen);
+        v.set_Command(platform::video_command::open);
         let_events_run(g);
         if (!still()) return;
         clip_opened = v.Status() == 0;
@@ -516,11 +514,11 @@ void open_scheda_videomenu(Guide& g) {
     platform::RecordSet& d = g.Data1;
     d.query("select * from video_nilo order by frame");
     if (clip_opened) {
-        v.set_Command(kCommandPause);
+        v.set_Command(platform::video_command::pause);
         d.FindFirst("salto=" + platform::sql_num(g.current_code));
         // Arriving from another section, or with no chapter for this row: the start of the clip.
         v.SeekFrame = g.section_changed == 1 || d.NoMatch() ? 0 : d.Fields("frame").int32();
-        v.set_Command(kCommandPlayFrom);
+        v.set_Command(platform::video_command::play_from);
         v.Visible = true;
         let_events_run(g);
         if (!still()) return;
@@ -568,9 +566,9 @@ void open_scheda_videomenu(Guide& g) {
 void close_scheda_videomenu(Guide& g) {
     forms::MainForm& m = g.main;
     platform::VideoPlayer& v = m.video;
-    v.set_Command(kCommandStop);
+    v.set_Command(platform::video_command::stop);
     v.Visible = false;
-    v.set_Command(kCommandClose);
+    v.set_Command(platform::video_command::close);
     v.set_FileName("");
     v.set_Volume(kNormalVolume);
     v.DeviceMode = 0;
@@ -603,9 +601,9 @@ void play_video_at(Guide& g, const std::string& path, int16_t x, int16_t y) {
     place_video(g, x, y);
     name_clip(g, path);
     let_events_run(g);
-    v.set_Command(kCommandOpen);
+    v.set_Command(platform::video_command::open);
     let_events_run(g);
-    v.set_Command(kCommandPlay);
+    v.set_Command(platform::video_command::play);
     v.Visible = true;
 }
 

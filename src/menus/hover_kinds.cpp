@@ -104,7 +104,7 @@ void hover_strip(Guide& g) {
     platform::CaptionLabel& c = m.didascalia;
     const int32_t w_caption = caption_width(g);
     const int32_t left = m.finestrazoom.Left + int32_t(*x_dida) * g.twips_per_pixel_x + m.zoom.Left;
-    const int32_t right_edge = g.stage_left + 640 * g.twips_per_pixel_x;
+    const int32_t right_edge = g.stage_left + platform::kStageWidth * g.twips_per_pixel_x;
     c.Left = left + w_caption > right_edge ? right_edge - w_caption : left;
     c.Top = m.finestrazoom.Top + int32_t(*y_dida) * g.twips_per_pixel_y;
     c.Visible = true;
@@ -157,7 +157,7 @@ int32_t caption_width(const Guide& g) {
 
 int32_t caption_left_inside_stage(Guide& g, int16_t x, int32_t w) {
     const int32_t left = g.stage_left + int32_t(x) * g.twips_per_pixel_x;
-    const int32_t right_edge = g.stage_left + 640 * g.twips_per_pixel_x;
+    const int32_t right_edge = g.stage_left + platform::kStageWidth * g.twips_per_pixel_x;
     if (left + w > right_edge) return right_edge - w;
     g.main.didascalia.Alignment = 0;
     return left;

@@ -46,7 +46,7 @@ std::string max_y_query(int32_t code, bool flying_only) {
 // (a click hid the icon) or another screen took over.
 bool slide_icon(Guide& g, platform::ImageBox& icon, int16_t x, uint64_t generation) {
     // An icon placed beyond the stage slides only to the stage's edge: the fly-in stays short.
-    const int32_t target = g.stage_left + int32_t(std::min<int16_t>(x, 640)) * g.twips_per_pixel_x;
+    const int32_t target = g.stage_left + int32_t(std::min<int16_t>(x, platform::kStageWidth)) * g.twips_per_pixel_x;
     const int32_t step = 3 * g.twips_per_pixel_x;
     while (icon.Left < target) {
         for (int k = 0; k < kFlyInStepsPerFrame && icon.Left < target; ++k) icon.Left += step;
@@ -102,8 +102,8 @@ void build_menu_icone(Guide& g) {
     g.hovered_target = -1;
     // A lead-in clip kept on show while this page came in is taken down here.
     g.main.video.Visible = false;
-    g.main.video.set_Command(11);
-    g.main.video.set_Command(1);
+    g.main.video.set_Command(platform::video_command::stop);
+    g.main.video.set_Command(platform::video_command::close);
     g.main.video.set_FileName("");
     g.rt.loop().do_events();
     if (!still_on_show()) return;

@@ -131,8 +131,8 @@ void build_mappa(Guide& g) {
 void close_mappa(Guide& g) {
     platform::VideoPlayer& video = g.main.video;
     video.Visible = false;
-    video.set_Command(11);
-    video.set_Command(1);
+    video.set_Command(platform::video_command::stop);
+    video.set_Command(platform::video_command::close);
     video.set_FileName("");
     for (platform::ImageBox* r : {&g.main.fx_roll1, &g.main.fx_roll2}) {
         r->DrawMode = 1;

@@ -71,7 +71,7 @@ void build_menu_zoomroll(Guide& g) {
     }
     g.Data1.query(menuroll_items_query(g.current_code, parent, false));
 
-    place_on_stage(g, m.finestrazoom, 0, 105, 640, 375);
+    place_on_stage(g, m.finestrazoom, 0, 105, platform::kStageWidth, 375);
     m.zoom.AutoSize = true;
     m.zoom.DrawMode = 1;
     m.zoom.set_FileName(media_path(g, "sfondi\\" + own_row(g).prefisso + "_zom.bmp"));

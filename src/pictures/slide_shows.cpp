@@ -108,8 +108,8 @@ void open_full_screen_show(Guide& g, const char* kind, bool labels_first) {
         if (g.current_code == -1) {
             // A closing show without slides: the program ends at once.
             g.program_ending = 1;
-            g.main.SoundPlayer1.set_Command(11);
-            g.main.SoundPlayer1.set_Command(1);
+            g.main.SoundPlayer1.set_Command(platform::sound_command::stop);
+            g.main.SoundPlayer1.set_Command(platform::sound_command::close);
             g.rt.quit();
             return;
         }
@@ -274,8 +274,8 @@ void close_slidemezzo_menunoroll(Guide& g) {
     platform::SoundPlayer& sp = g.main.SoundPlayer1;
     if (!sp.FileName.empty() && sp.FileName != background_track(g)) {
         ++g.sound_generation;  // a fade under way stops touching the control
-        sp.set_Command(11);
-        sp.set_Command(1);
+        sp.set_Command(platform::sound_command::stop);
+        sp.set_Command(platform::sound_command::close);
         sp.FileName.clear();
         sp.set_Volume(g.music_volume);
     }

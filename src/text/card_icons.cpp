@@ -70,7 +70,7 @@ void child_icon_move(Guide& g, int index) {
     platform::measure_text(child.testo, caption.FontName, caption.FontSize, caption.FontBold, false, 0, w_px, h_px);
     const auto& icon = g.main.icona_app[index];
     const int32_t w = int32_t(std::ceil(w_px)) * g.twips_per_pixel_x;
-    const int32_t stage_right = g.stage_left + 640 * g.twips_per_pixel_x;
+    const int32_t stage_right = g.stage_left + platform::kStageWidth * g.twips_per_pixel_x;
     caption.Left = icon.Left + w > stage_right ? stage_right - w - 10 * g.twips_per_pixel_x : icon.Left;
     caption.Top = icon.Top + icon.Height + 8 * g.twips_per_pixel_y;
     caption.set_Caption(child.testo);
@@ -104,7 +104,9 @@ void child_icon_click(Guide& g, int index) {
 void video_button_click(Guide& g, int index) {
     auto& icons = g.main.icona_app;
     if (index < 1 || index > 3 || !icons.exists(2) || !icons.exists(3)) return;
-    g.main.video.set_Command(index == 1 ? 8 : index == 2 ? 7 : 6);
+    g.main.video.set_Command(index == 1   ? platform::video_command::play
+                             : index == 2 ? platform::video_command::resume
+                                          : platform::video_command::pause);
     icons[2].Visible = index == 3;
     icons[3].Visible = index != 3;
 }
