@@ -35,8 +35,8 @@ bool open_world_map(Guide& g) {
 }
 
 bool open_remembered_target(Guide& g, bool push) {
-    if (g.hovered_target == 55555) return open_world_map(g);
-    if (g.hovered_target == -100) {
+    if (g.hovered_target == kWorldMapTarget) return open_world_map(g);
+    if (g.hovered_target == kNarrationSwitchTarget) {
         toggle_narration(g);
         return true;
     }
@@ -60,7 +60,7 @@ void skip_icon_menu_intro(Guide& g) {
 void click_icon_screen(Guide& g, bool push) {
     if (g.menu_intro_running == 1) {
         skip_icon_menu_intro(g);
-    } else if (g.hovered_target == 55555) {
+    } else if (g.hovered_target == kWorldMapTarget) {
         open_world_map(g);
     } else {
         open_hovered_target(g, push);

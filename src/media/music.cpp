@@ -69,7 +69,7 @@ void play_next_track(Guide& g) {
 }
 
 void play_main_menu_music(Guide& g) {
-    if (g.current_track != -100) {
+    if (g.current_track != kNoTrackYet) {
         play_background_music(g);
         return;
     }

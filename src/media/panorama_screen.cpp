@@ -339,7 +339,7 @@ void build_panorama(Guide& g) {
 
     set_cursor_default(g, g.main);
     pb.MousePointer = platform::kPointerSizeAll;
-    if (g.keep_mode == 1) pb.set_FileName(still_picture(g));
+    if (g.keep_mode == keep::viewer) pb.set_FileName(still_picture(g));
 
     // The ancestor menu's pieces.
     g.panorama_menu_rows = false;
@@ -378,7 +378,7 @@ void build_panorama(Guide& g) {
     mark_visited(g);
     g.intro_played = 0;
     g.restoring_from_history = 0;
-    g.keep_mode = 0;
+    g.keep_mode = keep::nothing;
     g.input_ready = 1;
 }
 
@@ -392,7 +392,7 @@ void close_panorama(Guide& g) {
     platform::GX_SetVisTilt(0.0, 0, 0);
     platform::GX_VisualizzaFrames(0, 0);
     box(g).MousePointer = platform::kPointerDefault;
-    if (g.keep_mode != 1 && g.keep_mode != 2) {
+    if (g.keep_mode != keep::viewer && g.keep_mode != keep::list) {
         platform::GX_Distruggi();
         box(g).Visible = false;
         box(g).set_FileName("");
@@ -541,7 +541,7 @@ void panorama_MouseUp(Guide& g, int /*button*/, int /*shift*/, float x, float y)
     g.current_row = row;
     if (box(g).Visible) platform::GX_VisualizzaFrames(0, 0);
     open_screen_by_index(g, g.current_row);
-    g.keep_mode = 0;
+    g.keep_mode = keep::nothing;
 }
 
 }  // namespace main_form

@@ -142,7 +142,7 @@ void build_sigla_cd_video(Guide& g) {
 }
 
 void close_sigla_cd_video(Guide& g) {
-    if (g.keep_mode == 1) return;
+    if (g.keep_mode == keep::viewer) return;
     take_clip_down(g);
 }
 
@@ -190,7 +190,7 @@ void close_sigla_video(Guide& g) {
     v.set_Command(platform::video_command::stop);
     const std::string& key = layout_key(g, g.current_row);
     // With keep_mode 1 the stopped clip of "Brund" lead-ins stays on show until the icon menu is built.
-    if (g.keep_mode != 1 || is_one_of(key, {layout::Videoaudio_menurighe, layout::menuvideo}))
+    if (g.keep_mode != keep::viewer || is_one_of(key, {layout::Videoaudio_menurighe, layout::menuvideo}))
         take_clip_down(g);
     else
         g.clip_kept_on_show = true;
@@ -302,7 +302,7 @@ void build_scheda_video(Guide& g) {
         m.didascalia.Top = kCardTitleY * g.twips_per_pixel_y + g.stage_top;
         m.didascalia.Visible = true;
     }
-    if (key == layout::video_testopadre && g.keep_mode != 1) {
+    if (key == layout::video_testopadre && g.keep_mode != keep::viewer) {
         g.hovered_target = row.padre;
         g.target_row = ancestor_of_current(g, 1);
         place_card_text_pane(g);
@@ -325,7 +325,7 @@ void build_scheda_video(Guide& g) {
         if (g.panorama_handle >= 0) platform::GX_Distruggi();
     }
     g.input_ready = 1;
-    g.keep_mode = 0;
+    g.keep_mode = keep::nothing;
     g.intro_played = 0;
 }
 
@@ -333,7 +333,7 @@ void close_scheda_video(Guide& g) {
     forms::MainForm& m = g.main;
     hide_card_navigation(g);
     set_cursor_default(g, m);
-    if (g.keep_mode != 1) clear_text_pane(g);
+    if (g.keep_mode != keep::viewer) clear_text_pane(g);
     if (g.video_buttons_loaded == 1) {
         for (int i = 1; i <= 3; ++i) m.icona_app.unload(i);
         g.video_buttons_loaded = 0;
@@ -341,7 +341,7 @@ void close_scheda_video(Guide& g) {
     m.didascalia.Visible = false;
     m.didascalia.set_Caption("");
     m.video.set_Command(platform::video_command::stop);
-    if (g.keep_mode != 1) {
+    if (g.keep_mode != keep::viewer) {
         take_clip_down(g);
         m.video.set_Volume(kNormalVolume);
         m.video.set_SizeMode(1);
@@ -397,7 +397,7 @@ void build_video_text_card(Guide& g, bool music_off) {
     if (!still()) return;
     load_hot_spot_table(g);
     // The audio kind reached from its own text card (keep_mode 1) keeps that card's text and arrows.
-    const bool own_text = !music_off || g.keep_mode != 1;
+    const bool own_text = !music_off || g.keep_mode != keep::viewer;
     if (own_text) {
         place_card_text_pane(g);
         load_text_pane(g, media_path(g, "text\\" + std::to_string(int64_t(g.current_code) * 10 + 1) + ".atx"));
@@ -425,7 +425,7 @@ void build_scheda_videotestoimg(Guide& g) { build_video_text_card(g, false); }
 
 void close_video_text_card(Guide& g) {
     forms::MainForm& m = g.main;
-    if (g.keep_mode != 1) {
+    if (g.keep_mode != keep::viewer) {
         clear_text_pane(g);
         m.timer_mondo.set_Enabled(false);
         hide_card_navigation(g);

@@ -231,7 +231,7 @@ void hover_noroll(Guide& g) {
     auto salto = rs.Fields("salto").try_int32();
     if (!salto || *salto == g.hovered_target) return;
     g.hovered_target = *salto;
-    if (g.hovered_target == -100) return;
+    if (g.hovered_target == kNarrationSwitchTarget) return;
 
     const std::string& key = current_layout_key(g);
     platform::CaptionLabel& c = g.main.didascalia;
@@ -367,7 +367,7 @@ void zoom_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) {
 void zoom_Click(Guide& g) {
     if (g.input_ready != 1) return;
     // Only a screen of the tree opens from the wide picture: not the narration
-    // spot (-100), nor the world map (55555), which has no row.
+    // spot, nor the world map, which has no row.
     if (g.screen_kind == kind::menu || g.screen_kind == kind::menu_zoomroll) open_hovered_target(g);
 }
 

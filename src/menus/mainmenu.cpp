@@ -40,7 +40,7 @@ void build_mainmenu(Guide& g) {
 
 void close_menu(Guide& g) {
     if (g.main.testo[0].Visible) clear_text_pane(g);
-    if (g.main.lista_testo.Visible && g.keep_mode != 2) {
+    if (g.main.lista_testo.Visible && g.keep_mode != keep::list) {
         g.main.scrolldown[1].Visible = false;
         g.main.scrollup[1].Visible = false;
         g.main.lista_testo.Visible = false;

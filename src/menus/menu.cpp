@@ -189,7 +189,7 @@ void build_menu(Guide& g) {
         g.rt.loop().do_events();
         if (!still_on_show()) return;
         place_strip_arrows(g);
-    } else if (layout.list && g.keep_mode != 2) {
+    } else if (layout.list && g.keep_mode != keep::list) {
         fill_text_list(g, layout.list_of_parent ? row_at(g, g.current_row).padre : g.current_code);
         platform::TreeList& list = g.main.lista_testo;
         list.Visible = true;
@@ -246,7 +246,7 @@ void build_menu(Guide& g) {
     g.rt.loop().do_events();
     if (!still_on_show()) return;
     g.input_ready = 1;
-    g.keep_mode = 0;
+    g.keep_mode = keep::nothing;
     g.intro_played = 0;
 }
 

@@ -118,7 +118,7 @@ void Form_Load(Guide& g) {
 
     // M15
     g.music_volume = 30000;
-    g.current_track = -100;
+    g.current_track = kNoTrackYet;
 
     // M16: the tables, each loader on its own.
     open_database(g);

@@ -81,9 +81,9 @@ void child_icon_click(Guide& g, int index) {
     const ScreenRow& card = row_at(g, g.current_row);
     if (card.tipo == layout::videoaudioicona_testo_img) {
         // The card again as a video card, keeping its text; nothing is pushed.
-        g.keep_mode = 1;
+        g.keep_mode = keep::viewer;
         open_kind(g, kind::scheda_videoaudiotestoimg);
-        g.keep_mode = 0;
+        g.keep_mode = keep::nothing;
         return;
     }
     if (card.tipo == layout::testo_img_audioicona) {

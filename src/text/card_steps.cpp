@@ -60,7 +60,7 @@ bool show_card_text(Guide& g, uint64_t generation, int k, bool events_after_load
 }
 
 bool show_card_text_unless_kept(Guide& g, uint64_t generation) {
-    if (g.keep_mode == 1) return true;
+    if (g.keep_mode == keep::viewer) return true;
     place_card_navigation(g);
     return show_card_text(g, generation, 1, true, true);
 }
@@ -71,7 +71,7 @@ bool show_world_button(Guide& g, uint64_t generation) {
 }
 
 void card_ready(Guide& g, bool spend_keep_mode) {
-    if (spend_keep_mode) g.keep_mode = 0;
+    if (spend_keep_mode) g.keep_mode = keep::nothing;
     g.intro_played = 0;
     g.input_ready = 1;
 }

@@ -116,7 +116,7 @@ void build_scheda_doppiotestoimg(Guide& g) {
     b.SourceX = 0;
     b.SourceY = g.text_version == 1 ? 0 : b.PictureHeight() / 2;
 
-    if (g.keep_mode != 1) {
+    if (g.keep_mode != keep::viewer) {
         b.Visible = true;  // placed first, so the pane keeps clear of it
         if (!show_card_text(g, generation, g.text_version, true, false)) return;
     }
@@ -153,7 +153,7 @@ void build_scheda_lista(Guide& g) {
 }
 
 void close_scheda_lista(Guide& g) {
-    if (g.keep_mode == 2) return;  // the list stays on show for the card opened from it
+    if (g.keep_mode == keep::list) return;  // the list stays on show for the card opened from it
     hide_text_list(g);
 }
 
@@ -397,14 +397,14 @@ void build_scheda_testo_iconeimg(Guide& g) {
     if (!show_card_sequence(g, generation)) return;
     if (!show_card_text_unless_kept(g, generation)) return;
     // The group card as a header, then its children; the card on show selected.
-    if (g.keep_mode != 2) show_text_list(g, kStripListPlace, row_at(g, g.current_row).padre, {});
+    if (g.keep_mode != keep::list) show_text_list(g, kStripListPlace, row_at(g, g.current_row).padre, {});
     if (!show_world_button(g, generation)) return;
     card_ready(g, true);
 }
 
 void close_scheda_testo_iconeimg(Guide& g) {
     clear_text_pane(g);
-    if (g.keep_mode != 2) {
+    if (g.keep_mode != keep::list) {
         remove_card_icons(g);
         hide_text_list(g);
     }

@@ -147,7 +147,7 @@ void build_ordinary_card(Guide& g) {
         icon.set_FileName(media_path(g, "utility\\" + layout.icon));
         place_at(g, icon, 378, 84);
         icon.Visible = true;
-    } else if (layout.list && g.keep_mode != 2) {
+    } else if (layout.list && g.keep_mode != keep::list) {
         // A "testo" card shows its list without arrows and without a selected row.
         show_text_list(g, kCardListPlace, row_at(g, g.current_row).padre,
                        {.arrows = layout.list_arrows, .select_current = layout.list_arrows});
@@ -246,9 +246,9 @@ void close_scheda_testoimg(Guide& g) {
 
     remove_card_icons(g);
 
-    if (g.keep_mode != 2) hide_text_list(g);
+    if (g.keep_mode != keep::list) hide_text_list(g);
 
-    if (g.keep_mode != 1) {
+    if (g.keep_mode != keep::viewer) {
         clear_text_pane(g);
         hide_world_button(g);
         hide_card_navigation(g);

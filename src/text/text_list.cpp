@@ -143,7 +143,7 @@ void hide_text_list(Guide& g) {
 }
 
 void drop_text_list_left_on_show(Guide& g) {
-    if (g.main.lista_testo.Visible && g.keep_mode != 2) hide_text_list(g);
+    if (g.main.lista_testo.Visible && g.keep_mode != keep::list) hide_text_list(g);
 }
 
 void update_text_list_arrows(Guide& g) {
@@ -176,10 +176,10 @@ void lista_testo_Click(Guide& g) {
         if (c > 0 && c != g.current_code && row >= 0) {
             g.input_ready = 0;
             push_history(g);
-            g.keep_mode = 2;
+            g.keep_mode = keep::list;
             g.hovered_target = c;
             g.target_row = row;
-            if (layout_key(g, row) == layout::testo_img) g.keep_mode = 0;
+            if (layout_key(g, row) == layout::testo_img) g.keep_mode = keep::nothing;
             g.current_code = c;
             g.current_row = g.target_row;
             g.rt.loop().do_events();
