@@ -56,3 +56,7 @@ std::string media_path(const Guide& g, const std::string& name) {
 const ScreenRow& current_screen_row(const Guide& g) { return row_at(g, g.current_row); }
 
 const std::string& current_layout_key(const Guide& g) { return layout_key(g, g.current_row); }
+
+std::string sfondi(const Guide& g, const std::string& prefisso, const char* suffix) {
+    return media_path(g, "sfondi\\" + prefisso + suffix);
+}

@@ -44,3 +44,6 @@ int16_t find_hot_spot_at(const Guide& g, int16_t px, int16_t py);
 // letter, a link that points outside) is refused: its separators and ".."
 // are defused so the file is simply missing.
 std::string media_path(const Guide& g, const std::string& name);
+
+// A background picture of the title: media_path of "sfondi\" prefisso suffix.
+std::string sfondi(const Guide& g, const std::string& prefisso, const char* suffix);

@@ -74,10 +74,6 @@ void let_events_run(Guide& g) { g.rt.loop().do_events(); }
 
 PanoramaBox& box(Guide& g) { return g.main.panorama; }
 
-std::string sfondi(const Guide& g, const std::string& prefisso, const char* suffix) {
-    return media_path(g, "sfondi\\" + prefisso + suffix);
-}
-
 // The still picture of the current row's panorama.
 std::string still_picture(const Guide& g) {
     return media_path(g, "video\\" + row_at(g, g.current_row).prefisso + ".bmp");

@@ -45,9 +45,6 @@ struct StillOnShow {
     bool operator()() const { return g.screen_generation == generation; }
 };
 
-std::string sfondi(const Guide& g, const std::string& prefisso, const char* suffix) {
-    return media_path(g, "sfondi\\" + prefisso + suffix);
-}
 std::string clip_path(const Guide& g, const std::string& name) { return media_path(g, "video\\" + name); }
 
 // The row `levels` padre links above the current row; -1 when a link has no row.
@@ -306,7 +303,7 @@ void build_scheda_video(Guide& g) {
         g.hovered_target = row.padre;
         g.target_row = ancestor_of_current(g, 1);
         place_card_text_pane(g);
-        load_text_pane(g, media_path(g, "text\\" + std::to_string(int64_t(g.hovered_target) * 10 + 1) + ".atx"));
+        load_text_pane(g, text_document_path(g, int64_t(g.hovered_target) * 10 + 1));
         m.testo[0].Visible = true;
         setup_text_scrollbar(g);
     }
@@ -400,7 +397,7 @@ void build_video_text_card(Guide& g, bool music_off) {
     const bool own_text = !music_off || g.keep_mode != keep::viewer;
     if (own_text) {
         place_card_text_pane(g);
-        load_text_pane(g, media_path(g, "text\\" + std::to_string(int64_t(g.current_code) * 10 + 1) + ".atx"));
+        load_text_pane(g, text_document_path(g, int64_t(g.current_code) * 10 + 1));
         let_events_run(g);
         if (!still()) return;
         g.main.testo[0].Visible = true;

@@ -19,11 +19,6 @@ namespace {
 
 using platform::is_one_of;
 
-platform::Color colour_of(double v) {
-    const double r = platform::round_half_even(v);
-    return r >= 0 && r <= 0xFFFFFF ? static_cast<platform::Color>(r) : 0;
-}
-
 using platform::to_pixels;
 
 // The caption of a target: the row's title in the caption colours, or hidden
@@ -286,7 +281,7 @@ void hover_menuroll(Guide& g) {
     }
     const ScreenRow& target = g.screen_table[g.target_row];
     c.FontBold = true;
-    c.ForeColor = colour_of(target.visited != 0 ? g.colour_region_visited : g.colour_region_unvisited);
+    c.ForeColor = platform::color_or_black(target.visited != 0 ? g.colour_region_visited : g.colour_region_unvisited);
     c.set_Caption(target.testo);
     c.Visible = true;
 }

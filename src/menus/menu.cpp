@@ -45,10 +45,6 @@ int32_t menu_source_code(const Guide& g, MenuSource source, int32_t row) {
     return source == MenuSource::Own || row == g.current_row ? g.current_code : row_at(g, row).codice;
 }
 
-std::string sfondi(const Guide& g, const std::string& prefisso, const char* suffix) {
-    return media_path(g, "sfondi\\" + prefisso + suffix);
-}
-
 void set_caption_outline(Guide& g) {
     g.main.didascalia.EffectOn = 1;
     g.main.didascalia.EffectColor = kWhite;

@@ -19,11 +19,6 @@ namespace {
 
 const ScreenRow& own_row(const Guide& g) { return row_at(g, g.current_row); }
 
-platform::Color colour_of(double v) {
-    const double r = platform::round_half_even(v);
-    return r >= 0 && r <= 0xFFFFFF ? static_cast<platform::Color>(r) : 0;
-}
-
 }  // namespace
 
 void open_menu_zoomroll(Guide& g) {
@@ -105,7 +100,7 @@ void show_zoomroll_arrows(Guide& g) {
 void close_menu_zoomroll(Guide& g) {
     forms::MainForm& m = g.main;
     m.didascalia.Visible = false;
-    const platform::Color colour = colour_of(g.colour_card_title);
+    const platform::Color colour = platform::color_or_black(g.colour_card_title);
     for (int i : {0}) {
         platform::ArrowShape& up = m.scrollup[i];
         platform::ArrowShape& down = m.scrolldown[i];

@@ -14,17 +14,12 @@
 #include "platform/labels.h"
 #include "platform/paths.h"
 #include "platform/title_file.h"
+#include "text/text_pane.h"
 
 namespace {
 
 // The in-depth window's place and size on the stage, pixels.
 constexpr int kDepthX = 110, kDepthY = 70, kDepthW = 420, kDepthH = 330, kDepthMargin = 14;
-
-platform::Color colour_of(double v) {
-    const double c = platform::round_half_even(v);
-    if (!(c >= 0)) return 0;
-    return static_cast<platform::Color>(std::min(c, double(0xFFFFFF)));
-}
 
 bool valid_child(const Guide& g, int index) { return index >= 1 && index <= std::min<int>(g.child_icon_count, 8); }
 
@@ -65,7 +60,8 @@ void child_icon_move(Guide& g, int index) {
     const ScreenRow& child = row_at(g, g.target_row);
 
     auto& caption = g.main.didascalia;
-    caption.ForeColor = colour_of(child.visited != 0 ? g.colour_caption_visited : g.colour_caption_unvisited);
+    caption.ForeColor =
+        platform::color_clamped(child.visited != 0 ? g.colour_caption_visited : g.colour_caption_unvisited);
     double w_px = 0, h_px = 0;
     platform::measure_text(child.testo, caption.FontName, caption.FontSize, caption.FontBold, false, 0, w_px, h_px);
     const auto& icon = g.main.icona_app[index];
@@ -94,7 +90,7 @@ void child_icon_click(Guide& g, int index) {
     g.hovered_target = g.child_icon_codes[index];
     g.target_row = find_screen_row(g, g.hovered_target);
     mark_visited(g, g.target_row);
-    g.card_saved_text = media_path(g, "text\\" + std::to_string(int64_t(g.child_icon_codes[index]) * 10 + 1) + ".atx");
+    g.card_saved_text = text_document_path(g, int64_t(g.child_icon_codes[index]) * 10 + 1);
     if (g.cursor_kind != 0) set_cursor_default(g, g.main);
     show_depth_text(g, g.card_saved_text);
 }

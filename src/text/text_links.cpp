@@ -11,8 +11,6 @@
 
 namespace {
 
-bool valid_pane(int i) { return i >= 0 && i <= 3; }
-
 // The screens whose links open cards.
 bool follows_links(const std::string& kind) {
     static const char* const kinds[] = {kind::scheda_testoimg,

@@ -197,7 +197,7 @@ void lista_testo_Click(Guide& g) {
             load_card_sequence(g);
             place_card_navigation(g);
             clear_text_pane(g);
-            load_text_pane(g, media_path(g, "text\\" + std::to_string(int64_t(c) * 10 + 1) + ".atx"));
+            load_text_pane(g, text_document_path(g, int64_t(c) * 10 + 1));
             g.rt.loop().do_events();
             g.main.testo[0].Visible = true;
             setup_text_scrollbar(g);

@@ -14,8 +14,6 @@ namespace {
 constexpr int16_t kDown = 1;  // a down arrow: the text moves up
 constexpr int16_t kUp = 2;
 
-bool valid_pane(int i) { return i >= 0 && i <= 3; }
-
 bool shows_text_list(const std::string& kind) {
     return kind == kind::scheda_lista || kind == kind::scheda_testoimg || kind == kind::scheda_testo_iconeimg ||
            kind == kind::menu;
