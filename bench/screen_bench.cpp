@@ -72,7 +72,7 @@ void BM_ScreenChangeWithoutTransition(benchmark::State& state) {
                               gg.input_ready = 0;
                               close_current_screen(gg);
                               gg.screen_kind = "menu";
-                              show_background(gg, pictures[which], 0, 0, 0, 0, 0);
+                              show_background(gg, pictures[which], transition::none);
                           },
                           [](Guide& gg) { gg.input_ready = 1; }, nullptr});
     for (auto _ : state) {

@@ -61,13 +61,12 @@ bool background_is_rows_own(const Guide& g) {
     return g.background_path == media_path(g, "sfondi\\" + g.screen_table[g.current_row].prefisso + "_sfd.bmp");
 }
 
-void show_background(Guide& g, const std::string& path, int16_t effect, int16_t delay, int16_t grain, int16_t x,
-                     int16_t y) {
+void show_background(Guide& g, const std::string& path, const platform::Transition& t, int16_t x, int16_t y) {
     std::string p = path;
-    show_background(g, p, effect, delay, grain, x, y);
+    show_background(g, p, t, x, y);
 }
 
-void show_background(Guide& g, std::string& path, int16_t effect, int16_t delay, int16_t grain, int16_t x, int16_t y) {
+void show_background(Guide& g, std::string& path, const platform::Transition& t, int16_t x, int16_t y) {
     platform::ImageBox& sfondo = g.main.sfondo;
     const std::string kind = g.screen_kind;
     const uint64_t generation = g.screen_generation;
@@ -93,9 +92,7 @@ void show_background(Guide& g, std::string& path, int16_t effect, int16_t delay,
     sfondo.Visible = false;
     sfondo.Left = int32_t(x) * g.twips_per_pixel_x + g.stage_left;
     sfondo.Top = int32_t(y) * g.twips_per_pixel_y + g.stage_top;
-    sfondo.TransitionEffect = effect;
-    sfondo.TransitionDelay = delay;
-    sfondo.TransitionGrain = grain;
+    sfondo.set_Transition(t);
 
     if (const ScreenKind* hooks = find_screen_kind(g, kind); hooks && hooks->load_background) {
         const auto load = hooks->load_background;
@@ -181,6 +178,16 @@ void close_current_screen(Guide& g) {
     if (g.services.drop_kept_clip) g.services.drop_kept_clip(g);
     if (const auto before_close = kind_on_show(g).before_close) before_close(g);
     if (auto close = kind_on_show(g).close) close(g);
+}
+
+void close_for_open(Guide& g) {
+    g.input_ready = 0;
+    close_current_screen(g);
+}
+
+void begin_open(Guide& g, const std::string& kind) {
+    close_for_open(g);
+    g.screen_kind = kind;
 }
 
 void wait_seconds(Guide& g, double n) {

@@ -2,16 +2,40 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/image_box.h"
+
 struct Guide;
+
+// The transitions the title's pictures come in with, named by their look
+// (effect families in platform/image_box.h).
+namespace transition {
+inline constexpr platform::Transition none{0, 0, 0};
+// Vertical stripes 5 pixels wide open rightwards in half a second: cards,
+// most menus, the pages of videos.
+inline constexpr platform::Transition stripes{6, 5, 5};
+// Stripes 10 pixels wide in 0.3 s: the main menu and the menus with roll-overs.
+inline constexpr platform::Transition wide_stripes_fast{6, 3, 10};
+// Stripes 10 pixels wide in half a second: the map.
+inline constexpr platform::Transition wide_stripes{6, 5, 10};
+// Horizontal stripes open downwards in half a second: the video screens.
+inline constexpr platform::Transition blinds{5, 5, 5};
+// A wipe from the top edge: a menu's own picture shown again over its state.
+inline constexpr platform::Transition wipe_from_top{3, 5, 5};
+// A wipe from the right edge: the help pages, the world map, the toolbar's screens.
+inline constexpr platform::Transition wipe_from_right{22, 5, 5};
+inline constexpr platform::Transition wipe_from_right_wide{22, 5, 10};
+// Horizontal stripes of 8 pixels in half a second: the picture a card's or
+// the full view's arrows step to.
+inline constexpr platform::Transition arrow_step{35, 5, 8};
+}  // namespace transition
 
 // Shows a background picture on sfondo with a transition; the build of
 // screen_kind follows once it has appeared (at once when it is the picture
 // already shown). A path that cannot be opened is tried with ".bmp" in place
 // of its last four characters, and the changed path is left in `path`.
 // (x, y): the picture's top-left corner in stage pixels.
-void show_background(Guide& g, std::string& path, int16_t effect, int16_t delay, int16_t grain, int16_t x, int16_t y);
-void show_background(Guide& g, const std::string& path, int16_t effect, int16_t delay, int16_t grain, int16_t x,
-                     int16_t y);
+void show_background(Guide& g, std::string& path, const platform::Transition& t, int16_t x = 0, int16_t y = 0);
+void show_background(Guide& g, const std::string& path, const platform::Transition& t, int16_t x = 0, int16_t y = 0);
 
 // True when the background on show is the current row's own picture
 // (sfondi\<prefisso>_sfd.bmp).
@@ -22,6 +46,14 @@ void build_current_screen(Guide& g);
 
 // Clears the hot spots and runs the close routine of the screen on show.
 void close_current_screen(Guide& g);
+
+// The start of every kind's open: input is held until the new screen's build
+// lets it through again, the screen on show is closed, and `kind` becomes the
+// screen on show (the kind whose build the background's arrival will run).
+void begin_open(Guide& g, const std::string& kind);
+// The first two steps of begin_open alone, for an open that must do something
+// between the close and the change of kind.
+void close_for_open(Guide& g);
 
 // Waits n seconds, letting pending events run.
 void wait_seconds(Guide& g, double n);

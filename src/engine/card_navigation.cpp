@@ -99,7 +99,7 @@ void load_card_sequence(Guide& g) {
 }
 
 void place_card_navigation(Guide& g) {
-    const bool screen_640 = g.rt.screen_width_twips() == 640 * g.twips_per_pixel_x;
+    const bool screen_640 = g.rt.screen_width_twips() == platform::kStageWidth * g.twips_per_pixel_x;
     const int32_t top = screen_640 ? 25 : 20;
     g.main.next_scheda.Left = 615 * g.twips_per_pixel_x + g.stage_left;
     g.main.next_scheda.Top = top * g.twips_per_pixel_y + g.stage_top;

@@ -17,8 +17,8 @@ bool holds(const std::vector<std::string>& keys, const std::string& key) {
 void apply_steps(Guide& g, unsigned steps, bool final_kind) {
     if (steps & kPictureIndexFirst) g.picture_index = 1;
     if ((steps & kPictureIndexOnFinal) && final_kind) g.picture_index = 1;
-    if ((steps & kKeepViewer) && holds(engine_routes().viewers, g.screen_kind)) g.keep_mode = 1;
-    if (steps & kKeepModeOn) g.keep_mode = 1;
+    if ((steps & kKeepViewer) && holds(engine_routes().viewers, g.screen_kind)) g.keep_mode = keep::viewer;
+    if (steps & kKeepModeOn) g.keep_mode = keep::viewer;
     if (steps & kIntroPlayed) g.intro_played = 1;
     if (steps & kZoomLeftZero) g.main.zoom.Left = 0;
     if ((steps & kZoomLeftZeroUnlessZoomroll) && g.screen_kind != engine_routes().zoomroll) g.main.zoom.Left = 0;
@@ -95,7 +95,7 @@ bool open_after_lead_in(Guide& g) {
         if (!can_open_kind(g, route.opens)) return false;
         apply_steps(g, route.before, true);
         open_kind(g, route.opens);
-        if (route.after & kKeepModeOff) g.keep_mode = 0;
+        if (route.after & kKeepModeOff) g.keep_mode = keep::nothing;
         return true;
     }
     return false;

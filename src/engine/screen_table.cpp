@@ -7,6 +7,12 @@
 
 bool valid_row(int32_t row) { return row >= 0 && row < kScreenRows; }
 
+void mark_visited(Guide& g, int32_t row) {
+    if (valid_row(row)) g.screen_table[size_t(row)].visited = 1;
+}
+
+void mark_visited(Guide& g) { mark_visited(g, g.current_row); }
+
 int16_t find_screen_row(const Guide& g, int32_t code) {
     for (int i = 0; i < kScreenRows; ++i) {
         if (g.screen_table[i].codice == code) return static_cast<int16_t>(i);
@@ -50,3 +56,7 @@ std::string media_path(const Guide& g, const std::string& name) {
 const ScreenRow& current_screen_row(const Guide& g) { return row_at(g, g.current_row); }
 
 const std::string& current_layout_key(const Guide& g) { return layout_key(g, g.current_row); }
+
+std::string sfondi(const Guide& g, const std::string& prefisso, const char* suffix) {
+    return media_path(g, "sfondi\\" + prefisso + suffix);
+}

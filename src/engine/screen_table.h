@@ -11,6 +11,11 @@ struct ScreenRow;
 // True for an index inside screen_table (0..600).
 bool valid_row(int32_t row);
 
+// Marks a row of the screen table as seen (its menu entry shows it); nothing
+// for an index outside the table. Without a row: the screen on show's row.
+void mark_visited(Guide& g, int32_t row);
+void mark_visited(Guide& g);
+
 // Index (0..600) of the first row of screen_table whose codice is code; -1 when none.
 int16_t find_screen_row(const Guide& g, int32_t code);
 
@@ -39,3 +44,6 @@ int16_t find_hot_spot_at(const Guide& g, int16_t px, int16_t py);
 // letter, a link that points outside) is refused: its separators and ".."
 // are defused so the file is simply missing.
 std::string media_path(const Guide& g, const std::string& name);
+
+// A background picture of the title: media_path of "sfondi\" prefisso suffix.
+std::string sfondi(const Guide& g, const std::string& prefisso, const char* suffix);

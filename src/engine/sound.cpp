@@ -60,17 +60,17 @@ void play_sound(Guide& g, const std::string& path) {
     if (path != background && sp.FileName == background) g.music_position = sp.Position();
 
     if (!fade_sound_out(g, generation)) return;
-    sp.set_Command(11);
-    sp.set_Command(1);
+    sp.set_Command(platform::sound_command::stop);
+    sp.set_Command(platform::sound_command::close);
     sp.set_Volume(g.music_volume);
     sp.FileName = path;
 
     bool resume = path == background && !kind_on_show(g).music_from_start && g.playlist_state != 2;
     if (resume && g.music_position > 0) {
-        sp.set_Command(3);
+        sp.set_Command(platform::sound_command::open);
         sp.StartPosition = g.music_position;
-        sp.set_Command(14);
-        sp.set_Command(16);
+        sp.set_Command(platform::sound_command::seek);
+        sp.set_Command(platform::sound_command::play_on);
         if (g.win_mode != 31) {
             sp.set_Volume(kFadeInStart);
             int32_t v = sp.Volume();
@@ -86,8 +86,8 @@ void play_sound(Guide& g, const std::string& path) {
         sp.set_Volume(g.music_volume);
         if (silent_show_running && g.screen_generation == screen) g.main.timer_slide.set_Enabled(true);
     } else {
-        sp.set_Command(3);
-        sp.set_Command(7);
+        sp.set_Command(platform::sound_command::open);
+        sp.set_Command(platform::sound_command::play);
         if (path != background && kind_on_show(g).slide_show) g.main.timer_slide.set_Enabled(true);
         if (silent_show_running && g.screen_generation == screen) g.main.timer_slide.set_Enabled(true);
     }

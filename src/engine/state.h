@@ -250,15 +250,25 @@ struct HotSpot {
 
 constexpr int kHotSpotCapacity = 40;
 
+// Targets of a hot spot (its "salto") that name no screen of the tree.
+inline constexpr int32_t kWorldMapTarget = 55555;        // opens the world map
+inline constexpr int32_t kNarrationSwitchTarget = -100;  // turns the narration off and on
+
+// What an open keeps on show of the screen before (EngineState::keep_mode):
+// nothing; the text pane, the video or the panorama viewer; the text list.
+namespace keep {
+enum Mode : int16_t { nothing = 0, viewer = 1, list = 2 };
+}
+
 // Shared variables owned by this subsystem; they are members of Guide.
 struct EngineState {
     // ---- The screen on show ----
-    std::string screen_kind;           // "" before the first screen
-    int32_t current_code = 0;          // 0 on the main menu, -1 during the closing show
-    int32_t current_row = 0;           // index of the screen's row in screen_table
-    int16_t intro_played = 0;          // 1: open a row's own screen; 0: its lead-in first
-    int16_t keep_mode = 0;             // 1 keeps the text pane, video or panorama viewer; 2 the text list
-    int32_t panorama_return_code = 0;  // the screen that a jump to an ancestor's menu left
+    std::string screen_kind;               // "" before the first screen
+    int32_t current_code = 0;              // 0 on the main menu, -1 during the closing show
+    int32_t current_row = 0;               // index of the screen's row in screen_table
+    int16_t intro_played = 0;              // 1: open a row's own screen; 0: its lead-in first
+    keep::Mode keep_mode = keep::nothing;  // what the next screen keeps of the one on show
+    int32_t panorama_return_code = 0;      // the screen that a jump to an ancestor's menu left
 
     // ---- The pointer and what it points at ----
     // The last pointer position: stage pixels from the window's hover, pixels

@@ -47,7 +47,8 @@ void hover_label(Guide& g, platform::Label& label) {
 }
 
 void show_help_page(Guide& g) {
-    show_background(g, media_path(g, "utility\\help" + std::to_string(g.help_page) + ".jpg"), 22, 5, 5, 0, 0);
+    show_background(g, media_path(g, "utility\\help" + std::to_string(g.help_page) + ".jpg"),
+                    transition::wipe_from_right);
 }
 
 bool inside(int v, int lo, int hi) { return lo <= v && v <= hi; }
@@ -108,17 +109,13 @@ void restore_labels_after_lead_in(Guide& g) {
 }
 
 void open_fixed_screen(Guide& g, const char* kind, int16_t labels_mode, const std::string& background) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind;
+    begin_open(g, kind);
     set_toolbar_labels(g, labels_mode);
-    show_background(g, media_path(g, "sfondi\\" + background), 22, 5, 5, 0, 0);
+    show_background(g, media_path(g, "sfondi\\" + background), transition::wipe_from_right);
 }
 
 void open_help(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::help;
+    begin_open(g, kind::help);
     set_toolbar_labels(g, 6);
     show_help_page(g);
     g.current_code = 0;

@@ -35,8 +35,8 @@ bool open_world_map(Guide& g) {
 }
 
 bool open_remembered_target(Guide& g, bool push) {
-    if (g.hovered_target == 55555) return open_world_map(g);
-    if (g.hovered_target == -100) {
+    if (g.hovered_target == kWorldMapTarget) return open_world_map(g);
+    if (g.hovered_target == kNarrationSwitchTarget) {
         toggle_narration(g);
         return true;
     }
@@ -51,7 +51,8 @@ void skip_icon_menu_intro(Guide& g) {
     g.main.icona[0].set_Picture(nullptr);
     g.rt.loop().do_events();
     g.skip_next_build = -1;
-    show_background(g, media_path(g, "sfondi\\" + current_screen_row(g).prefisso + "_sfd.bmp"), 3, 5, 5, 0, 0);
+    show_background(g, media_path(g, "sfondi\\" + current_screen_row(g).prefisso + "_sfd.bmp"),
+                    transition::wipe_from_top);
     g.rt.loop().do_events();
     g.input_ready = 1;
 }
@@ -59,7 +60,7 @@ void skip_icon_menu_intro(Guide& g) {
 void click_icon_screen(Guide& g, bool push) {
     if (g.menu_intro_running == 1) {
         skip_icon_menu_intro(g);
-    } else if (g.hovered_target == 55555) {
+    } else if (g.hovered_target == kWorldMapTarget) {
         open_world_map(g);
     } else {
         open_hovered_target(g, push);
@@ -81,8 +82,8 @@ void end_closing_show(Guide& g) {
         noted = loop.now();
         loop.wait_seconds(0.05);
     }
-    sound.set_Command(1);
-    sound.set_Command(11);
+    sound.set_Command(platform::sound_command::close);
+    sound.set_Command(platform::sound_command::stop);
     sound.set_Volume(30000);
     if (noted) {
         const double left = 0.05 - (loop.now() - *noted);
@@ -95,8 +96,8 @@ void end_program_at_once(Guide& g) {
     if (g.program_ending == 1) return;
     g.program_ending = 1;
     g.input_ready = 0;
-    g.main.SoundPlayer1.set_Command(1);
-    g.main.SoundPlayer1.set_Command(11);
+    g.main.SoundPlayer1.set_Command(platform::sound_command::close);
+    g.main.SoundPlayer1.set_Command(platform::sound_command::stop);
     g.rt.quit();
 }
 

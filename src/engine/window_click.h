@@ -11,8 +11,8 @@ namespace main_form {
 void Form_Click(Guide& g);
 }  // namespace main_form
 
-// Opens what the hover remembered: the world map for 55555 (after a push),
-// the narration switch for -100, otherwise the screen of hovered_target
+// Opens what the hover remembered: the world map for kWorldMapTarget (after a push),
+// the narration switch for kNarrationSwitchTarget, otherwise the screen of hovered_target
 // (push unless told otherwise). Shared by the window's click and the clicks
 // on the roll-overs, the background and the zoom window. Returns true when it
 // acted.
@@ -23,7 +23,7 @@ bool open_remembered_target(Guide& g, bool push = true);
 bool open_world_map(Guide& g);
 
 // The click of the screens that may run an icon menu's intro: ends the intro
-// when it runs, else opens the world map for 55555, else the screen of
+// when it runs, else opens the world map for kWorldMapTarget, else the screen of
 // hovered_target (push as told).
 void click_icon_screen(Guide& g, bool push);
 

@@ -45,7 +45,7 @@ void play_next_track(Guide& g) {
 }
 
 void play_main_menu_music(Guide& g) {
-    if (g.current_track != -100) {
+    if (g.current_track != kNoTrackYet) {
         play_background_music(g);
         return;
     }
@@ -55,11 +55,11 @@ void play_main_menu_music(Guide& g) {
     if (g.audio_mode == -1) return;
     ++g.sound_generation;  // a fade under way stops touching the control
     platform::SoundPlayer& sp = g.main.SoundPlayer1;
-    sp.set_Command(11);
-    sp.set_Command(1);
+    sp.set_Command(platform::sound_command::stop);
+    sp.set_Command(platform::sound_command::close);
     sp.FileName = background_track(g);
-    sp.set_Command(3);
-    sp.set_Command(7);
+    sp.set_Command(platform::sound_command::open);
+    sp.set_Command(platform::sound_command::play);
     sp.set_Volume(30000);
 }
 
@@ -73,8 +73,8 @@ void fade_out_music(Guide& g, const FadeOutMusicOptions& options) {
     // Only the background track's place is kept: a narration's position, or
     // the 0 of an empty control, would make the music resume at the wrong place.
     if (options.keep_position && sp.FileName == background_track(g)) g.music_position = sp.Position();
-    sp.set_Command(11);
-    sp.set_Command(1);
+    sp.set_Command(platform::sound_command::stop);
+    sp.set_Command(platform::sound_command::close);
     sp.FileName.clear();
     sp.set_Volume(g.music_volume);
 }

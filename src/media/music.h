@@ -17,7 +17,7 @@ void SoundPlayer1_Notify(Guide& g);
 // playlist_state (2 during the start, then 0).
 void play_next_track(Guide& g);
 
-// The main menu's music: the first run (current_track -100) starts playlist
+// The main menu's music: the first run (current_track kNoTrackYet) starts playlist
 // position 1 from its beginning at level 30000 without a fade; later runs
 // call play_background_music. Nothing when audio_mode is -1.
 void play_main_menu_music(Guide& g);

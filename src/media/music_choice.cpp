@@ -227,7 +227,7 @@ void labelmusica_Click(Guide& g, int16_t index) {
         set_cursor_default(g, m);
     } else if (index == n + 1) {
         std::fill(g.playlist.begin(), g.playlist.begin() + 11, int16_t(0));
-        m.SoundPlayer1.set_Command(11);
+        m.SoundPlayer1.set_Command(platform::sound_command::stop);
         g.current_track = 0;
         g.playlist_length = 0;
         for (int j = 1; j <= n; ++j) {
@@ -244,7 +244,7 @@ void labelmusica_Click(Guide& g, int16_t index) {
         g.playlist[g.playlist_length] = 0;
         --g.playlist_length;
         if (g.playlist_length == 0) {
-            m.SoundPlayer1.set_Command(11);
+            m.SoundPlayer1.set_Command(platform::sound_command::stop);
             g.current_track = 0;
         }
     }

@@ -29,14 +29,14 @@ using platform::PanoramaBox;
 struct AncestorLayout {
     const char* key;
     int levels;
-    int16_t effect, delay, grain;
+    platform::Transition transition;
 };
 const AncestorLayout kAncestorLayouts[] = {
-    {layout::panorama_menu, 1, 6, 3, 10},
-    {layout::videoaudio_panorama_menu, 1, 6, 3, 10},
-    {layout::videoaudio_panorama_menupadre, 2, 6, 5, 5},
-    {layout::videoaudio_panorama_menunonno, 3, 6, 5, 5},
-    {layout::videoaudio_panorama_menubisnonno, 4, 6, 5, 5},
+    {layout::panorama_menu, 1, transition::wide_stripes_fast},
+    {layout::videoaudio_panorama_menu, 1, transition::wide_stripes_fast},
+    {layout::videoaudio_panorama_menupadre, 2, transition::stripes},
+    {layout::videoaudio_panorama_menunonno, 3, transition::stripes},
+    {layout::videoaudio_panorama_menubisnonno, 4, transition::stripes},
 };
 
 const AncestorLayout* ancestor_layout(const std::string& key) {
@@ -73,10 +73,6 @@ double trunc_ratio(double num, double den) { return den > 0 ? std::trunc(num / d
 void let_events_run(Guide& g) { g.rt.loop().do_events(); }
 
 PanoramaBox& box(Guide& g) { return g.main.panorama; }
-
-std::string sfondi(const Guide& g, const std::string& prefisso, const char* suffix) {
-    return media_path(g, "sfondi\\" + prefisso + suffix);
-}
 
 // The still picture of the current row's panorama.
 std::string still_picture(const Guide& g) {
@@ -137,7 +133,8 @@ void reset_pieces(Guide& g) {
 bool edge_bands(Guide& g, float y) {
     forms::MainForm& m = g.main;
     for (platform::ImageBox* t : {&m.tenda1, &m.tenda2, &m.tenda3, &m.tendina}) t->Visible = false;
-    const bool full_stage = g.rt.screen_width_px() == 640 && g.rt.screen_height_px() == 480;
+    const bool full_stage =
+        g.rt.screen_width_px() == platform::kStageWidth && g.rt.screen_height_px() == platform::kStageHeight;
     if (!full_stage) return true;
     if (double(y) + box(g).Top > g.rt.screen_height_twips() - 10.0 * g.twips_per_pixel_y) return false;
     if (y < 10.0f * g.twips_per_pixel_y && box(g).Top == 0) {
@@ -259,16 +256,13 @@ PanoramaMotion panorama_motion(const Guide& g, float x, float y, float w, float 
 // ---- The screen ----
 
 void open_panorama(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::panorama;
+    begin_open(g, kind::panorama);
     const ScreenRow& row = row_at(g, g.current_row);
     if (const AncestorLayout* a = ancestor_layout(row.tipo)) {
         const int32_t anc = ancestor_row(g, g.current_row, a->levels);
         if (anc >= 0) {
             g.target_row = anc;
-            show_background(g, sfondi(g, g.screen_table[size_t(anc)].prefisso, "_sfd.jpg"), a->effect, a->delay,
-                            a->grain, 0, 0);
+            show_background(g, sfondi(g, g.screen_table[size_t(anc)].prefisso, "_sfd.jpg"), a->transition);
             return;
         }
     }
@@ -278,7 +272,7 @@ void open_panorama(Guide& g) {
     // around the panorama.
     std::string own = sfondi(g, row.prefisso, "_sch.bmp");
     if (!platform::file_readable(platform::resolve_path(own))) own = sfondi(g, row.prefisso, "_sfd.jpg");
-    show_background(g, own, 0, 0, 0, 0, 0);
+    show_background(g, own, transition::none);
 }
 
 void build_panorama(Guide& g) {
@@ -304,7 +298,7 @@ void build_panorama(Guide& g) {
     // The lead-in clip (kept by keep_mode 1 into this screen) ends here.
     platform::VideoPlayer& video = g.main.video;
     video.Visible = false;
-    video.set_Command(1);
+    video.set_Command(platform::video_command::close);
     video.set_FileName("");
     video.set_Volume(platform::VideoPlayer::kNormalVolume);
     g.rt.invalidate();
@@ -341,7 +335,7 @@ void build_panorama(Guide& g) {
 
     set_cursor_default(g, g.main);
     pb.MousePointer = platform::kPointerSizeAll;
-    if (g.keep_mode == 1) pb.set_FileName(still_picture(g));
+    if (g.keep_mode == keep::viewer) pb.set_FileName(still_picture(g));
 
     // The ancestor menu's pieces.
     g.panorama_menu_rows = false;
@@ -377,10 +371,10 @@ void build_panorama(Guide& g) {
     pb.Visible = true;
     let_events_run(g);
     if (g.screen_generation != generation) return;
-    if (valid_row(g.current_row)) g.screen_table[size_t(g.current_row)].visited = 1;
+    mark_visited(g);
     g.intro_played = 0;
     g.restoring_from_history = 0;
-    g.keep_mode = 0;
+    g.keep_mode = keep::nothing;
     g.input_ready = 1;
 }
 
@@ -394,7 +388,7 @@ void close_panorama(Guide& g) {
     platform::GX_SetVisTilt(0.0, 0, 0);
     platform::GX_VisualizzaFrames(0, 0);
     box(g).MousePointer = platform::kPointerDefault;
-    if (g.keep_mode != 1 && g.keep_mode != 2) {
+    if (g.keep_mode != keep::viewer && g.keep_mode != keep::list) {
         platform::GX_Distruggi();
         box(g).Visible = false;
         box(g).set_FileName("");
@@ -548,7 +542,7 @@ void panorama_MouseUp(Guide& g, int /*button*/, int /*shift*/, float x, float y)
     g.current_row = row;
     if (box(g).Visible) platform::GX_VisualizzaFrames(0, 0);
     open_screen_by_index(g, g.current_row);
-    g.keep_mode = 0;
+    g.keep_mode = keep::nothing;
 }
 
 }  // namespace main_form

@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 
+// current_track before the first track has been chosen.
+inline constexpr int16_t kNoTrackYet = -100;
+
 // Shared variables owned by this subsystem; they are members of Guide.
 struct MediaState {
     // ---- Background music (the playlist itself is loaded at start-up) ----
-    int16_t current_track = -100;   // the background track's number; -100 before the first, 0 after an emptied playlist
-    int32_t music_volume = 30000;   // level restored after every fade, in the sound control's units
-    int16_t playlist_position = 0;  // position in playlist of the track now playing
-    int16_t playlist_state = 0;     // 2 while a track is being started from the playlist
+    int16_t current_track = kNoTrackYet;  // the background track's number; 0 after an emptied playlist
+    int32_t music_volume = 30000;         // level restored after every fade, in the sound control's units
+    int16_t playlist_position = 0;        // position in playlist of the track now playing
+    int16_t playlist_state = 0;           // 2 while a track is being started from the playlist
 
     // ---- Music-choice screen: one entry per track label index (1..music_track_count) ----
     std::array<std::string, 16> music_titles{};    // title of the label's track

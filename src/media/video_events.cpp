@@ -24,9 +24,9 @@ using platform::to_pixels;
 
 // keep_mode 1 around an open routine.
 void open_keeping(Guide& g, const char* kind_name) {
-    g.keep_mode = 1;
+    g.keep_mode = keep::viewer;
     open_kind(g, kind_name);
-    g.keep_mode = 0;
+    g.keep_mode = keep::nothing;
 }
 
 // The screen code that a history entry stands for (the panorama keeps its row in view1).
@@ -46,7 +46,7 @@ void up_from_video_card(Guide& g, bool click) {
     const bool keep_text = row.tipo == layout::video_testopadre;
     if (g.history_count >= 1 && entry_screen_code(g, g.history[size_t(g.history_count - 1)]) == parent) {
         if (click) g.main.fx_roll3.Visible = false;
-        if (keep_text) g.keep_mode = 1;
+        if (keep_text) g.keep_mode = keep::viewer;
         back_step(g);
         return;
     }
@@ -54,12 +54,12 @@ void up_from_video_card(Guide& g, bool click) {
     // parent missing from the screen table changes nothing.
     const int16_t parent_index = find_screen_row(g, parent);
     if (parent_index < 0) return;
-    if (keep_text) g.keep_mode = 1;
+    if (keep_text) g.keep_mode = keep::viewer;
     g.current_code = parent;
     g.current_row = parent_index;
     g.intro_played = 1;
     open_screen_by_index(g, parent_index);
-    if (click) g.keep_mode = 0;
+    if (click) g.keep_mode = keep::nothing;
 }
 
 void pause_or_resume(Guide& g) {
@@ -109,8 +109,8 @@ void restore_card_caption(Guide& g) {
     double w_px = 0, h_px = 0;
     platform::measure_text(c.Caption, g.main.FontName, g.main.FontSize, g.main.FontBold, false, 0, w_px, h_px);
     const int32_t w = int32_t(std::ceil(w_px));
-    if (x0 + w > 640) {
-        c.Left = (640 - w) * g.twips_per_pixel_x + g.stage_left;
+    if (x0 + w > platform::kStageWidth) {
+        c.Left = (platform::kStageWidth - w) * g.twips_per_pixel_x + g.stage_left;
     } else {
         c.Alignment = 0;
         c.Left = x0 * g.twips_per_pixel_x + g.stage_left;
@@ -235,7 +235,7 @@ void video_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) 
     forms::MainForm& m = g.main;
     const std::string& k = g.screen_kind;
     if (k == kind::scheda_videomenu) {
-        if (g.rt.screen_width_px() == 640) {
+        if (g.rt.screen_width_px() == platform::kStageWidth) {
             // The stage is the screen: its edge bands work over the clip too.
             if (y > g.rt.screen_height_twips() - 10.0 * g.twips_per_pixel_y) return;
             if (y < 10.0 * g.twips_per_pixel_y)

@@ -32,8 +32,6 @@ namespace {
 
 // The normal state of the control between screens.
 constexpr int32_t kNormalVolume = platform::VideoPlayer::kNormalVolume;
-constexpr int kCommandOpen = 3, kCommandPlay = 8, kCommandPause = 6, kCommandStop = 11, kCommandClose = 1,
-              kCommandPlayFrom = 16;
 
 using platform::is_one_of;
 
@@ -47,9 +45,6 @@ struct StillOnShow {
     bool operator()() const { return g.screen_generation == generation; }
 };
 
-std::string sfondi(const Guide& g, const std::string& prefisso, const char* suffix) {
-    return media_path(g, "sfondi\\" + prefisso + suffix);
-}
 std::string clip_path(const Guide& g, const std::string& name) { return media_path(g, "video\\" + name); }
 
 // The row `levels` padre links above the current row; -1 when a link has no row.
@@ -77,8 +72,8 @@ void name_clip(Guide& g, const std::string& path) {
 bool start_clip(Guide& g, const std::string& path) {
     platform::VideoPlayer& v = g.main.video;
     name_clip(g, path);
-    v.set_Command(kCommandOpen);
-    v.set_Command(kCommandPlay);
+    v.set_Command(platform::video_command::open);
+    v.set_Command(platform::video_command::play);
     return v.Status() == 0;
 }
 
@@ -91,8 +86,8 @@ void start_clip_or_fallback(Guide& g, const std::string& path) {
 void take_clip_down(Guide& g) {
     platform::VideoPlayer& v = g.main.video;
     v.Visible = false;
-    v.set_Command(kCommandStop);
-    v.set_Command(kCommandClose);
+    v.set_Command(platform::video_command::stop);
+    v.set_Command(platform::video_command::close);
     v.set_FileName("");
     g.clip_kept_on_show = false;
 }
@@ -118,7 +113,7 @@ void open_sigla_cd_video_screen(Guide& g) {
     g.input_ready = 0;
     // The logo show before it is not closed: its picture stays until the new one.
     g.screen_kind = kind::sigla_cd_video;
-    show_background(g, media_path(g, "sfondi\\sig_sfd.bmp"), 5, 5, 5, 0, 0);
+    show_background(g, media_path(g, "sfondi\\sig_sfd.bmp"), transition::blinds);
 }
 
 void build_sigla_cd_video(Guide& g) {
@@ -133,8 +128,8 @@ void build_sigla_cd_video(Guide& g) {
     name_clip(g, clip_path(g, "sigla.avi"));
     let_events_run(g);
     if (!still()) return;
-    v.set_Command(kCommandOpen);
-    v.set_Command(kCommandPlay);
+    v.set_Command(platform::video_command::open);
+    v.set_Command(platform::video_command::play);
     let_events_run(g);
     if (!still()) return;
     // Without a clip that plays, the background stays on show until a click.
@@ -144,23 +139,21 @@ void build_sigla_cd_video(Guide& g) {
 }
 
 void close_sigla_cd_video(Guide& g) {
-    if (g.keep_mode == 1) return;
+    if (g.keep_mode == keep::viewer) return;
     take_clip_down(g);
 }
 
 // ---- Lead-in videos of menus ----
 
 void open_sigla_video(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::sigla_video;
+    begin_open(g, kind::sigla_video);
     set_toolbar_labels(g, 0);
-    show_background(g, sfondi(g, row_at(g, g.current_row).prefisso, "_sf0.bmp"), 5, 5, 5, 0, 0);
+    show_background(g, sfondi(g, row_at(g, g.current_row).prefisso, "_sf0.bmp"), transition::blinds);
 }
 
 void build_sigla_video(Guide& g) {
     const StillOnShow still(g);
-    if (valid_row(g.current_row)) g.screen_table[size_t(g.current_row)].visited = 1;
+    mark_visited(g);
     fade_out_music(g);
     if (!still()) return;
     const ScreenRow& row = row_at(g, g.current_row);
@@ -191,10 +184,10 @@ void build_sigla_video(Guide& g) {
 
 void close_sigla_video(Guide& g) {
     platform::VideoPlayer& v = g.main.video;
-    v.set_Command(kCommandStop);
+    v.set_Command(platform::video_command::stop);
     const std::string& key = layout_key(g, g.current_row);
     // With keep_mode 1 the stopped clip of "Brund" lead-ins stays on show until the icon menu is built.
-    if (g.keep_mode != 1 || is_one_of(key, {layout::Videoaudio_menurighe, layout::menuvideo}))
+    if (g.keep_mode != keep::viewer || is_one_of(key, {layout::Videoaudio_menurighe, layout::menuvideo}))
         take_clip_down(g);
     else
         g.clip_kept_on_show = true;
@@ -205,9 +198,7 @@ void close_sigla_video(Guide& g) {
 // ---- Video card ----
 
 void open_scheda_video(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::scheda_video;
+    begin_open(g, kind::scheda_video);
     const ScreenRow& own = row_at(g, g.current_row);
     const std::string& key = own.tipo;
     int levels = 0;
@@ -237,7 +228,7 @@ void open_scheda_video(Guide& g) {
             prefisso = row_at(g, bg).prefisso;
         }
     }
-    show_background(g, sfondi(g, prefisso, suffix), 6, 5, 5, 0, 0);
+    show_background(g, sfondi(g, prefisso, suffix), transition::stripes);
 }
 
 // The grandparent's menu with the card's item lit ("videoaudio+menupadre").
@@ -290,7 +281,7 @@ void load_transport_buttons(Guide& g) {
 
 void build_scheda_video(Guide& g) {
     const StillOnShow still(g);
-    if (valid_row(g.current_row)) g.screen_table[size_t(g.current_row)].visited = 1;
+    mark_visited(g);
     // The hot spots load between the volume ramp and the stop of the sound.
     fade_out_music(g, {.keep_position = true, .after_fade = [&g] { load_hot_spot_table(g); }});
     if (!still()) return;
@@ -308,11 +299,11 @@ void build_scheda_video(Guide& g) {
         m.didascalia.Top = kCardTitleY * g.twips_per_pixel_y + g.stage_top;
         m.didascalia.Visible = true;
     }
-    if (key == layout::video_testopadre && g.keep_mode != 1) {
+    if (key == layout::video_testopadre && g.keep_mode != keep::viewer) {
         g.hovered_target = row.padre;
         g.target_row = ancestor_of_current(g, 1);
         place_card_text_pane(g);
-        load_text_pane(g, media_path(g, "text\\" + std::to_string(int64_t(g.hovered_target) * 10 + 1) + ".atx"));
+        load_text_pane(g, text_document_path(g, int64_t(g.hovered_target) * 10 + 1));
         m.testo[0].Visible = true;
         setup_text_scrollbar(g);
     }
@@ -331,7 +322,7 @@ void build_scheda_video(Guide& g) {
         if (g.panorama_handle >= 0) platform::GX_Distruggi();
     }
     g.input_ready = 1;
-    g.keep_mode = 0;
+    g.keep_mode = keep::nothing;
     g.intro_played = 0;
 }
 
@@ -339,15 +330,15 @@ void close_scheda_video(Guide& g) {
     forms::MainForm& m = g.main;
     hide_card_navigation(g);
     set_cursor_default(g, m);
-    if (g.keep_mode != 1) clear_text_pane(g);
+    if (g.keep_mode != keep::viewer) clear_text_pane(g);
     if (g.video_buttons_loaded == 1) {
         for (int i = 1; i <= 3; ++i) m.icona_app.unload(i);
         g.video_buttons_loaded = 0;
     }
     m.didascalia.Visible = false;
     m.didascalia.set_Caption("");
-    m.video.set_Command(kCommandStop);
-    if (g.keep_mode != 1) {
+    m.video.set_Command(platform::video_command::stop);
+    if (g.keep_mode != keep::viewer) {
         take_clip_down(g);
         m.video.set_Volume(kNormalVolume);
         m.video.set_SizeMode(1);
@@ -368,9 +359,7 @@ void close_scheda_video(Guide& g) {
 // Opens a text kind or the icon kind: the own row's picture for the "+sfd"
 // keys of the text kinds, the parent's otherwise.
 void open_video_card(Guide& g, const char* kind_name, bool own_background, const char* suffix) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind_name;
+    begin_open(g, kind_name);
     std::string prefisso = row_at(g, g.current_row).prefisso;
     if (!own_background) {
         const int32_t parent = ancestor_of_current(g, 1);
@@ -379,7 +368,7 @@ void open_video_card(Guide& g, const char* kind_name, bool own_background, const
             prefisso = row_at(g, parent).prefisso;
         }
     }
-    show_background(g, sfondi(g, prefisso, suffix), 6, 5, 5, 0, 0);
+    show_background(g, sfondi(g, prefisso, suffix), transition::stripes);
 }
 
 void open_scheda_videoaudiotestoimg(Guide& g) {
@@ -397,7 +386,7 @@ void open_videoaudio_icone(Guide& g) { open_video_card(g, kind::videoaudio_icone
 
 void build_video_text_card(Guide& g, bool music_off) {
     const StillOnShow still(g);
-    if (valid_row(g.current_row)) g.screen_table[size_t(g.current_row)].visited = 1;
+    mark_visited(g);
     if (music_off)
         fade_out_music(g);
     else
@@ -405,10 +394,10 @@ void build_video_text_card(Guide& g, bool music_off) {
     if (!still()) return;
     load_hot_spot_table(g);
     // The audio kind reached from its own text card (keep_mode 1) keeps that card's text and arrows.
-    const bool own_text = !music_off || g.keep_mode != 1;
+    const bool own_text = !music_off || g.keep_mode != keep::viewer;
     if (own_text) {
         place_card_text_pane(g);
-        load_text_pane(g, media_path(g, "text\\" + std::to_string(int64_t(g.current_code) * 10 + 1) + ".atx"));
+        load_text_pane(g, text_document_path(g, int64_t(g.current_code) * 10 + 1));
         let_events_run(g);
         if (!still()) return;
         g.main.testo[0].Visible = true;
@@ -433,7 +422,7 @@ void build_scheda_videotestoimg(Guide& g) { build_video_text_card(g, false); }
 
 void close_video_text_card(Guide& g) {
     forms::MainForm& m = g.main;
-    if (g.keep_mode != 1) {
+    if (g.keep_mode != keep::viewer) {
         clear_text_pane(g);
         m.timer_mondo.set_Enabled(false);
         hide_card_navigation(g);
@@ -448,7 +437,7 @@ void close_video_text_card(Guide& g) {
 void build_videoaudio_icone(Guide& g) {
     const StillOnShow still(g);
     forms::MainForm& m = g.main;
-    if (valid_row(g.current_row)) g.screen_table[size_t(g.current_row)].visited = 1;
+    mark_visited(g);
     load_hot_spot_table(g);
     load_card_sequence(g);
     const int32_t parent = ancestor_of_current(g, 1);
@@ -487,11 +476,9 @@ void close_videoaudio_icone(Guide& g) {
 // ---- Interactive video menu ----
 
 void open_scheda_videomenu(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::scheda_videomenu;
+    begin_open(g, kind::scheda_videomenu);
     const StillOnShow still(g);
-    if (valid_row(g.current_row)) g.screen_table[size_t(g.current_row)].visited = 1;
+    mark_visited(g);
     forms::MainForm& m = g.main;
     platform::VideoPlayer& v = m.video;
     fade_out_music(g);
@@ -499,7 +486,7 @@ void open_scheda_videomenu(Guide& g) {
     v.DeviceMode = 2;
     v.DeviceType = "MPEGVIDEO";
     v.set_SizeMode(2);
-    place_on_stage(g, v, 0, 0, 640, 480);
+    place_on_stage(g, v, 0, 0, platform::kStageWidth, platform::kStageHeight);
 
     g.target_row = find_screen_row(g, row_at(g, g.current_row).padre);
     // Without the parent's row there is no clip: the screen stays usable without one.
@@ -510,7 +497,7 @@ void open_scheda_videomenu(Guide& g) {
         name_clip(g, clip);
         let_events_run(g);
         if (!still()) return;
-        v.set_Command(kCommandOpen);
+        v.set_Command(platform::video_command::open);
         let_events_run(g);
         if (!still()) return;
         clip_opened = v.Status() == 0;
@@ -524,11 +511,11 @@ void open_scheda_videomenu(Guide& g) {
     platform::RecordSet& d = g.Data1;
     d.query("select * from video_nilo order by frame");
     if (clip_opened) {
-        v.set_Command(kCommandPause);
+        v.set_Command(platform::video_command::pause);
         d.FindFirst("salto=" + platform::sql_num(g.current_code));
         // Arriving from another section, or with no chapter for this row: the start of the clip.
         v.SeekFrame = g.section_changed == 1 || d.NoMatch() ? 0 : d.Fields("frame").int32();
-        v.set_Command(kCommandPlayFrom);
+        v.set_Command(platform::video_command::play_from);
         v.Visible = true;
         let_events_run(g);
         if (!still()) return;
@@ -576,9 +563,9 @@ void open_scheda_videomenu(Guide& g) {
 void close_scheda_videomenu(Guide& g) {
     forms::MainForm& m = g.main;
     platform::VideoPlayer& v = m.video;
-    v.set_Command(kCommandStop);
+    v.set_Command(platform::video_command::stop);
     v.Visible = false;
-    v.set_Command(kCommandClose);
+    v.set_Command(platform::video_command::close);
     v.set_FileName("");
     v.set_Volume(kNormalVolume);
     v.DeviceMode = 0;
@@ -611,9 +598,9 @@ void play_video_at(Guide& g, const std::string& path, int16_t x, int16_t y) {
     place_video(g, x, y);
     name_clip(g, path);
     let_events_run(g);
-    v.set_Command(kCommandOpen);
+    v.set_Command(platform::video_command::open);
     let_events_run(g);
-    v.set_Command(kCommandPlay);
+    v.set_Command(platform::video_command::play);
     v.Visible = true;
 }
 

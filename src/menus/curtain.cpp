@@ -285,7 +285,7 @@ void init_curtain_bar(Guide& g) {
     g.curtain_top_count = static_cast<int16_t>(count);
 
     // Left to right, each after the width of the one before.
-    const bool wide = g.rt.screen_width_px() > 640;
+    const bool wide = g.rt.screen_width_px() > platform::kStageWidth;
     const int32_t gap = px_x(g, wide ? 18 : 20);
     for (int i = 0; i < std::min(count, 8); ++i) {
         Label& l = m.voce_tenda[i];

@@ -221,8 +221,8 @@ void Form_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) {
 
 void fullpict_MouseMove(Guide& g, int /*button*/, int /*shift*/, float /*x*/, float y) {
     cursor_rule_default(g);
-    bool full_screen = g.rt.screen_width_twips() / g.twips_per_pixel_x == 640 &&
-                       g.rt.screen_height_twips() / g.twips_per_pixel_y == 480;
+    bool full_screen = g.rt.screen_width_twips() / g.twips_per_pixel_x == platform::kStageWidth &&
+                       g.rt.screen_height_twips() / g.twips_per_pixel_y == platform::kStageHeight;
     if (!full_screen) return;
     if (!running_show_on(g) && g.menu_intro_running != 1) {
         if (y > g.rt.screen_height_twips() - 10.0 * g.twips_per_pixel_y) return;

@@ -19,11 +19,6 @@ namespace {
 
 using platform::is_one_of;
 
-platform::Color colour_of(double v) {
-    const double r = platform::round_half_even(v);
-    return r >= 0 && r <= 0xFFFFFF ? static_cast<platform::Color>(r) : 0;
-}
-
 using platform::to_pixels;
 
 // The caption of a target: the row's title in the caption colours, or hidden
@@ -104,7 +99,7 @@ void hover_strip(Guide& g) {
     platform::CaptionLabel& c = m.didascalia;
     const int32_t w_caption = caption_width(g);
     const int32_t left = m.finestrazoom.Left + int32_t(*x_dida) * g.twips_per_pixel_x + m.zoom.Left;
-    const int32_t right_edge = g.stage_left + 640 * g.twips_per_pixel_x;
+    const int32_t right_edge = g.stage_left + platform::kStageWidth * g.twips_per_pixel_x;
     c.Left = left + w_caption > right_edge ? right_edge - w_caption : left;
     c.Top = m.finestrazoom.Top + int32_t(*y_dida) * g.twips_per_pixel_y;
     c.Visible = true;
@@ -157,7 +152,7 @@ int32_t caption_width(const Guide& g) {
 
 int32_t caption_left_inside_stage(Guide& g, int16_t x, int32_t w) {
     const int32_t left = g.stage_left + int32_t(x) * g.twips_per_pixel_x;
-    const int32_t right_edge = g.stage_left + 640 * g.twips_per_pixel_x;
+    const int32_t right_edge = g.stage_left + platform::kStageWidth * g.twips_per_pixel_x;
     if (left + w > right_edge) return right_edge - w;
     g.main.didascalia.Alignment = 0;
     return left;
@@ -231,7 +226,7 @@ void hover_noroll(Guide& g) {
     auto salto = rs.Fields("salto").try_int32();
     if (!salto || *salto == g.hovered_target) return;
     g.hovered_target = *salto;
-    if (g.hovered_target == -100) return;
+    if (g.hovered_target == kNarrationSwitchTarget) return;
 
     const std::string& key = current_layout_key(g);
     platform::CaptionLabel& c = g.main.didascalia;
@@ -286,7 +281,7 @@ void hover_menuroll(Guide& g) {
     }
     const ScreenRow& target = g.screen_table[g.target_row];
     c.FontBold = true;
-    c.ForeColor = colour_of(target.visited != 0 ? g.colour_region_visited : g.colour_region_unvisited);
+    c.ForeColor = platform::color_or_black(target.visited != 0 ? g.colour_region_visited : g.colour_region_unvisited);
     c.set_Caption(target.testo);
     c.Visible = true;
 }
@@ -367,7 +362,7 @@ void zoom_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) {
 void zoom_Click(Guide& g) {
     if (g.input_ready != 1) return;
     // Only a screen of the tree opens from the wide picture: not the narration
-    // spot (-100), nor the world map (55555), which has no row.
+    // spot, nor the world map, which has no row.
     if (g.screen_kind == kind::menu || g.screen_kind == kind::menu_zoomroll) open_hovered_target(g);
 }
 

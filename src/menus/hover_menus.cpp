@@ -44,7 +44,7 @@ void show_item_caption(Guide& g) {
     int32_t w = static_cast<int32_t>(std::lround(w_px * g.twips_per_pixel_x));
 
     int32_t left = g.stage_left + *x_dida * g.twips_per_pixel_x;
-    int32_t right_edge = g.stage_left + 640 * g.twips_per_pixel_x;
+    int32_t right_edge = g.stage_left + platform::kStageWidth * g.twips_per_pixel_x;
     if (left + w > right_edge) {
         c.Left = right_edge - w;
     } else {

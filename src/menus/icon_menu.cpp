@@ -46,7 +46,7 @@ std::string max_y_query(int32_t code, bool flying_only) {
 // (a click hid the icon) or another screen took over.
 bool slide_icon(Guide& g, platform::ImageBox& icon, int16_t x, uint64_t generation) {
     // An icon placed beyond the stage slides only to the stage's edge: the fly-in stays short.
-    const int32_t target = g.stage_left + int32_t(std::min<int16_t>(x, 640)) * g.twips_per_pixel_x;
+    const int32_t target = g.stage_left + int32_t(std::min<int16_t>(x, platform::kStageWidth)) * g.twips_per_pixel_x;
     const int32_t step = 3 * g.twips_per_pixel_x;
     while (icon.Left < target) {
         for (int k = 0; k < kFlyInStepsPerFrame && icon.Left < target; ++k) icon.Left += step;
@@ -92,10 +92,8 @@ int16_t fly_in_start_x(int16_t x) {
 }
 
 void open_menu_icone(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::menu_icone;
-    show_background(g, own_picture(g, "sfondi\\", fly_in_wanted(g) ? "_ico.bmp" : "_sfd.bmp"), 6, 5, 5, 0, 0);
+    begin_open(g, kind::menu_icone);
+    show_background(g, own_picture(g, "sfondi\\", fly_in_wanted(g) ? "_ico.bmp" : "_sfd.bmp"), transition::stripes);
 }
 
 void build_menu_icone(Guide& g) {
@@ -104,12 +102,12 @@ void build_menu_icone(Guide& g) {
     g.hovered_target = -1;
     // A lead-in clip kept on show while this page came in is taken down here.
     g.main.video.Visible = false;
-    g.main.video.set_Command(11);
-    g.main.video.set_Command(1);
+    g.main.video.set_Command(platform::video_command::stop);
+    g.main.video.set_Command(platform::video_command::close);
     g.main.video.set_FileName("");
     g.rt.loop().do_events();
     if (!still_on_show()) return;
-    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
+    mark_visited(g);
     g.menu_intro_running = 1;
     play_background_music(g);
     if (!still_on_show()) return;
@@ -128,7 +126,7 @@ void build_menu_icone(Guide& g) {
         icon.Visible = false;
         g.input_ready = 0;
         g.skip_next_build = -1;
-        show_background(g, own_picture(g, "sfondi\\", "_sfd.bmp"), 3, 5, 5, 0, 0);
+        show_background(g, own_picture(g, "sfondi\\", "_sfd.bmp"), transition::wipe_from_top);
         if (!still_on_show()) return;
         g.rt.loop().do_events();
         if (!still_on_show()) return;

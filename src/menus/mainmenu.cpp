@@ -14,12 +14,10 @@
 #include "text/text_pane.h"
 
 void open_mainmenu(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::mainmenu;
+    begin_open(g, kind::mainmenu);
     set_toolbar_labels(g, 1);
     std::string path = media_path(g, "sfondi\\men_sfd.bmp");
-    show_background(g, path, 6, 3, 10, 0, 0);
+    show_background(g, path, transition::wide_stripes_fast);
 }
 
 void build_mainmenu(Guide& g) {
@@ -42,7 +40,7 @@ void build_mainmenu(Guide& g) {
 
 void close_menu(Guide& g) {
     if (g.main.testo[0].Visible) clear_text_pane(g);
-    if (g.main.lista_testo.Visible && g.keep_mode != 2) {
+    if (g.main.lista_testo.Visible && g.keep_mode != keep::list) {
         g.main.scrolldown[1].Visible = false;
         g.main.scrollup[1].Visible = false;
         g.main.lista_testo.Visible = false;

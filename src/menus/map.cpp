@@ -84,11 +84,9 @@ void map_hover(Guide& g) {
 }  // namespace
 
 void open_mappa(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::mappa;
+    begin_open(g, kind::mappa);
     const uint64_t generation = g.screen_generation;
-    show_background(g, map_file(g, "sfondi\\", "_sfd.bmp"), 6, 5, 10, 0, 0);
+    show_background(g, map_file(g, "sfondi\\", "_sfd.bmp"), transition::wide_stripes);
     // A background already on show has run the build inside show_background; a
     // click there may have opened another screen, which keeps its own sfondo.
     if (generation != g.screen_generation) return;
@@ -100,7 +98,7 @@ void build_mappa(Guide& g) {
     const uint64_t generation = g.screen_generation;
     auto still_on_show = [&] { return generation == g.screen_generation; };
 
-    if (g.current_row >= 0 && g.current_row < kScreenRows) g.screen_table[g.current_row].visited = 1;
+    mark_visited(g);
     g.hovered_hotspot_id = -1;
 
     play_background_music(g);
@@ -133,8 +131,8 @@ void build_mappa(Guide& g) {
 void close_mappa(Guide& g) {
     platform::VideoPlayer& video = g.main.video;
     video.Visible = false;
-    video.set_Command(11);
-    video.set_Command(1);
+    video.set_Command(platform::video_command::stop);
+    video.set_Command(platform::video_command::close);
     video.set_FileName("");
     for (platform::ImageBox* r : {&g.main.fx_roll1, &g.main.fx_roll2}) {
         r->DrawMode = 1;

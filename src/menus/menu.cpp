@@ -45,10 +45,6 @@ int32_t menu_source_code(const Guide& g, MenuSource source, int32_t row) {
     return source == MenuSource::Own || row == g.current_row ? g.current_code : row_at(g, row).codice;
 }
 
-std::string sfondi(const Guide& g, const std::string& prefisso, const char* suffix) {
-    return media_path(g, "sfondi\\" + prefisso + suffix);
-}
-
 void set_caption_outline(Guide& g) {
     g.main.didascalia.EffectOn = 1;
     g.main.didascalia.EffectColor = kWhite;
@@ -152,9 +148,7 @@ MenuLayout menu_layout(const std::string& key) {
 }
 
 void open_menu(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::menu;
+    begin_open(g, kind::menu);
     const uint64_t generation = g.screen_generation;
     const MenuLayout layout = menu_layout(current_layout_key(g));
     set_toolbar_labels(g, layout.toolbar_mode);
@@ -175,7 +169,7 @@ void open_menu(Guide& g) {
 
     const int32_t row = menu_source_row(g, layout.source);
     if (layout.source != MenuSource::Own) g.target_row = row;
-    show_background(g, sfondi(g, row_at(g, row).prefisso, "_sfd.bmp"), 6, 3, 10, 0, 0);
+    show_background(g, sfondi(g, row_at(g, row).prefisso, "_sfd.bmp"), transition::wide_stripes_fast);
 }
 
 void build_menu(Guide& g) {
@@ -191,7 +185,7 @@ void build_menu(Guide& g) {
         g.rt.loop().do_events();
         if (!still_on_show()) return;
         place_strip_arrows(g);
-    } else if (layout.list && g.keep_mode != 2) {
+    } else if (layout.list && g.keep_mode != keep::list) {
         fill_text_list(g, layout.list_of_parent ? row_at(g, g.current_row).padre : g.current_code);
         platform::TreeList& list = g.main.lista_testo;
         list.Visible = true;
@@ -210,7 +204,7 @@ void build_menu(Guide& g) {
 
     // 3. The screen is seen; music, hot spots and the own items.
     g.zoom_not_scrolled = 1;
-    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
+    mark_visited(g);
     g.hovered_target = -1;
     play_background_music(g);
     if (!still_on_show()) return;
@@ -248,7 +242,7 @@ void build_menu(Guide& g) {
     g.rt.loop().do_events();
     if (!still_on_show()) return;
     g.input_ready = 1;
-    g.keep_mode = 0;
+    g.keep_mode = keep::nothing;
     g.intro_played = 0;
 }
 

@@ -19,7 +19,7 @@ namespace {
 const ScreenRow& own_row(const Guide& g) { return row_at(g, g.current_row); }
 
 void show_own_background(Guide& g) {
-    show_background(g, media_path(g, "sfondi\\" + own_row(g).prefisso + "_sfd.bmp"), 6, 3, 10, 0, 0);
+    show_background(g, media_path(g, "sfondi\\" + own_row(g).prefisso + "_sfd.bmp"), transition::wide_stripes_fast);
 }
 
 // The hover caption in the size of these menus, at a stage place.
@@ -49,15 +49,13 @@ std::string menuroll_items_query(int32_t code, int32_t parent, bool own_entry) {
 // ---- "menunoroll" ----
 
 void open_menunoroll(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::menunoroll;
+    begin_open(g, kind::menunoroll);
     show_own_background(g);
 }
 
 void build_menunoroll(Guide& g) {
     const uint64_t generation = g.screen_generation;
-    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
+    mark_visited(g);
     g.hovered_target = -1;
     play_background_music(g);
     if (generation != g.screen_generation) return;
@@ -95,16 +93,14 @@ void close_menunoroll(Guide& g) {
 // ---- "menunoroll_menuroll" ----
 
 void open_menunoroll_menuroll(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::menunoroll_menuroll;
+    begin_open(g, kind::menunoroll_menuroll);
     show_own_background(g);
 }
 
 void build_menunoroll_menuroll(Guide& g) {
     const uint64_t generation = g.screen_generation;
     auto still_on_show = [&] { return generation == g.screen_generation; };
-    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
+    mark_visited(g);
     g.hovered_target = -1;
     play_background_music(g);
     if (!still_on_show()) return;

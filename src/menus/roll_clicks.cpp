@@ -16,11 +16,11 @@ bool open_hovered_ancestor(Guide& g) {
     const int32_t left_code = g.current_code;
     const bool opened = jump_to_code(g, g.hovered_target, {.push = true}, [left_code](Guide& gg) {
         gg.panorama_return_code = left_code;
-        gg.keep_mode = 2;
+        gg.keep_mode = keep::list;
     });
     if (!opened) return false;
     g.intro_played = 0;
-    g.keep_mode = 0;
+    g.keep_mode = keep::nothing;
     return true;
 }
 

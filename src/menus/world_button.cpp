@@ -15,9 +15,7 @@ std::string world_map_picture(const Guide& g) {
 }
 
 void open_mondo(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::mondo;
+    begin_open(g, kind::mondo);
     const uint64_t generation = g.screen_generation;
     platform::ImageBox& sfondo = g.main.sfondo;
     sfondo.TransitionArmed = true;
@@ -26,9 +24,7 @@ void open_mondo(Guide& g) {
     sfondo.Visible = false;
     sfondo.Left = g.stage_left;
     sfondo.Top = g.stage_top;
-    sfondo.TransitionEffect = 22;
-    sfondo.TransitionDelay = 5;
-    sfondo.TransitionGrain = 5;
+    sfondo.set_Transition(transition::wipe_from_right);
     // A missing picture leaves the stage black and still answering: a click goes back.
     const bool loaded = sfondo.set_FileName(world_map_picture(g));
     g.background_path.clear();

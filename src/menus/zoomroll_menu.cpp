@@ -19,25 +19,18 @@ namespace {
 
 const ScreenRow& own_row(const Guide& g) { return row_at(g, g.current_row); }
 
-platform::Color colour_of(double v) {
-    const double r = platform::round_half_even(v);
-    return r >= 0 && r <= 0xFFFFFF ? static_cast<platform::Color>(r) : 0;
-}
-
 }  // namespace
 
 void open_menu_zoomroll(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::menu_zoomroll;
-    show_background(g, media_path(g, "sfondi\\" + own_row(g).prefisso + "_sfd.bmp"), 6, 5, 5, 0, 0);
+    begin_open(g, kind::menu_zoomroll);
+    show_background(g, media_path(g, "sfondi\\" + own_row(g).prefisso + "_sfd.bmp"), transition::stripes);
 }
 
 void build_menu_zoomroll(Guide& g) {
     const uint64_t generation = g.screen_generation;
     auto still_on_show = [&] { return generation == g.screen_generation; };
     forms::MainForm& m = g.main;
-    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
+    mark_visited(g);
     g.hovered_target = -1;
     play_background_music(g);
     if (!still_on_show()) return;
@@ -73,7 +66,7 @@ void build_menu_zoomroll(Guide& g) {
     }
     g.Data1.query(menuroll_items_query(g.current_code, parent, false));
 
-    place_on_stage(g, m.finestrazoom, 0, 105, 640, 375);
+    place_on_stage(g, m.finestrazoom, 0, 105, platform::kStageWidth, 375);
     m.zoom.AutoSize = true;
     m.zoom.DrawMode = 1;
     m.zoom.set_FileName(media_path(g, "sfondi\\" + own_row(g).prefisso + "_zom.bmp"));
@@ -107,7 +100,7 @@ void show_zoomroll_arrows(Guide& g) {
 void close_menu_zoomroll(Guide& g) {
     forms::MainForm& m = g.main;
     m.didascalia.Visible = false;
-    const platform::Color colour = colour_of(g.colour_card_title);
+    const platform::Color colour = platform::color_or_black(g.colour_card_title);
     for (int i : {0}) {
         platform::ArrowShape& up = m.scrollup[i];
         platform::ArrowShape& down = m.scrolldown[i];

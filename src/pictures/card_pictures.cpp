@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/background.h"
 #include "engine/cursors.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
@@ -18,8 +19,6 @@ namespace {
 // The card picture is centred on this stage x, its top at stage y 167.
 constexpr double kPictureCentreX = 201;
 constexpr int16_t kPictureTop = 167;
-// The transition with which the arrows bring in another picture.
-constexpr int kArrowTransition = 35, kArrowTransitionDelay = 5, kArrowTransitionGrain = 8;
 // How far one click moves the zoom strip of a menu, and its step, in pixels.
 constexpr int kZoomShift = 75, kZoomStep = 5;
 constexpr int kZoomWindowWidth = 375;
@@ -83,10 +82,7 @@ void leaf_pictures(Guide& g, int direction) {
     g.picture_index = static_cast<int16_t>(i);
 
     auto& m = g.main;
-    m.fx_roll1.TransitionEffect = kArrowTransition;
-    // The look of effect 35: a dissolve of half a second (a delay of 0 would show the picture at once).
-    m.fx_roll1.TransitionDelay = kArrowTransitionDelay;
-    m.fx_roll1.TransitionGrain = kArrowTransitionGrain;
+    m.fx_roll1.set_Transition(transition::arrow_step);
     m.fx_roll1.TransitionArmed = true;
     m.fx_roll1.Visible = false;
     g.rt.loop().do_events();

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/background.h"
 #include "engine/cursors.h"
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
@@ -16,8 +17,7 @@
 namespace {
 
 // The panel covers the stage; the large picture is centred in its top 470 px.
-constexpr int kPanelWidth = 640, kPanelHeight = 480, kPictureArea = 470;
-constexpr int kArrowTransition = 35;
+constexpr int kPanelWidth = platform::kStageWidth, kPanelHeight = platform::kStageHeight, kPictureArea = 470;
 
 bool valid_slot(int i) { return i >= 0 && i <= kLastPictureSlot; }
 
@@ -55,7 +55,7 @@ void centre_large_picture(Guide& g) {
     img.Top = ((kPictureArea - h) / 2) * g.twips_per_pixel_y;
 }
 
-int arrow_top(const Guide& g) { return g.rt.screen_width_px() == 640 ? 438 : 463; }
+int arrow_top(const Guide& g) { return g.rt.screen_width_px() == platform::kStageWidth ? 438 : 463; }
 
 // A close during an open (a new background came in while events ran) ends the open.
 bool closed_since(const Guide& g, uint64_t serial) { return g.full_picture_serial != serial; }
@@ -76,10 +76,7 @@ void page(Guide& g, int step) {
     load_large_picture(g);
     g.rt.loop().do_events();
     if (closed_since(g, serial)) return;
-    img.TransitionEffect = kArrowTransition;
-    // What effect 35 looks like: a dissolve of half a second.
-    img.TransitionDelay = 5;
-    img.TransitionGrain = 8;
+    img.set_Transition(transition::arrow_step);
     img.TransitionArmed = true;
     centre_large_picture(g);
     img.Visible = true;

@@ -40,6 +40,11 @@ bool query_show(Guide& g, platform::RecordSet& rs) {
     return !rs.Eof();
 }
 
+// The transition of a slide's row (effetto, ritardo, grain).
+platform::Transition slide_transition(const platform::RecordSet& rs) {
+    return {rs.Fields("effetto").int16(), rs.Fields("ritardo").int16(), rs.Fields("grain").int16()};
+}
+
 std::string slide_picture(Guide& g, const platform::RecordSet& rs) {
     return media_path(g, "slide\\" + rs.Fields("nome_slide").str() + "\\" + rs.Fields("img").str());
 }
@@ -56,10 +61,6 @@ void start_timer(Guide& g) {
     g.main.timer_slide.set_Enabled(true);
 }
 void stop_timer(Guide& g) { g.main.timer_slide.set_Enabled(false); }
-
-void mark_visited(Guide& g) {
-    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
-}
 
 // Back to where the show came from; with nothing to go back to, the main menu.
 void back_or_main_menu(Guide& g) {
@@ -93,17 +94,22 @@ void end_of_rows(Guide& g) {
 // ---- Full-screen shows ----
 
 void open_full_screen_show(Guide& g, const char* kind, bool labels_first) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    if (labels_first) set_toolbar_labels(g, 0);
-    g.screen_kind = kind;
-    if (!labels_first) set_toolbar_labels(g, 0);
+    // A show without narration sets its labels before it becomes the screen
+    // on show: the closed screen's kind still decides the main-menu command.
+    if (labels_first) {
+        close_for_open(g);
+        set_toolbar_labels(g, 0);
+        g.screen_kind = kind;
+    } else {
+        begin_open(g, kind);
+        set_toolbar_labels(g, 0);
+    }
     if (!query_show(g, g.Data1)) {
         if (g.current_code == -1) {
             // A closing show without slides: the program ends at once.
             g.program_ending = 1;
-            g.main.SoundPlayer1.set_Command(11);
-            g.main.SoundPlayer1.set_Command(1);
+            g.main.SoundPlayer1.set_Command(platform::sound_command::stop);
+            g.main.SoundPlayer1.set_Command(platform::sound_command::close);
             g.rt.quit();
             return;
         }
@@ -111,7 +117,7 @@ void open_full_screen_show(Guide& g, const char* kind, bool labels_first) {
         end_of_rows(g);
         return;
     }
-    show_background(g, slide_picture(g, g.Data1), 22, 5, 5, 0, 0);
+    show_background(g, slide_picture(g, g.Data1), transition::wipe_from_right);
 }
 
 void open_slide_audio(Guide& g) { open_full_screen_show(g, kind::slide_audio, false); }
@@ -154,11 +160,9 @@ const ScreenRow& parent_of_current(Guide& g) {
 }
 
 void open_window_show(Guide& g, const char* kind) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind;
+    begin_open(g, kind);
     const ScreenRow& parent = parent_of_current(g);
-    show_background(g, media_path(g, "sfondi\\" + parent.prefisso + "_sfd.bmp"), 6, 5, 5, 0, 0);
+    show_background(g, media_path(g, "sfondi\\" + parent.prefisso + "_sfd.bmp"), transition::stripes);
 }
 
 void open_slide_img_icone(Guide& g) { open_window_show(g, kind::slide_img_icone); }
@@ -173,9 +177,7 @@ void place_stage(Guide& g, platform::Control& c, int16_t x, int16_t y) {
 void load_window_slide(Guide& g) {
     platform::ImageBox& w = g.main.fx_roll1;
     const platform::RecordSet& d = g.Data2;
-    w.TransitionEffect = d.Fields("effetto").int16();
-    w.TransitionDelay = d.Fields("ritardo").int16();
-    w.TransitionGrain = d.Fields("grain").int16();
+    w.set_Transition(slide_transition(d));
     w.TransitionArmed = w.TransitionEffect != 0;
     w.DrawMode = 1;
     w.AutoSize = true;
@@ -272,8 +274,8 @@ void close_slidemezzo_menunoroll(Guide& g) {
     platform::SoundPlayer& sp = g.main.SoundPlayer1;
     if (!sp.FileName.empty() && sp.FileName != background_track(g)) {
         ++g.sound_generation;  // a fade under way stops touching the control
-        sp.set_Command(11);
-        sp.set_Command(1);
+        sp.set_Command(platform::sound_command::stop);
+        sp.set_Command(platform::sound_command::close);
         sp.FileName.clear();
         sp.set_Volume(g.music_volume);
     }
@@ -300,8 +302,7 @@ void narration_step(Guide& g, platform::RecordSet& rs, bool window) {
         load_window_slide(g);
         g.main.fx_roll1.Visible = true;
     } else {
-        show_background(g, slide_picture(g, rs), rs.Fields("effetto").int16(), rs.Fields("ritardo").int16(),
-                        rs.Fields("grain").int16(), rs.Fields("x").int16(), rs.Fields("y").int16());
+        show_background(g, slide_picture(g, rs), slide_transition(rs), rs.Fields("x").int16(), rs.Fields("y").int16());
     }
 }
 
@@ -315,8 +316,7 @@ void clock_step(Guide& g) {
         end_of_rows(g);
         return;
     }
-    show_background(g, slide_picture(g, rs), rs.Fields("effetto").int16(), rs.Fields("ritardo").int16(),
-                    rs.Fields("grain").int16(), rs.Fields("x").int16(), rs.Fields("y").int16());
+    show_background(g, slide_picture(g, rs), slide_transition(rs), rs.Fields("x").int16(), rs.Fields("y").int16());
 }
 
 void logo_step(Guide& g) {
@@ -378,9 +378,7 @@ void open_slide_velk(Guide& g) {
     if (generation != g.screen_generation || g.screen_kind != kind::slide_velk) return;
     platform::ImageBox& sfondo = g.main.sfondo;
     place_stage(g, sfondo, 0, 0);
-    sfondo.TransitionEffect = 22;
-    sfondo.TransitionDelay = 5;
-    sfondo.TransitionGrain = 10;
+    sfondo.set_Transition(transition::wipe_from_right_wide);
     sfondo.TransitionArmed = true;
     if (!sfondo.set_FileName(logo_file(g, "01.bmp"))) {
         g.rt.message_box("Errore: " + query_number(sfondo.LoadError), g.title_text);

@@ -26,6 +26,12 @@ enum TransitionFamily : int {
 };
 // The family of an effect number other than 0.
 int transition_family(int effect);
+
+// How a picture comes in: the effect number (0: at once), the delay (tenths
+// of a second) and the grain (pixels).
+struct Transition {
+    int effect = 0, delay = 0, grain = 0;
+};
 // Seconds that a transition lasts for a delay value (delay x 0.1 s, never negative).
 double transition_seconds(int delay);
 
@@ -75,6 +81,12 @@ public:
     int TransitionEffect = 0;
     int TransitionDelay = 0;
     int TransitionGrain = 0;
+    // Sets the three above (TransitionArmed stays as it is).
+    void set_Transition(const Transition& t) {
+        TransitionEffect = t.effect;
+        TransitionDelay = t.delay;
+        TransitionGrain = t.grain;
+    }
     bool TransitionArmed = false;
 
     // Hot-spot map (.hsp). Setting a path loads it; empty clears.

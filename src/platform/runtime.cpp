@@ -68,7 +68,7 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless && !opt
         own_desktop_ = std::make_unique<SystemDesktop>(*this);
         desktop_ = own_desktop_.get();
     }
-    width_ = 640, height_ = 480;
+    width_ = kStageWidth, height_ = kStageHeight;
     if (opts_.screen_width > 0 && opts_.screen_height > 0) {
         width_ = opts_.screen_width;
         height_ = opts_.screen_height;

@@ -19,6 +19,10 @@ class Form;
 class InputWait;
 class XPresenter;
 
+// The stage, in pixels: every title is drawn for 640 x 480, centred on a
+// larger screen; the logical screen is that size unless asked otherwise.
+inline constexpr int kStageWidth = 640, kStageHeight = 480;
+
 struct RuntimeOptions {
     // Tests: SDL's offscreen video and dummy audio drivers and a virtual clock.
     bool headless = false;
@@ -233,7 +237,7 @@ private:
 
     RuntimeOptions opts_;
     EventLoop loop_;
-    int width_ = 640, height_ = 480;
+    int width_ = kStageWidth, height_ = kStageHeight;
     void* window_ = nullptr;        // SDL_Window*
     void* renderer_ = nullptr;      // SDL_Renderer*
     void* texture_ = nullptr;       // SDL_Texture*

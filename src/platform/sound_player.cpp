@@ -73,25 +73,25 @@ int32_t SoundPlayer::Position() const {
 void SoundPlayer::set_Command(int code) {
     if (on_command) on_command(code);
     switch (code) {
-        case 1:
+        case sound_command::close:
             close();
             break;
-        case 3:
+        case sound_command::open:
             open();
             break;
-        case 7:
+        case sound_command::play:
             play_from(0);
             break;
-        case 11:
+        case sound_command::stop:
             halt();
             break;
-        case 14:
+        case sound_command::seek:
             if (!open_) break;
             halt();
             at_end_ = false;
             base_ms_ = std::clamp(StartPosition, 0.0, length_ms_);
             break;
-        case 16:
+        case sound_command::play_on:
             if (open_ && !playing_) play_from(at_end_ ? length_ms_ : base_ms_);
             break;
         default:

@@ -10,16 +10,21 @@
 
 namespace platform {
 
+// The codes of SoundPlayer::set_Command (what each does: below).
+namespace sound_command {
+inline constexpr int close = 1, open = 3, play = 7, stop = 11, seek = 14, play_on = 16;
+}
+
 // The sound control: plays one .wav file through a voice of the mixer.
 // It has no visible part.
 //
-// Commands (set_Command):
-//    3  open the file named by FileName (a file already open is closed first)
-//    7  play from the start
-//   11  stop (the position stays where it was)
-//    1  close (Position and Length become 0)
-//   14  seek to StartPosition (stops a sound that plays)
-//   16  play from the current position
+// Commands (set_Command, codes of sound_command):
+//   open      open the file named by FileName (a file already open is closed first)
+//   play      play from the start
+//   stop      stop (the position stays where it was)
+//   close     close (Position and Length become 0)
+//   seek      seek to StartPosition (stops a sound that plays)
+//   play_on   play from the current position
 // Other codes, and play commands on a control without an open file, do nothing.
 //
 // Position and Length are milliseconds. The position follows the event loop's

@@ -557,23 +557,23 @@ void VideoPlayer::set_Command(int code) {
     if (on_command) on_command(code);
     Impl& m = *impl_;
     switch (code) {
-        case 1:
+        case video_command::close:
             m.close();
             break;
-        case 3:
+        case video_command::open:
             m.open_file();
             break;
-        case 8:
+        case video_command::play:
             m.play_from(0);
             break;
-        case 6:
-        case 11:
+        case video_command::pause:
+        case video_command::stop:
             m.halt();
             break;
-        case 7:
+        case video_command::resume:
             if (m.open && !m.playing && !m.at_end) m.play_from(m.base_sec);
             break;
-        case 16:
+        case video_command::play_from:
             if (m.open) m.play_from(double(std::clamp<int64_t>(SeekFrame, 0, m.length - 1)) / m.fps);
             break;
         default:

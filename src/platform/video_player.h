@@ -6,18 +6,18 @@
 // Using it
 // --------
 //   video.set_FileName(path);   // Windows-style media paths are resolved like every media path
-//   video.set_Command(3);       // open: Status() is 0 on success, > 0 when the clip cannot be played
-//   video.set_Command(8);       // play from frame 0
+//   video.set_Command(video_command::open);   // open: Status() is 0 on success, > 0 when the clip cannot be played
+//   video.set_Command(video_command::play);   // play from frame 0
 //   video.Visible = true;
 //
-// Commands (set_Command):
-//    3  open the file named by FileName (a clip already open is closed first)
-//    8  play from the start (frame 0)
-//    6  pause (the position stays, the frame on show stays)
-//    7  resume after a pause or a stop (nothing at the end of the clip)
-//   11  stop (like a pause: the position and the last frame on show stay)
-//    1  close (the picture goes; Position and Length become 0)
-//   16  play from the frame in SeekFrame (clamped to 0 .. Length - 1)
+// Commands (set_Command, codes of video_command):
+//   open      open the file named by FileName (a clip already open is closed first)
+//   play      play from the start (frame 0)
+//   pause     pause (the position stays, the frame on show stays)
+//   resume    resume after a pause or a stop (nothing at the end of the clip)
+//   stop      stop (like a pause: the position and the last frame on show stay)
+//   close     close (the picture goes; Position and Length become 0)
+//   play_from play from the frame in SeekFrame (clamped to 0 .. Length - 1)
 // Other codes, and play commands without an open clip, do nothing.
 //
 // Status() after an open: 0 the clip plays; > 0 it failed (kStatusNoFile,
@@ -83,6 +83,11 @@
 #include "platform/control.h"
 
 namespace platform {
+
+// The codes of VideoPlayer::set_Command (what each does: above).
+namespace video_command {
+inline constexpr int close = 1, open = 3, pause = 6, resume = 7, play = 8, stop = 11, play_from = 16;
+}
 
 class EventLoop;
 

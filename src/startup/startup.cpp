@@ -87,11 +87,13 @@ void Form_Load(Guide& g) {
     g.rt.set_window_caption(g.title_text);
     g.main.Width = g.rt.screen_width_twips();
     g.main.Height = g.rt.screen_height_twips();
-    g.stage_left = round_to_int16((g.rt.screen_width_twips() - 640.0 * g.twips_per_pixel_x) / 2.0);
+    g.stage_left =
+        round_to_int16((g.rt.screen_width_twips() - double(platform::kStageWidth) * g.twips_per_pixel_x) / 2.0);
     // M9, M10
     g.main.Show();
     g.rt.loop().do_events();
-    g.stage_top = round_to_int16((g.rt.screen_height_twips() - 480.0 * g.twips_per_pixel_y) / 2.0);
+    g.stage_top =
+        round_to_int16((g.rt.screen_height_twips() - double(platform::kStageHeight) * g.twips_per_pixel_y) / 2.0);
 
     // M12: the media must be reachable; one message and one more try.
     if (!media_reachable(g)) {
@@ -116,7 +118,7 @@ void Form_Load(Guide& g) {
 
     // M15
     g.music_volume = 30000;
-    g.current_track = -100;
+    g.current_track = kNoTrackYet;
 
     // M16: the tables, each loader on its own.
     open_database(g);

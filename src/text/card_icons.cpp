@@ -14,17 +14,12 @@
 #include "platform/labels.h"
 #include "platform/paths.h"
 #include "platform/title_file.h"
+#include "text/text_pane.h"
 
 namespace {
 
 // The in-depth window's place and size on the stage, pixels.
 constexpr int kDepthX = 110, kDepthY = 70, kDepthW = 420, kDepthH = 330, kDepthMargin = 14;
-
-platform::Color colour_of(double v) {
-    const double c = platform::round_half_even(v);
-    if (!(c >= 0)) return 0;
-    return static_cast<platform::Color>(std::min(c, double(0xFFFFFF)));
-}
 
 bool valid_child(const Guide& g, int index) { return index >= 1 && index <= std::min<int>(g.child_icon_count, 8); }
 
@@ -65,12 +60,13 @@ void child_icon_move(Guide& g, int index) {
     const ScreenRow& child = row_at(g, g.target_row);
 
     auto& caption = g.main.didascalia;
-    caption.ForeColor = colour_of(child.visited != 0 ? g.colour_caption_visited : g.colour_caption_unvisited);
+    caption.ForeColor =
+        platform::color_clamped(child.visited != 0 ? g.colour_caption_visited : g.colour_caption_unvisited);
     double w_px = 0, h_px = 0;
     platform::measure_text(child.testo, caption.FontName, caption.FontSize, caption.FontBold, false, 0, w_px, h_px);
     const auto& icon = g.main.icona_app[index];
     const int32_t w = int32_t(std::ceil(w_px)) * g.twips_per_pixel_x;
-    const int32_t stage_right = g.stage_left + 640 * g.twips_per_pixel_x;
+    const int32_t stage_right = g.stage_left + platform::kStageWidth * g.twips_per_pixel_x;
     caption.Left = icon.Left + w > stage_right ? stage_right - w - 10 * g.twips_per_pixel_x : icon.Left;
     caption.Top = icon.Top + icon.Height + 8 * g.twips_per_pixel_y;
     caption.set_Caption(child.testo);
@@ -81,9 +77,9 @@ void child_icon_click(Guide& g, int index) {
     const ScreenRow& card = row_at(g, g.current_row);
     if (card.tipo == layout::videoaudioicona_testo_img) {
         // The card again as a video card, keeping its text; nothing is pushed.
-        g.keep_mode = 1;
+        g.keep_mode = keep::viewer;
         open_kind(g, kind::scheda_videoaudiotestoimg);
-        g.keep_mode = 0;
+        g.keep_mode = keep::nothing;
         return;
     }
     if (card.tipo == layout::testo_img_audioicona) {
@@ -93,8 +89,8 @@ void child_icon_click(Guide& g, int index) {
     if (!valid_child(g, index)) return;
     g.hovered_target = g.child_icon_codes[index];
     g.target_row = find_screen_row(g, g.hovered_target);
-    if (valid_row(g.target_row)) g.screen_table[g.target_row].visited = 1;
-    g.card_saved_text = media_path(g, "text\\" + std::to_string(int64_t(g.child_icon_codes[index]) * 10 + 1) + ".atx");
+    mark_visited(g, g.target_row);
+    g.card_saved_text = text_document_path(g, int64_t(g.child_icon_codes[index]) * 10 + 1);
     if (g.cursor_kind != 0) set_cursor_default(g, g.main);
     show_depth_text(g, g.card_saved_text);
 }
@@ -104,7 +100,9 @@ void child_icon_click(Guide& g, int index) {
 void video_button_click(Guide& g, int index) {
     auto& icons = g.main.icona_app;
     if (index < 1 || index > 3 || !icons.exists(2) || !icons.exists(3)) return;
-    g.main.video.set_Command(index == 1 ? 8 : index == 2 ? 7 : 6);
+    g.main.video.set_Command(index == 1   ? platform::video_command::play
+                             : index == 2 ? platform::video_command::resume
+                                          : platform::video_command::pause);
     icons[2].Visible = index == 3;
     icons[3].Visible = index != 3;
 }

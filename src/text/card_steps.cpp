@@ -22,20 +22,14 @@ std::string card_background(const Guide& g, const std::string& prefisso, const c
 }
 
 void open_card(Guide& g, const char* kind, int32_t background_row, const char* suffix) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind;
+    begin_open(g, kind);
     if (std::string(kind) == kind::scheda_testoimg) set_toolbar_labels(g, 2);
-    show_background(g, card_background(g, row_at(g, background_row).prefisso, suffix), 6, 5, 5, 0, 0);
+    show_background(g, card_background(g, row_at(g, background_row).prefisso, suffix), transition::stripes);
 }
 
 bool card_events(Guide& g, uint64_t generation) {
     g.rt.loop().do_events();
     return generation == g.screen_generation;
-}
-
-void mark_visited(Guide& g) {
-    if (valid_row(g.current_row)) g.screen_table[g.current_row].visited = 1;
 }
 
 bool begin_card_build(Guide& g, uint64_t generation) {
@@ -66,7 +60,7 @@ bool show_card_text(Guide& g, uint64_t generation, int k, bool events_after_load
 }
 
 bool show_card_text_unless_kept(Guide& g, uint64_t generation) {
-    if (g.keep_mode == 1) return true;
+    if (g.keep_mode == keep::viewer) return true;
     place_card_navigation(g);
     return show_card_text(g, generation, 1, true, true);
 }
@@ -77,7 +71,7 @@ bool show_world_button(Guide& g, uint64_t generation) {
 }
 
 void card_ready(Guide& g, bool spend_keep_mode) {
-    if (spend_keep_mode) g.keep_mode = 0;
+    if (spend_keep_mode) g.keep_mode = keep::nothing;
     g.intro_played = 0;
     g.input_ready = 1;
 }

@@ -24,9 +24,6 @@ void open_card(Guide& g, const char* kind, int32_t background_row, const char* s
 // Runs pending events; false when another screen took over meanwhile.
 bool card_events(Guide& g, uint64_t generation);
 
-// The card's row marked visited.
-void mark_visited(Guide& g);
-
 // The first steps of most card builds: the card visited, the hot-spot table of
 // the card and its ancestors, the background music.
 bool begin_card_build(Guide& g, uint64_t generation);

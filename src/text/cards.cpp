@@ -118,7 +118,7 @@ void build_scheda_doppiotestoimg(Guide& g) {
     b.SourceX = 0;
     b.SourceY = g.text_version == 1 ? 0 : b.PictureHeight() / 2;
 
-    if (g.keep_mode != 1) {
+    if (g.keep_mode != keep::viewer) {
         b.Visible = true;  // placed first, so the pane keeps clear of it
         if (!show_card_text(g, generation, g.text_version, true, false)) return;
     }
@@ -155,7 +155,7 @@ void build_scheda_lista(Guide& g) {
 }
 
 void close_scheda_lista(Guide& g) {
-    if (g.keep_mode == 2) return;  // the list stays on show for the card opened from it
+    if (g.keep_mode == keep::list) return;  // the list stays on show for the card opened from it
     hide_text_list(g);
 }
 
@@ -332,13 +332,11 @@ void report_missing_icon(Guide& g, const std::string& path) {
 }  // namespace
 
 void open_scheda_testo_iconeimg(Guide& g) {
-    g.input_ready = 0;
-    close_current_screen(g);
-    g.screen_kind = kind::scheda_testo_iconeimg;
+    begin_open(g, kind::scheda_testo_iconeimg);
     set_toolbar_labels(g, 2);
     g.group_code = strip_group(g);
     const int32_t row = g.target_row >= 0 ? g.target_row : g.current_row;
-    show_background(g, card_background(g, row_at(g, row).prefisso, "_sch.bmp"), 6, 5, 5, 0, 0);
+    show_background(g, card_background(g, row_at(g, row).prefisso, "_sch.bmp"), transition::stripes);
 }
 
 void load_card_icon_strip(Guide& g) {
@@ -402,14 +400,14 @@ void build_scheda_testo_iconeimg(Guide& g) {
     if (!show_card_sequence(g, generation)) return;
     if (!show_card_text_unless_kept(g, generation)) return;
     // The group card as a header, then its children; the card on show selected.
-    if (g.keep_mode != 2) show_text_list(g, kStripListPlace, row_at(g, g.current_row).padre, {});
+    if (g.keep_mode != keep::list) show_text_list(g, kStripListPlace, row_at(g, g.current_row).padre, {});
     if (!show_world_button(g, generation)) return;
     card_ready(g, true);
 }
 
 void close_scheda_testo_iconeimg(Guide& g) {
     clear_text_pane(g);
-    if (g.keep_mode != 2) {
+    if (g.keep_mode != keep::list) {
         remove_card_icons(g);
         hide_text_list(g);
     }

@@ -147,7 +147,7 @@ void build_ordinary_card(Guide& g) {
         icon.set_FileName(media_path(g, "utility\\" + layout.icon));
         place_at(g, icon, 378, 84);
         icon.Visible = true;
-    } else if (layout.list && g.keep_mode != 2) {
+    } else if (layout.list && g.keep_mode != keep::list) {
         // A "testo" card shows its list without arrows and without a selected row.
         show_text_list(g, kCardListPlace, row_at(g, g.current_row).padre,
                        {.arrows = layout.list_arrows, .select_current = layout.list_arrows});
@@ -246,9 +246,9 @@ void close_scheda_testoimg(Guide& g) {
 
     remove_card_icons(g);
 
-    if (g.keep_mode != 2) hide_text_list(g);
+    if (g.keep_mode != keep::list) hide_text_list(g);
 
-    if (g.keep_mode != 1) {
+    if (g.keep_mode != keep::viewer) {
         clear_text_pane(g);
         hide_world_button(g);
         hide_card_navigation(g);
@@ -276,16 +276,14 @@ void open_scheda_doppiotestoimg(Guide& g) {
     // an open that asked for no text shows the first.
     const int16_t version = g.text_version_asked ? g.text_version : int16_t(1);
     g.text_version_asked = false;
-    g.input_ready = 0;
-    close_current_screen(g);
+    begin_open(g, kind::scheda_doppiotestoimg);
     g.text_version = version;
     int32_t row = parent_row(g, g.current_row);
     if (row >= 0)
         g.target_row = row;
     else
         row = g.current_row;
-    g.screen_kind = kind::scheda_doppiotestoimg;
-    show_background(g, card_background(g, row_at(g, row).prefisso, "_sch.bmp"), 6, 5, 5, 0, 0);
+    show_background(g, card_background(g, row_at(g, row).prefisso, "_sch.bmp"), transition::stripes);
 }
 void open_scheda_lista(Guide& g) { open_card(g, kind::scheda_lista, g.current_row, "_lst.bmp"); }
 void open_scheda_menu_img(Guide& g) { open_on_parent(g, kind::scheda_menu_img, "_sfd.bmp"); }

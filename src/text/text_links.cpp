@@ -12,8 +12,6 @@
 
 namespace {
 
-bool valid_pane(int i) { return i >= 0 && i <= 3; }
-
 // Opens the card of a link. Nothing changes unless the card opens.
 void open_link_card(Guide& g, int32_t value, bool skip_lead_in, bool second_text) {
     const int32_t code = static_cast<int32_t>(floor_div(value, 10));

@@ -139,7 +139,7 @@ void hide_text_list(Guide& g) {
 }
 
 void drop_text_list_left_on_show(Guide& g) {
-    if (g.main.lista_testo.Visible && g.keep_mode != 2) hide_text_list(g);
+    if (g.main.lista_testo.Visible && g.keep_mode != keep::list) hide_text_list(g);
 }
 
 void update_text_list_arrows(Guide& g) {
@@ -173,10 +173,10 @@ void open_text_list_item(Guide& g) {
     if (c > 0 && c != g.current_code && row >= 0) {
         g.input_ready = 0;
         push_history(g);
-        g.keep_mode = 2;
+        g.keep_mode = keep::list;
         g.hovered_target = c;
         g.target_row = row;
-        if (layout_key(g, row) == layout::testo_img) g.keep_mode = 0;
+        if (layout_key(g, row) == layout::testo_img) g.keep_mode = keep::nothing;
         g.current_code = c;
         g.current_row = g.target_row;
         g.rt.loop().do_events();
@@ -199,7 +199,7 @@ void show_text_list_item_in_card(Guide& g) {
         load_card_sequence(g);
         place_card_navigation(g);
         clear_text_pane(g);
-        load_text_pane(g, media_path(g, "text\\" + std::to_string(int64_t(c) * 10 + 1) + ".atx"));
+        load_text_pane(g, text_document_path(g, int64_t(c) * 10 + 1));
         g.rt.loop().do_events();
         g.main.testo[0].Visible = true;
         setup_text_scrollbar(g);

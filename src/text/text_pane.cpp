@@ -17,9 +17,9 @@
 #include "platform/picture.h"
 #include "platform/title_file.h"
 
-namespace {
-
 bool valid_pane(int n) { return n >= 0 && n <= 3; }
+
+namespace {
 
 // How a card's text is formatted as it is read: the whole text in arial at
 // the guide's size (and, on the panes that ask for it, in one colour), and

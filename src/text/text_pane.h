@@ -7,6 +7,9 @@ struct Guide;
 // The rich-text panes testo(0..3): loading a document, saving the corpus pane,
 // the scroll bar beside each pane, clearing, and the place of a card's pane.
 
+// True for a pane number of testo(0..3).
+bool valid_pane(int n);
+
 // media_root & "text\" & number & ".atx", the number in decimal without blanks.
 std::string text_document_path(const Guide& g, int64_t number);
 

@@ -15,8 +15,6 @@ namespace {
 constexpr int16_t kDown = 1;  // a down arrow: the text moves up
 constexpr int16_t kUp = 2;
 
-bool valid_pane(int i) { return i >= 0 && i <= 3; }
-
 void start_timer(platform::Timer& t, int ms) {
     t.set_Interval(ms);
     t.set_Enabled(true);

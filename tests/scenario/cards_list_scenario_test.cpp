@@ -304,7 +304,7 @@ TEST(CardsListScenario, ListCardListsOnlyItsOwnCardsAfterAKeptList) {
     list.AddItem("riga rimasta");
     list.set_ItemData(0, 9999);
     list.Visible = true;
-    g.keep_mode = 2;
+    g.keep_mode = keep::list;
     ASSERT_TRUE(jump_to_code(g, kList, {.skip_lead_in = true}));
     c.s.advance(1.5);
     ASSERT_EQ(g.screen_kind, "scheda_lista");

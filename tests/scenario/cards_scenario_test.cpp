@@ -59,11 +59,11 @@ int stage_y(const Guide& g, const platform::Control& c) { return (c.Top - g.stag
 
 TEST(CardsScenario, QuotationLinkPlaysItsSoundAndASecondClickBringsTheMusicBack) {
     Cards c;
-    c.g().keep_mode = 2;  // spent by the build, like every card build
+    c.g().keep_mode = keep::list;  // spent by the build, like every card build
     c.open(kQuotations);
     Guide& g = c.g();
     EXPECT_EQ(g.screen_kind, "scheda_testoimgcitazioni");
-    EXPECT_EQ(g.keep_mode, 0);
+    EXPECT_EQ(g.keep_mode, keep::nothing);
     EXPECT_TRUE(g.main.testo[0].Visible);
     EXPECT_TRUE(g.main.fx_roll1.Visible);
 
@@ -499,7 +499,7 @@ TEST(CardsScenario, EveryCardKindLeavesNothingOnTheNextScreen) {
         EXPECT_FALSE(m.scrollnext.Visible);
         EXPECT_FALSE(m.next_scheda.Visible);
         EXPECT_FALSE(m.previous_scheda.Visible);
-        EXPECT_EQ(g.keep_mode, 0);
+        EXPECT_EQ(g.keep_mode, keep::nothing);
         EXPECT_EQ(g.text_version, 1);
     }
 }

@@ -54,7 +54,7 @@ TEST(TextCardBuildGuard, TheVideoIconReopensTheCardAsVideoAndTheNarrationIconPla
         EXPECT_EQ(g.screen_kind, c.kind_after_click);
         EXPECT_EQ(g.current_code, c.code);
         EXPECT_EQ(g.history_count, history);
-        EXPECT_EQ(g.keep_mode, 0);
+        EXPECT_EQ(g.keep_mode, keep::nothing);
         EXPECT_EQ(g.main.testo[0].Text(), text) << "the card's text stays";
         if (*c.sound_after_click) {
             EXPECT_TRUE(g.main.SoundPlayer1.FileName.ends_with(c.sound_after_click)) << g.main.SoundPlayer1.FileName;

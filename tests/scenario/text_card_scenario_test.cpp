@@ -53,7 +53,7 @@ TEST(TextCardScenario, RomeOpensAsATextCardAndTheMainMenuClosesIt) {
     s.start();
     s.advance(1.0);
     Guide& g = s.g();
-    g.keep_mode = 2;  // whatever the caller left, the build ends with 0
+    g.keep_mode = keep::list;  // whatever the caller left, the build ends with 0
     g.card_list_position = 7;
 
     ASSERT_TRUE(jump_to_code(g, 101));
@@ -62,7 +62,7 @@ TEST(TextCardScenario, RomeOpensAsATextCardAndTheMainMenuClosesIt) {
     EXPECT_EQ(g.current_code, 101);
     EXPECT_EQ(g.screen_table[g.current_row].visited, 1);
     EXPECT_EQ(g.input_ready, 1);
-    EXPECT_EQ(g.keep_mode, 0);
+    EXPECT_EQ(g.keep_mode, keep::nothing);
     EXPECT_EQ(g.intro_played, 0);
     EXPECT_EQ(g.card_list_position, 0);
     // "testo+img": the parent's page.
@@ -102,11 +102,11 @@ TEST(TextCardScenario, AKeptTextStaysWhileTheNextCardBuildsAround) {
     ASSERT_EQ(g.input_ready, 1);
 
     // As the video handlers open a card in place of the video card: the text on show stays.
-    ASSERT_TRUE(jump_to_code(g, 102, {}, [](Guide& gg) { gg.keep_mode = 1; }));
+    ASSERT_TRUE(jump_to_code(g, 102, {}, [](Guide& gg) { gg.keep_mode = keep::viewer; }));
     s.advance(1.0);
     EXPECT_EQ(g.current_code, 102);
     EXPECT_EQ(g.input_ready, 1);
-    EXPECT_EQ(g.keep_mode, 0);
+    EXPECT_EQ(g.keep_mode, keep::nothing);
     EXPECT_TRUE(g.main.testo[0].Visible);
     EXPECT_NE(g.main.testo[0].Text().find("Colosseo"), std::string::npos);
 

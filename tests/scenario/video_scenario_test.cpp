@@ -239,7 +239,7 @@ TEST_F(VideoScreens, LeavingACardWhoseParentIsNotOnTopOpensTheParentAfreshWithou
     wait_for("menu");
     EXPECT_EQ(g().current_code, demo::kVideoMenuCode);
     EXPECT_EQ(g().history_count, 0);
-    EXPECT_EQ(g().keep_mode, 0);
+    EXPECT_EQ(g().keep_mode, keep::nothing);
 }
 
 TEST_F(VideoScreens, CardWithButtonsStaysAtItsEndAndItsButtonsPauseAndResume) {
@@ -306,7 +306,7 @@ TEST_F(VideoScreens, VideoCardWithTextKeepsTheMusicAndEndsOnTheTextCard) {
     wait_for("scheda_testoimg");
     EXPECT_EQ(g().current_code, demo::kVideoTextCode);
     EXPECT_EQ(g().picture_index, 1);
-    EXPECT_EQ(g().keep_mode, 0);
+    EXPECT_EQ(g().keep_mode, keep::nothing);
     EXPECT_FALSE(g().main.video.Visible);
     EXPECT_FALSE(g().main.video.is_open());
 }
@@ -484,7 +484,7 @@ TEST_F(VideoScreens, IconMenuLeadInsPlayTheirClipThenTheIconMenu) {
         EXPECT_EQ(g().current_code, c.code);
         EXPECT_FALSE(g().main.video.Visible);
         EXPECT_TRUE(g().main.video.FileName().empty());  // the kept clip is closed, not only hidden
-        EXPECT_EQ(g().keep_mode, 0);
+        EXPECT_EQ(g().keep_mode, keep::nothing);
         // Its icons answer: the pointer on the first names its screen.
         const harness::Point p = s.spot_rect(harness::HotSpots::menu_icone, c.code, c.icon).centre();
         s.move(p.x, p.y);
@@ -594,7 +594,7 @@ TEST_F(VideoScreens, CardWithItsParentsTextGoesUpToTheParentKeepingTheText) {
     // Left with the text kept, the clip stops where it was; the caption goes.
     EXPECT_FALSE(gg.main.video.is_playing());
     EXPECT_FALSE(gg.main.didascalia.Visible && gg.main.didascalia.Caption == "Il ponte");
-    EXPECT_EQ(gg.keep_mode, 0);
+    EXPECT_EQ(gg.keep_mode, keep::nothing);
 }
 
 // The clip of the bridge ("Il ponte") ends on its parent's text card, which keeps its last frame

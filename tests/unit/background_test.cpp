@@ -61,7 +61,7 @@ TEST_F(Background, AMissingPictureIsTriedAsBmp) {
     picture("sfondi/castello_sfd.bmp", 0x00AA00);  // a PNG under a .bmp name: the loader reads its content
     g.screen_kind = "menu";
     std::string path = g.media_root + "sfondi\\castello_sfd.jpg";
-    show_background(g, path, 6, 5, 5, 0, 0);
+    show_background(g, path, transition::stripes);
     // The caller's variable holds the path used.
     EXPECT_EQ(path, g.media_root + "sfondi\\castello_sfd.bmp");
     settle();
@@ -78,7 +78,7 @@ TEST_F(Background, AnExistingPictureNamedTheTitlesWayKeepsItsPath) {
     g.screen_kind = "help";
     // Backslashes and another case: the file exists, so no ".bmp" in its place.
     std::string path = g.media_root + "UTILITY\\Help2.jpg";
-    show_background(g, path, 22, 5, 5, 0, 0);
+    show_background(g, path, transition::wipe_from_right);
     EXPECT_EQ(path, g.media_root + "UTILITY\\Help2.jpg");
     settle();
     EXPECT_TRUE(desktop.messages_shown.empty());
@@ -124,14 +124,14 @@ TEST_F(Background, ALaterSlideOfARunningShowDoesNotBuildAgain) {
     settle();
     ASSERT_EQ(count("build:slide_audio"), 1);
     std::string second = picture("02.png", 0x0000CC);
-    show_background(g, second, 22, 5, 5, 0, 0);
+    show_background(g, second, transition::wipe_from_right);
     settle();
     EXPECT_EQ(count("build:slide_audio"), 1);
     EXPECT_EQ(g.background_path, second);
     EXPECT_EQ(screen_at(5, 5), 0x0000CCu);
     // A missing later slide is reported; the show that takes input stays.
     fake_kind("mainmenu");
-    show_background(g, g.media_root + "03.bmp", 22, 5, 5, 0, 0);
+    show_background(g, g.media_root + "03.bmp", transition::wipe_from_right);
     settle();
     EXPECT_EQ(desktop.messages_shown, std::vector<std::string>{g.media_root + "03.bmp mancante"});
     EXPECT_EQ(g.screen_kind, "slide_audio");

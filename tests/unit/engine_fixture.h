@@ -62,7 +62,7 @@ protected:
             close_current_screen(gg);
             gg.screen_kind = kind;
             std::string path = background_of(kind);
-            show_background(gg, path, 6, 5, 5, 0, 0);
+            show_background(gg, path, transition::stripes);
         };
         r.build = [this, kind](Guide& gg) {
             calls.push_back("build:" + kind + ":" + std::to_string(gg.current_code));

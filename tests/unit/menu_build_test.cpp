@@ -109,7 +109,7 @@ TEST_F(MenuBuild, EachLayoutKeyLeavesItsMenuSheetCaptionAndStrip) {
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.key);
         g.main.zoom.Left = 0;
-        g.keep_mode = 1;
+        g.keep_mode = keep::viewer;
         g.intro_played = 1;
         g.screen_table[2].visited = 0;
         open_own(c.key);
@@ -135,7 +135,7 @@ TEST_F(MenuBuild, EachLayoutKeyLeavesItsMenuSheetCaptionAndStrip) {
         EXPECT_EQ(g.screen_table[2].visited, 1);
         EXPECT_EQ(g.zoom_not_scrolled, 1);
         EXPECT_EQ(g.input_ready, 1);
-        EXPECT_EQ(g.keep_mode, 0);
+        EXPECT_EQ(g.keep_mode, keep::nothing);
         EXPECT_EQ(g.intro_played, 0);
         EXPECT_EQ(g.current_row, 2);
         EXPECT_EQ(g.current_code, 100);
@@ -248,9 +248,9 @@ TEST_F(MenuBuild, TheAnimationShowsItsFirstFrameAndTicksEvery200Ms) {
 }
 
 TEST_F(MenuBuild, AListMenuReachedFromItsListKeepsItAndClearsKeepMode) {
-    g.keep_mode = 2;
+    g.keep_mode = keep::list;
     open_own("menu+lista");
-    EXPECT_EQ(g.keep_mode, 0);
+    EXPECT_EQ(g.keep_mode, keep::nothing);
     EXPECT_EQ(g.input_ready, 1);
     EXPECT_EQ(data1_targets(), (std::vector<int32_t>{99, 100}));
 }

@@ -128,11 +128,11 @@ TEST_F(MenuGuard, AListKeptWithKeepMode2StaysAsTheUserLeftIt) {
     list.set_Selected(1, false);
     list.set_Selected(0, true);
     list.set_TopIndex(0);
-    g.keep_mode = 2;
+    g.keep_mode = keep::list;
     open_own("menu+lista+testo");
     EXPECT_TRUE(list.Visible);
     EXPECT_EQ(list_rows(), (ListRows{{101, true}, {100, false}}));
-    EXPECT_EQ(g.keep_mode, 0);
+    EXPECT_EQ(g.keep_mode, keep::nothing);
     // Without keep_mode 2 the list is filled and selected afresh.
     open_own("menu+lista+testo");
     EXPECT_EQ(list_rows(), (ListRows{{101, false}, {100, true}}));

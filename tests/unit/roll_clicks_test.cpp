@@ -94,7 +94,7 @@ TEST_F(RollClicks, AnAncestorJumpKeepsTheScreenLeftAndResetsTheOpeningState) {
         EXPECT_EQ(keep_seen, 2);
         EXPECT_EQ(return_seen, left);
         EXPECT_EQ(g.panorama_return_code, left);
-        EXPECT_EQ(g.keep_mode, 0);
+        EXPECT_EQ(g.keep_mode, keep::nothing);
         EXPECT_EQ(g.intro_played, 0);
         EXPECT_EQ(g.history_count, 1);
         EXPECT_EQ(g.current_code, 10);

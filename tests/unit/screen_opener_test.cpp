@@ -166,7 +166,7 @@ TEST_F(ScreenOpener, OpensTheKindOfEachLayoutKey) {
         g.screen_kind = c.on_show;
         g.picture_index = 7;
         g.main.zoom.Left = -300;
-        g.keep_mode = 0;
+        g.keep_mode = keep::nothing;
         calls.clear();
         seen_keep_mode = -1;
 
@@ -312,14 +312,14 @@ TEST_F(ScreenOpener, OpenAfterLeadInFollowsTheRoutingTable) {
         g.win_mode = c.win_mode;
         g.picture_index = 7;
         g.intro_played = 0;
-        g.keep_mode = 0;
+        g.keep_mode = keep::nothing;
         g.main.zoom.Left = -300;
         calls.clear();
         seen_keep_mode = -1;
         EXPECT_EQ(open_after_lead_in(g), !c.opens.empty());
         EXPECT_EQ(calls, c.opens.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opens});
         EXPECT_EQ(seen_keep_mode, c.keep_mode_during);
-        EXPECT_EQ(g.keep_mode, 0);
+        EXPECT_EQ(g.keep_mode, keep::nothing);
         EXPECT_EQ(g.picture_index, c.picture_index);
         EXPECT_EQ(g.intro_played, c.intro_played);
         EXPECT_EQ(g.main.zoom.Left, c.zoom_left);

@@ -156,7 +156,7 @@ TEST_F(TextList, ClickOpensAnotherCardOnceAndKeepsTheListForCardsWithAList) {
     lista_testo_Click(g);
     settle();
     EXPECT_EQ(g.current_code, 92);
-    EXPECT_EQ(g.keep_mode, 2);
+    EXPECT_EQ(g.keep_mode, keep::list);
     EXPECT_EQ(g.history_count, before + 1);
     EXPECT_EQ(g.input_ready, 1);
 }
@@ -192,7 +192,7 @@ TEST_F(TextList, ATargetWithoutAListGivesAFullChangeOfScreen) {
     lista_testo_Click(g);
     settle();
     EXPECT_EQ(g.current_code, 93);
-    EXPECT_EQ(g.keep_mode, 0);
+    EXPECT_EQ(g.keep_mode, keep::nothing);
 }
 
 TEST_F(TextList, ScrollStepsAndArrows) {
