@@ -45,12 +45,6 @@ const std::string& title_dir() {
     return dir;
 }
 
-platform::RuntimeOptions headless() {
-    platform::RuntimeOptions o;
-    o.headless = true;
-    return o;
-}
-
 bool run_until(platform::Runtime& rt, const std::function<bool()>& done) {
     const double limit = rt.loop().now() + 10;
     rt.loop().run_until([&] { return done() || rt.loop().now() > limit; });
@@ -58,7 +52,7 @@ bool run_until(platform::Runtime& rt, const std::function<bool()>& done) {
 }
 
 struct Started {
-    platform::Runtime rt{headless()};
+    platform::Runtime rt{{.headless = true}};
     WiredGuide g{rt};
     Started() {
         fs::current_path(title_dir());

@@ -30,15 +30,9 @@ std::string document_file(size_t kb) {
     return file.string();
 }
 
-platform::RuntimeOptions headless() {
-    platform::RuntimeOptions o;
-    o.headless = true;
-    return o;
-}
-
 void open_to_first_screenful(benchmark::State& state, size_t kb) {
     const std::string path = document_file(kb);
-    platform::Runtime rt(headless());
+    platform::Runtime rt({.headless = true});
     WiredGuide g(rt);
     // The cards that the links lead to are in the screen table, half of them visited.
     for (int i = 0; i < kScreenRows; ++i) {

@@ -15,7 +15,7 @@
 #include <new>
 #include <string>
 
-#include "platform/tree_file.h"
+#include "platform/bounded_read.h"
 #include "text/search_core.h"
 
 namespace {
@@ -93,7 +93,7 @@ void SearchCorpusLoad(benchmark::State& state) {
         text_search::SearchCorpus c;
         {
             std::string bytes;
-            platform::read_file_bounded(path, kMaxCorpusBytes, bytes);
+            platform::read_file_head(path, bytes, kMaxCorpusBytes);
             c = text_search::SearchCorpus(bytes);
         }
         benchmark::DoNotOptimize(c.length());

@@ -1,5 +1,5 @@
-// Word wrap of a printed text: one layout per paragraph (the printer's
-// wrap_print_line) against measuring every prefix with its own layout.
+// Word wrap of a printed text: one layout per window of the paragraph (the
+// printer's wrap_print_line) against measuring every prefix with its own layout.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -22,10 +22,10 @@ void WrapOneLayoutPerParagraph(benchmark::State& state) {
     p.FontSize = 12;
     const std::string text = paragraph();
     for (auto _ : state) {
-        std::string t = text;
+        size_t at = 0;
         int lines = 0;
-        while (!t.empty()) {
-            benchmark::DoNotOptimize(platform::wrap_print_line(t, 1500, p));
+        while (at < text.size()) {
+            benchmark::DoNotOptimize(platform::wrap_print_line(text, at, 1500, p));
             ++lines;
         }
         state.counters["lines"] = lines;
@@ -40,10 +40,10 @@ void WrapOneLayoutPerPrefix(benchmark::State& state) {
     p.FontSize = 12;
     const std::string text = paragraph();
     for (auto _ : state) {
-        std::string t = text;
-        while (!t.empty())
-            benchmark::DoNotOptimize(
-                platform::wrap_print_line(t, 1500, p.ScaleWidth(), [&](std::string_view s) { return p.TextWidth(s); }));
+        size_t at = 0;
+        while (at < text.size())
+            benchmark::DoNotOptimize(platform::wrap_print_line(text, at, 1500, p.ScaleWidth(),
+                                                               [&](std::string_view s) { return p.TextWidth(s); }));
     }
     p.KillDoc();
 }

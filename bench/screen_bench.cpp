@@ -27,17 +27,11 @@ const std::string& title_dir() {
     return dir;
 }
 
-platform::RuntimeOptions headless() {
-    platform::RuntimeOptions o;
-    o.headless = true;
-    return o;
-}
-
 // From the start-up form's load to the main menu built.
 void BM_StartupToMainMenu(benchmark::State& state) {
     fs::current_path(title_dir());
     for (auto _ : state) {
-        platform::Runtime rt(headless());
+        platform::Runtime rt({.headless = true});
         WiredGuide g(rt);
         check256_form::Form_Load(g);
         // The opening shows are clicked away as a user does (the clip's decoder
@@ -59,7 +53,7 @@ BENCHMARK(BM_StartupToMainMenu)->Unit(benchmark::kMillisecond);
 // backgrounds and no transition.
 void BM_ScreenChangeWithoutTransition(benchmark::State& state) {
     fs::current_path(title_dir());
-    platform::Runtime rt(headless());
+    platform::Runtime rt({.headless = true});
     WiredGuide g(rt);
     check256_form::Form_Load(g);
     double limit = rt.loop().now() + 5;

@@ -40,15 +40,9 @@ std::string clip(const std::string& name) {
     return p.string();
 }
 
-platform::RuntimeOptions headless() {
-    platform::RuntimeOptions o;
-    o.headless = true;
-    return o;
-}
-
 // A video control on a form of a headless runtime (the virtual clock).
 struct Headless {
-    platform::Runtime rt{headless()};
+    platform::Runtime rt{{.headless = true}};
     platform::Form form{"main"};
     platform::VideoPlayer v{"video"};
     Headless() {

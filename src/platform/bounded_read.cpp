@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -45,6 +46,25 @@ bool read_bounded_file(const std::string& path, std::string& out, size_t max_byt
 
 bool read_bounded_start_folder_file(const std::string& path, std::string& out, size_t max_bytes) {
     return read_bounded(open_start_folder_file(path), path, out, max_bytes);
+}
+
+bool read_file_head(const std::string& path, std::string& out, size_t max_bytes) {
+    out.clear();
+    std::FILE* in = open_title_stream(path);
+    if (!in) return false;
+    // The buffer is sized by the file, never beyond max_bytes.
+    struct stat st {};
+    if (::fstat(fileno(in), &st) == 0 && st.st_size > 0) out.reserve(std::min<size_t>(size_t(st.st_size), max_bytes));
+    char chunk[64 * 1024];
+    while (out.size() < max_bytes) {
+        size_t got = std::fread(chunk, 1, std::min(sizeof chunk, max_bytes - out.size()), in);
+        if (got == 0) break;
+        out.append(chunk, got);
+    }
+    const bool ok = !std::ferror(in);
+    std::fclose(in);
+    if (!ok) out.clear();
+    return ok;
 }
 
 }  // namespace platform

@@ -15,4 +15,9 @@ bool read_bounded_file(const std::string& path, std::string& out, size_t max_byt
 // The same for the INI in the start folder (open_start_folder_file).
 bool read_bounded_start_folder_file(const std::string& path, std::string& out, size_t max_bytes);
 
+// Reads the first `max_bytes` at most of a title file (open_title_file),
+// however long the file is; the buffer is sized by the file. False (and `out`
+// empty) when it cannot be opened or read.
+bool read_file_head(const std::string& path, std::string& out, size_t max_bytes);
+
 }  // namespace platform

@@ -106,23 +106,4 @@ std::string write_tree_file(const std::vector<TreeFileRow>& rows) {
     return out;
 }
 
-bool read_file_bounded(const std::string& path, size_t max_bytes, std::string& bytes) {
-    bytes.clear();
-    std::FILE* in = open_title_stream(path);
-    if (!in) return false;
-    // The buffer is sized by the file, never beyond max_bytes.
-    struct stat st {};
-    if (::fstat(fileno(in), &st) == 0 && st.st_size > 0) bytes.reserve(std::min<size_t>(size_t(st.st_size), max_bytes));
-    char chunk[64 * 1024];
-    while (bytes.size() < max_bytes) {
-        size_t got = std::fread(chunk, 1, std::min(sizeof chunk, max_bytes - bytes.size()), in);
-        if (got == 0) break;
-        bytes.append(chunk, got);
-    }
-    const bool ok = !std::ferror(in);
-    std::fclose(in);
-    if (!ok) bytes.clear();
-    return ok;
-}
-
 }  // namespace platform

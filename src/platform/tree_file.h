@@ -48,8 +48,4 @@ struct TreeFileResult {
 TreeFileResult parse_tree_file(std::string_view bytes, size_t max_rows);
 std::string write_tree_file(const std::vector<TreeFileRow>& rows);
 
-// Reads at most max_bytes of a title file (opened by open_title_file); the
-// buffer is sized by the file. False when it cannot be opened; `bytes` then is empty.
-bool read_file_bounded(const std::string& path, size_t max_bytes, std::string& bytes);
-
 }  // namespace platform

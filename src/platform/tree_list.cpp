@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/bounded_read.h"
 #include "platform/labels.h"
 #include "platform/runtime.h"
 
@@ -365,7 +366,7 @@ bool TreeList::LoadTree(const std::string& path, int32_t max_rows) {
     Clear();
     LoadError.clear();
     std::string bytes;
-    if (!read_file_bounded(path, kMaxTreeFileBytes, bytes)) {
+    if (!read_file_head(path, bytes, kMaxTreeFileBytes)) {
         LoadError = "cannot open " + path;
         return false;
     }

@@ -15,6 +15,7 @@
 #include "engine/sound.h"
 #include "engine/toolbar.h"
 #include "guide/guide.h"
+#include "platform/bounded_read.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
 #include "platform/tree_file.h"
@@ -169,7 +170,7 @@ void build_indice(Guide& g) {
         // copy kept in memory when the file could not be written or read.
         std::string bytes;
         std::vector<uint8_t> states = g.index_expanded_copy;
-        if (g.index_state_file_written && platform::read_file_bounded(index_state_path(g), kMaxStateFileBytes, bytes))
+        if (g.index_state_file_written && platform::read_file_head(index_state_path(g), bytes, kMaxStateFileBytes))
             states = parse_index_state(bytes);
         for (size_t r = 0; r < states.size() && int32_t(r) < list.ListCount(); ++r)
             list.set_Expanded(int32_t(r), states[r] == 1);

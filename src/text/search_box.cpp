@@ -9,6 +9,7 @@
 #include "engine/message_box.h"
 #include "engine/screen_table.h"
 #include "guide/guide.h"
+#include "platform/bounded_read.h"
 #include "platform/richtext/document.h"
 #include "platform/tree_file.h"
 #include "text/search_core.h"
@@ -152,7 +153,7 @@ void find(Guide& g, int direction) {
 void load_search_corpus(Guide& g) {
     std::string bytes;
     // A corpus that cannot be read is an empty one: every search finds nothing.
-    platform::read_file_bounded(media_path(g, "text\\vundrel.txt"), kMaxCorpusBytes, bytes);
+    platform::read_file_head(media_path(g, "text\\vundrel.txt"), bytes, kMaxCorpusBytes);
     g.search_corpus = text_search::SearchCorpus(bytes);
     g.search_corpus_loaded = 1;
     set_corpus_caret(g, 0, 0);

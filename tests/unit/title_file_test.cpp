@@ -80,7 +80,7 @@ TEST(TitleFile, OnlyRegularFilesInsideTheTitleOpen) {
         EXPECT_EQ(platform::file_readable(path), c.opens) << c.name;
         std::string bytes;
         EXPECT_EQ(platform::read_bounded_file(path, bytes), c.opens) << c.name;
-        EXPECT_EQ(platform::read_file_bounded(path, 100, bytes), c.opens) << c.name;
+        EXPECT_EQ(platform::read_file_head(path, bytes, 100), c.opens) << c.name;
         if (c.opens) {
             EXPECT_EQ(bytes, "inside") << c.name;
         }
@@ -108,7 +108,7 @@ TEST(TitleFile, EveryReaderTreatsADeviceAsMissing) {
     std::string error;
     EXPECT_FALSE(platform::read_wav(device("s.wav"), info, nullptr, error));
     std::string bytes;
-    EXPECT_FALSE(platform::read_file_bounded(device("t.txt"), 1000, bytes));
+    EXPECT_FALSE(platform::read_file_head(device("t.txt"), bytes, 1000));
     EXPECT_FALSE(platform::read_bounded_file(device("h.hsp"), bytes));
     platform::RecordSet rs;
     rs.DatabaseName = device("g.mdb");
@@ -182,11 +182,11 @@ TEST(TitleFile, ReadsAreSizedByTheFileNotByTheirBound) {
     const std::string path = dir.file("corpus.txt");
     write(path, std::string(54 * 1024, 'x'));
     std::string bytes;
-    ASSERT_TRUE(platform::read_file_bounded(path, size_t(64) << 20, bytes));
+    ASSERT_TRUE(platform::read_file_head(path, bytes, size_t(64) << 20));
     EXPECT_EQ(bytes.size(), 54u * 1024);
     EXPECT_LT(bytes.capacity(), 128u * 1024) << "the buffer was sized by the bound";
     // A file over the bound is cut at it.
-    ASSERT_TRUE(platform::read_file_bounded(path, 1000, bytes));
+    ASSERT_TRUE(platform::read_file_head(path, bytes, 1000));
     EXPECT_EQ(bytes.size(), 1000u);
     // A picture still loads through the shared opening.
     write(dir.file("p.bmp"), tiny_bmp());
