@@ -9,6 +9,7 @@
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "guide/guide.h"
+#include "menus/roll_window.h"
 #include "platform/database.h"
 #include "platform/numbers.h"
 
@@ -129,24 +130,20 @@ bool show_ancestor_roll(Guide& g, bool parent_test, AncestorRedraw redraw) {
 
 void restore_idle_roll(Guide& g, platform::ImageBox& control, IdleRollComparison comparison) {
     const RollWindow& w = g.idle_roll;
+    // A screen whose own entry was not found has no idle window to put back.
+    if (w.width == 0 && w.height == 0) {
+        control.Visible = false;
+        return;
+    }
     bool same = comparison == IdleRollComparison::kSourceAndSize
                     ? control.SourceX == w.source_x && control.SourceY == w.source_y && control.Width == w.width &&
                           control.Height == w.height
                     : control.Left == w.left && control.Top == w.top;
     if (control.Visible && same) return;
-    control.Visible = false;
-    control.SourceX = w.source_x;
-    control.SourceY = w.source_y;
-    control.Width = w.width;
-    control.Height = w.height;
-    control.Left = w.left;
-    control.Top = w.top;
-    control.Visible = true;
+    apply_roll_window(control, w);
 }
 
 // ---- Caption and leaving ----
-
-namespace {}  // namespace
 
 void show_hover_caption(Guide& g, int32_t row) {
     platform::CaptionLabel& c = g.main.didascalia;

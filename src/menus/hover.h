@@ -61,7 +61,8 @@ enum class IdleRollComparison {
     kSourceAndSize,  // SourceX, SourceY, Width and Height
     kPlace,          // Left and Top
 };
-// Puts idle_roll back on the control when it is hidden or differs in the compared fields.
+// Puts idle_roll back on the control when it is hidden or differs in the compared fields;
+// an empty idle_roll (the screen's own entry not found) hides the control.
 void restore_idle_roll(Guide& g, platform::ImageBox& control, IdleRollComparison comparison);
 
 // Gives the hover caption the look and text of a screen row: bold, the visited

@@ -45,15 +45,6 @@ void icon_caption(Guide& g, std::optional<int16_t> x, bool card) {
     c.Visible = true;
 }
 
-void restore_idle(Guide& g, platform::ImageBox& control, IdleRollComparison comparison) {
-    // A screen whose own entry was not found has no idle window to put back.
-    if (g.idle_roll.width == 0 && g.idle_roll.height == 0) {
-        control.Visible = false;
-        return;
-    }
-    restore_idle_roll(g, control, comparison);
-}
-
 std::optional<int32_t> icon_salto(const platform::RecordSet& rs) {
     return rs.has_field("menu_icone.salto") ? rs.Fields("menu_icone.salto").try_int32()
                                             : rs.Fields("salto").try_int32();
@@ -109,7 +100,7 @@ void hover_strip(Guide& g) {
 // The own items of the zoom-roll menu on the wide picture, in its pixels.
 void hover_wide_picture(Guide& g) {
     forms::MainForm& m = g.main;
-    restore_idle(g, m.fx_roll1, IdleRollComparison::kSourceAndSize);
+    restore_idle_roll(g, m.fx_roll1, IdleRollComparison::kSourceAndSize);
     platform::RecordSet& rs = g.Data1;
     const int32_t own = g.current_code;
     const bool hit = find_row_at(rs, g.pointer_x, g.pointer_y, [own](const platform::RecordSet& r) {
@@ -216,7 +207,7 @@ void hover_noroll(Guide& g) {
     const bool card = is_one_of(kind, {kind::slide_img_icone, kind::scheda_menu_img, kind::videoaudio_icone});
     if (!find_row_at(rs, g.pointer_x, g.pointer_y)) {
         if (card)
-            restore_idle(g, g.main.fx_roll2, IdleRollComparison::kPlace);
+            restore_idle_roll(g, g.main.fx_roll2, IdleRollComparison::kPlace);
         else
             g.main.fx_roll2.Visible = false;
         leave_hot_spots(g);
@@ -257,7 +248,7 @@ void hover_menuroll(Guide& g) {
     platform::ImageBox& roll = g.main.fx_roll1;
     const bool zoomroll = g.screen_kind == kind::menu_zoomroll;
     if (!find_row_at(rs, g.pointer_x, g.pointer_y)) {
-        restore_idle(g, roll, IdleRollComparison::kSourceAndSize);
+        restore_idle_roll(g, roll, IdleRollComparison::kSourceAndSize);
         leave_hot_spots(g);
         return;
     }

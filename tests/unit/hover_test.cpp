@@ -488,6 +488,11 @@ TEST(HoverSteps, IdleRollIsRedrawnOnlyWhenHiddenOrDifferent) {
     c.Visible = false;
     restore_idle_roll(g, c, IdleRollComparison::kPlace);
     EXPECT_EQ(c.SourceY, 6);
+
+    // A screen with no idle window of its own hides the control.
+    g.idle_roll = {};
+    restore_idle_roll(g, c, IdleRollComparison::kPlace);
+    EXPECT_FALSE(c.Visible);
 }
 
 TEST(HoverSteps, FullPicturePanelHandlesTheBandsOnlyOnA640By480Display) {
