@@ -128,6 +128,12 @@ bool show_ancestor_roll(Guide& g, bool parent_test, AncestorRedraw redraw) {
     return false;
 }
 
+bool take_row_target(Guide& g, std::optional<int32_t> salto) {
+    if (!salto || *salto == g.hovered_target) return false;
+    g.hovered_target = *salto;
+    return true;
+}
+
 void restore_idle_roll(Guide& g, platform::ImageBox& control, IdleRollComparison comparison) {
     const RollWindow& w = g.idle_roll;
     // A screen whose own entry was not found has no idle window to put back.

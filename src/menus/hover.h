@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ enum class AncestorRedraw {
 // hit, after which the move ends; on a miss hovered_target is -1 and the
 // pieces show the current screen's own item again.
 bool show_ancestor_roll(Guide& g, bool parent_test, AncestorRedraw redraw);
+
+// Remembers a row's target (its salto) as the one lit; false when the row has
+// none or it is the one lit already, with nothing to redraw.
+bool take_row_target(Guide& g, std::optional<int32_t> salto);
 
 // How restore_idle_roll decides that the control already shows idle_roll.
 enum class IdleRollComparison {

@@ -115,9 +115,7 @@ void hover_wide_picture(Guide& g) {
         return;
     }
     cursor_rule_hand(g);
-    auto salto = rs.Fields("salto").try_int32();
-    if (!salto || *salto == g.hovered_target) return;
-    g.hovered_target = *salto;
+    if (!take_row_target(g, rs.Fields("salto").try_int32())) return;
     if (caption_of_target(g)) {
         m.didascalia.Left = g.stage_left + 8 * g.twips_per_pixel_x;
         m.didascalia.Top = g.stage_top + 75 * g.twips_per_pixel_y;
@@ -167,9 +165,7 @@ void hover_icons(Guide& g) {
         cursor_rule_lens(g);
     else
         cursor_rule_hand(g);
-    auto salto = icon_salto(rs);
-    if (!salto || *salto == g.hovered_target) return;
-    g.hovered_target = *salto;
+    if (!take_row_target(g, icon_salto(rs))) return;
     g.hovered_icon_order = rs.Fields("ordine").int16();
     icon_caption(g, rs.Fields("x").try_int16(), card);
 }
@@ -214,9 +210,7 @@ void hover_noroll(Guide& g) {
         return;
     }
     cursor_rule_hand(g);
-    auto salto = rs.Fields("salto").try_int32();
-    if (!salto || *salto == g.hovered_target) return;
-    g.hovered_target = *salto;
+    if (!take_row_target(g, rs.Fields("salto").try_int32())) return;
     if (g.hovered_target == kNarrationSwitchTarget) return;
 
     const std::string& key = current_layout_key(g);
@@ -253,9 +247,7 @@ void hover_menuroll(Guide& g) {
         return;
     }
     cursor_rule_hand(g);
-    auto salto = rs.Fields("salto").try_int32();
-    if (!salto || *salto == g.hovered_target) return;
-    g.hovered_target = *salto;
+    if (!take_row_target(g, rs.Fields("salto").try_int32())) return;
     auto code = rs.Fields("codice_menu").try_int32();
     // A row without its menu's code: the current menu's on the zoom-roll menu, the parent's here.
     const bool own_item = code ? *code == g.current_code : zoomroll;

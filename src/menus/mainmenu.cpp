@@ -11,6 +11,7 @@
 #include "menus/hot_spots.h"
 #include "menus/hover_menus.h"
 #include "menus/roll_clicks.h"
+#include "menus/roll_window.h"
 #include "text/text_pane.h"
 
 void open_mainmenu(Guide& g) {
@@ -58,13 +59,7 @@ void close_menu(Guide& g) {
         z->Visible = false;
     }
     g.main.timer_slide.set_Enabled(false);
-    for (platform::ImageBox* r : {&g.main.fx_roll1, &g.main.fx_roll2}) {
-        r->Visible = false;
-        r->DrawMode = 1;
-        r->SourceX = 0;
-        r->SourceY = 0;
-        r->set_Picture(nullptr);
-    }
+    release_roll_windows({&g.main.fx_roll1, &g.main.fx_roll2});
 }
 
 void register_mainmenu_kind(Guide& g) {

@@ -145,13 +145,7 @@ void build_menunoroll_menuroll(Guide& g) {
 
 void close_menunoroll_menuroll(Guide& g) {
     g.main.timer_slide.set_Enabled(false);
-    for (platform::ImageBox* r : {&g.main.fx_roll1, &g.main.fx_roll2}) {
-        r->Visible = false;
-        r->DrawMode = 1;
-        r->SourceX = 0;
-        r->SourceY = 0;
-        r->set_Picture(nullptr);
-    }
+    release_roll_windows({&g.main.fx_roll1, &g.main.fx_roll2});
     g.main.didascalia.Visible = false;
     g.main.didascalia.set_Caption("");
     g.main.didascalia.FontSize = g.font_scale * 8.25;

@@ -30,6 +30,16 @@ void apply_roll_window(platform::ImageBox& control, const RollWindow& w) {
     control.Visible = true;
 }
 
+void release_roll_windows(std::initializer_list<platform::ImageBox*> controls) {
+    for (platform::ImageBox* r : controls) {
+        r->Visible = false;
+        r->DrawMode = 1;
+        r->SourceX = 0;
+        r->SourceY = 0;
+        r->set_Picture(nullptr);
+    }
+}
+
 bool show_row_window(Guide& g, const platform::RecordSet& rs, platform::ImageBox& control, const char* x_field,
                      const char* y_field) {
     auto w = roll_window_of(g, rs, x_field, y_field);

@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <optional>
 
 #include "menus/state.h"
@@ -18,6 +19,10 @@ std::optional<RollWindow> roll_window_of(const Guide& g, const platform::RecordS
 
 // Puts a window on a roll-over control: hidden while it changes, then shown.
 void apply_roll_window(platform::ImageBox& control, const RollWindow& w);
+
+// The roll-over controls of a screen that closes: hidden, drawn plain from
+// the picture's corner again, their pictures released.
+void release_roll_windows(std::initializer_list<platform::ImageBox*> controls);
 
 // show_roll_window for rows that may hold Nulls: a row without a complete
 // window leaves the control hidden. Returns true when it is shown.

@@ -118,13 +118,7 @@ void close_menu_zoomroll(Guide& g) {
     m.finestrazoom.Visible = false;
     m.zoom.Visible = false;
     m.zoom.set_Picture(nullptr);
-    for (platform::ImageBox* r : {&m.fx_roll1, &m.roll_zoom}) {
-        r->Visible = false;
-        r->DrawMode = 1;
-        r->SourceX = 0;
-        r->SourceY = 0;
-        r->set_Picture(nullptr);
-    }
+    release_roll_windows({&m.fx_roll1, &m.roll_zoom});
 }
 
 void register_zoomroll_menu_kind(Guide& g) {
