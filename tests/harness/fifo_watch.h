@@ -38,7 +38,10 @@ private:
                 // Opening for writing without waiting succeeds only while a reader has it open.
                 int fd = ::open(f.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 if (fd < 0) continue;
+                // The name may have become a regular file since the lstat: only a FIFO counts.
+                const bool fifo = ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
                 ::close(fd);
+                if (!fifo) continue;
                 std::lock_guard<std::mutex> lock(mutex_);
                 waited_.push_back(std::filesystem::path(f).filename().string());
             }
