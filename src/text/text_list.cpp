@@ -164,13 +164,20 @@ void update_index_list_arrows(Guide& g) { update_tree_list_arrows(g, g.main.list
 
 namespace {
 
+// The code and screen row of the chosen item when it names another screen of
+// the title; a code with no screen row opens nothing and changes nothing.
+bool chosen_item(Guide& g, int32_t& code, int16_t& row) {
+    platform::TreeList& list = g.main.lista_testo;
+    code = list.ItemData(list.ListIndex);
+    row = find_screen_row(g, code);
+    return code > 0 && code != g.current_code && row >= 0;
+}
+
 // The item's screen opens in place of the one on show.
 void open_text_list_item(Guide& g) {
-    platform::TreeList& list = g.main.lista_testo;
-    const int32_t c = list.ItemData(list.ListIndex);
-    const int16_t row = find_screen_row(g, c);
-    // A code with no screen row opens nothing and changes nothing.
-    if (c > 0 && c != g.current_code && row >= 0) {
+    int32_t c = 0;
+    int16_t row = -1;
+    if (chosen_item(g, c, row)) {
         g.input_ready = 0;
         push_history(g);
         g.keep_mode = keep::list;
@@ -189,9 +196,9 @@ void open_text_list_item(Guide& g) {
 
 void show_text_list_item_in_card(Guide& g) {
     platform::TreeList& list = g.main.lista_testo;
-    const int32_t c = list.ItemData(list.ListIndex);
-    const int16_t row = find_screen_row(g, c);
-    if (c > 0 && c != g.current_code && row >= 0) {
+    int32_t c = 0;
+    int16_t row = -1;
+    if (chosen_item(g, c, row)) {
         g.input_ready = 0;
         push_history(g);
         g.current_code = c;
