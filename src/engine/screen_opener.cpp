@@ -86,19 +86,22 @@ bool jump_to_code(Guide& g, int32_t code, JumpOptions options, const std::functi
     return true;
 }
 
+const LeadInRoute* find_lead_in_route(const std::string& lead_in_kind, const std::string& key) {
+    for (const LeadInRoute& route : lead_in_routes())
+        if (route.lead_in_kind == lead_in_kind && holds(route.keys, key)) return &route;
+    return nullptr;
+}
+
 bool open_after_lead_in(Guide& g) {
     if (!valid_row(g.current_row)) return false;
-    const std::string& key = g.screen_table[g.current_row].tipo;
-    for (const LeadInRoute& route : lead_in_routes()) {
-        if (route.lead_in_kind != g.screen_kind || !holds(route.keys, key)) continue;
-        if (route.opens.empty()) return back_step(g);
-        if (!can_open_kind(g, route.opens)) return false;
-        apply_steps(g, route.before, true);
-        open_kind(g, route.opens);
-        if (route.after & kKeepModeOff) g.keep_mode = keep::nothing;
-        return true;
-    }
-    return false;
+    const LeadInRoute* route = find_lead_in_route(g.screen_kind, g.screen_table[g.current_row].tipo);
+    if (!route) return false;
+    if (route->opens.empty()) return back_step(g);
+    if (!can_open_kind(g, route->opens)) return false;
+    apply_steps(g, route->before, true);
+    open_kind(g, route->opens);
+    if (route->after & kKeepModeOff) g.keep_mode = keep::nothing;
+    return true;
 }
 
 bool open_hovered_target(Guide& g, bool push) {

@@ -48,6 +48,10 @@ bool jump_to_code(Guide& g, int32_t code, JumpOptions options = {});
 // current_row, right before the open (a text link's choice of the second text).
 bool jump_to_code(Guide& g, int32_t code, JumpOptions options, const std::function<void(Guide&)>& before_open);
 
+// The route of lead_in_routes() that a lead-in of the kind takes on a row with
+// the layout key (the first that holds it); null when none does.
+const LeadInRoute* find_lead_in_route(const std::string& lead_in_kind, const std::string& key);
+
 // When a lead-in (slide show or video) ends or is skipped: opens the final
 // screen of the current row's layout key. Returns false when nothing opened.
 bool open_after_lead_in(Guide& g);

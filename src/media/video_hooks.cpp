@@ -1,7 +1,5 @@
 #include "media/video_hooks.h"
 
-#include <algorithm>
-#include <initializer_list>
 #include <string>
 
 #include "engine/background.h"
@@ -11,9 +9,6 @@
 #include "engine/screen_table.h"
 #include "engine/window_click.h"
 #include "guide/guide.h"
-#include "platform/strings.h"
-
-using platform::is_one_of;
 
 // The opening video never stops for its background: a stand-in, silently.
 void load_opening_video_background(Guide& g, const std::string& path) {
@@ -28,12 +23,10 @@ void load_opening_video_background(Guide& g, const std::string& path) {
     }
 }
 
-// A lead-in video restores as the menu it led to (empty: nothing).
+// A lead-in video restores as the screen its lead-in route leads to (empty: nothing).
 std::string lead_in_reopens(const Guide& g, const HistoryEntry& e) {
-    const std::string& key = layout_key(g, e.row);
-    if (is_one_of(key, {layout::Brund_menu, layout::Brund_mappamenuicone, layout::menuvideo})) return kind::menu_icone;
-    if (is_one_of(key, {layout::video_menuroll, layout::Videoaudio_menurighe})) return kind::menu;
-    return {};
+    const LeadInRoute* route = find_lead_in_route(e.kind, layout_key(g, e.row));
+    return route ? route->opens : std::string();
 }
 
 bool lead_in_video_keeps_background(const Guide& g) {

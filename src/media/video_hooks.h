@@ -9,7 +9,7 @@ struct HistoryEntry;
 
 // The opening video never stops for its background: a stand-in, silently.
 void load_opening_video_background(Guide& g, const std::string& path);
-// A lead-in video restores as the menu it led to (empty: nothing).
+// A lead-in video restores as the screen its lead-in route leads to (empty: nothing).
 std::string lead_in_reopens(const Guide& g, const HistoryEntry& e);
 // Over the icon map of "Brund+mappamenuicone" its picture and hot-spot map stay.
 bool lead_in_video_keeps_background(const Guide& g);
