@@ -31,6 +31,30 @@ enum class ScrollArrows {
     WidePicture,        // every arrow the wide picture of the zoom-roll menu
 };
 
+// Where the end of a clip on the video control, or a click on it, leads
+// (media/video_events.cpp carries the moves out).
+enum class VideoMove {
+    kNothing,          // the screen stays
+    kMainMenu,         // the main menu
+    kLogoShow,         // the maker's logo show (after the publisher's clip)
+    kMenu,             // the menu of the same row
+    kIconMenu,         // keep_mode 1 around the icon menu of the same row
+    kIconMenuClicked,  // intro_played := 1, then as kIconMenu
+    kPanorama,         // keep_mode 1 around the panorama of the same row
+    kUpFromCard,       // back to the parent of the video card
+    kTextCard,         // picture_index := 1, keep_mode 1 around the text card of the same row
+    kIconCard,         // picture_index := 1, keep_mode 1 around the picture-menu card of the same row
+    kPauseResume,      // the interactive clip pauses or resumes
+};
+
+// One route of a kind's clip: the layout keys it holds (empty: any key) and
+// the moves at the end of the clip and on a click.
+struct VideoRoute {
+    std::vector<std::string> keys;
+    VideoMove on_end = VideoMove::kNothing;
+    VideoMove on_click = VideoMove::kNothing;
+};
+
 // Everything one screen kind is, in one record that its owner registers in one
 // call (register_screen_kind in engine/screen_kinds.h): its routines, what it
 // adds to the engine's shared behaviour, how it answers the pointer and the
@@ -169,6 +193,19 @@ struct ScreenKind {
     // A sound that is not the background track (a narration) has played to its
     // end, no change of sound under way. Empty: nothing (the music stays off).
     std::function<void(Guide&)> sound_ended{};
+
+    // ---- Video and shows' ends ----
+    // What the end of the clip on the video control and a click on it do, by
+    // the layout key of the row on show: the first route that holds the key
+    // acts, in the order given. Empty, or no route holds the key: nothing.
+    std::vector<VideoRoute> video_routes{};
+    // The pointer over the video control while input is ready (pointer_x/y
+    // are set; x and y are twips from the control's corner). Empty: the
+    // default pointer.
+    PointerEvent clip_hover{};
+    // What follows when a slide show's rows run out, or when it has none (its
+    // slide timer has stopped). Empty: nothing, the last slide stays.
+    std::function<void(Guide&)> show_end{};
 
     // ---- Set by register_screen_kind ----
     // The source file that registered the kind (its path from src/).

@@ -1,6 +1,7 @@
-// What the end of a clip, a click on it and the pointer over it do, by screen
-// kind and layout key; the chapter timer and the chapter window of the
-// interactive video menu.
+// What the end of a clip, a click on it and the pointer over it do, as the
+// record of the kind on show says (its video_routes by layout key, its
+// clip_hover); the chapter timer and the chapter window of the interactive
+// video menu.
 #include <algorithm>
 #include <cmath>
 
@@ -121,41 +122,11 @@ void restore_card_caption(Guide& g) {
 
 }  // namespace
 
-const std::vector<VideoRoute>& video_routes() {
-    using M = VideoMove;
-    static const std::vector<VideoRoute> routes = {
-        {kind::scheda_videomenu, {}, M::kMainMenu, M::kPauseResume},
-        {kind::quibavi, {}, M::kLogoShow, M::kLogoShow},
-        {kind::sigla_cd_video, {}, M::kMainMenu, M::kMainMenu},
-        {kind::sigla_video, {layout::video_menuroll, layout::Videoaudio_menurighe}, M::kMenu, M::kMenu},
-        {kind::sigla_video,
-         {layout::Brund_menu, layout::Brund_mappamenuicone, layout::menuvideo},
-         M::kIconMenu,
-         M::kIconMenuClicked},
-        {kind::scheda_video, {layout::videoaudio_panorama}, M::kPanorama, M::kPanorama},
-        {kind::scheda_video, {layout::video_pulsanti, layout::menu_video_pulsanti}, M::kNothing, M::kUpFromCard},
-        {kind::scheda_video, {}, M::kUpFromCard, M::kUpFromCard},
-        {kind::videoaudio_icone, {layout::videoaudio_img_icone}, M::kIconCard, M::kIconCard},
-        {kind::scheda_videotestoimg,
-         {layout::video_testo_img, layout::video_testo_img_sfd, layout::slide_video_testo_img},
-         M::kTextCard,
-         M::kTextCard},
-        {kind::scheda_videoaudiotestoimg,
-         {layout::videoaudioicona_testo_img, layout::videoaudio_testo_img, layout::videoaudiotesto_testo_img,
-          layout::videoaudio_testo_img_sfd, layout::videoaudiotesto_testo_img_sfd, layout::slide_videoaudio_testo_img},
-         M::kTextCard,
-         M::kTextCard},
-    };
-    return routes;
-}
-
-const VideoRoute* find_video_route(const std::string& kind_name, const std::string& key) {
-    for (const VideoRoute& r : video_routes()) {
-        if (kind_name != r.kind) continue;
-        if (!r.keys.empty() && std::none_of(r.keys.begin(), r.keys.end(), [&](const char* k) { return key == k; }))
-            continue;
-        return &r;
-    }
+const VideoRoute* find_video_route(const Guide& g, const std::string& kind_name, const std::string& key) {
+    const ScreenKind* record = find_screen_kind(g, kind_name);
+    if (!record) return nullptr;
+    for (const VideoRoute& r : record->video_routes)
+        if (r.keys.empty() || std::find(r.keys.begin(), r.keys.end(), key) != r.keys.end()) return &r;
     return nullptr;
 }
 
@@ -215,50 +186,50 @@ void video_Notify(Guide& g) {
     // A closed or never opened control reads 0 = 0: that is no end.
     if (!v.is_open() || v.Position() != v.Length()) return;
     if (g.screen_kind == kind::scheda_videomenu && v.Position() != v.Length()) return;
-    const VideoRoute* route = find_video_route(g.screen_kind, layout_key(g, g.current_row));
+    const VideoRoute* route = find_video_route(g, g.screen_kind, layout_key(g, g.current_row));
     if (route) carry_out_video_move(g, route->on_end, false);
 }
 
 void video_Click(Guide& g) {
     if (g.input_ready != 1) return;
-    const VideoRoute* route = find_video_route(g.screen_kind, layout_key(g, g.current_row));
+    const VideoRoute* route = find_video_route(g, g.screen_kind, layout_key(g, g.current_row));
     if (route) carry_out_video_move(g, route->on_click, true);
 }
 
 void video_DblClick(Guide&) {}
 void video_Signal(Guide&) {}
 
-void video_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) {
+void video_MouseMove(Guide& g, int button, int shift, float x, float y) {
     if (g.input_ready != 1) return;
     g.pointer_x = to_pixels(x, g.twips_per_pixel_x);
     g.pointer_y = to_pixels(y, g.twips_per_pixel_y);
+    if (const auto hover = kind_on_show(g).clip_hover)
+        hover(g, button, shift, x, y);
+    else
+        cursor_rule_default(g);
+}
+
+void videomenu_video_MouseMove(Guide& g, int /*button*/, int /*shift*/, float /*x*/, float y) {
+    if (g.rt.screen_width_px() == platform::kStageWidth) {
+        // The stage is the screen: its edge bands work over the clip too.
+        if (y > g.rt.screen_height_twips() - 10.0 * g.twips_per_pixel_y) return;
+        if (y < 10.0 * g.twips_per_pixel_y)
+            open_curtain_bar(g);
+        else
+            close_curtain(g);
+    }
     forms::MainForm& m = g.main;
-    const std::string& k = g.screen_kind;
-    if (k == kind::scheda_videomenu) {
-        if (g.rt.screen_width_px() == platform::kStageWidth) {
-            // The stage is the screen: its edge bands work over the clip too.
-            if (y > g.rt.screen_height_twips() - 10.0 * g.twips_per_pixel_y) return;
-            if (y < 10.0 * g.twips_per_pixel_y)
-                open_curtain_bar(g);
-            else
-                close_curtain(g);
-        }
-        if (g.pointer_x < 100) {
-            m.finestrazoom.Visible = true;
-        } else {
-            m.finestrazoom.Visible = false;
-            cursor_rule_default(g);
-        }
-        return;
+    if (g.pointer_x < 100) {
+        m.finestrazoom.Visible = true;
+    } else {
+        m.finestrazoom.Visible = false;
+        cursor_rule_default(g);
     }
-    if (k == kind::scheda_video || k == kind::sigla_video || k == kind::sigla_cd_video ||
-        k == kind::scheda_videotestoimg || k == kind::scheda_videoaudiotestoimg || k == kind::videoaudio_icone ||
-        k == kind::quibavi) {
-        if (k == kind::scheda_video && layout_key(g, g.current_row) == layout::video) restore_card_caption(g);
-        cursor_rule_hand(g);
-        return;
-    }
-    cursor_rule_default(g);
+}
+
+void video_card_video_MouseMove(Guide& g, int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {
+    if (layout_key(g, g.current_row) == layout::video) restore_card_caption(g);
+    cursor_rule_hand(g);
 }
 
 void timer_mondo_Timer(Guide& g) {

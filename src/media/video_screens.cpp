@@ -579,6 +579,9 @@ void close_scheda_videomenu(Guide& g) {
     m.zoom.DrawMode = 1;
 }
 
+// The hand over a clip that a click moves on from.
+void hand_over_clip(Guide& g, int, int, float, float) { cursor_rule_hand(g); }
+
 // ---- The publisher's clip, played for the opening shows ----
 
 bool play_publisher_clip(Guide& g, const std::string& path) { return start_clip(g, path); }
@@ -605,6 +608,8 @@ void play_video_at(Guide& g, const std::string& path, int16_t x, int16_t y) {
 }
 
 void register_video_kinds(Guide& g) {
+    // The moves of the clips' routes.
+    using M = VideoMove;
     register_screen_kind(g, kind::sigla_cd_video,
                          {.open = open_sigla_cd_video_screen,
                           .build = build_sigla_cd_video,
@@ -612,7 +617,9 @@ void register_video_kinds(Guide& g) {
                           .window_click = [](Guide& gg) { open_kind(gg, kind::mainmenu); },
                           .load_background = load_opening_video_background,
                           .hover = cursor_rule_hand,
-                          .running_show = [](const Guide&) { return true; }});
+                          .running_show = [](const Guide&) { return true; },
+                          .video_routes = {{{}, M::kMainMenu, M::kMainMenu}},
+                          .clip_hover = hand_over_clip});
     register_screen_kind(g, kind::sigla_video,
                          {.open = open_sigla_video,
                           .build = build_sigla_video,
@@ -622,18 +629,30 @@ void register_video_kinds(Guide& g) {
                           .restore_opens = lead_in_reopens,
                           .window_click = [](Guide& gg) { open_after_lead_in(gg); },
                           .keeps_background_control = lead_in_video_keeps_background,
-                          .hover = cursor_rule_hand});
-    register_screen_kind(g, kind::scheda_video,
-                         {.open = open_scheda_video,
-                          .build = build_scheda_video,
-                          .close = close_scheda_video,
-                          .save_history = save_code_and_row,
-                          .restore_history = restore_code_and_row,
-                          .window_click = [](Guide& gg) { click_icon_screen(gg, false); },
-                          .hover = hover_video_card,
-                          .roll1_click = [](Guide& gg) { open_hovered_ancestor(gg); },
-                          .icon_click = video_button_Click,
-                          .icon_move = video_button_MouseMove});
+                          .hover = cursor_rule_hand,
+                          .video_routes = {{{layout::video_menuroll, layout::Videoaudio_menurighe}, M::kMenu, M::kMenu},
+                                           {{layout::Brund_menu, layout::Brund_mappamenuicone, layout::menuvideo},
+                                            M::kIconMenu,
+                                            M::kIconMenuClicked}},
+                          .clip_hover = hand_over_clip});
+    register_screen_kind(
+        g, kind::scheda_video,
+        {.open = open_scheda_video,
+         .build = build_scheda_video,
+         .close = close_scheda_video,
+         .save_history = save_code_and_row,
+         .restore_history = restore_code_and_row,
+         .window_click = [](Guide& gg) { click_icon_screen(gg, false); },
+         .hover = hover_video_card,
+         .roll1_click = [](Guide& gg) { open_hovered_ancestor(gg); },
+         .icon_click = video_button_Click,
+         .icon_move = video_button_MouseMove,
+         // The clip before a panorama leads to it; the card with its own
+         // buttons stays at the clip's end; any other goes up to its parent.
+         .video_routes = {{{layout::videoaudio_panorama}, M::kPanorama, M::kPanorama},
+                          {{layout::video_pulsanti, layout::menu_video_pulsanti}, M::kNothing, M::kUpFromCard},
+                          {{}, M::kUpFromCard, M::kUpFromCard}},
+         .clip_hover = main_form::video_card_video_MouseMove});
     register_screen_kind(g, kind::scheda_videoaudiotestoimg,
                          {.open = open_scheda_videoaudiotestoimg,
                           .build = build_scheda_videoaudiotestoimg,
@@ -641,15 +660,27 @@ void register_video_kinds(Guide& g) {
                           .save_history = save_card_view,
                           .restore_history = restore_card_text_and_picture,
                           .hover = hover_card_default,
-                          .text_links = LinkRule::OpenCards});
-    register_screen_kind(g, kind::scheda_videotestoimg,
-                         {.open = open_scheda_videotestoimg,
-                          .build = build_scheda_videotestoimg,
-                          .close = close_video_text_card,
-                          .save_history = save_card_view,
-                          .restore_history = restore_card_text_and_picture,
-                          .hover = hover_card_default,
-                          .text_links = LinkRule::OpenCards});
+                          .text_links = LinkRule::OpenCards,
+                          // The clip's end or a click: the text card of the row, this card's text kept.
+                          .video_routes = {{{layout::videoaudioicona_testo_img, layout::videoaudio_testo_img,
+                                             layout::videoaudiotesto_testo_img, layout::videoaudio_testo_img_sfd,
+                                             layout::videoaudiotesto_testo_img_sfd, layout::slide_videoaudio_testo_img},
+                                            M::kTextCard,
+                                            M::kTextCard}},
+                          .clip_hover = hand_over_clip});
+    register_screen_kind(
+        g, kind::scheda_videotestoimg,
+        {.open = open_scheda_videotestoimg,
+         .build = build_scheda_videotestoimg,
+         .close = close_video_text_card,
+         .save_history = save_card_view,
+         .restore_history = restore_card_text_and_picture,
+         .hover = hover_card_default,
+         .text_links = LinkRule::OpenCards,
+         .video_routes = {{{layout::video_testo_img, layout::video_testo_img_sfd, layout::slide_video_testo_img},
+                           M::kTextCard,
+                           M::kTextCard}},
+         .clip_hover = hand_over_clip});
     register_screen_kind(g, kind::videoaudio_icone,
                          {.open = open_videoaudio_icone,
                           .build = build_videoaudio_icone,
@@ -660,7 +691,10 @@ void register_video_kinds(Guide& g) {
                           .hover = hover_noroll,
                           // The lit item of the parent's menu.
                           .roll2_click = [](Guide& gg) { open_remembered_target(gg); },
-                          .roll2_move = roll2_move_as_window});
+                          .roll2_move = roll2_move_as_window,
+                          // The clip's end or a click: the picture-menu card of the row.
+                          .video_routes = {{{layout::videoaudio_img_icone}, M::kIconCard, M::kIconCard}},
+                          .clip_hover = hand_over_clip});
     register_screen_kind(g, kind::scheda_videomenu,
                          {.open = open_scheda_videomenu,
                           .close = close_scheda_videomenu,
@@ -676,7 +710,10 @@ void register_video_kinds(Guide& g) {
                                   // The chapter that the clip's position has reached.
                                   gg.video_chapter_frame = chapter_frame_at(
                                       gg.video_chapter_frames, gg.video_chapter_count, gg.main.video.Position());
-                              }});
+                              },
+                          // A click pauses or resumes the clip; at its end the main menu.
+                          .video_routes = {{{}, M::kMainMenu, M::kPauseResume}},
+                          .clip_hover = main_form::videomenu_video_MouseMove});
     g.services.play_clip = play_publisher_clip;
     g.services.stop_clip = stop_publisher_clip;
     // A stopped clip kept into the next screen (the text of a "video+testopadre" card's

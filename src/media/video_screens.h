@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/state.h"
+
 struct Guide;
 
 // The screens that play a clip on the video control `video`: the opening
@@ -24,34 +26,11 @@ inline constexpr int16_t kCardTitleX = 140, kCardTitleY = 320;
 // a clip that cannot be opened shows nothing and never ends.
 void play_video_at(Guide& g, const std::string& path, int16_t x, int16_t y);
 
-// ---- What the end of a clip and a click on it lead to ----
+// ---- What the end of a clip, a click on it and the pointer over it do ----
 
-enum class VideoMove {
-    kNothing,          // the screen stays
-    kMainMenu,         // the main menu
-    kLogoShow,         // the maker's logo show (after the publisher's clip)
-    kMenu,             // the menu of the same row
-    kIconMenu,         // keep_mode 1 around the icon menu of the same row
-    kIconMenuClicked,  // intro_played := 1, then as kIconMenu
-    kPanorama,         // keep_mode 1 around the panorama of the same row
-    kUpFromCard,       // back to the parent of the video card
-    kTextCard,         // picture_index := 1, keep_mode 1 around the text card of the same row
-    kIconCard,         // picture_index := 1, keep_mode 1 around the picture-menu card of the same row
-    kPauseResume,      // the interactive clip pauses or resumes
-};
-
-// One row of the routing: the screen kind, the layout keys it holds (empty:
-// any key), and the moves at the end of the clip and on a click. The first
-// row whose kind and key match acts; no row: nothing happens.
-struct VideoRoute {
-    const char* kind;
-    std::vector<const char*> keys;
-    VideoMove on_end;
-    VideoMove on_click;
-};
-const std::vector<VideoRoute>& video_routes();
-// The row for a screen kind and layout key; null when none matches.
-const VideoRoute* find_video_route(const std::string& kind, const std::string& key);
+// The route of a kind's record (its video_routes) for a layout key: the first
+// that holds the key. Null when the kind has no record or no route holds it.
+const VideoRoute* find_video_route(const Guide& g, const std::string& kind, const std::string& key);
 
 // Carries out a move for the screen on show. `click` tells a click from an end
 // (the up-from-the-card rule differs on the two).
@@ -70,6 +49,12 @@ void video_DblClick(Guide& g);
 void video_Signal(Guide& g);
 // x, y: twips from the control's top-left corner.
 void video_MouseMove(Guide& g, int button, int shift, float x, float y);
+// The pointer over the clip of the interactive video menu: the edge bands
+// when the stage is the screen, the chapter window near the left edge.
+void videomenu_video_MouseMove(Guide& g, int button, int shift, float x, float y);
+// The pointer over the clip of a video card: the hand, and on a "video" card
+// the card's title back in the hover caption.
+void video_card_video_MouseMove(Guide& g, int button, int shift, float x, float y);
 // The chapter timer of the interactive video menu.
 void timer_mondo_Timer(Guide& g);
 // The chapter window and its lit title on the interactive video menu (x, y

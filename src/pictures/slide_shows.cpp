@@ -68,28 +68,16 @@ void back_or_main_menu(Guide& g) {
     open_kind(g, kind::mainmenu);
 }
 
-// What follows the show on show when its rows run out (or a show without rows).
+// The show on show has run out of rows (or has none): its timer stops and its
+// record says what follows.
 void end_of_rows(Guide& g) {
     stop_timer(g);
-    const std::string kind = g.screen_kind;
-    if (kind == kind::slide_audio) {
-        if (current_layout_key(g) == layout::slide && g.history_count < 1) {
-            open_kind(g, kind::mainmenu);
-            return;
-        }
-        open_after_lead_in(g);
-    } else if (kind == kind::slide_img_icone) {
-        g.picture_index = 1;
-        open_kind(g, kind::scheda_menu_img);
-    } else if (kind == kind::slidemezzo_menunoroll) {
-        back_or_main_menu(g);
-    } else if (kind == kind::slide_noaudio) {
-        if (g.current_code == -1)
-            end_closing_show(g);
-        else
-            open_after_lead_in(g);
-    }
+    // A copy: what follows opens another screen, whose registration may run.
+    if (const auto show_end = kind_on_show(g).show_end) show_end(g);
 }
+
+// The hand over what a click moves on from.
+void hand_over(Guide& g, int, int, float, float) { cursor_rule_hand(g); }
 
 // ---- Full-screen shows ----
 
@@ -452,7 +440,15 @@ void register_slide_show_kinds(Guide& g) {
                               },
                           .slide_timer = [](Guide& gg) { narration_step(gg, gg.Data1, false); },
                           .builds_before_slide_timer_only = true,
-                          .slide_show = true});
+                          .slide_show = true,
+                          // The screen it leads in to; a plain show with nothing to go back to, the main menu.
+                          .show_end =
+                              [](Guide& gg) {
+                                  if (current_layout_key(gg) == layout::slide && gg.history_count < 1)
+                                      open_kind(gg, kind::mainmenu);
+                                  else
+                                      open_after_lead_in(gg);
+                              }});
     register_screen_kind(g, kind::slide_noaudio,
                          {.open = open_slide_noaudio,
                           .build = build_slide_noaudio,
@@ -482,7 +478,15 @@ void register_slide_show_kinds(Guide& g) {
                           .builds_before_slide_timer_only = true,
                           .slide_show = true,
                           .runs_over_music = true,
-                          .running_show = [](const Guide& gg) { return gg.current_code == -1; }});
+                          .running_show = [](const Guide& gg) { return gg.current_code == -1; },
+                          // The closing show ends the program; any other leads in to its screen.
+                          .show_end =
+                              [](Guide& gg) {
+                                  if (gg.current_code == -1)
+                                      end_closing_show(gg);
+                                  else
+                                      open_after_lead_in(gg);
+                              }});
     register_screen_kind(g, kind::slide_img_icone,
                          {.open = open_slide_img_icone,
                           .build = build_slide_img_icone,
@@ -497,11 +501,17 @@ void register_slide_show_kinds(Guide& g) {
                                   gg.picture_index = 1;
                                   open_kind(gg, kind::scheda_menu_img);
                               },
-                          .roll1_move = [](Guide& gg, int, int, float, float) { cursor_rule_hand(gg); },
+                          .roll1_move = hand_over,
                           // The lit item of the parent's menu takes the click meant for the item under it.
                           .roll2_click = main_form::Form_Click,
                           .roll2_move = roll2_move_as_window,
-                          .slide_timer = narration_step_of_window_show});
+                          .slide_timer = narration_step_of_window_show,
+                          // The picture-menu card of the row, at its first picture.
+                          .show_end =
+                              [](Guide& gg) {
+                                  gg.picture_index = 1;
+                                  open_kind(gg, kind::scheda_menu_img);
+                              }});
     register_screen_kind(g, kind::slidemezzo_menunoroll,
                          {.open = open_slidemezzo_menunoroll,
                           .build = build_slidemezzo_menunoroll,
@@ -515,10 +525,15 @@ void register_slide_show_kinds(Guide& g) {
                                   stop_timer(gg);
                                   back_step(gg);
                               },
-                          .slide_timer = narration_step_of_window_show});
-    register_screen_kind(
-        g, kind::quibavi,
-        {.open = open_quibavi, .hover = cursor_rule_default, .running_show = [](const Guide&) { return true; }});
+                          .slide_timer = narration_step_of_window_show,
+                          .show_end = back_or_main_menu});
+    // The publisher's clip: its end or a click leads to the logo show.
+    register_screen_kind(g, kind::quibavi,
+                         {.open = open_quibavi,
+                          .hover = cursor_rule_default,
+                          .running_show = [](const Guide&) { return true; },
+                          .video_routes = {{{}, VideoMove::kLogoShow, VideoMove::kLogoShow}},
+                          .clip_hover = hand_over});
     register_screen_kind(g, kind::slide_velk,
                          {.open = open_slide_velk,
                           .window_click =

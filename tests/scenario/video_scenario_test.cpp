@@ -744,6 +744,10 @@ TEST_F(VideoScreens, OnTheInteractiveVideoTheCommandLabelsLieOverTheClipAndLeave
 // ---- The routing table and the chapter timer as data ----
 
 TEST(VideoRouting, EndAndClickByKindAndLayoutKey) {
+    // The records as the program registers them.
+    harness::RecordingDesktop desktop;
+    platform::Runtime rt{{.headless = true, .desktop = &desktop}};
+    WiredGuide g{rt};
     using M = VideoMove;
     struct Case {
         const char* kind;
@@ -768,16 +772,16 @@ TEST(VideoRouting, EndAndClickByKindAndLayoutKey) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " / " + c.key);
-        const VideoRoute* r = find_video_route(c.kind, c.key);
+        const VideoRoute* r = find_video_route(g, c.kind, c.key);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->on_end, c.end);
         EXPECT_EQ(r->on_click, c.click);
     }
     // Keys not listed for their kind, and other kinds: nothing.
-    EXPECT_EQ(find_video_route("sigla_video", "menu"), nullptr);
-    EXPECT_EQ(find_video_route("videoaudio_icone", "video"), nullptr);
-    EXPECT_EQ(find_video_route("scheda_videotestoimg", "videoaudio+testo+img"), nullptr);
-    EXPECT_EQ(find_video_route("menu", "video"), nullptr);
+    EXPECT_EQ(find_video_route(g, "sigla_video", "menu"), nullptr);
+    EXPECT_EQ(find_video_route(g, "videoaudio_icone", "video"), nullptr);
+    EXPECT_EQ(find_video_route(g, "scheda_videotestoimg", "videoaudio+testo+img"), nullptr);
+    EXPECT_EQ(find_video_route(g, "menu", "video"), nullptr);
 }
 
 TEST(VideoChapterTimer, StrictBoundsAndTheLastChapter) {

@@ -69,4 +69,20 @@ TEST_F(KindTable, EveryLayoutKeyOpensAKindThatHasARecord) {
     EXPECT_TRUE(missing.empty()) << "kinds without a record or routine:\n  " << testing::PrintToString(missing);
 }
 
+// A clip that a click or its end moves on from shows the pointer its form
+// over it, and a kind that gives the pointer a form over its clip says where
+// the clip leads: the two entries come together. A route that holds every
+// key ends the kind's routes (any after it would never act).
+TEST_F(KindTable, AKindWithClipRoutesAnswersThePointerOverItsClipAndTheReverse) {
+    std::vector<std::string> faults;
+    for (const auto& [kind, record] : g.screen_kinds) {
+        if (record.video_routes.empty() != !record.clip_hover)
+            faults.push_back(kind + (record.clip_hover ? " (a pointer over its clip, no routes)"
+                                                       : " (routes, no pointer over its clip)"));
+        for (size_t i = 0; i + 1 < record.video_routes.size(); ++i)
+            if (record.video_routes[i].keys.empty()) faults.push_back(kind + " (a route after one for every key)");
+    }
+    EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
+}
+
 }  // namespace
