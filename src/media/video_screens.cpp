@@ -610,6 +610,18 @@ void play_video_at(Guide& g, const std::string& path, int16_t x, int16_t y) {
 void register_video_kinds(Guide& g) {
     // The moves of the clips' routes.
     using M = VideoMove;
+    // The video card's clip: before a panorama it leads to it; the card with
+    // its own buttons stays at the clip's end; any other goes up to its parent.
+    const std::vector<VideoRoute> card_routes = {
+        {{layout::videoaudio_panorama}, M::kPanorama, M::kPanorama},
+        {{layout::video_pulsanti, layout::menu_video_pulsanti}, M::kNothing, M::kUpFromCard},
+        {{}, M::kUpFromCard, M::kUpFromCard}};
+    // The clip's end or a click on a video card with a text: the text card of
+    // the row, which keeps this card's text.
+    const std::vector<VideoRoute> text_card_routes = {
+        {{layout::video_testo_img, layout::video_testo_img_sfd, layout::slide_video_testo_img},
+         M::kTextCard,
+         M::kTextCard}};
     register_screen_kind(g, kind::sigla_cd_video,
                          {.open = open_sigla_cd_video_screen,
                           .build = build_sigla_cd_video,
@@ -635,24 +647,19 @@ void register_video_kinds(Guide& g) {
                                             M::kIconMenu,
                                             M::kIconMenuClicked}},
                           .clip_hover = hand_over_clip});
-    register_screen_kind(
-        g, kind::scheda_video,
-        {.open = open_scheda_video,
-         .build = build_scheda_video,
-         .close = close_scheda_video,
-         .save_history = save_code_and_row,
-         .restore_history = restore_code_and_row,
-         .window_click = [](Guide& gg) { click_icon_screen(gg, false); },
-         .hover = hover_video_card,
-         .roll1_click = [](Guide& gg) { open_hovered_ancestor(gg); },
-         .icon_click = video_button_Click,
-         .icon_move = video_button_MouseMove,
-         // The clip before a panorama leads to it; the card with its own
-         // buttons stays at the clip's end; any other goes up to its parent.
-         .video_routes = {{{layout::videoaudio_panorama}, M::kPanorama, M::kPanorama},
-                          {{layout::video_pulsanti, layout::menu_video_pulsanti}, M::kNothing, M::kUpFromCard},
-                          {{}, M::kUpFromCard, M::kUpFromCard}},
-         .clip_hover = main_form::video_card_video_MouseMove});
+    register_screen_kind(g, kind::scheda_video,
+                         {.open = open_scheda_video,
+                          .build = build_scheda_video,
+                          .close = close_scheda_video,
+                          .save_history = save_code_and_row,
+                          .restore_history = restore_code_and_row,
+                          .window_click = [](Guide& gg) { click_icon_screen(gg, false); },
+                          .hover = hover_video_card,
+                          .roll1_click = [](Guide& gg) { open_hovered_ancestor(gg); },
+                          .icon_click = video_button_Click,
+                          .icon_move = video_button_MouseMove,
+                          .video_routes = card_routes,
+                          .clip_hover = main_form::video_card_video_MouseMove});
     register_screen_kind(g, kind::scheda_videoaudiotestoimg,
                          {.open = open_scheda_videoaudiotestoimg,
                           .build = build_scheda_videoaudiotestoimg,
@@ -668,19 +675,16 @@ void register_video_kinds(Guide& g) {
                                             M::kTextCard,
                                             M::kTextCard}},
                           .clip_hover = hand_over_clip});
-    register_screen_kind(
-        g, kind::scheda_videotestoimg,
-        {.open = open_scheda_videotestoimg,
-         .build = build_scheda_videotestoimg,
-         .close = close_video_text_card,
-         .save_history = save_card_view,
-         .restore_history = restore_card_text_and_picture,
-         .hover = hover_card_default,
-         .text_links = LinkRule::OpenCards,
-         .video_routes = {{{layout::video_testo_img, layout::video_testo_img_sfd, layout::slide_video_testo_img},
-                           M::kTextCard,
-                           M::kTextCard}},
-         .clip_hover = hand_over_clip});
+    register_screen_kind(g, kind::scheda_videotestoimg,
+                         {.open = open_scheda_videotestoimg,
+                          .build = build_scheda_videotestoimg,
+                          .close = close_video_text_card,
+                          .save_history = save_card_view,
+                          .restore_history = restore_card_text_and_picture,
+                          .hover = hover_card_default,
+                          .text_links = LinkRule::OpenCards,
+                          .video_routes = text_card_routes,
+                          .clip_hover = hand_over_clip});
     register_screen_kind(g, kind::videoaudio_icone,
                          {.open = open_videoaudio_icone,
                           .build = build_videoaudio_icone,
