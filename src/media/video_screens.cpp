@@ -1,6 +1,7 @@
 #include "media/video_screens.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/background.h"
 #include "engine/card_navigation.h"
