@@ -260,7 +260,7 @@ TEST(HoverFrame, DispatchFollowsTheKindAndTheLayoutKey) {
     EXPECT_EQ(menu_hover_branch(g), &hover_menu_items);
     g.screen_kind = "mainmenu";
     g.screen_table[0].tipo = "menu1+testo";  // the main menu ignores the row
-    EXPECT_EQ(entry(), &hover_menu_items);
+    EXPECT_EQ(entry(), &hover_main_menu_items);
     g.screen_kind = "menu";
     EXPECT_EQ(menu_hover_branch(g), &hover_menu_with_text);
     g.screen_table[0].tipo = "menudoppio+testo";
