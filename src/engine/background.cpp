@@ -188,6 +188,7 @@ void close_for_open(Guide& g) {
 void begin_open(Guide& g, const std::string& kind) {
     close_for_open(g);
     g.screen_kind = kind;
+    if (const int16_t labels = kind_on_show(g).labels_on_open; labels >= 0) set_toolbar_labels(g, labels);
 }
 
 void wait_seconds(Guide& g, double n) {

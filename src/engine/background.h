@@ -49,7 +49,8 @@ void close_current_screen(Guide& g);
 
 // The start of every kind's open: input is held until the new screen's build
 // lets it through again, the screen on show is closed, and `kind` becomes the
-// screen on show (the kind whose build the background's arrival will run).
+// screen on show (the kind whose build the background's arrival will run);
+// the command labels of its record (labels_on_open) are shown.
 void begin_open(Guide& g, const std::string& kind);
 // The first two steps of begin_open alone, for an open that must do something
 // between the close and the change of kind.

@@ -166,6 +166,35 @@ struct ScreenKind {
     // The card's strip follows the picture that the full-screen view turns to.
     bool strip_follows_full_view = false;
 
+    // ---- Menus, pictures and commands ----
+    // The command labels (a mode of set_toolbar_labels, engine/toolbar.h) that
+    // begin_open shows as the kind opens, before its background. Below 0: the
+    // open leaves them as they are (or sets them itself).
+    int16_t labels_on_open = -1;
+    // The menu's items on the zoom picture (its strip, its wide picture): a move
+    // over the picture, pointer_x/y in the picture's pixels, input ready. A kind
+    // with one opens the hovered target on a click on the picture, and its
+    // window finestrazoom passes moves and clicks on to the bare window.
+    // Empty: the picture and its window answer nothing (but zoom_move and the
+    // other zoom entries above).
+    std::function<void(Guide&)> zoom_items_hover{};
+    // A click on the arrows scrollnext (+1) and scrollprevious (-1), input
+    // ready, on a kind that moves something of its own with them (a menu's
+    // zoom strip, the index's search hits). Empty: a picture card leafs
+    // through its pictures; any other kind does nothing.
+    std::function<void(Guide&, int direction)> picture_arrows{};
+    // A move over the picture's caption didaimg, once the default cursor is
+    // shown (a kind whose caption names what lies under the pointer hides it). Empty: nothing.
+    std::function<void(Guide&)> picture_caption_move{};
+    // The full-screen view over this screen has closed: the kind puts its
+    // captions back itself, and the captions that a close in place hid stay
+    // hidden. Empty: those captions (didaimg, didascheda) show again.
+    std::function<void(Guide&)> full_view_closed{};
+    // A curtain item that leads to current_code opens it again on this screen
+    // (the code is not the screen's own: 0, or the screen it was opened from).
+    // False: the item of the screen on show does nothing.
+    bool curtain_opens_current_code = false;
+
     // ---- Text ----
     LinkRule text_links = LinkRule::None;
     ScrollArrows scroll_arrows = ScrollArrows::Panes;
@@ -234,8 +263,6 @@ struct GuideServices {
     // The search box: true parks it beyond the screen's right edge, shown,
     // with the keyboard focus (the album keeps the keys away from its tree so); false hides it.
     std::function<void(Guide&, bool)> search_box_focus;
-    // The next (direction > 0) or the previous hit of the index's search.
-    std::function<void(Guide&, int direction)> index_search_step;
 
     // ---- The panorama screen (media/panorama_screen.cpp) ----
     // Reads the view into panorama_pan, panorama_tilt, panorama_roll and

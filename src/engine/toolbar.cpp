@@ -116,7 +116,6 @@ void open_fixed_screen(Guide& g, const char* kind, int16_t labels_mode, const st
 
 void open_help(Guide& g) {
     begin_open(g, kind::help);
-    set_toolbar_labels(g, 6);
     show_help_page(g);
     g.current_code = 0;
     play_background_music(g);
@@ -159,7 +158,12 @@ void hover_help(Guide& g) {
 }  // namespace
 
 void register_help_kind(Guide& g) {
-    register_screen_kind(g, kind::help, {.open = open_help, .window_click = click_help_page, .hover = hover_help});
+    register_screen_kind(g, kind::help,
+                         {.open = open_help,
+                          .window_click = click_help_page,
+                          .hover = hover_help,
+                          .labels_on_open = 6,
+                          .curtain_opens_current_code = true});
 }
 
 namespace main_form {

@@ -693,7 +693,7 @@ void register_video_kinds(Guide& g) {
                           .save_history = save_code_and_row,
                           .restore_history = restore_code_and_row,
                           .window_click = [](Guide& gg) { open_remembered_target(gg); },
-                          .hover = hover_noroll,
+                          .hover = hover_noroll_lit_item,
                           // The lit item of the parent's menu.
                           .roll2_click = [](Guide& gg) { open_remembered_target(gg); },
                           .roll2_move = roll2_move_as_window,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/cursors.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "guide/guide.h"
 #include "menus/hover.h"
@@ -234,10 +235,8 @@ void click_item(Guide& g, int level, int k) {
     if (g.input_ready != 1) return;
     const std::optional<int32_t> target = slot_target(g, level, k);
     if (!target) return;
-    const std::string& kind = g.screen_kind;
-    if (*target == g.current_code && kind != kind::indice && kind != kind::album && kind != kind::help &&
-        kind != kind::mainmenu)
-        return;
+    // The item of the screen on show does not open it again (where current_code is its own).
+    if (*target == g.current_code && !kind_on_show(g).curtain_opens_current_code) return;
     const int32_t old_parent = parent_of_row(g, g.current_row);
     // A target without a screen that opens leaves everything as it was.
     jump_to_code(g, *target, {}, [level, old_parent](Guide& gg) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/window_click.h"
@@ -34,13 +35,13 @@ bool caption_of_target(Guide& g) {
 }
 
 // The caption of an icon (or of a region of the icon map): under the icons,
-// from the icon's left edge, kept inside the stage; on the card from caption_left.
-void icon_caption(Guide& g, std::optional<int16_t> x, bool card) {
+// from the icon's left edge, kept inside the stage.
+void icon_caption(Guide& g, std::optional<int16_t> x) {
     platform::CaptionLabel& c = g.main.didascalia;
     if (!caption_of_target(g)) return;
     c.Top = -300 * g.twips_per_pixel_y;
     c.Visible = true;
-    c.Left = card ? g.caption_left : caption_left_inside_stage(g, x.value_or(0), caption_width(g));
+    c.Left = caption_left_inside_stage(g, x.value_or(0), caption_width(g));
     c.Top = g.caption_top;
     c.Visible = true;
 }
@@ -56,8 +57,9 @@ bool strip_caption_layout(const std::string& key) {
               layout::slideaudio_menu_didaroll_scorrimento, layout::slideaudio_menu_didaroll_testo_scorrimento});
 }
 
-// The items of the strip on "menu" (tipo_hsp 2), in pixels of the wide picture.
-void hover_strip(Guide& g) {
+}  // namespace
+
+void hover_zoom_strip(Guide& g) {
     forms::MainForm& m = g.main;
     if (m.fx_roll1.Visible) m.fx_roll1.Visible = false;
     platform::RecordSet& rs = g.Data1;
@@ -97,7 +99,6 @@ void hover_strip(Guide& g) {
     c.ZOrder(0);
 }
 
-// The own items of the zoom-roll menu on the wide picture, in its pixels.
 void hover_wide_picture(Guide& g) {
     forms::MainForm& m = g.main;
     restore_idle_roll(g, m.fx_roll1, IdleRollComparison::kSourceAndSize);
@@ -130,8 +131,6 @@ void hover_wide_picture(Guide& g) {
     }
 }
 
-}  // namespace
-
 int32_t caption_width(const Guide& g) {
     const platform::CaptionLabel& c = g.main.didascalia;
     double w_px = 0, h_px = 0;
@@ -153,7 +152,6 @@ void hover_icons(Guide& g) {
         return;
     }
     platform::RecordSet& rs = g.Data1;
-    const bool card = g.screen_kind == kind::scheda_testoicone;
     if (!find_row_at(rs, g.pointer_x, g.pointer_y)) {
         g.main.didascalia.Visible = false;
         g.hovered_target = -1;
@@ -161,13 +159,10 @@ void hover_icons(Guide& g) {
         cursor_rule_default(g);
         return;
     }
-    if (card)
-        cursor_rule_lens(g);
-    else
-        cursor_rule_hand(g);
+    cursor_rule_hand(g);
     if (!take_row_target(g, icon_salto(rs))) return;
     g.hovered_icon_order = rs.Fields("ordine").int16();
-    icon_caption(g, rs.Fields("x").try_int16(), card);
+    icon_caption(g, rs.Fields("x").try_int16());
 }
 
 void hover_menu_with_text(Guide& g) {
@@ -197,12 +192,14 @@ void hover_menu_with_text(Guide& g) {
     cursor_rule_default(g);
 }
 
-void hover_noroll(Guide& g) {
+namespace {
+
+// The items of a menu without roll-over; lit_item: fx_roll2 holds the lit
+// item of the parent's menu (kept lit off the items, drawn over the item hit).
+void noroll_items(Guide& g, bool lit_item) {
     platform::RecordSet& rs = g.Data1;
-    const std::string kind = g.screen_kind;
-    const bool card = is_one_of(kind, {kind::slide_img_icone, kind::scheda_menu_img, kind::videoaudio_icone});
     if (!find_row_at(rs, g.pointer_x, g.pointer_y)) {
-        if (card)
+        if (lit_item)
             restore_idle_roll(g, g.main.fx_roll2, IdleRollComparison::kPlace);
         else
             g.main.fx_roll2.Visible = false;
@@ -234,13 +231,15 @@ void hover_noroll(Guide& g) {
             c.Visible = false;
         }
     }
-    if (card) show_row_window(g, rs, g.main.fx_roll2);
+    if (lit_item) show_row_window(g, rs, g.main.fx_roll2);
 }
 
-void hover_menuroll(Guide& g) {
+// The parent's items on fx_roll1 and the menu's own items; wide_picture: the
+// zoom-roll menu, whose own items are on its wide picture and whose rows
+// without a menu's code are its own.
+void roll_items(Guide& g, bool wide_picture) {
     platform::RecordSet& rs = g.Data1;
     platform::ImageBox& roll = g.main.fx_roll1;
-    const bool zoomroll = g.screen_kind == kind::menu_zoomroll;
     if (!find_row_at(rs, g.pointer_x, g.pointer_y)) {
         restore_idle_roll(g, roll, IdleRollComparison::kSourceAndSize);
         leave_hot_spots(g);
@@ -250,12 +249,12 @@ void hover_menuroll(Guide& g) {
     if (!take_row_target(g, rs.Fields("salto").try_int32())) return;
     auto code = rs.Fields("codice_menu").try_int32();
     // A row without its menu's code: the current menu's on the zoom-roll menu, the parent's here.
-    const bool own_item = code ? *code == g.current_code : zoomroll;
+    const bool own_item = code ? *code == g.current_code : wide_picture;
     if (!own_item) {
         show_row_window(g, rs, roll);
         return;
     }
-    if (zoomroll) return;
+    if (wide_picture) return;
     g.target_row = find_screen_row(g, g.hovered_target);
     platform::CaptionLabel& c = g.main.didascalia;
     if (!valid_row(g.target_row)) {
@@ -268,6 +267,13 @@ void hover_menuroll(Guide& g) {
     c.set_Caption(target.testo);
     c.Visible = true;
 }
+
+}  // namespace
+
+void hover_noroll(Guide& g) { noroll_items(g, false); }
+void hover_noroll_lit_item(Guide& g) { noroll_items(g, true); }
+void hover_menuroll(Guide& g) { roll_items(g, false); }
+void hover_zoomroll_menu(Guide& g) { roll_items(g, true); }
 
 void hover_world_map(Guide& g) { cursor_rule_hand(g); }
 
@@ -325,7 +331,7 @@ void hover_icon_map(Guide& g) {
     g.hovered_target = salto.value_or(-1);
     g.hovered_icon_order = rs.Fields("ordine").int16();
     show_row_window(g, rs, g.main.fx_roll1, "x_sfd", "y_sfd");
-    icon_caption(g, rs.Fields("x").try_int16(), false);
+    icon_caption(g, rs.Fields("x").try_int16());
 }
 
 namespace main_form {
@@ -336,17 +342,14 @@ void zoom_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) {
     // rows, the roll-over and the caption all read pixels of the picture.
     g.pointer_x = to_pixels(x, g.twips_per_pixel_x);
     g.pointer_y = to_pixels(y, g.twips_per_pixel_y);
-    if (g.screen_kind == kind::menu)
-        hover_strip(g);
-    else if (g.screen_kind == kind::menu_zoomroll)
-        hover_wide_picture(g);
+    if (const auto hover = kind_on_show(g).zoom_items_hover) hover(g);
 }
 
 void zoom_Click(Guide& g) {
     if (g.input_ready != 1) return;
     // Only a screen of the tree opens from the wide picture: not the narration
     // spot, nor the world map, which has no row.
-    if (g.screen_kind == kind::menu || g.screen_kind == kind::menu_zoomroll) open_hovered_target(g);
+    if (kind_on_show(g).zoom_items_hover) open_hovered_target(g);
 }
 
 void roll_zoom_MouseMove(Guide& g, int button, int shift, float x, float y) {
@@ -358,13 +361,13 @@ void roll_zoom_MouseMove(Guide& g, int button, int shift, float x, float y) {
 void roll_zoom_Click(Guide& g) { zoom_Click(g); }
 
 void finestrazoom_MouseMove(Guide& g, int button, int shift, float x, float y) {
-    if (g.screen_kind != kind::menu && g.screen_kind != kind::menu_zoomroll) return;
+    if (!kind_on_show(g).zoom_items_hover) return;
     forms::MainForm& m = g.main;
     Form_MouseMove(g, button, shift, float(double(m.finestrazoom.Left) + x), float(double(m.finestrazoom.Top) + y));
 }
 
 void finestrazoom_Click(Guide& g) {
-    if (g.screen_kind == kind::menu || g.screen_kind == kind::menu_zoomroll) Form_Click(g);
+    if (kind_on_show(g).zoom_items_hover) Form_Click(g);
 }
 
 }  // namespace main_form

@@ -99,14 +99,17 @@ void scrolling_walk(Guide& g, bool with_caption) {
     if (with_caption) show_item_caption(g);
 }
 
-}  // namespace
-
-void hover_menu_items(Guide& g) {
+// The items of a menu whose row has the layout key given.
+void hover_items_of_layout(Guide& g, const std::string& key) {
     g.main.roll_zoom.Visible = false;
-    // The main menu has no row of its own: whatever current_row still names, plain items.
-    const std::string key = g.screen_kind == kind::mainmenu ? std::string() : current_layout_key(g);
     if (scrolling_layout(key))
         scrolling_walk(g, caption_layout(key));
     else
         fixed_row_walk(g, caption_layout(key));
 }
+
+}  // namespace
+
+void hover_menu_items(Guide& g) { hover_items_of_layout(g, current_layout_key(g)); }
+
+void hover_main_menu_items(Guide& g) { hover_items_of_layout(g, std::string()); }

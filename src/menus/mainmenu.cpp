@@ -16,7 +16,6 @@
 
 void open_mainmenu(Guide& g) {
     begin_open(g, kind::mainmenu);
-    set_toolbar_labels(g, 1);
     std::string path = media_path(g, "sfondi\\men_sfd.bmp");
     show_background(g, path, transition::wide_stripes_fast);
 }
@@ -69,9 +68,11 @@ void register_mainmenu_kind(Guide& g) {
                           .close = close_menu,
                           .save_history = [](Guide&, HistoryEntry&) {},
                           .window_click = [](Guide& gg) { open_remembered_target(gg); },
-                          .hover = hover_menu_items,
+                          .hover = hover_main_menu_items,
                           // The lit item takes the click meant for the item under it and
                           // behaves as if the roll-over were not there.
                           .roll1_click = [](Guide& gg) { open_remembered_target(gg); },
-                          .roll1_move = roll1_move_as_window});
+                          .roll1_move = roll1_move_as_window,
+                          .labels_on_open = 1,
+                          .curtain_opens_current_code = true});
 }

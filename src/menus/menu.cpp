@@ -24,6 +24,8 @@ constexpr platform::Color kWhite = platform::rgb(255, 255, 255);
 
 // The zoom strip's window on the stage, pixels.
 constexpr int16_t kStripWidth = 375, kStripHeight = 75;
+// How far one click of an arrow moves the zoom strip, and its step, in pixels.
+constexpr int kZoomShift = 75, kZoomStep = 5;
 
 // The row whose background, items and roll-over sheet the layout shows. A
 // parent or grandparent that has no row (the main menu among them) leaves
@@ -64,6 +66,34 @@ void place_strip_arrows(Guide& g) {
     const int32_t left = g.main.zoom.Left;
     next.Visible = left > (kStripWidth - width) * g.twips_per_pixel_x;
     previous.Visible = left < 0;
+}
+
+// The zoom strip of a menu: 75 pixels to the left (next, -1) or to the right
+// (previous, +1) in steps of 5, then the arrow that can no longer move it hidden.
+void move_zoom_strip(Guide& g, int direction) {
+    auto& zoom = g.main.zoom;
+    const int32_t step = kZoomStep * g.twips_per_pixel_x;
+    const int32_t target = zoom.Left + direction * kZoomShift * g.twips_per_pixel_x;
+    if (direction < 0) {
+        while (zoom.Left > target) {
+            zoom.Left -= step;
+            g.rt.loop().do_events();
+        }
+    } else {
+        while (zoom.Left < target) {
+            zoom.Left += step;
+            g.rt.loop().do_events();
+        }
+    }
+    zoom.Left = target;
+    if (direction < 0) {
+        if (zoom.Left <= (kStripWidth - zoom.PictureWidth()) * g.twips_per_pixel_x) g.main.scrollnext.Visible = false;
+        g.main.scrollprevious.Visible = true;
+    } else {
+        if (zoom.Left == 0) g.main.scrollprevious.Visible = false;
+        g.main.scrollnext.Visible = true;
+    }
+    g.zoom_not_scrolled = 0;
 }
 
 // The text pane beside the menu, loaded with text current_code x 10 + 1. A
@@ -321,6 +351,9 @@ void register_menu_kind(Guide& g) {
                           .caption_click = [](Guide& gg) { open_remembered_target(gg); },
                           .slide_timer = sprite_step,
                           .animates_on_slide_timer = true,
+                          .zoom_items_hover = hover_zoom_strip,
+                          // The arrows move the zoom strip the other way: next shows the items on the right.
+                          .picture_arrows = [](Guide& gg, int direction) { move_zoom_strip(gg, -direction); },
                           .text_links = LinkRule::OpenCards,
                           .scroll_arrows = ScrollArrows::TextAndList});
 }

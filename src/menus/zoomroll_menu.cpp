@@ -137,8 +137,9 @@ void register_zoomroll_menu_kind(Guide& g) {
                                   gg.main.zoom.Top = nearest_int(e.view2);
                                   return true;
                               },
-                          .hover = hover_menuroll,
+                          .hover = hover_zoomroll_menu,
                           .roll1_click = [](Guide& gg) { open_remembered_target(gg); },
                           .roll1_move = roll1_move_as_window,
+                          .zoom_items_hover = hover_wide_picture,
                           .scroll_arrows = ScrollArrows::WidePicture});
 }

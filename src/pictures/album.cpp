@@ -86,6 +86,16 @@ void place_caption(Guide& g) {
     m.didaimg.Height = kCaptionH * g.twips_per_pixel_y;
 }
 
+// The full-screen view has closed over the album: the caption, emptied, goes
+// back to its place above the thumbnails (a close in place leaves it hidden).
+void caption_after_full_view(Guide& g) {
+    forms::MainForm& m = g.main;
+    m.didaimg.set_Caption("");
+    m.didaimg.Move(m.sf_album.Left, kCaptionY * g.twips_per_pixel_y + g.stage_top, m.sf_album.Width,
+                   kCaptionH * g.twips_per_pixel_y);
+    g.rt.invalidate();
+}
+
 // The rows of the entry current_code, in posizione order; more than 100 keep
 // the first 100. A Null img or didascalia reads as an empty text.
 void load_entry_pictures(Guide& g) {
@@ -382,6 +392,13 @@ void register_album_kind(Guide& g) {
                           .list_timer = main_form::lista_album_VScroll,
                           .ignores_index_command = true,
                           .shows_full_pictures = true,
+                          // The caption names the thumbnail under the pointer: a move over it hides it.
+                          .picture_caption_move =
+                              [](Guide& gg) {
+                                  if (gg.main.didaimg.Visible) gg.main.didaimg.Visible = false;
+                              },
+                          .full_view_closed = caption_after_full_view,
+                          .curtain_opens_current_code = true,
                           .scroll_arrows = ScrollArrows::AlbumPagesAndList});
     g.services.album_page_step = album_page_step;
     g.services.load_album_tree = load_album_tree;

@@ -19,9 +19,6 @@ namespace {
 // The card picture is centred on this stage x, its top at stage y 167.
 constexpr double kPictureCentreX = 201;
 constexpr int16_t kPictureTop = 167;
-// How far one click moves the zoom strip of a menu, and its step, in pixels.
-constexpr int kZoomShift = 75, kZoomStep = 5;
-constexpr int kZoomWindowWidth = 375;
 
 bool valid_slot(int i) { return i >= 0 && i <= kLastPictureSlot; }
 
@@ -100,46 +97,13 @@ void leaf_pictures(Guide& g, int direction) {
     m.didaimg.Visible = true;
 }
 
-// The zoom strip of a menu: 75 pixels to the left (next, -1) or to the right
-// (previous, +1) in steps of 5, then the arrow that can no longer move it hidden.
-void move_zoom_strip(Guide& g, int direction) {
-    auto& zoom = g.main.zoom;
-    const int32_t step = kZoomStep * g.twips_per_pixel_x;
-    const int32_t target = zoom.Left + direction * kZoomShift * g.twips_per_pixel_x;
-    if (direction < 0) {
-        while (zoom.Left > target) {
-            zoom.Left -= step;
-            g.rt.loop().do_events();
-        }
-    } else {
-        while (zoom.Left < target) {
-            zoom.Left += step;
-            g.rt.loop().do_events();
-        }
-    }
-    zoom.Left = target;
-    if (direction < 0) {
-        if (zoom.Left <= (kZoomWindowWidth - zoom.PictureWidth()) * g.twips_per_pixel_x)
-            g.main.scrollnext.Visible = false;
-        g.main.scrollprevious.Visible = true;
-    } else {
-        if (zoom.Left == 0) g.main.scrollprevious.Visible = false;
-        g.main.scrollnext.Visible = true;
-    }
-    g.zoom_not_scrolled = 0;
-}
-
 void arrow_click(Guide& g, int direction) {
     if (g.input_ready != 1) return;
-    const std::string& kind = g.screen_kind;
-    if (kind == kind::menu) {
-        move_zoom_strip(g, -direction);
-    } else if (kind_on_show(g).picture_card) {
+    const ScreenKind& on_show = kind_on_show(g);
+    if (on_show.picture_arrows)
+        on_show.picture_arrows(g, direction);
+    else if (on_show.picture_card)
         leaf_pictures(g, direction);
-    } else if (kind == kind::indice && g.services.index_search_step) {
-        // The index screen: the next or the previous hit of its search.
-        g.services.index_search_step(g, direction);
-    }
 }
 
 }  // namespace
@@ -200,7 +164,7 @@ void scrollprevious_MouseMove(Guide& g, int, int, float, float) { hand_cursor(g)
 
 void didaimg_MouseMove(Guide& g, int, int, float, float) {
     default_cursor(g);
-    if (g.screen_kind == kind::album && g.main.didaimg.Visible) g.main.didaimg.Visible = false;
+    if (const auto move = kind_on_show(g).picture_caption_move) move(g);
 }
 
 void didascheda_Click(Guide& g) {

@@ -8,7 +8,6 @@
 #include "engine/cursors.h"
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
-#include "engine/screen_names.h"
 #include "engine/screen_table.h"
 #include "guide/guide.h"
 #include "platform/color.h"
@@ -140,13 +139,7 @@ void close_full_picture(Guide& g) {
     m.dida_immagine_full.Visible = false;
     m.scrollprev_full.Visible = m.scrollnext_full.Visible = false;
     drop_history_top(g);
-    if (g.screen_kind == kind::album) {
-        m.didaimg.set_Caption("");
-        // The caption's album place: above the thumbnail pane, with its left and width.
-        m.didaimg.Move(m.sf_album.Left, 45 * g.twips_per_pixel_y + g.stage_top, m.sf_album.Width,
-                       40 * g.twips_per_pixel_y);
-        g.rt.invalidate();
-    }
+    if (const auto closed = kind_on_show(g).full_view_closed) closed(g);
     g.input_ready = 1;
 }
 
@@ -179,7 +172,8 @@ void close_in_place_with(Guide& g, void (*close)(Guide&)) {
     }
     close(g);
     g.rt.loop().do_events();
-    if (g.screen_kind == kind::album) return;
+    // A kind that puts its captions back itself has done so in the close.
+    if (kind_on_show(g).full_view_closed) return;
     if (hid_didaimg) m.didaimg.Visible = true;
     if (hid_didascheda) m.didascheda.Visible = true;
     g.rt.loop().do_events();

@@ -494,7 +494,7 @@ void register_slide_show_kinds(Guide& g) {
                           .save_history = save_code_and_row,
                           .restore_history = restore_code_and_row,
                           .window_click = [](Guide& gg) { open_hovered_target(gg); },
-                          .hover = hover_noroll,
+                          .hover = hover_noroll_lit_item,
                           .roll1_click =
                               [](Guide& gg) {
                                   stop_timer(gg);

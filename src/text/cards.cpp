@@ -333,7 +333,6 @@ void report_missing_icon(Guide& g, const std::string& path) {
 
 void open_scheda_testo_iconeimg(Guide& g) {
     begin_open(g, kind::scheda_testo_iconeimg);
-    set_toolbar_labels(g, 2);
     g.group_code = strip_group(g);
     const int32_t row = g.target_row >= 0 ? g.target_row : g.current_row;
     show_background(g, card_background(g, row_at(g, row).prefisso, "_sch.bmp"), transition::stripes);

@@ -310,6 +310,15 @@ void register_index_kind(Guide& g) {
              },
          .roll2_move = [](Guide& gg, int, int, float, float) { cursor_rule_hand(gg); },
          .ignores_index_command = true,
+         // The arrows step to the next or the previous hit of the search.
+         .picture_arrows =
+             [](Guide& gg, int direction) {
+                 if (direction > 0)
+                     main_form::ricerca_next_click(gg);
+                 else
+                     main_form::ricerca_previous_click(gg);
+             },
+         .curtain_opens_current_code = true,
          .text_links = LinkRule::OpenCards,
          .scroll_arrows = ScrollArrows::IndexTextAndList,
          .light_text = true,
@@ -327,12 +336,6 @@ void register_index_kind(Guide& g) {
         box.Left = g.rt.screen_width_twips();
         box.Visible = true;
         box.SetFocus();
-    };
-    g.services.index_search_step = [](Guide& g, int direction) {
-        if (direction > 0)
-            main_form::ricerca_next_click(g);
-        else
-            main_form::ricerca_previous_click(g);
     };
 }
 

@@ -307,6 +307,7 @@ void register_text_card_kinds(Guide& g) {
                           .picture_card = true,
                           .shows_full_pictures = true,
                           .strip_follows_full_view = true,
+                          .labels_on_open = 2,
                           .text_links = LinkRule::OpenCards,
                           .scroll_arrows = ScrollArrows::TextAndList,
                           .sound_ended = [](Guide& gg) {
@@ -370,7 +371,7 @@ void register_text_card_kinds(Guide& g) {
                           .save_history = save_menu_picture_card,
                           .restore_history = restore_menu_picture_card,
                           .window_click = [](Guide& gg) { open_remembered_target(gg); },
-                          .hover = hover_noroll,
+                          .hover = hover_noroll_lit_item,
                           .roll1_click = click_picture_card_roll,
                           .roll1_move = [](Guide& gg, int, int, float, float) { cursor_rule_lens(gg); },
                           // The lit item of the parent's menu takes the click meant for the item under it.
@@ -406,6 +407,7 @@ void register_text_card_kinds(Guide& g) {
                           .icon_click = strip_icon_Click,
                           .icon_move = strip_icon_MouseMove,
                           .shows_full_pictures = true,
+                          .labels_on_open = 2,
                           .text_links = LinkRule::OpenCards,
                           .scroll_arrows = ScrollArrows::TextAndList,
                           .text_list_click = show_text_list_item_in_card});

@@ -194,6 +194,9 @@ TEST(Album, PagesSlideOnTheLoopClockAndIgnoreClicksMeanwhile) {
     s.move(268 + 30, 115 + 25);
     EXPECT_TRUE(g.main.didaimg.Visible);
     EXPECT_EQ(g.main.didaimg.Caption, g.picture_captions[5]);
+    // It names the thumbnail under the pointer: the pointer on the caption hides it.
+    s.move(stage_x(g, g.main.didaimg), stage_y(g, g.main.didaimg));
+    EXPECT_FALSE(g.main.didaimg.Visible);
 
     page(s, false);
     EXPECT_EQ(g.album_first_picture, 1);

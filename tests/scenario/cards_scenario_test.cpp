@@ -247,6 +247,9 @@ TEST(CardsScenario, StripShowsTheGroupThenEachChildWithTheCardOnShowInColour) {
     c.open(kStripGroup);
     ASSERT_EQ(g.screen_kind, "scheda_testo_iconeimg");
     ASSERT_EQ(g.picture_count, 9);
+    // Opened from the main menu, the card shows every command label, print and copy among them.
+    EXPECT_TRUE(g.main.lbl_stampa.Visible);
+    EXPECT_TRUE(g.main.lbl_copia.Visible);
     EXPECT_EQ(g.strip_icon_codes[1], kStripGroup);
     EXPECT_EQ(g.strip_icon_codes[4], kStripChildren[0]);
     EXPECT_EQ(g.strip_icon_codes[9], kStripChildren[2]);

@@ -12,6 +12,7 @@
 #include "engine/screen_table.h"
 #include "harness/command_output.h"
 #include "harness/scenario.h"
+#include "pictures/card_pictures.h"
 #include "platform/clipboard.h"
 #include "platform/printer.h"
 #include "platform/tree_file.h"
@@ -213,6 +214,11 @@ TEST_F(IndexScreen, FindsAWordInThreeTextsOneAfterAnotherThenSaysTheSearchIsComp
     EXPECT_EQ(g().index_text_code, texts[2]);
     EXPECT_EQ(press([this] { s.click(418, 60); }), 0);
     EXPECT_EQ(g().search_direction, -1);
+    EXPECT_EQ(g().index_text_code, texts[1]);
+    // The arrows beside the search box step through the hits as the find buttons do.
+    EXPECT_EQ(press([this] { main_form::scrollnext_Click(g()); }), 0);
+    EXPECT_EQ(g().index_text_code, texts[2]);
+    EXPECT_EQ(press([this] { main_form::scrollprevious_Click(g()); }), 0);
     EXPECT_EQ(g().index_text_code, texts[1]);
 }
 

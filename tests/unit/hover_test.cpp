@@ -249,6 +249,27 @@ TEST(HoverFrame, AHotSpotTableEntrySetsTheTargetOnceAndWinsOverTheRows) {
     EXPECT_EQ(g.target_row, 1);
 }
 
+// An own item met on the window names its screen in the caption on a menu
+// inside its parent's menu; the zoom-roll menu's own items answer on its wide
+// picture only, so there the same row names nothing.
+TEST(HoverFrame, AnOwnItemOnTheWindowNamesItselfExceptOnTheZoomRollMenu) {
+    const struct {
+        const char* kind;
+        bool caption;
+    } cases[] = {{"menunoroll_menuroll", true}, {"menu_zoomroll", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Rig r;
+        Guide& g = r.g;
+        g.screen_kind = c.kind;
+        g.main.didascalia.Visible = false;
+        r.move(310, 310);  // item 105 of menu 10, the menu on show
+        EXPECT_EQ(g.hovered_target, 105);
+        EXPECT_EQ(g.main.didascalia.Visible, c.caption);
+        EXPECT_EQ(g.main.didascalia.Caption == "Epsilon", c.caption);
+    }
+}
+
 TEST(HoverFrame, DispatchFollowsTheKindAndTheLayoutKey) {
     Rig r;
     Guide& g = r.g;
@@ -260,7 +281,7 @@ TEST(HoverFrame, DispatchFollowsTheKindAndTheLayoutKey) {
     EXPECT_EQ(menu_hover_branch(g), &hover_menu_items);
     g.screen_kind = "mainmenu";
     g.screen_table[0].tipo = "menu1+testo";  // the main menu ignores the row
-    EXPECT_EQ(entry(), &hover_menu_items);
+    EXPECT_EQ(entry(), &hover_main_menu_items);
     g.screen_kind = "menu";
     EXPECT_EQ(menu_hover_branch(g), &hover_menu_with_text);
     g.screen_table[0].tipo = "menudoppio+testo";
