@@ -26,7 +26,7 @@ const std::vector<OpenerRow>& opener_table() {
         /* 15 */ {{layout::slideaudio_mappa, layout::slideaudio_mappa_rollunico}, kind::mappa, kind::slide_audio},
         /* 16 */ {{layout::mezzoslide_menunoroll_dida}, kind::slidemezzo_menunoroll},
         /* 17 */ {{layout::slide_menunoroll_dida}, kind::menunoroll, kind::slide_audio},
-        /* 18 */ {{layout::menu_zoomroll}, kind::menu_zoomroll, "", kZoomLeftZeroUnlessZoomroll},
+        /* 18 */ {{layout::menu_zoomroll}, kind::menu_zoomroll, "", kZoomLeftZeroUnlessKept},
         /* 19 */ {{layout::menurighe_animazione, layout::menurighe_didaroll}, kind::menu},
         /* 20 */
         {{layout::slide_menunoroll_menuroll, layout::slide_menunoroll_menuroll_animazione},
@@ -143,8 +143,6 @@ const EngineRoutes& engine_routes() {
         .world_map = kind::mondo,
         .index = kind::indice,
         .music_choice = kind::scelta_musica,
-        .viewers = {kind::scheda_video, kind::panorama},
-        .zoomroll = kind::menu_zoomroll,
     };
     return routes;
 }

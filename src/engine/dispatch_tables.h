@@ -8,14 +8,14 @@
 // Steps that a row takes right before it calls an open routine.
 enum RouteStep : unsigned {
     kStepNone = 0,
-    kPictureIndexFirst = 1u << 0,           // picture_index := 1, also before a lead-in
-    kPictureIndexOnFinal = 1u << 1,         // picture_index := 1 on the way to the final kind only
-    kKeepViewer = 1u << 2,                  // keep_mode := 1 when the screen on show is one of engine_routes().viewers
-    kIntroPlayed = 1u << 3,                 // intro_played := 1
-    kZoomLeftZero = 1u << 4,                // zoom.Left := 0
-    kZoomLeftZeroUnlessZoomroll = 1u << 5,  // zoom.Left := 0 unless the screen on show is engine_routes().zoomroll
-    kKeepModeOn = 1u << 6,                  // keep_mode := 1
-    kKeepModeOff = 1u << 7,                 // keep_mode := 0
+    kPictureIndexFirst = 1u << 0,       // picture_index := 1, also before a lead-in
+    kPictureIndexOnFinal = 1u << 1,     // picture_index := 1 on the way to the final kind only
+    kKeepViewer = 1u << 2,              // keep_mode := 1 when the screen on show lets its viewer be kept
+    kIntroPlayed = 1u << 3,             // intro_played := 1
+    kZoomLeftZero = 1u << 4,            // zoom.Left := 0
+    kZoomLeftZeroUnlessKept = 1u << 5,  // zoom.Left := 0 unless the screen on show keeps the zoom's place
+    kKeepModeOn = 1u << 6,              // keep_mode := 1
+    kKeepModeOff = 1u << 7,             // keep_mode := 0
 };
 
 // One row of the screen opener: the layout keys it holds and the kinds it opens.
@@ -55,11 +55,9 @@ const std::vector<LeadInRoute>& lead_in_routes();
 
 // The kinds that the engine's own commands, fallbacks and route steps name.
 struct EngineRoutes {
-    std::string main_menu;             // the main-menu command; the fallback of a missing background
-    std::string world_map;             // the remembered target 55555
-    std::string index;                 // the index command
-    std::string music_choice;          // the music command
-    std::vector<std::string> viewers;  // kKeepViewer: screens whose viewer the next screen may keep
-    std::string zoomroll;              // kZoomLeftZeroUnlessZoomroll: the screen that keeps zoom.Left
+    std::string main_menu;     // the main-menu command; the fallback of a missing background
+    std::string world_map;     // the remembered target 55555
+    std::string index;         // the index command
+    std::string music_choice;  // the music command
 };
 const EngineRoutes& engine_routes();

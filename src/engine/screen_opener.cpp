@@ -17,11 +17,11 @@ bool holds(const std::vector<std::string>& keys, const std::string& key) {
 void apply_steps(Guide& g, unsigned steps, bool final_kind) {
     if (steps & kPictureIndexFirst) g.picture_index = 1;
     if ((steps & kPictureIndexOnFinal) && final_kind) g.picture_index = 1;
-    if ((steps & kKeepViewer) && holds(engine_routes().viewers, g.screen_kind)) g.keep_mode = keep::viewer;
+    if ((steps & kKeepViewer) && kind_on_show(g).viewer_may_be_kept) g.keep_mode = keep::viewer;
     if (steps & kKeepModeOn) g.keep_mode = keep::viewer;
     if (steps & kIntroPlayed) g.intro_played = 1;
     if (steps & kZoomLeftZero) g.main.zoom.Left = 0;
-    if ((steps & kZoomLeftZeroUnlessZoomroll) && g.screen_kind != engine_routes().zoomroll) g.main.zoom.Left = 0;
+    if ((steps & kZoomLeftZeroUnlessKept) && !kind_on_show(g).keeps_zoom_place) g.main.zoom.Left = 0;
 }
 
 }  // namespace

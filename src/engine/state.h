@@ -165,6 +165,12 @@ struct ScreenKind {
     bool shows_full_pictures = false;
     // The card's strip follows the picture that the full-screen view turns to.
     bool strip_follows_full_view = false;
+    // A viewer (a clip, a panorama) that a screen opened from this one with
+    // the keep-viewer step may keep on show (keep_mode viewer).
+    bool viewer_may_be_kept = false;
+    // The zoom picture's place is this screen's own: a route with the
+    // zoom-reset step leaves it as it is when it opens from here.
+    bool keeps_zoom_place = false;
 
     // ---- Menus, pictures and commands ----
     // The command labels (a mode of set_toolbar_labels, engine/toolbar.h) that

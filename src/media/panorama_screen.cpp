@@ -457,6 +457,7 @@ void register_panorama_kind(Guide& g) {
                           .roll1_click = [](Guide& gg) { open_hovered_ancestor(gg); },
                           // The list timer turns the view while an arrow is held.
                           .list_timer = panorama_timer_step,
+                          .viewer_may_be_kept = true,
                           .sound_notify =
                               [](Guide& gg, bool) {
                                   // The panorama's narration ends without bringing the music back.

@@ -659,6 +659,7 @@ void register_video_kinds(Guide& g) {
                           .roll1_click = [](Guide& gg) { open_hovered_ancestor(gg); },
                           .icon_click = video_button_Click,
                           .icon_move = video_button_MouseMove,
+                          .viewer_may_be_kept = true,
                           .video_routes = card_routes,
                           .clip_hover = main_form::video_card_video_MouseMove});
     register_screen_kind(g, kind::scheda_videoaudiotestoimg,

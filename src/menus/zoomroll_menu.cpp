@@ -140,6 +140,7 @@ void register_zoomroll_menu_kind(Guide& g) {
                           .hover = hover_zoomroll_menu,
                           .roll1_click = [](Guide& gg) { open_remembered_target(gg); },
                           .roll1_move = roll1_move_as_window,
+                          .keeps_zoom_place = true,
                           .zoom_items_hover = hover_wide_picture,
                           .scroll_arrows = ScrollArrows::WidePicture});
 }

@@ -59,8 +59,7 @@ TEST_F(KindTable, EveryLayoutKeyOpensAKindThatHasARecord) {
     // Every kind that the rest of the routing data names has its record too.
     for (const LeadInRoute& r : lead_in_routes()) note(r.opens, "after a lead-in");
     const EngineRoutes& e = engine_routes();
-    for (const std::string* k : {&e.main_menu, &e.world_map, &e.index, &e.music_choice, &e.zoomroll})
-        note(*k, "an engine command");
+    for (const std::string* k : {&e.main_menu, &e.world_map, &e.index, &e.music_choice}) note(*k, "an engine command");
     // A kind that builds shows something, so it closes too.
     for (const auto& [kind, record] : g.screen_kinds)
         if (record.build && !record.close) missing.push_back(kind + " (builds but has no close routine)");
