@@ -36,7 +36,8 @@ namespace {
 struct Libxml {
     void (*init_parser)() = nullptr;
     htmlParserCtxtPtr (*new_ctxt)() = nullptr;
-    htmlDocPtr (*read_memory)(htmlParserCtxtPtr, const char*, int, const char*, const char*, int) = nullptr;
+    htmlDocPtr (*read_io)(htmlParserCtxtPtr, xmlInputReadCallback, xmlInputCloseCallback, void*, const char*,
+                          const char*, int) = nullptr;
     void (*free_ctxt)(htmlParserCtxtPtr) = nullptr;
     void (*stop_parser)(xmlParserCtxtPtr) = nullptr;
     void (*free_doc)(xmlDocPtr) = nullptr;
@@ -54,7 +55,7 @@ const Libxml* libxml() {
         static Libxml x;
         auto take = [lib](auto& fn, const char* symbol) { return take_symbol(lib, fn, symbol); };
         if (!take(x.init_parser, "xmlInitParser") || !take(x.new_ctxt, "htmlNewParserCtxt") ||
-            !take(x.read_memory, "htmlCtxtReadMemory") || !take(x.free_ctxt, "htmlFreeParserCtxt") ||
+            !take(x.read_io, "htmlCtxtReadIO") || !take(x.free_ctxt, "htmlFreeParserCtxt") ||
             !take(x.stop_parser, "xmlStopParser") || !take(x.free_doc, "xmlFreeDoc") ||
             !take(x.free_node, "xmlFreeNode") || !take(x.free_node_list, "xmlFreeNodeList") ||
             !take(x.free_prop_list, "xmlFreePropList") || !take(x.unlink_node, "xmlUnlinkNode"))
@@ -531,7 +532,17 @@ bool read_html(std::string_view clean, const Style& base, Walker::Emit emit, con
     }
     Walker walker(ctxt, base, std::move(emit), stop, piece_chars);
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
-    htmlDocPtr doc = xml->read_memory(ctxt, clean.data(), int(clean.size()), nullptr, "UTF-8", options);
+    // The input is handed over as the parser asks for it: given whole, the
+    // parser would copy it, and again to decode it, before the first element.
+    std::string_view rest = clean;
+    const xmlInputReadCallback give = [](void* context, char* buffer, int len) {
+        auto& left = *static_cast<std::string_view*>(context);
+        const size_t n = std::min(left.size(), size_t(std::max(len, 0)));
+        std::memcpy(buffer, left.data(), n);
+        left.remove_prefix(n);
+        return int(n);
+    };
+    htmlDocPtr doc = xml->read_io(ctxt, give, nullptr, &rest, nullptr, "UTF-8", options);
     xml->free_ctxt(ctxt);
     if (!doc) return false;
     walker.finish();
