@@ -200,8 +200,9 @@ void Document::set_plain_text(std::string_view bytes, const Style& style) {
             norm.push_back(chars[i]);
         }
     }
-    clear(style);
-    append(norm, style);
+    const Style kept = style;  // style may be one of the document's own, which clear() drops
+    clear(kept);
+    append(norm, kept);
 }
 
 void Document::reserve(size_t chars) {
