@@ -177,7 +177,7 @@ TEST(RichTextDocument, AtxSavedAndReadAgainIsTheSameDocument) {
     ASSERT_EQ(again.runs().size(), d.runs().size()) << atx;
     for (size_t i = 0; i < d.runs().size(); ++i) {
         EXPECT_EQ(again.runs()[i].start, d.runs()[i].start);
-        EXPECT_TRUE(again.runs()[i].style == d.runs()[i].style) << i;
+        EXPECT_TRUE(again.style_of(again.runs()[i]) == d.style_of(d.runs()[i])) << i;
     }
 }
 

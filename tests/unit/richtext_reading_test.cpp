@@ -35,7 +35,7 @@ void expect_same(const Document& got, const Document& want, const std::string& w
     ASSERT_EQ(got.runs().size(), want.runs().size()) << what;
     for (size_t i = 0; i < want.runs().size(); ++i) {
         EXPECT_EQ(got.runs()[i].start, want.runs()[i].start) << what << ", run " << i;
-        EXPECT_TRUE(got.runs()[i].style == want.runs()[i].style) << what << ", run " << i;
+        EXPECT_TRUE(got.style_of(got.runs()[i]) == want.style_of(want.runs()[i])) << what << ", run " << i;
     }
     ASSERT_EQ(got.links().size(), want.links().size()) << what;
     for (size_t i = 0; i < want.links().size(); ++i) {
@@ -323,13 +323,51 @@ TEST(RichTextReading, ATextReadInPartsIsNeverMovedAsItGrows) {
     ASSERT_TRUE(platform::richtext::open_atx(html, doc, Style{}, rest, 500));
     const char32_t* text = doc.text().data();
     const char* utf8 = doc.utf8().data();
-    const int32_t* offsets = doc.byte_offsets().data();
     int parts = 1;
     while (rest->append_next(doc)) {
         ++parts;
         ASSERT_EQ(doc.text().data(), text) << "part " << parts;
         ASSERT_EQ(doc.utf8().data(), utf8) << "part " << parts;
-        ASSERT_EQ(doc.byte_offsets().data(), offsets) << "part " << parts;
     }
     EXPECT_GT(parts, 50);
+}
+
+// A long marked-up text costs a small multiple of its file: the document keeps
+// each style once and a byte offset for a stretch of characters, not for each
+// (a character takes 4 bytes, and 1 in UTF-8), and the reading holds no more
+// than a few pieces and the parser's open elements beside it, however long
+// the text.
+TEST(RichTextReading, ALongMarkedUpTextHoldsASmallMultipleOfItsFile) {
+    const char* words[] = {"la", "citta", "vecchia", "sta", "su", "un", "colle", "con", "mura", "torri"};
+    auto text = [&](const std::function<std::string(size_t, const std::string&)>& mark) {
+        std::string html = "<p>";
+        for (size_t i = 0; html.size() < (2u << 20); ++i) html += mark(i, words[i * 7 % 10]) + " ";
+        return html + "</p>";
+    };
+    const struct {
+        const char* what;
+        std::string html;
+        double most_per_byte;  // bytes the document holds for a byte of its file
+    } cases[] = {
+        {"a link every eight words", text([](size_t i, const std::string& w) {
+             return i % 8 ? w : "<a href=\"#" + std::to_string(1011 + i % 50 * 10) + "\">" + w + "</a>";
+         }),
+         4.5},
+        {"a line break every ten words", text([](size_t i, const std::string& w) { return i % 10 ? w : w + "<br>"; }),
+         5.5},
+        {"a colour every five words", text([](size_t i, const std::string& w) {
+             return i % 5 ? w : "<font color=\"#a0" + std::to_string(10 + i % 80) + "20\"><b>" + w + "</b></font>";
+         }),
+         3.0},
+    };
+    for (const auto& c : cases) {
+        Document doc;
+        std::unique_ptr<AtxReader> rest;
+        ASSERT_TRUE(platform::richtext::open_atx(c.html, doc, Style{}, rest)) << c.what;
+        while (rest->append_next(doc)) {
+        }
+        doc.utf8();  // as a pane showing it has it
+        EXPECT_LT(double(doc.bytes_held()) / double(c.html.size()), c.most_per_byte) << c.what;
+        EXPECT_LT(rest->most_held(), size_t(2u << 20)) << c.what;
+    }
 }

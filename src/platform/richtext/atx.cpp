@@ -7,7 +7,9 @@
 // The document is built from the parser's events while the parser builds its
 // own tree as usual (some of its recovery looks at that tree), so the text is
 // there piece by piece as the parser goes: a long document can be shown from
-// its first pieces while a thread of its own reads the rest.
+// its first pieces while a thread of its own reads the rest. What the parser
+// no longer looks at is taken out of its tree as the walker passes it, so the
+// tree stays the size of the elements open, not of the document.
 #include <dlfcn.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/parserInternals.h>
@@ -34,10 +36,15 @@ namespace {
 struct Libxml {
     void (*init_parser)() = nullptr;
     htmlParserCtxtPtr (*new_ctxt)() = nullptr;
-    htmlDocPtr (*read_memory)(htmlParserCtxtPtr, const char*, int, const char*, const char*, int) = nullptr;
+    htmlDocPtr (*read_io)(htmlParserCtxtPtr, xmlInputReadCallback, xmlInputCloseCallback, void*, const char*,
+                          const char*, int) = nullptr;
     void (*free_ctxt)(htmlParserCtxtPtr) = nullptr;
     void (*stop_parser)(xmlParserCtxtPtr) = nullptr;
     void (*free_doc)(xmlDocPtr) = nullptr;
+    void (*free_node)(xmlNodePtr) = nullptr;
+    void (*free_node_list)(xmlNodePtr) = nullptr;
+    void (*free_prop_list)(xmlAttrPtr) = nullptr;
+    void (*unlink_node)(xmlNodePtr) = nullptr;
 };
 
 // The library's entry points, or null when it cannot be loaded.
@@ -48,8 +55,10 @@ const Libxml* libxml() {
         static Libxml x;
         auto take = [lib](auto& fn, const char* symbol) { return take_symbol(lib, fn, symbol); };
         if (!take(x.init_parser, "xmlInitParser") || !take(x.new_ctxt, "htmlNewParserCtxt") ||
-            !take(x.read_memory, "htmlCtxtReadMemory") || !take(x.free_ctxt, "htmlFreeParserCtxt") ||
-            !take(x.stop_parser, "xmlStopParser") || !take(x.free_doc, "xmlFreeDoc"))
+            !take(x.read_io, "htmlCtxtReadIO") || !take(x.free_ctxt, "htmlFreeParserCtxt") ||
+            !take(x.stop_parser, "xmlStopParser") || !take(x.free_doc, "xmlFreeDoc") ||
+            !take(x.free_node, "xmlFreeNode") || !take(x.free_node_list, "xmlFreeNodeList") ||
+            !take(x.free_prop_list, "xmlFreePropList") || !take(x.unlink_node, "xmlUnlinkNode"))
             return nullptr;
         x.init_parser();
         return &x;
@@ -124,7 +133,7 @@ public:
     void append(std::u32string_view chars, const Style& style) {
         if (chars.empty()) return;
         if (part_.runs.empty() || !(part_.runs.back().style == style))
-            part_.runs.push_back(Run{int32_t(part_.text.size()), style});
+            part_.runs.push_back(Part::StyledRun{int32_t(part_.text.size()), style});
         part_.text.append(chars);
         last_ = chars.back();
     }
@@ -318,7 +327,10 @@ private:
     static void on_end(void* ctx, const xmlChar* name) {
         Walker& w = of(ctx);
         w.flush_text();
+        const xmlNodePtr closing = w.ctxt_->node;
         w.tree_.endElement(ctx, name);
+        w.prune(closing);
+        w.prune_children(w.ctxt_->node);
         if (w.halted_) return;
         if (w.skip_ > 0) {
             --w.skip_;
@@ -359,6 +371,7 @@ private:
     static void on_comment(void* ctx, const xmlChar* value) {
         of(ctx).flush_text();
         of(ctx).tree_.comment(ctx, value);
+        of(ctx).prune_children(of(ctx).ctxt_->node);
     }
     static void on_pi(void* ctx, const xmlChar* target, const xmlChar* data) {
         of(ctx).flush_text();
@@ -367,6 +380,67 @@ private:
     static void on_reference(void* ctx, const xmlChar* name) {
         of(ctx).flush_text();
         of(ctx).tree_.reference(ctx, name);
+    }
+
+    // The parser's tree is kept only as far as the parser looks at it: at
+    // the open element, its last child (a text node that more text joins)
+    // and its last child that is not a comment (whether blanks after it are
+    // text or not). What a closed element held, and its parent's other
+    // children, go as the walker passes them.
+
+    // Empties `closed` once it has ended (it stays, as its parent's child).
+    void prune(xmlNodePtr closed) {
+        const xmlNodePtr parent = ctxt_->node;
+        if (!closed || !parent || closed->type != XML_ELEMENT_NODE || parent->type != XML_ELEMENT_NODE ||
+            closed->parent != parent)
+            return;
+        const Libxml* xml = libxml();
+        if (closed->children) {
+            xml->free_node_list(closed->children);
+            closed->children = closed->last = nullptr;
+        }
+        if (closed->properties) {
+            xml->free_prop_list(closed->properties);
+            closed->properties = nullptr;
+        }
+    }
+
+    // Takes out the children of the open element other than the last and the
+    // last that is not a comment.
+    void prune_children(xmlNodePtr open) {
+        if (!open || open->type != XML_ELEMENT_NODE || !open->last) return;
+        xmlNodePtr keep = open->last;
+        while (keep && keep->type == XML_COMMENT_NODE) keep = keep->prev;
+        const Libxml* xml = libxml();
+        for (xmlNodePtr n = open->last->prev; n;) {
+            const xmlNodePtr before = n->prev;
+            if (n != keep) {
+                xml->unlink_node(n);
+                xml->free_node(n);
+            }
+            n = before;
+        }
+    }
+
+    // The nodes and attributes of the parser's tree, in bytes.
+    size_t tree_bytes() const {
+        if (!ctxt_->myDoc) return 0;
+        size_t bytes = 0;
+        std::vector<xmlNodePtr> todo{ctxt_->myDoc->children};
+        while (!todo.empty()) {
+            xmlNodePtr n = todo.back();
+            todo.pop_back();
+            for (; n; n = n->next) {
+                bytes += sizeof(xmlNode);
+                if (n->type == XML_ELEMENT_NODE)
+                    for (xmlAttrPtr a = n->properties; a; a = a->next) {
+                        bytes += sizeof(xmlAttr);
+                        todo.push_back(a->children);
+                    }
+                if (n->type != XML_ENTITY_REF_NODE) todo.push_back(n->children);
+            }
+        }
+        return bytes;
     }
 
     // The text still held back of the current text node.
@@ -425,6 +499,7 @@ private:
         if (sink_.piece_size() < piece_chars_ || b_.link_holds_text()) return;
         Part p = sink_.take();
         if (const xmlParserInputPtr in = ctxt_->input) p.input_end = in->consumed + size_t(in->cur - in->base);
+        p.parser_bytes = tree_bytes();
         emit_(std::move(p));
         if (growing_) piece_chars_ = std::min<size_t>(piece_chars_ * 2, 64 * 1024);
     }
@@ -457,7 +532,17 @@ bool read_html(std::string_view clean, const Style& base, Walker::Emit emit, con
     }
     Walker walker(ctxt, base, std::move(emit), stop, piece_chars);
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
-    htmlDocPtr doc = xml->read_memory(ctxt, clean.data(), int(clean.size()), nullptr, "UTF-8", options);
+    // The input is handed over as the parser asks for it: given whole, the
+    // parser would copy it, and again to decode it, before the first element.
+    std::string_view rest = clean;
+    const xmlInputReadCallback give = [](void* context, char* buffer, int len) {
+        auto& left = *static_cast<std::string_view*>(context);
+        const size_t n = std::min(left.size(), size_t(std::max(len, 0)));
+        std::memcpy(buffer, left.data(), n);
+        left.remove_prefix(n);
+        return int(n);
+    };
+    htmlDocPtr doc = xml->read_io(ctxt, give, nullptr, &rest, nullptr, "UTF-8", options);
     xml->free_ctxt(ctxt);
     if (!doc) return false;
     walker.finish();
@@ -508,8 +593,16 @@ AtxReader::AtxReader(std::string bytes, const Style& base, size_t piece_chars) {
         [this, b = std::move(bytes), base, piece_chars]() mutable { run(std::move(b), base, piece_chars); });
 }
 
+size_t Part::bytes() const {
+    return text.capacity() * sizeof(char32_t) + runs.capacity() * sizeof(StyledRun) + links.capacity() * sizeof(Link);
+}
+
 AtxReader::~AtxReader() {
-    stop_ = true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    room_.notify_one();
     thread_.join();
 }
 
@@ -523,10 +616,18 @@ void AtxReader::run(std::string bytes, Style base, size_t piece_chars) {
     const bool ok = read_html(
         std::string_view(clean).substr(bom_length(clean)), base,
         [this, &any](Part&& p) {
-            std::lock_guard<std::mutex> lock(mutex_);
+            // The reader keeps only a few pieces ahead of the document: the
+            // rest of the text waits in the input, not as pieces four times
+            // its size.
+            constexpr size_t kMostQueued = 1u << 20;
+            std::unique_lock<std::mutex> lock(mutex_);
+            const size_t parser = p.parser_bytes;
+            queued_ += p.bytes();
             parts_.push_back(std::move(p));
+            most_held_ = std::max(most_held_, queued_ + parser);
             any = true;
             ready_.notify_one();
+            room_.wait(lock, [this] { return queued_ <= kMostQueued || stop_; });
         },
         &stop_, piece_chars);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -543,8 +644,10 @@ bool AtxReader::append_next(Document& doc) {
         if (parts_.empty()) return false;
         part = std::move(parts_.front());
         parts_.pop_front();
+        queued_ -= part.bytes();
         input_appended_ = std::min(part.input_end, input_size_);
     }
+    room_.notify_one();
     append_part(doc, part);
     return true;
 }
@@ -552,6 +655,11 @@ bool AtxReader::append_next(Document& doc) {
 double AtxReader::share_appended() {
     std::lock_guard<std::mutex> lock(mutex_);
     return input_size_ > 0 ? double(input_appended_) / double(input_size_) : 0.0;
+}
+
+size_t AtxReader::most_held() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return most_held_;
 }
 
 bool AtxReader::failed() {

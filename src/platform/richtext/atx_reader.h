@@ -17,10 +17,17 @@ namespace platform::richtext {
 // and the links that end in it (positions in the whole document). A piece
 // never ends inside a link.
 struct Part {
+    struct StyledRun {
+        int32_t start;
+        Style style;
+    };
     std::u32string text;
-    std::vector<Run> runs;
+    std::vector<StyledRun> runs;
     std::vector<Link> links;
-    size_t input_end = 0;  // bytes of the input read when it was handed on
+    size_t input_end = 0;     // bytes of the input read when it was handed on
+    size_t parser_bytes = 0;  // what the parser's tree held then (its nodes)
+
+    size_t bytes() const;  // what the piece holds
 };
 
 // Appends a piece to the end of a document. The pieces of a document appended
@@ -47,6 +54,9 @@ public:
     // The share of the input that the pieces appended so far were read
     // from, 0 to 1 (for an estimate of the whole text's length).
     double share_appended();
+    // The most that the reading held at any time beside the document: the
+    // pieces read and not yet appended, and the parser's tree.
+    size_t most_held();
 
 private:
     void run(std::string bytes, Style base, size_t piece_chars);
@@ -58,6 +68,9 @@ private:
     bool failed_ = false;
     size_t input_size_ = 0;      // bytes the parser reads
     size_t input_appended_ = 0;  // of which the pieces appended were read
+    size_t queued_ = 0;          // bytes of parts_
+    size_t most_held_ = 0;
+    std::condition_variable room_;  // parts_ has room for another piece, or the reader stops
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

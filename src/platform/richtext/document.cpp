@@ -125,25 +125,41 @@ std::u32string to_lower(std::u32string_view s) {
 
 // ---------------------------------------------------------------- Document
 
+namespace {
+
+int32_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+}  // namespace
+
 const std::string& Document::utf8() const {
     if (utf8_chars_ < text_.size()) {
-        offsets_.resize(text_.size() + 1);
-        int32_t at = offsets_[utf8_chars_];
+        auto at = int32_t(utf8_.size());
         for (size_t i = utf8_chars_; i < text_.size(); ++i) {
-            offsets_[i] = at;
-            char32_t c = text_[i];
-            at += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+            if (i % kOffsetStep == 0 && offsets_.size() == i / kOffsetStep) offsets_.push_back(at);
+            at += utf8_length(text_[i]);
         }
-        offsets_[text_.size()] = at;
         utf8_ += encode_utf8(std::u32string_view(text_).substr(utf8_chars_));
         utf8_chars_ = text_.size();
     }
     return utf8_;
 }
 
-const std::vector<int32_t>& Document::byte_offsets() const {
+int32_t Document::byte_at(int32_t pos) const {
     utf8();
-    return offsets_;
+    const auto p = size_t(std::clamp(pos, 0, length()));
+    const size_t k = std::min(p / kOffsetStep, offsets_.size() - 1);  // the end has none of its own
+    int32_t at = offsets_[k];
+    for (size_t i = k * kOffsetStep; i < p; ++i) at += utf8_length(text_[i]);
+    return at;
+}
+
+int32_t Document::pos_at_byte(int32_t byte) const {
+    utf8();
+    const auto k = size_t(std::upper_bound(offsets_.begin(), offsets_.end(), byte) - offsets_.begin());
+    size_t i = k == 0 ? 0 : (k - 1) * kOffsetStep;
+    int32_t at = k == 0 ? 0 : offsets_[k - 1];
+    for (; i < text_.size() && at < byte; ++i) at += utf8_length(text_[i]);
+    return int32_t(i);
 }
 
 std::string Document::slice_utf8(int32_t start, int32_t count) const {
@@ -159,10 +175,12 @@ const std::u32string& Document::lowered() const {
 }
 
 void Document::clear(const Style& base) {
+    base_ = base;  // before the styles go: base may be one of them
     text_.clear();
     runs_.clear();
+    styles_.clear();
+    style_index_.clear();
     links_.clear();
-    base_ = base;
     utf8_.clear();
     offsets_.assign(1, 0);
     utf8_chars_ = 0;
@@ -182,19 +200,35 @@ void Document::set_plain_text(std::string_view bytes, const Style& style) {
             norm.push_back(chars[i]);
         }
     }
-    clear(style);
-    append(norm, style);
+    const Style kept = style;  // style may be one of the document's own, which clear() drops
+    clear(kept);
+    append(norm, kept);
 }
 
 void Document::reserve(size_t chars) {
     text_.reserve(chars);
     utf8_.reserve(chars);
-    offsets_.reserve(chars + 1);
+    offsets_.reserve(chars / kOffsetStep + 1);
+}
+
+uint32_t Document::intern(const Style& style) {
+    size_t h = std::hash<std::string>()(style.font_name);
+    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(std::hash<double>()(style.font_size));
+    mix(size_t(style.color));
+    mix(size_t(style.bold) | size_t(style.italic) << 1);
+    auto [from, to] = style_index_.equal_range(h);
+    for (auto it = from; it != to; ++it)
+        if (styles_[it->second] == style) return it->second;
+    const auto index = uint32_t(styles_.size());
+    styles_.push_back(style);
+    style_index_.emplace(h, index);
+    return index;
 }
 
 void Document::append(std::u32string_view chars, const Style& style) {
     if (chars.empty()) return;
-    if (runs_.empty() || !(runs_.back().style == style)) runs_.push_back(Run{length(), style});
+    if (runs_.empty() || !(styles_[runs_.back().style] == style)) runs_.push_back(Run{length(), intern(style)});
     text_.append(chars);
 }
 
@@ -202,8 +236,8 @@ const Style& Document::style_at(int32_t pos) const {
     if (runs_.empty()) return base_;
     pos = std::clamp(pos, 0, std::max(0, length() - 1));
     auto it = std::upper_bound(runs_.begin(), runs_.end(), pos, [](int32_t p, const Run& r) { return p < r.start; });
-    if (it == runs_.begin()) return runs_.front().style;
-    return std::prev(it)->style;
+    if (it == runs_.begin()) return styles_[runs_.front().style];
+    return styles_[std::prev(it)->style];
 }
 
 void Document::split_run_at(int32_t pos) {
@@ -228,10 +262,20 @@ void Document::apply_style(int32_t start, int32_t end, const std::function<void(
     auto starts_before = [](const Run& r, int32_t p) { return r.start < p; };
     const size_t lo = std::lower_bound(runs_.begin(), runs_.end(), start, starts_before) - runs_.begin();
     const size_t hi = std::lower_bound(runs_.begin(), runs_.end(), end, starts_before) - runs_.begin();
-    for (size_t i = lo; i < hi; ++i) f(runs_[i].style);
+    for (size_t i = lo; i < hi; ++i) {
+        Style s = styles_[runs_[i].style];
+        f(s);
+        runs_[i].style = intern(s);
+    }
     const auto from = runs_.begin() + static_cast<std::ptrdiff_t>(lo == 0 ? 0 : lo - 1);
     const auto to = runs_.begin() + static_cast<std::ptrdiff_t>(std::min(hi + 1, runs_.size()));
     runs_.erase(std::unique(from, to, [](const Run& a, const Run& b) { return a.style == b.style; }), to);
+}
+
+size_t Document::bytes_held() const {
+    return text_.size() * sizeof(char32_t) + runs_.size() * sizeof(Run) + links_.size() * sizeof(Link) +
+           styles_.size() * (sizeof(Style) + 2 * sizeof(void*) + sizeof(size_t) + sizeof(uint32_t)) + utf8_.size() +
+           offsets_.size() * sizeof(int32_t) + lowered_.size() * sizeof(char32_t);
 }
 
 void Document::set_link(int32_t start, int32_t end, int32_t value) {

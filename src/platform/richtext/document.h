@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/color.h"
@@ -23,10 +25,12 @@ struct Style {
     bool operator==(const Style&) const = default;
 };
 
-// A style run: from `start` up to the next run's start (or the end).
+// A style run: from `start` up to the next run's start (or the end), in the
+// style that the document keeps at index `style` (see Document::style_of:
+// a long text has many runs and few styles, each kept once).
 struct Run {
     int32_t start;
-    Style style;
+    uint32_t style;
 };
 
 // A link: the characters [start, end) carry `value` (never 0).
@@ -45,8 +49,11 @@ public:
     int32_t length() const { return static_cast<int32_t>(text_.size()); }
     // The whole plain text as UTF-8.
     const std::string& utf8() const;
-    // Byte index in utf8() of each character, and of the end (length() + 1 entries).
-    const std::vector<int32_t>& byte_offsets() const;
+    // Byte index in utf8() of the character at pos (of the end at length()).
+    int32_t byte_at(int32_t pos) const;
+    // The first position whose byte index in utf8() is byte or more (length()
+    // when there is none).
+    int32_t pos_at_byte(int32_t byte) const;
     // UTF-8 of the characters [start, start + count), clamped to the text.
     std::string slice_utf8(int32_t start, int32_t count) const;
     // The text in lower case, one code point for one (searches).
@@ -68,6 +75,7 @@ public:
 
     // ---- Styles ----
     const std::vector<Run>& runs() const { return runs_; }
+    const Style& style_of(const Run& run) const { return styles_[run.style]; }
     // Style of the character at pos (the last character's at the end; the
     // base style of an empty document).
     const Style& style_at(int32_t pos) const;
@@ -89,6 +97,11 @@ public:
     // Index of the first link that starts at or after pos, or -1.
     int first_link_from(int32_t pos) const;
 
+    // The bytes that the text, its runs, styles and links and the forms
+    // derived from them (UTF-8, offsets, lower case) hold, room reserved and
+    // not used left out.
+    size_t bytes_held() const;
+
     // Position of the first occurrence of `needle` (letter case ignored)
     // starting at or after `from`, or -1.
     int32_t find_forward(std::u32string_view needle, int32_t from) const;
@@ -97,14 +110,23 @@ public:
 
 private:
     void split_run_at(int32_t pos);
+    // The index of `style` in styles_, which takes it when it is new.
+    uint32_t intern(const Style& style);
 
     std::u32string text_;
     std::vector<Run> runs_;
+    // Every style a run has had, each once; a deque, so that a style handed
+    // out by reference stays where it is while others are added.
+    std::deque<Style> styles_;
+    std::unordered_multimap<size_t, uint32_t> style_index_;  // a style's hash -> its index
     std::vector<Link> links_;
     Style base_;
     // The UTF-8 form, the byte offsets and the lower case of the first
     // characters, extended when asked for: text is only ever appended, so
-    // a document read in parts encodes each part once.
+    // a document read in parts encodes each part once. The byte offset is
+    // kept for every kOffsetStep-th character only; the others are counted
+    // from it.
+    static constexpr size_t kOffsetStep = 64;
     mutable std::string utf8_;
     mutable std::vector<int32_t> offsets_{0};
     mutable size_t utf8_chars_ = 0;

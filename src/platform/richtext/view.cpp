@@ -97,10 +97,7 @@ void View::keep_live(Block& b) {
     }
 }
 
-int View::byte_in(const Block& b, int32_t pos) const {
-    const std::vector<int32_t>& offsets = doc_.byte_offsets();
-    return offsets[size_t(pos)] - offsets[size_t(b.start)];
-}
+int View::byte_in(const Block& b, int32_t pos) const { return doc_.byte_at(pos) - doc_.byte_at(b.start); }
 
 void View::unplace_from(size_t i) {
     if (i > laid_ || (i == laid_ && placed_in_para_ == 0)) return;
@@ -152,12 +149,11 @@ void View::styles_changed(int32_t start, int32_t end) {
 // took; otherwise it is laid out in direction dir.
 void View::lay_out(Block& b, int32_t start, int32_t end, PangoDirection& dir) {
     // The block's bytes are a slice of the document's UTF-8 text.
-    const std::vector<int32_t>& offsets = doc_.byte_offsets();
-    const int32_t first = offsets[size_t(start)];
+    const int32_t first = doc_.byte_at(start);
     b.start = start;
     b.end = end;
     b.dir = dir;
-    std::string_view utf8(doc_.utf8().data() + first, size_t(offsets[size_t(end)] - first));
+    std::string_view utf8(doc_.utf8().data() + first, size_t(doc_.byte_at(end) - first));
 
     release(b);
     const bool own_dir = dir == PANGO_DIRECTION_NEUTRAL;
@@ -189,7 +185,7 @@ void View::lay_out(Block& b, int32_t start, int32_t end, PangoDirection& dir) {
         int32_t re = std::next(it) == runs.end() ? end : std::min(std::next(it)->start, end);
         if (re <= rs) continue;
         int bs = byte_in(b, rs), be = byte_in(b, re);
-        const Style& s = it->style;
+        const Style& s = doc_.style_of(*it);
         if (s.font_name != base_style.font_name) insert_attr(attrs, pango_attr_family_new(s.font_name.c_str()), bs, be);
         if (std::lround(s.font_size * kScale) != std::lround(base_style.font_size * kScale))
             insert_attr(attrs, pango_attr_size_new(std::max(1, int(std::lround(s.font_size * kScale)))), bs, be);
@@ -450,9 +446,7 @@ int View::block_index_for_y(double y) const {
 }
 
 int32_t View::pos_of_byte(const Block& b, int byte) const {
-    const std::vector<int32_t>& offsets = doc_.byte_offsets();
-    const auto from = offsets.begin() + b.start, to = offsets.begin() + b.end + 1;
-    return b.start + int32_t(std::lower_bound(from, to, offsets[size_t(b.start)] + byte) - from);
+    return std::min(doc_.pos_at_byte(doc_.byte_at(b.start) + byte), b.end + 1);
 }
 
 int32_t View::position_at(double x, double y) {
