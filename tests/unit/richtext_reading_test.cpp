@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -332,4 +336,45 @@ TEST(RichTextReading, ATextReadInPartsIsNeverMovedAsItGrows) {
         ASSERT_EQ(doc.byte_offsets().data(), offsets) << "part " << parts;
     }
     EXPECT_GT(parts, 50);
+}
+
+// A long text is read as it is parsed: its first part is there once the
+// beginning of the input is read, never only after the whole of it (reading,
+// cleaning and copying tens of megabytes first held the opening of a card).
+TEST(RichTextReading, TheFirstPartComesOnceTheBeginningOfTheInputIsRead) {
+    const std::string html = long_document(2000);  // about 400 KB
+    constexpr size_t kHead = 64 * 1024;
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+        bool held_too_long = false;
+    } gate;
+    size_t given = 0;  // the reader's thread only
+    // The input past its head is held back until the first part is in.
+    auto source = [&](char* buf, size_t len) -> long {
+        if (given >= kHead) {
+            std::unique_lock<std::mutex> lock(gate.m);
+            if (!gate.cv.wait_for(lock, std::chrono::seconds(10), [&] { return gate.open; })) gate.held_too_long = true;
+        }
+        const size_t n = std::min(len, html.size() - given);
+        std::memcpy(buf, html.data() + given, n);
+        given += n;
+        return long(n);
+    };
+    Document doc;
+    std::unique_ptr<AtxReader> rest;
+    ASSERT_TRUE(platform::richtext::open_atx(source, html.size(), doc, Style{}, rest));
+    {
+        std::lock_guard<std::mutex> lock(gate.m);
+        gate.open = true;
+        EXPECT_FALSE(gate.held_too_long) << "the first part waited for the whole input";
+    }
+    gate.cv.notify_all();
+    EXPECT_GT(doc.length(), 0);
+    while (rest->append_next(doc)) {
+    }
+    Document whole;
+    ASSERT_TRUE(platform::richtext::parse_atx(html, whole));
+    expect_same(doc, whole, "the text read as it is parsed");
 }

@@ -1,6 +1,9 @@
 #include "platform/richtext/rich_text.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -19,6 +22,25 @@ namespace {
 bool read_file(const std::string& path, std::string& out) { return read_bounded_file(path, out); }
 
 double px(int32_t twips) { return twips / double(kTwipsPerPixel); }
+
+// The bytes of an open file as the reader's thread asks for them, at most
+// kMaxTextFileBytes whatever the file holds by then; the file is closed with
+// the source.
+richtext::AtxReader::Source file_source(int fd) {
+    std::shared_ptr<int> file(new int(fd), [](int* f) {
+        ::close(*f);
+        delete f;
+    });
+    size_t left = kMaxTextFileBytes;
+    return [file, left](char* buf, size_t len) mutable -> long {
+        ssize_t n = 0;
+        do n = left > 0 ? ::read(*file, buf, std::min(len, left)) : 0;
+        while (n < 0 && errno == EINTR);
+        if (n < 0) return -1;
+        left -= size_t(n);
+        return long(n);
+    };
+}
 }  // namespace
 
 RichText::RichText(std::string name, int index)
@@ -37,12 +59,7 @@ void RichText::copy_design_from(const RichText& o) {
 // ---------------------------------------------------------------- files
 
 bool RichText::LoadFile(Format format) {
-    std::string bytes;
     if (FileFormat != kFormatAtx && FileFormat != kFormatText) {
-        LoadError = 1;
-        return false;
-    }
-    if (FileName.empty() || !read_file(resolve_path(FileName), bytes)) {
         LoadError = 1;
         return false;
     }
@@ -52,11 +69,20 @@ bool RichText::LoadFile(Format format) {
     Document fresh;
     std::unique_ptr<richtext::AtxReader> rest;
     if (FileFormat == kFormatAtx) {
-        if (!richtext::open_atx(std::move(bytes), fresh, base, rest)) {
+        // The reader's thread reads the file as it parses it: a long file is
+        // never read whole here.
+        size_t size = 0;
+        const int fd = FileName.empty() ? -1 : open_bounded_file(resolve_path(FileName), size);
+        if (fd < 0 || !richtext::open_atx(file_source(fd), size, fresh, base, rest)) {
             LoadError = 1;
             return false;
         }
     } else {
+        std::string bytes;
+        if (FileName.empty() || !read_file(resolve_path(FileName), bytes)) {
+            LoadError = 1;
+            return false;
+        }
         fresh.set_plain_text(bytes, base);
     }
     if (format) format(fresh, 0, fresh.length(), 0);
@@ -148,6 +174,19 @@ void RichText::NewDocument() {
 std::string RichText::Text() const {
     read_all();
     return doc_.utf8();
+}
+
+void RichText::append_text(std::string& out) const {
+    constexpr size_t kPart = 1 << 20;
+    read_all();
+    Runtime* rt = runtime();
+    const uint64_t document = documents_;
+    const std::string& text = doc_.utf8();
+    out.reserve(out.size() + text.size());
+    for (size_t at = 0; at < text.size() && documents_ == document; at += kPart) {
+        if (at > 0 && rt) rt->loop().do_events();
+        if (documents_ == document) out.append(text, at, kPart);
+    }
 }
 
 void RichText::set_Text(const std::string& text) {

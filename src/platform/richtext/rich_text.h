@@ -59,6 +59,10 @@ public:
     void NewDocument();
 
     std::string Text() const;
+    // Appends the whole text to `out` (as Text), the loop turning between its
+    // parts: a long text is never copied in one go. A document replaced
+    // meanwhile ends it.
+    void append_text(std::string& out) const;
     // Replaces the document by plain text in the style of its first
     // character; "" empties it.
     void set_Text(const std::string& text);

@@ -153,7 +153,9 @@ private:
     const Document& doc_;
     PangoContext* context_ = nullptr;
     PangoContext* rtl_context_ = nullptr;  // made when a long right-to-left paragraph needs it
-    std::vector<Para> paras_;
+    // A deque: a text of many short lines adds paragraphs without ever
+    // moving those it holds (a move of them all would hold one turn).
+    std::deque<Para> paras_;
     std::vector<Block*> order_;  // every placed block in text order, for the searches by y and position
     // The blocks whose layouts are kept, oldest first, as (paragraph, block)
     // indices: a long text keeps the layouts of the part looked at lately,
