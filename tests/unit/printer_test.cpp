@@ -5,12 +5,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "harness/command_output.h"
@@ -51,6 +53,12 @@ Rgb pdf_page_pixels(const std::string& pdf, const fs::path& stem) {
     out.px.resize(size_t(out.w) * out.h * 3);
     if (std::fread(out.px.data(), 1, out.px.size(), f.get()) != out.px.size()) return Rgb{};
     return out;
+}
+
+bool ends_whole(const std::string& pdf) {
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.size() > 8 && bytes.find("%%EOF", bytes.size() - 8) != std::string::npos;
 }
 
 }  // namespace
@@ -161,6 +169,44 @@ TEST(Printer, PrintsTitleCopyrightAndTextToAPdfFile) {
         << text.substr(text.size() > 400 ? text.size() - 400 : 0);
     EXPECT_LT(text.find("Guida di prova"), text.find("2024 Editore"));
     EXPECT_LT(text.find("2024 Editore"), text.find("Roma"));
+    fs::remove_all(dir);
+}
+
+// A document of many pages is written while the caller's loop turns; the
+// file takes the name asked for only once it is whole, and a job dropped
+// leaves no file behind.
+TEST(Printer, ALongDocumentIsWrittenWhileTheLoopTurnsAndNamedOnceWhole) {
+    auto dir = controls_test::scratch_dir("print-long");
+    const std::string pdf = (dir / "long.pdf").string();
+    platform::Printer p;
+    p.set_output_file(pdf);
+    for (int i = 0; i < 3000; ++i) p.Print("Riga " + std::to_string(i) + " del testo lungo, con parole e numeri.");
+    const int pages = p.page_count();
+    ASSERT_GT(pages, 40);
+    int turns = 0;
+    bool named_at_first_turn = true, whole_at_first_turn = true;
+    std::string error;
+    ASSERT_TRUE(p.EndDoc(error, [&] {
+        if (turns++ > 0) return;
+        named_at_first_turn = fs::exists(pdf);
+        whole_at_first_turn = ends_whole(pdf + ".part");
+    })) << error;
+    EXPECT_GE(turns, 1);
+    EXPECT_FALSE(whole_at_first_turn) << "the document was written before the loop turned";
+    EXPECT_FALSE(named_at_first_turn) << "the file had its name before it was whole";
+    EXPECT_TRUE(ends_whole(pdf));
+    EXPECT_FALSE(fs::exists(pdf + ".part"));
+    const std::string text = harness::pdf_text(pdf);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), pages);
+    EXPECT_NE(text.find("Riga 2999 del testo"), std::string::npos) << text.substr(text.size() - 200);
+
+    const std::string dropped = (dir / "dropped.pdf").string();
+    platform::Printer q;
+    q.set_output_file(dropped);
+    q.Print("x");
+    q.KillDoc();
+    EXPECT_FALSE(fs::exists(dropped));
+    EXPECT_FALSE(fs::exists(dropped + ".part")) << "nothing of a dropped job stays";
     fs::remove_all(dir);
 }
 
