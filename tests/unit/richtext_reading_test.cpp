@@ -300,6 +300,32 @@ TEST_F(LongParagraph, ItsTopIsShownBeforeItsEndIsRead) {
     expect_same(lazy.document(), reference_, "the paragraph read in pieces");
 }
 
+// A jump far down a long text (the thumb dragged) lays out a bounded part at
+// once; the layout's turns reach the place, which then shows what the text
+// laid out whole shows there.
+TEST_F(LongText, AJumpFarDownIsLaidOutInTurnsAndThenShowsWhatTheWholeTextShows) {
+    constexpr int32_t kAhead = 4096;
+    RichText lazy("lazy"), whole("whole");
+    load(lazy);
+    load(whole);
+    lazy.set_layout_ahead(kAhead);
+    screen(lazy);
+    const int32_t before = lazy.view().laid_out_chars();
+    const int32_t target = end_scroll_ / 10 * 9;
+    lazy.set_ScrollTop(target);
+    const int32_t scroll = lazy.ScrollTop();
+    EXPECT_GT(scroll, end_scroll_ / 2) << "the jump went to the estimated place";
+    screen(lazy);
+    // Four looks (the scroll, ScrollTop, the paint's own) of a few blocks each.
+    EXPECT_LE(lazy.view().laid_out_chars() - before, 4 * (kAhead + 3000));
+    EXPECT_LT(lazy.view().laid_out_chars(), reference_.length() / 2);
+    while (!lazy.view().lay_out_some(0.004)) {
+    }
+    EXPECT_EQ(lazy.ScrollTop(), scroll);
+    whole.set_ScrollTop(scroll);
+    EXPECT_EQ(screen(lazy), screen(whole));
+}
+
 // The whole text taken in for a copy, a print or a search lets the loop turn
 // between its parts: input and timers are not held until the read ends.
 TEST_F(LongText, TakingInTheWholeTextLetsTheLoopTurn) {

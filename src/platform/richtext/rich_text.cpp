@@ -284,7 +284,7 @@ int32_t RichText::clamp_scroll(int32_t twips) {
     sync_width();
     // Within the part laid out so far, the offset is certainly allowed.
     const double need = (double(twips) + std::max(0, Height)) / kTwipsPerPixel;
-    if (view_->height_at_least(need) >= need) return twips;
+    if (view_->height_at_least(need, layout_ahead_) >= need) return twips;
     return std::clamp(twips, 0, max_scroll());
 }
 
@@ -296,7 +296,13 @@ void RichText::continue_layout() {
         layout_turn_ = 0;
         if (!shown()) return;  // a pane put away is laid out when it is next painted
         sync_width();
-        if (!view_->lay_out_some(0.004)) continue_layout();
+        const bool done = view_->lay_out_some(0.004);
+        // A place painted before the layout got there is painted again once it has.
+        if (painted_short_ && view_->reaches(px(scroll_) + px(Height))) {
+            painted_short_ = false;
+            Refresh();
+        }
+        if (!done) continue_layout();
     });
 }
 
@@ -349,7 +355,8 @@ void RichText::paint(cairo_t* cr) {
     int32_t scroll = ScrollTop();
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_clip(cr);
-    view_->paint(cr, px(scroll), h, sel_start_, sel_start_ + sel_length_);
+    view_->paint(cr, px(scroll), h, sel_start_, sel_start_ + sel_length_, layout_ahead_);
+    painted_short_ = !view_->reaches(px(scroll) + h);
     continue_layout();
 }
 
@@ -357,6 +364,9 @@ void RichText::on_pointer_button(bool down, int button, double x_px, double y_px
     if (!down || button != kLeftButton) return;
     sync_width();
     double y = y_px + px(ScrollTop());
+    // A place not laid out yet shows nothing to click on.
+    view_->height_at_least(y, layout_ahead_);
+    if (!view_->reaches(y)) return;
     // The caret goes where the user clicked; the view does not move.
     sel_start_ = view_->position_at(x_px, y);
     sel_length_ = 0;
