@@ -121,9 +121,10 @@ public:
     const richtext::Document& document() const;
     richtext::View& view() { return *view_; }
     // Characters a scroll, a paint or a click lays out at once beyond the part
-    // laid out (a text of a few screens is laid out whole by the first of
-    // them): a place farther down a long text is reached by the layout's turns
-    // of the loop, and painted once it is there. Tests lower it.
+    // laid out (a text of a few screens is laid out whole all the same: its
+    // height is exact, see DocHeight): a place farther down a long text is
+    // reached by the layout's turns of the loop, and painted once it is there.
+    // Tests lower it.
     void set_layout_ahead(int32_t chars) { layout_ahead_ = std::max(chars, 1); }
 
     void paint(cairo_t* cr) override;
@@ -163,7 +164,7 @@ private:
     int32_t sel_length_ = 0;
     int32_t scroll_ = 0;           // twips
     bool reveal_pending_ = false;  // bring the selection into view at the next look
-    int32_t layout_ahead_ = 64 * 1024;
+    int32_t layout_ahead_ = 8 * 1024;
     bool painted_short_ = false;  // the last paint came before the layout reached its place
     int batch_update_ = 0;
     EventLoop* layout_loop_ = nullptr;  // the loop holding layout_turn_
