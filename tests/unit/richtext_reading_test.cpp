@@ -294,6 +294,7 @@ TEST_F(LongParagraph, ItsTopIsShownBeforeItsEndIsRead) {
     while (!lazy.view().lay_out_some(0.0)) {
     }
     EXPECT_EQ(lazy.DocHeight() - lazy.Height, end_scroll_);
+    whole.view().height();  // the pane compared with, laid out whole
     lazy.set_ScrollTop(end_scroll_ / 2);
     whole.set_ScrollTop(end_scroll_ / 2);
     EXPECT_EQ(screen(lazy), screen(whole));
@@ -322,6 +323,8 @@ TEST_F(LongText, AJumpFarDownIsLaidOutInTurnsAndThenShowsWhatTheWholeTextShows) 
     while (!lazy.view().lay_out_some(0.004)) {
     }
     EXPECT_EQ(lazy.ScrollTop(), scroll);
+    screen(whole);
+    whole.view().height();  // the pane compared with, laid out whole at its width
     whole.set_ScrollTop(scroll);
     EXPECT_EQ(screen(lazy), screen(whole));
 }

@@ -285,7 +285,14 @@ int32_t RichText::clamp_scroll(int32_t twips) {
     // Within the part laid out so far, the offset is certainly allowed.
     const double need = (double(twips) + std::max(0, Height)) / kTwipsPerPixel;
     if (view_->height_at_least(need, layout_ahead_) >= need) return twips;
-    return std::clamp(twips, 0, max_scroll());
+    // A place within the estimated height is taken as it is and reached by
+    // the layout's turns; one a screen or more past it asks for the end.
+    const int32_t most = max_scroll();
+    if (int64_t(twips) > int64_t(most) + std::max(0, Height) && !view_->complete()) {
+        view_->height();
+        return std::clamp(twips, 0, max_scroll());
+    }
+    return std::clamp(twips, 0, most);
 }
 
 void RichText::continue_layout() {
