@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "harness/command_output.h"
@@ -55,10 +54,14 @@ Rgb pdf_page_pixels(const std::string& pdf, const fs::path& stem) {
     return out;
 }
 
+// True when the PDF file ends as a whole one does (its last bytes only).
 bool ends_whole(const std::string& pdf) {
-    std::ifstream in(pdf, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return bytes.size() > 8 && bytes.find("%%EOF", bytes.size() - 8) != std::string::npos;
+    std::ifstream in(pdf, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() < 8) return false;
+    in.seekg(-8, std::ios::end);
+    std::string tail(8, '\0');
+    in.read(tail.data(), 8);
+    return tail.find("%%EOF") != std::string::npos;
 }
 
 }  // namespace
@@ -180,20 +183,23 @@ TEST(Printer, ALongDocumentIsWrittenWhileTheLoopTurnsAndNamedOnceWhole) {
     const std::string pdf = (dir / "long.pdf").string();
     platform::Printer p;
     p.set_output_file(pdf);
-    for (int i = 0; i < 3000; ++i) p.Print("Riga " + std::to_string(i) + " del testo lungo, con parole e numeri.");
+    for (int i = 0; i < 8000; ++i) p.Print("Riga " + std::to_string(i) + " del testo lungo, con parole e numeri.");
     const int pages = p.page_count();
-    ASSERT_GT(pages, 40);
-    int turns = 0;
-    bool named_at_first_turn = true, whole_at_first_turn = true;
+    ASSERT_GT(pages, 100);
+    // The loop turns at once and every few milliseconds while the file is
+    // written (a document of this size takes a while to finish).
+    int turns = 0, turns_while_writing = 0;
+    bool named_before_whole = false;
     std::string error;
     ASSERT_TRUE(p.EndDoc(error, [&] {
-        if (turns++ > 0) return;
-        named_at_first_turn = fs::exists(pdf);
-        whole_at_first_turn = ends_whole(pdf + ".part");
+        ++turns;
+        if (ends_whole(pdf + ".part")) return;
+        ++turns_while_writing;
+        named_before_whole = named_before_whole || fs::exists(pdf);
     })) << error;
     EXPECT_GE(turns, 1);
-    EXPECT_FALSE(whole_at_first_turn) << "the document was written before the loop turned";
-    EXPECT_FALSE(named_at_first_turn) << "the file had its name before it was whole";
+    EXPECT_GE(turns_while_writing, 1) << "the document was written before the loop turned";
+    EXPECT_FALSE(named_before_whole) << "the file had its name before it was whole";
     EXPECT_TRUE(ends_whole(pdf));
     EXPECT_FALSE(fs::exists(pdf + ".part"));
     const std::string text = harness::pdf_text(pdf);
