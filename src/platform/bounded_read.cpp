@@ -44,6 +44,20 @@ bool read_bounded_file(const std::string& path, std::string& out, size_t max_byt
     return read_bounded(open_title_file(path), path, out, max_bytes);
 }
 
+int open_bounded_file(const std::string& path, size_t& size, size_t max_bytes) {
+    size = 0;
+    const int fd = open_title_file(path);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= max_bytes) {
+        size = size_t(st.st_size);
+        return fd;
+    }
+    if (fd >= 0) ::close(fd);
+    log::note(log::Channel::files, "%s is no regular file of at most %zu bytes, or cannot be opened", path.c_str(),
+              max_bytes);
+    return -1;
+}
+
 bool read_bounded_start_folder_file(const std::string& path, std::string& out, size_t max_bytes) {
     return read_bounded(open_start_folder_file(path), path, out, max_bytes);
 }

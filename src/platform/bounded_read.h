@@ -12,6 +12,12 @@ constexpr size_t kMaxTextFileBytes = 32u * 1024 * 1024;
 // and holds at most `max_bytes`; false (and `out` empty) otherwise.
 bool read_bounded_file(const std::string& path, std::string& out, size_t max_bytes = kMaxTextFileBytes);
 
+// Opens a file of the title to be read later, elsewhere (another thread):
+// the descriptor of a regular file of at most `max_bytes`, whose size goes in
+// `size`, or -1 when it cannot be opened or is no such file. Reading it stops
+// at max_bytes whatever it holds by then.
+int open_bounded_file(const std::string& path, size_t& size, size_t max_bytes = kMaxTextFileBytes);
+
 // The same for the INI in the start folder (open_start_folder_file).
 bool read_bounded_start_folder_file(const std::string& path, std::string& out, size_t max_bytes);
 

@@ -9,8 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "platform/labels.h"
 #include "platform/library_symbols.h"
@@ -176,15 +181,16 @@ double Printer::ScaleHeight() const { return (kPageHeightPt - 2 * kBorderPt) * k
 
 void Printer::begin() {
     if (cr_) return;
+    // The document is written under a name of its own: beside the file named
+    // as the destination (renamed to it once whole), or in the temp folder for
+    // the print service.
     if (!output_file_.empty()) {
-        pdf_path_ = output_file_;
-        temp_pdf_ = false;
+        pdf_path_ = output_file_ + ".part";
     } else {
         char tmpl[] = "/tmp/guida-print-XXXXXX";
         int fd = mkstemp(tmpl);
         if (fd >= 0) close(fd);
         pdf_path_ = tmpl;
-        temp_pdf_ = true;
     }
     surface_ = cairo_pdf_surface_create(pdf_path_.c_str(), kPageWidthPt, kPageHeightPt);
     cr_ = cairo_create(surface_);
@@ -317,31 +323,68 @@ void Printer::KillDoc() {
     if (surface_) cairo_surface_destroy(surface_);
     cr_ = nullptr;
     surface_ = nullptr;
-    if (temp_pdf_ && !pdf_path_.empty()) {
+    if (!pdf_path_.empty()) {
         std::error_code ec;
         std::filesystem::remove(pdf_path_, ec);
     }
     pdf_path_.clear();
-    temp_pdf_ = false;
 }
 
-bool Printer::EndDoc(std::string& error) {
+bool Printer::EndDoc(std::string& error) { return EndDoc(error, {}); }
+
+bool Printer::EndDoc(std::string& error, const std::function<void()>& turn) {
     error.clear();
     begin();
     cairo_destroy(cr_);
     cr_ = nullptr;
-    cairo_surface_finish(surface_);
-    cairo_status_t st = cairo_surface_status(surface_);
+    // Finishing writes the pages' fonts, the page tree and the rest of the
+    // file. Nothing else draws on this surface meanwhile.
+    cairo_surface_t* surface = surface_;
+    if (!turn) {
+        cairo_surface_finish(surface);
+    } else {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        std::thread writer([&] {
+            cairo_surface_finish(surface);
+            std::lock_guard<std::mutex> lock(m);
+            done = true;
+            cv.notify_one();
+        });
+        auto finished = [&] {
+            std::unique_lock<std::mutex> lock(m);
+            return cv.wait_for(lock, std::chrono::milliseconds(10), [&] { return done; });
+        };
+        try {
+            do turn();
+            while (!finished());
+        } catch (...) {
+            writer.join();
+            throw;
+        }
+        writer.join();
+    }
+    cairo_status_t st = cairo_surface_status(surface);
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
     bool ok = st == CAIRO_STATUS_SUCCESS;
     if (!ok) error = std::string("cannot write the document: ") + cairo_status_to_string(st);
+    if (ok && !output_file_.empty()) {
+        // Whole: the document takes the name it was asked for.
+        std::error_code ec;
+        std::filesystem::rename(pdf_path_, output_file_, ec);
+        if (ec) {
+            ok = false;
+            error = "cannot write the document: " + ec.message();
+        }
+    }
     const PrintService* cups = nullptr;
-    if (ok && temp_pdf_ && !(cups = print_service(error))) {
+    if (ok && output_file_.empty() && !(cups = print_service(error))) {
         // Without the print service there is no printer to send the job to.
         ok = false;
         error = "no printer: " + error;
-    } else if (ok && temp_pdf_) {
+    } else if (ok && output_file_.empty()) {
         cups_dest_t* dests = nullptr;
         int n = cups->get_dests(&dests);
         cups_dest_t* dest = cups->get_dest(nullptr, nullptr, n, dests);

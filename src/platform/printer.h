@@ -21,7 +21,10 @@
 //   EndDoc(error) -> bool: ends the document and hands it on. False when there
 //     is no destination (no printer, CUPS unreachable), when CUPS refuses the
 //     job, or when the file cannot be written; `error` says which. The caller
-//     shows its printer message then. KillDoc() drops the document.
+//     shows its printer message then. KillDoc() drops the document. A PDF
+//     file named as the destination is written as "<name>.part" and takes
+//     its name once it is whole: a job cut short (the
+//     guide ended while writing it) never leaves a file that looks printed.
 //   Destinations can be swapped for tests with set_output_file().
 //   The print service (CUPS) is loaded on the first EndDoc that sends a job
 //   to a printer; when its library cannot be loaded, EndDoc fails as with no
@@ -77,6 +80,10 @@ public:
     void NewPage();
     cairo_t* hDC();
     bool EndDoc(std::string& error);
+    // The same, the document's writing done on a thread of its own while
+    // `turn` is called on this one every few milliseconds (the caller's loop
+    // turns): a document of thousands of pages takes seconds to write.
+    bool EndDoc(std::string& error, const std::function<void()>& turn);
     void KillDoc();
     int page_count() const { return pages_; }
     // Widths in twips of the prefixes of a one-line text at the current font,
@@ -99,8 +106,7 @@ private:
 
     std::string font_name_ = "Arial";
     std::string output_file_;
-    std::string pdf_path_;  // where the surface writes
-    bool temp_pdf_ = false;
+    std::string pdf_path_;  // where the surface writes; removed with the document
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     int pages_ = 0;

@@ -14,7 +14,18 @@ namespace {
 constexpr double kBodyMargin = 1500;  // twips the wrapped lines leave free
 constexpr double kBodyLeft = 500;     // twips
 
-std::string pane_text(const Guide& g, int n) { return g.main.testo[n].Text(); }
+// The texts of the panes taken, joined by `between`, after `out`: a long text
+// is taken a part at a time with the loop turning.
+std::string with_pane_texts(std::string out, const Guide& g, std::initializer_list<int> panes, const char* between) {
+    bool first = true;
+    for (int n : panes) {
+        if (!first) out += between;
+        first = false;
+        g.main.testo[n].append_text(out);
+    }
+    return out;
+}
+std::string pane_text(const Guide& g, int n) { return with_pane_texts({}, g, {n}, ""); }
 
 // The card title of a screen-table row ("" when the row is not one).
 std::string title_of(const Guide& g, int32_t row) { return valid_row(row) ? row_at(g, row).testo : std::string(); }
@@ -74,7 +85,7 @@ std::string titled_text(const Guide& g) {
         row = title_row(g);
         if (row < 1) return pane_text(g, 0);
     }
-    return lf + lf + title_of(g, row) + lf + pane_text(g, 0);
+    return with_pane_texts(lf + lf + title_of(g, row) + lf, g, {0}, "");
 }
 
 }  // namespace
@@ -85,15 +96,14 @@ PrintSubject print_subject(const Guide& g) {
 
 std::string printed_text(const Guide& g) {
     const std::string lf = "\n";
-    if (shows_cardless_text(g)) return lf + lf + pane_text(g, 0);
+    if (shows_cardless_text(g)) return with_pane_texts(lf + lf, g, {0}, "");
     if (kind_on_show(g).four_text_panes)
-        return lf + lf + title_of(g, g.current_row) + lf + pane_text(g, 0) + lf + pane_text(g, 1) + lf +
-               pane_text(g, 2) + lf + pane_text(g, 3);
+        return with_pane_texts(lf + lf + title_of(g, g.current_row) + lf, g, {0, 1, 2, 3}, "\n");
     return titled_text(g);
 }
 
 std::string copied_text(const Guide& g) {
-    if (kind_on_show(g).four_text_panes) return pane_text(g, 0) + pane_text(g, 1) + pane_text(g, 2) + pane_text(g, 3);
+    if (kind_on_show(g).four_text_panes) return with_pane_texts({}, g, {0, 1, 2, 3}, "");
     // The two texts that belong to no card carry no title (the title of the
     // screen shown before the index would name another text).
     if (shows_cardless_text(g)) return pane_text(g, 0);
@@ -126,7 +136,8 @@ void print_card_text(Guide& g, std::string& text) {
     bool ok;
     {
         const Busy busy(g);
-        ok = printer.EndDoc(error);
+        // Thousands of pages take seconds to write: the loop turns meanwhile.
+        ok = printer.EndDoc(error, [&g] { g.rt.loop().do_events(); });
     }
     if (!ok) printer_message(g);
     g.print_ready = 1;

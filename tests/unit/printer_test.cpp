@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -51,6 +52,16 @@ Rgb pdf_page_pixels(const std::string& pdf, const fs::path& stem) {
     out.px.resize(size_t(out.w) * out.h * 3);
     if (std::fread(out.px.data(), 1, out.px.size(), f.get()) != out.px.size()) return Rgb{};
     return out;
+}
+
+// True when the PDF file ends as a whole one does (its last bytes only).
+bool ends_whole(const std::string& pdf) {
+    std::ifstream in(pdf, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() < 8) return false;
+    in.seekg(-8, std::ios::end);
+    std::string tail(8, '\0');
+    in.read(tail.data(), 8);
+    return tail.find("%%EOF") != std::string::npos;
 }
 
 }  // namespace
@@ -161,6 +172,47 @@ TEST(Printer, PrintsTitleCopyrightAndTextToAPdfFile) {
         << text.substr(text.size() > 400 ? text.size() - 400 : 0);
     EXPECT_LT(text.find("Guida di prova"), text.find("2024 Editore"));
     EXPECT_LT(text.find("2024 Editore"), text.find("Roma"));
+    fs::remove_all(dir);
+}
+
+// A document of many pages is written while the caller's loop turns; the
+// file takes the name asked for only once it is whole, and a job dropped
+// leaves no file behind.
+TEST(Printer, ALongDocumentIsWrittenWhileTheLoopTurnsAndNamedOnceWhole) {
+    auto dir = controls_test::scratch_dir("print-long");
+    const std::string pdf = (dir / "long.pdf").string();
+    platform::Printer p;
+    p.set_output_file(pdf);
+    for (int i = 0; i < 8000; ++i) p.Print("Riga " + std::to_string(i) + " del testo lungo, con parole e numeri.");
+    const int pages = p.page_count();
+    ASSERT_GT(pages, 100);
+    // The loop turns at once and every few milliseconds while the file is
+    // written (a document of this size takes a while to finish).
+    int turns = 0, turns_while_writing = 0;
+    bool named_before_whole = false;
+    std::string error;
+    ASSERT_TRUE(p.EndDoc(error, [&] {
+        ++turns;
+        if (ends_whole(pdf + ".part")) return;
+        ++turns_while_writing;
+        named_before_whole = named_before_whole || fs::exists(pdf);
+    })) << error;
+    EXPECT_GE(turns, 1);
+    EXPECT_GE(turns_while_writing, 1) << "the document was written before the loop turned";
+    EXPECT_FALSE(named_before_whole) << "the file had its name before it was whole";
+    EXPECT_TRUE(ends_whole(pdf));
+    EXPECT_FALSE(fs::exists(pdf + ".part"));
+    const std::string text = harness::pdf_text(pdf);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), pages);
+    EXPECT_NE(text.find("Riga 2999 del testo"), std::string::npos) << text.substr(text.size() - 200);
+
+    const std::string dropped = (dir / "dropped.pdf").string();
+    platform::Printer q;
+    q.set_output_file(dropped);
+    q.Print("x");
+    q.KillDoc();
+    EXPECT_FALSE(fs::exists(dropped));
+    EXPECT_FALSE(fs::exists(dropped + ".part")) << "nothing of a dropped job stays";
     fs::remove_all(dir);
 }
 

@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -290,10 +294,39 @@ TEST_F(LongParagraph, ItsTopIsShownBeforeItsEndIsRead) {
     while (!lazy.view().lay_out_some(0.0)) {
     }
     EXPECT_EQ(lazy.DocHeight() - lazy.Height, end_scroll_);
+    whole.view().height();  // the pane compared with, laid out whole
     lazy.set_ScrollTop(end_scroll_ / 2);
     whole.set_ScrollTop(end_scroll_ / 2);
     EXPECT_EQ(screen(lazy), screen(whole));
     expect_same(lazy.document(), reference_, "the paragraph read in pieces");
+}
+
+// A jump far down a long text (the thumb dragged) lays out a bounded part at
+// once; the layout's turns reach the place, which then shows what the text
+// laid out whole shows there.
+TEST_F(LongText, AJumpFarDownIsLaidOutInTurnsAndThenShowsWhatTheWholeTextShows) {
+    constexpr int32_t kAhead = 4096;
+    RichText lazy("lazy"), whole("whole");
+    load(lazy);
+    load(whole);
+    lazy.set_layout_ahead(kAhead);
+    screen(lazy);
+    const int32_t before = lazy.view().laid_out_chars();
+    const int32_t target = end_scroll_ / 10 * 9;
+    lazy.set_ScrollTop(target);
+    const int32_t scroll = lazy.ScrollTop();
+    EXPECT_GT(scroll, end_scroll_ / 2) << "the jump went to the estimated place";
+    screen(lazy);
+    // Four looks (the scroll, ScrollTop, the paint's own) of a few blocks each.
+    EXPECT_LE(lazy.view().laid_out_chars() - before, 4 * (kAhead + 3000));
+    EXPECT_LT(lazy.view().laid_out_chars(), reference_.length() / 2);
+    while (!lazy.view().lay_out_some(0.004)) {
+    }
+    EXPECT_EQ(lazy.ScrollTop(), scroll);
+    screen(whole);
+    whole.view().height();  // the pane compared with, laid out whole at its width
+    whole.set_ScrollTop(scroll);
+    EXPECT_EQ(screen(lazy), screen(whole));
 }
 
 // The whole text taken in for a copy, a print or a search lets the loop turn
@@ -370,4 +403,45 @@ TEST(RichTextReading, ALongMarkedUpTextHoldsASmallMultipleOfItsFile) {
         EXPECT_LT(double(doc.bytes_held()) / double(c.html.size()), c.most_per_byte) << c.what;
         EXPECT_LT(rest->most_held(), size_t(2u << 20)) << c.what;
     }
+}
+
+// A long text is read as it is parsed: its first part is there once the
+// beginning of the input is read, never only after the whole of it (reading,
+// cleaning and copying tens of megabytes first held the opening of a card).
+TEST(RichTextReading, TheFirstPartComesOnceTheBeginningOfTheInputIsRead) {
+    const std::string html = long_document(2000);  // about 400 KB
+    constexpr size_t kHead = 64 * 1024;
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+        bool held_too_long = false;
+    } gate;
+    size_t given = 0;  // the reader's thread only
+    // The input past its head is held back until the first part is in.
+    auto source = [&](char* buf, size_t len) -> long {
+        if (given >= kHead) {
+            std::unique_lock<std::mutex> lock(gate.m);
+            if (!gate.cv.wait_for(lock, std::chrono::seconds(10), [&] { return gate.open; })) gate.held_too_long = true;
+        }
+        const size_t n = std::min(len, html.size() - given);
+        std::memcpy(buf, html.data() + given, n);
+        given += n;
+        return long(n);
+    };
+    Document doc;
+    std::unique_ptr<AtxReader> rest;
+    ASSERT_TRUE(platform::richtext::open_atx(source, html.size(), doc, Style{}, rest));
+    {
+        std::lock_guard<std::mutex> lock(gate.m);
+        gate.open = true;
+        EXPECT_FALSE(gate.held_too_long) << "the first part waited for the whole input";
+    }
+    gate.cv.notify_all();
+    EXPECT_GT(doc.length(), 0);
+    while (rest->append_next(doc)) {
+    }
+    Document whole;
+    ASSERT_TRUE(platform::richtext::parse_atx(html, whole));
+    expect_same(doc, whole, "the text read as it is parsed");
 }

@@ -519,19 +519,34 @@ private:
     bool growing_;
 };
 
-// Parses clean UTF-8 (well-formed, no NUL) with the library's HTML reader,
-// the walker following its events. False when nothing could be parsed.
-bool read_html(std::string_view clean, const Style& base, Walker::Emit emit, const std::atomic<bool>* stop,
-               size_t piece_chars) {
+size_t bom_length(std::string_view s) { return s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; }
+
+const int kHtmlOptions = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
+
+// Runs one parse with the walker following its events; `read` starts it on
+// the context. False when nothing could be parsed.
+bool walk_html(const Style& base, Walker::Emit emit, const std::atomic<bool>* stop, size_t piece_chars,
+               const std::function<htmlDocPtr(htmlParserCtxtPtr)>& read) {
     const Libxml* xml = libxml();
-    if (!xml || clean.size() > size_t(INT_MAX)) return false;
+    if (!xml) return false;
     htmlParserCtxtPtr ctxt = xml->new_ctxt();
     if (!ctxt || !ctxt->sax) {
         if (ctxt) xml->free_ctxt(ctxt);
         return false;
     }
     Walker walker(ctxt, base, std::move(emit), stop, piece_chars);
-    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
+    htmlDocPtr doc = read(ctxt);
+    xml->free_ctxt(ctxt);
+    if (!doc) return false;
+    walker.finish();
+    xml->free_doc(doc);
+    return true;
+}
+
+// Parses clean UTF-8 (well-formed, no NUL) with the library's HTML reader,
+// the walker following its events. False when nothing could be parsed.
+bool read_html(std::string_view clean, const Style& base, Walker::Emit emit, const std::atomic<bool>* stop,
+               size_t piece_chars) {
     // The input is handed over as the parser asks for it: given whole, the
     // parser would copy it, and again to decode it, before the first element.
     std::string_view rest = clean;
@@ -542,15 +557,82 @@ bool read_html(std::string_view clean, const Style& base, Walker::Emit emit, con
         left.remove_prefix(n);
         return int(n);
     };
-    htmlDocPtr doc = xml->read_io(ctxt, give, nullptr, &rest, nullptr, "UTF-8", options);
-    xml->free_ctxt(ctxt);
-    if (!doc) return false;
-    walker.finish();
-    xml->free_doc(doc);
-    return true;
+    return walk_html(base, std::move(emit), stop, piece_chars, [&](htmlParserCtxtPtr ctxt) {
+        return libxml()->read_io(ctxt, give, nullptr, &rest, nullptr, "UTF-8", kHtmlOptions);
+    });
 }
 
-size_t bom_length(std::string_view s) { return s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; }
+// Hands the parser the input a chunk at a time as it asks for more, each
+// chunk cleaned as clean_utf8 cleans the whole (a character cut at a chunk's
+// end waits for the next chunk), after a byte-order mark: the parse begins
+// at once, however long the input, and no copy of the whole input is made.
+class Feed {
+public:
+    Feed(AtxReader::Source raw, const std::atomic<bool>* stop) : raw_(std::move(raw)), stop_(stop) {}
+
+    static int read(void* ctx, char* buf, int len) {
+        Feed& f = *static_cast<Feed*>(ctx);
+        while (f.at_ == f.out_.size() && !f.ended_) f.refill();
+        const size_t n = std::min(size_t(std::max(len, 0)), f.out_.size() - f.at_);
+        std::memcpy(buf, f.out_.data() + f.at_, n);
+        f.at_ += n;
+        return int(n);
+    }
+    static int close(void*) { return 0; }
+
+    // True when the input is blanks only (once it has all been read).
+    bool blank() const { return !shown_; }
+
+private:
+    void refill() {
+        constexpr size_t kChunk = 64 * 1024;
+        out_.clear();
+        at_ = 0;
+        if (stop_ && stop_->load(std::memory_order_relaxed)) {
+            ended_ = true;
+            return;
+        }
+        std::string raw = std::move(held_);
+        held_.clear();
+        const size_t had = raw.size();
+        raw.resize(had + kChunk);
+        const long got = raw_(raw.data() + had, kChunk);
+        raw.resize(had + size_t(std::max(got, 0L)));
+        if (got <= 0) ended_ = true;
+        if (first_) {
+            if (raw.size() < 3 && !ended_) {
+                held_ = std::move(raw);
+                return;
+            }
+            first_ = false;
+            raw.erase(0, bom_length(raw));
+        }
+        if (!ended_) {
+            // The bytes of a character whose end is in the next chunk.
+            for (size_t k = raw.size(); k > 0 && raw.size() - k < 3;) {
+                const auto b = static_cast<unsigned char>(raw[--k]);
+                if ((b & 0xC0) == 0x80) continue;
+                const size_t need = b >= 0xF0 && b <= 0xF4   ? 4
+                                    : b >= 0xE0 && b <= 0xEF ? 3
+                                    : b >= 0xC2 && b <= 0xDF ? 2
+                                                             : 1;
+                if (raw.size() - k < need) held_.assign(raw, k), raw.resize(k);
+                break;
+            }
+        }
+        out_ = clean_utf8(std::move(raw));
+        if (!shown_) shown_ = out_.find_first_not_of(" \t\r\n\f") != std::string::npos;
+    }
+
+    AtxReader::Source raw_;
+    const std::atomic<bool>* stop_;
+    std::string held_;  // raw bytes for the next chunk
+    std::string out_;   // the cleaned chunk being handed over
+    size_t at_ = 0;
+    bool first_ = true;
+    bool ended_ = false;
+    bool shown_ = false;
+};
 
 // True when the input shows nothing: blanks only, after a byte-order mark.
 bool blank(std::string_view bytes) {
@@ -587,10 +669,21 @@ bool parse_atx(std::string_view bytes, Document& doc, const Style& base) {
     return true;
 }
 
-AtxReader::AtxReader(std::string bytes, const Style& base, size_t piece_chars) {
+AtxReader::Source memory_source(std::string bytes) {
+    auto held = std::make_shared<const std::string>(std::move(bytes));
+    size_t at = 0;
+    return [held, at](char* buf, size_t len) mutable -> long {
+        const size_t n = std::min(len, held->size() - at);
+        std::memcpy(buf, held->data() + at, n);
+        at += n;
+        return long(n);
+    };
+}
+
+AtxReader::AtxReader(Source source, size_t size, const Style& base, size_t piece_chars) : input_size_(size) {
     libxml();  // loaded here, not on the reading thread
     thread_ = std::thread(
-        [this, b = std::move(bytes), base, piece_chars]() mutable { run(std::move(b), base, piece_chars); });
+        [this, s = std::move(source), base, piece_chars]() mutable { run(std::move(s), base, piece_chars); });
 }
 
 size_t Part::bytes() const {
@@ -606,15 +699,11 @@ AtxReader::~AtxReader() {
     thread_.join();
 }
 
-void AtxReader::run(std::string bytes, Style base, size_t piece_chars) {
-    const std::string clean = clean_utf8(std::move(bytes));
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        input_size_ = clean.size() - bom_length(clean);
-    }
+void AtxReader::run(Source source, Style base, size_t piece_chars) {
+    Feed feed(std::move(source), &stop_);
     bool any = false;
-    const bool ok = read_html(
-        std::string_view(clean).substr(bom_length(clean)), base,
+    const bool ok = walk_html(
+        base,
         [this, &any](Part&& p) {
             // The reader keeps only a few pieces ahead of the document: the
             // rest of the text waits in the input, not as pieces four times
@@ -629,10 +718,14 @@ void AtxReader::run(std::string bytes, Style base, size_t piece_chars) {
             ready_.notify_one();
             room_.wait(lock, [this] { return queued_ <= kMostQueued || stop_; });
         },
-        &stop_, piece_chars);
+        &stop_, piece_chars,
+        [&feed](htmlParserCtxtPtr ctxt) {
+            return libxml()->read_io(ctxt, &Feed::read, &Feed::close, &feed, nullptr, "UTF-8", kHtmlOptions);
+        });
     std::lock_guard<std::mutex> lock(mutex_);
     done_ = true;
-    failed_ = !ok && !any;
+    // Blanks only show nothing, as an empty document.
+    failed_ = !ok && !any && !feed.blank();
     ready_.notify_one();
 }
 
@@ -675,13 +768,21 @@ bool open_atx(std::string bytes, Document& doc, const Style& base, std::unique_p
         doc.clear(base);
         return true;
     }
-    if (bytes.size() > size_t(INT_MAX) || !libxml()) return false;
+    if (bytes.size() > size_t(INT_MAX)) return false;
+    const size_t size = bytes.size();
+    return open_atx(memory_source(std::move(bytes)), size, doc, base, rest, piece_chars);
+}
+
+bool open_atx(AtxReader::Source source, size_t size, Document& doc, const Style& base, std::unique_ptr<AtxReader>& rest,
+              size_t piece_chars) {
+    rest.reset();
+    if (size > size_t(INT_MAX) || !libxml()) return false;
     Document fresh;
     fresh.clear(base);
     // The text has fewer characters than its file has bytes (markup, collapsed
     // blanks; a stray byte becomes one character).
-    fresh.reserve(bytes.size());
-    auto reader = std::make_unique<AtxReader>(std::move(bytes), base, piece_chars);
+    fresh.reserve(size);
+    auto reader = std::make_unique<AtxReader>(std::move(source), size, base, piece_chars);
     if (!reader->append_next(fresh) && reader->failed()) return false;
     doc = std::move(fresh);
     rest = std::move(reader);

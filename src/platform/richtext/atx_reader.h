@@ -2,6 +2,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,9 +40,15 @@ void append_part(Document& doc, const Part& part);
 // rest is still being read. The reader stops when it is destroyed.
 class AtxReader {
 public:
-    // piece_chars 0: pieces that start small and grow; any other value:
-    // pieces of about that many characters (tests cut many).
-    AtxReader(std::string bytes, const Style& base, size_t piece_chars = 0);
+    // Reads the next bytes of the input into buf (at most len): the number
+    // read, 0 at the end, -1 on an error (taken as the end). Called on the
+    // reader's thread, as the parser asks for more.
+    using Source = std::function<long(char* buf, size_t len)>;
+
+    // Reads the input from `source`, `size` bytes long as far as is known
+    // (for the share read). piece_chars 0: pieces that start small and grow;
+    // any other value: pieces of about that many characters (tests cut many).
+    AtxReader(Source source, size_t size, const Style& base, size_t piece_chars = 0);
     ~AtxReader();
     AtxReader(const AtxReader&) = delete;
     AtxReader& operator=(const AtxReader&) = delete;
@@ -59,7 +66,7 @@ public:
     size_t most_held();
 
 private:
-    void run(std::string bytes, Style base, size_t piece_chars);
+    void run(Source source, Style base, size_t piece_chars);
 
     std::mutex mutex_;
     std::condition_variable ready_;
@@ -75,11 +82,20 @@ private:
     std::thread thread_;
 };
 
+// A source that gives the bytes held.
+AtxReader::Source memory_source(std::string bytes);
+
 // Starts reading an .atx document into `doc`, whose text and links it replaces
 // as parse_atx does: the first piece is in doc when it returns, and `rest`
 // (when not null) appends the others. Returns false, leaving doc unchanged,
 // where parse_atx would.
 bool open_atx(std::string bytes, Document& doc, const Style& base, std::unique_ptr<AtxReader>& rest,
+              size_t piece_chars = 0);
+// The same for a document read from `source` (`size` bytes, as far as is
+// known) on the reader's thread as the parse goes: the first piece is there
+// once the first chunk of the input is read, whatever its length. Input that
+// turns out to be blanks only gives an empty document.
+bool open_atx(AtxReader::Source source, size_t size, Document& doc, const Style& base, std::unique_ptr<AtxReader>& rest,
               size_t piece_chars = 0);
 
 }  // namespace platform::richtext

@@ -1,6 +1,9 @@
 #include "platform/richtext/rich_text.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -19,6 +22,25 @@ namespace {
 bool read_file(const std::string& path, std::string& out) { return read_bounded_file(path, out); }
 
 double px(int32_t twips) { return twips / double(kTwipsPerPixel); }
+
+// The bytes of an open file as the reader's thread asks for them, at most
+// kMaxTextFileBytes whatever the file holds by then; the file is closed with
+// the source.
+richtext::AtxReader::Source file_source(int fd) {
+    std::shared_ptr<int> file(new int(fd), [](int* f) {
+        ::close(*f);
+        delete f;
+    });
+    size_t left = kMaxTextFileBytes;
+    return [file, left](char* buf, size_t len) mutable -> long {
+        ssize_t n = 0;
+        do n = left > 0 ? ::read(*file, buf, std::min(len, left)) : 0;
+        while (n < 0 && errno == EINTR);
+        if (n < 0) return -1;
+        left -= size_t(n);
+        return long(n);
+    };
+}
 }  // namespace
 
 RichText::RichText(std::string name, int index)
@@ -37,12 +59,7 @@ void RichText::copy_design_from(const RichText& o) {
 // ---------------------------------------------------------------- files
 
 bool RichText::LoadFile(Format format) {
-    std::string bytes;
     if (FileFormat != kFormatAtx && FileFormat != kFormatText) {
-        LoadError = 1;
-        return false;
-    }
-    if (FileName.empty() || !read_file(resolve_path(FileName), bytes)) {
         LoadError = 1;
         return false;
     }
@@ -52,11 +69,20 @@ bool RichText::LoadFile(Format format) {
     Document fresh;
     std::unique_ptr<richtext::AtxReader> rest;
     if (FileFormat == kFormatAtx) {
-        if (!richtext::open_atx(std::move(bytes), fresh, base, rest)) {
+        // The reader's thread reads the file as it parses it: a long file is
+        // never read whole here.
+        size_t size = 0;
+        const int fd = FileName.empty() ? -1 : open_bounded_file(resolve_path(FileName), size);
+        if (fd < 0 || !richtext::open_atx(file_source(fd), size, fresh, base, rest)) {
             LoadError = 1;
             return false;
         }
     } else {
+        std::string bytes;
+        if (FileName.empty() || !read_file(resolve_path(FileName), bytes)) {
+            LoadError = 1;
+            return false;
+        }
         fresh.set_plain_text(bytes, base);
     }
     if (format) format(fresh, 0, fresh.length(), 0);
@@ -148,6 +174,19 @@ void RichText::NewDocument() {
 std::string RichText::Text() const {
     read_all();
     return doc_.utf8();
+}
+
+void RichText::append_text(std::string& out) const {
+    constexpr size_t kPart = 1 << 20;
+    read_all();
+    Runtime* rt = runtime();
+    const uint64_t document = documents_;
+    const std::string& text = doc_.utf8();
+    out.reserve(out.size() + text.size());
+    for (size_t at = 0; at < text.size() && documents_ == document; at += kPart) {
+        if (at > 0 && rt) rt->loop().do_events();
+        if (documents_ == document) out.append(text, at, kPart);
+    }
 }
 
 void RichText::set_Text(const std::string& text) {
@@ -245,8 +284,15 @@ int32_t RichText::clamp_scroll(int32_t twips) {
     sync_width();
     // Within the part laid out so far, the offset is certainly allowed.
     const double need = (double(twips) + std::max(0, Height)) / kTwipsPerPixel;
-    if (view_->height_at_least(need) >= need) return twips;
-    return std::clamp(twips, 0, max_scroll());
+    if (view_->height_at_least(need, layout_ahead_) >= need) return twips;
+    // A place within the estimated height is taken as it is and reached by
+    // the layout's turns; one a screen or more past it asks for the end.
+    const int32_t most = max_scroll();
+    if (int64_t(twips) > int64_t(most) + std::max(0, Height) && !view_->complete()) {
+        view_->height();
+        return std::clamp(twips, 0, max_scroll());
+    }
+    return std::clamp(twips, 0, most);
 }
 
 void RichText::continue_layout() {
@@ -257,7 +303,13 @@ void RichText::continue_layout() {
         layout_turn_ = 0;
         if (!shown()) return;  // a pane put away is laid out when it is next painted
         sync_width();
-        if (!view_->lay_out_some(0.004)) continue_layout();
+        const bool done = view_->lay_out_some(0.004);
+        // A place painted before the layout got there is painted again once it has.
+        if (painted_short_ && view_->reaches(px(scroll_) + px(Height))) {
+            painted_short_ = false;
+            Refresh();
+        }
+        if (!done) continue_layout();
     });
 }
 
@@ -310,7 +362,8 @@ void RichText::paint(cairo_t* cr) {
     int32_t scroll = ScrollTop();
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_clip(cr);
-    view_->paint(cr, px(scroll), h, sel_start_, sel_start_ + sel_length_);
+    view_->paint(cr, px(scroll), h, sel_start_, sel_start_ + sel_length_, layout_ahead_);
+    painted_short_ = !view_->reaches(px(scroll) + h);
     continue_layout();
 }
 
@@ -318,6 +371,9 @@ void RichText::on_pointer_button(bool down, int button, double x_px, double y_px
     if (!down || button != kLeftButton) return;
     sync_width();
     double y = y_px + px(ScrollTop());
+    // A place not laid out yet shows nothing to click on.
+    view_->height_at_least(y, layout_ahead_);
+    if (!view_->reaches(y)) return;
     // The caret goes where the user clicked; the view does not move.
     sel_start_ = view_->position_at(x_px, y);
     sel_length_ = 0;

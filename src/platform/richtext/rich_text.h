@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +60,10 @@ public:
     void NewDocument();
 
     std::string Text() const;
+    // Appends the whole text to `out` (as Text), the loop turning between its
+    // parts: a long text is never copied in one go. A document replaced
+    // meanwhile ends it.
+    void append_text(std::string& out) const;
     // Replaces the document by plain text in the style of its first
     // character; "" empties it.
     void set_Text(const std::string& text);
@@ -115,6 +120,12 @@ public:
     // The whole document (read to its end).
     const richtext::Document& document() const;
     richtext::View& view() { return *view_; }
+    // Characters a scroll, a paint or a click lays out at once beyond the part
+    // laid out (a text of a few screens is laid out whole all the same: its
+    // height is exact, see DocHeight): a place farther down a long text is
+    // reached by the layout's turns of the loop, and painted once it is there.
+    // Tests lower it.
+    void set_layout_ahead(int32_t chars) { layout_ahead_ = std::max(chars, 1); }
 
     void paint(cairo_t* cr) override;
     void paint_key(PaintKey& k) override;
@@ -153,6 +164,8 @@ private:
     int32_t sel_length_ = 0;
     int32_t scroll_ = 0;           // twips
     bool reveal_pending_ = false;  // bring the selection into view at the next look
+    int32_t layout_ahead_ = 8 * 1024;
+    bool painted_short_ = false;  // the last paint came before the layout reached its place
     int batch_update_ = 0;
     EventLoop* layout_loop_ = nullptr;  // the loop holding layout_turn_
     EventLoop::Id layout_turn_ = 0;

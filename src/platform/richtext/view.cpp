@@ -360,9 +360,10 @@ bool View::place_next() {
     return true;
 }
 
-void View::ensure_y(double y) {
+void View::ensure_y(double y, int32_t max_chars) {
     ensure_paras();  // a layout of replaced text must not answer
-    while ((order_.empty() || placed_h_ <= y) && place_next()) {
+    const int64_t until = int64_t(placed_chars()) + max_chars;
+    while ((order_.empty() || placed_h_ <= y) && placed_chars() < until && place_next()) {
     }
 }
 
@@ -410,8 +411,8 @@ double View::height_estimate(double length) {
     return std::max(placed_h_, placed_h_ * length / done);
 }
 
-double View::height_at_least(double px) {
-    ensure_y(px);
+double View::height_at_least(double px, int32_t max_chars) {
+    ensure_y(px, max_chars);
     return placed_h_;
 }
 
@@ -494,8 +495,8 @@ void View::range_extent(int32_t start, int32_t end, double& top, double& bottom)
     if (end > start) line_rect(end - 1, t2, bottom);
 }
 
-void View::paint(cairo_t* cr, double scroll_y, double view_h, int32_t sel_start, int32_t sel_end) {
-    ensure_y(scroll_y + view_h);
+void View::paint(cairo_t* cr, double scroll_y, double view_h, int32_t sel_start, int32_t sel_end, int32_t max_chars) {
+    ensure_y(scroll_y + view_h, max_chars);
     for (int i = block_index_for_y(scroll_y); i < int(order_.size()); ++i) {
         Block& l = *order_[i];
         if (l.y >= scroll_y + view_h) break;

@@ -2,6 +2,7 @@
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -63,8 +64,14 @@ public:
     // a few thousand characters at most), never less than that part's height.
     double height_estimate(double length);
     // Lays out paragraphs until the laid-out part reaches `px` or the end; returns
-    // its height (the whole height when it is less than px).
-    double height_at_least(double px);
+    // its height (the whole height when it is less than px). With max_chars,
+    // it stops once it has laid out that many characters more (a place far
+    // down a long text is then reached in turns, see lay_out_some).
+    double height_at_least(double px, int32_t max_chars = INT32_MAX);
+    // Characters (line ends included) of the part laid out.
+    int32_t laid_out_chars() const { return placed_chars(); }
+    // True when the part laid out reaches below `px`, or is the whole text.
+    bool reaches(double px) const { return placed_h_ > px || complete(); }
     // Lays out blocks for up to `seconds` (at least one); true when all are laid out.
     bool lay_out_some(double seconds);
     // True when the whole text is read and every paragraph is laid out.
@@ -81,8 +88,11 @@ public:
     void range_extent(int32_t start, int32_t end, double& top, double& bottom);
 
     // Paints the part of the document from `scroll_y` down, `view_h` high, at
-    // the cairo origin, with [sel_start, sel_end) highlighted.
-    void paint(cairo_t* cr, double scroll_y, double view_h, int32_t sel_start, int32_t sel_end);
+    // the cairo origin, with [sel_start, sel_end) highlighted, laying out at
+    // most max_chars characters more to get there (what is not laid out yet
+    // is not painted).
+    void paint(cairo_t* cr, double scroll_y, double view_h, int32_t sel_start, int32_t sel_end,
+               int32_t max_chars = INT32_MAX);
 
     // Number of lines (paragraphs) of the text.
     int line_count();
@@ -124,7 +134,7 @@ private:
     // is not yet: one block of one paragraph, so that each step's work is
     // bounded however long the paragraph. False when every block is placed.
     bool place_next();
-    void ensure_y(double y);
+    void ensure_y(double y, int32_t max_chars = INT32_MAX);
     void ensure_pos(int32_t pos);
     void ensure_all();
     // Paragraph i changed: it and those after it are placed again.
@@ -153,7 +163,9 @@ private:
     const Document& doc_;
     PangoContext* context_ = nullptr;
     PangoContext* rtl_context_ = nullptr;  // made when a long right-to-left paragraph needs it
-    std::vector<Para> paras_;
+    // A deque: a text of many short lines adds paragraphs without ever
+    // moving those it holds (a move of them all would hold one turn).
+    std::deque<Para> paras_;
     std::vector<Block*> order_;  // every placed block in text order, for the searches by y and position
     // The blocks whose layouts are kept, oldest first, as (paragraph, block)
     // indices: a long text keeps the layouts of the part looked at lately,
