@@ -38,6 +38,8 @@ void cursor_rule_hand(Guide& g) {
     if (g.cursor_kind != 1) set_cursor_hand(g, g.main);
 }
 
+void hand_on_move(Guide& g, int, int, float, float) { cursor_rule_hand(g); }
+
 void cursor_rule_lens(Guide& g) {
     if (g.cursor_kind != 2) set_cursor_lens(g, g.main);
 }

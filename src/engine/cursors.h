@@ -21,3 +21,6 @@ void set_cursor_text(Guide& g, platform::Form& window);
 void cursor_rule_hand(Guide& g);
 void cursor_rule_lens(Guide& g);
 void cursor_rule_default(Guide& g);
+// The hand over a control whatever the move on it (a pointer entry of a
+// kind's record: what a click there moves on from).
+void hand_on_move(Guide& g, int button, int shift, float x, float y);

@@ -580,9 +580,6 @@ void close_scheda_videomenu(Guide& g) {
     m.zoom.DrawMode = 1;
 }
 
-// The hand over a clip that a click moves on from.
-void hand_over_clip(Guide& g, int, int, float, float) { cursor_rule_hand(g); }
-
 // ---- The publisher's clip, played for the opening shows ----
 
 bool play_publisher_clip(Guide& g, const std::string& path) { return start_clip(g, path); }
@@ -632,7 +629,7 @@ void register_video_kinds(Guide& g) {
                           .hover = cursor_rule_hand,
                           .running_show = [](const Guide&) { return true; },
                           .video_routes = {{{}, M::kMainMenu, M::kMainMenu}},
-                          .clip_hover = hand_over_clip});
+                          .clip_hover = hand_on_move});
     register_screen_kind(g, kind::sigla_video,
                          {.open = open_sigla_video,
                           .build = build_sigla_video,
@@ -647,7 +644,7 @@ void register_video_kinds(Guide& g) {
                                            {{layout::Brund_menu, layout::Brund_mappamenuicone, layout::menuvideo},
                                             M::kIconMenu,
                                             M::kIconMenuClicked}},
-                          .clip_hover = hand_over_clip});
+                          .clip_hover = hand_on_move});
     register_screen_kind(g, kind::scheda_video,
                          {.open = open_scheda_video,
                           .build = build_scheda_video,
@@ -676,7 +673,7 @@ void register_video_kinds(Guide& g) {
                                              layout::videoaudiotesto_testo_img_sfd, layout::slide_videoaudio_testo_img},
                                             M::kTextCard,
                                             M::kTextCard}},
-                          .clip_hover = hand_over_clip});
+                          .clip_hover = hand_on_move});
     register_screen_kind(g, kind::scheda_videotestoimg,
                          {.open = open_scheda_videotestoimg,
                           .build = build_scheda_videotestoimg,
@@ -686,7 +683,7 @@ void register_video_kinds(Guide& g) {
                           .hover = hover_card_default,
                           .text_links = LinkRule::OpenCards,
                           .video_routes = text_card_routes,
-                          .clip_hover = hand_over_clip});
+                          .clip_hover = hand_on_move});
     register_screen_kind(g, kind::videoaudio_icone,
                          {.open = open_videoaudio_icone,
                           .build = build_videoaudio_icone,
@@ -700,7 +697,7 @@ void register_video_kinds(Guide& g) {
                           .roll2_move = roll2_move_as_window,
                           // The clip's end or a click: the picture-menu card of the row.
                           .video_routes = {{{layout::videoaudio_img_icone}, M::kIconCard, M::kIconCard}},
-                          .clip_hover = hand_over_clip});
+                          .clip_hover = hand_on_move});
     register_screen_kind(g, kind::scheda_videomenu,
                          {.open = open_scheda_videomenu,
                           .close = close_scheda_videomenu,

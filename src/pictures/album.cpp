@@ -89,10 +89,8 @@ void place_caption(Guide& g) {
 // The full-screen view has closed over the album: the caption, emptied, goes
 // back to its place above the thumbnails (a close in place leaves it hidden).
 void caption_after_full_view(Guide& g) {
-    forms::MainForm& m = g.main;
-    m.didaimg.set_Caption("");
-    m.didaimg.Move(m.sf_album.Left, kCaptionY * g.twips_per_pixel_y + g.stage_top, m.sf_album.Width,
-                   kCaptionH * g.twips_per_pixel_y);
+    g.main.didaimg.set_Caption("");
+    place_caption(g);
     g.rt.invalidate();
 }
 
@@ -387,7 +385,7 @@ void register_album_kind(Guide& g) {
                                   gg.current_code = 0;
                                   open_kind(gg, kind::indice);
                               },
-                          .roll2_move = [](Guide& gg, int, int, float, float) { cursor_rule_hand(gg); },
+                          .roll2_move = hand_on_move,
                           // The list timer slides the thumbnails while an arrow is held.
                           .list_timer = main_form::lista_album_VScroll,
                           .ignores_index_command = true,

@@ -76,9 +76,6 @@ void end_of_rows(Guide& g) {
     if (const auto show_end = kind_on_show(g).show_end) show_end(g);
 }
 
-// The hand over what a click moves on from.
-void hand_over(Guide& g, int, int, float, float) { cursor_rule_hand(g); }
-
 // ---- Full-screen shows ----
 
 void open_full_screen_show(Guide& g, const char* kind, bool labels_first) {
@@ -495,13 +492,9 @@ void register_slide_show_kinds(Guide& g) {
                           .restore_history = restore_code_and_row,
                           .window_click = [](Guide& gg) { open_hovered_target(gg); },
                           .hover = hover_noroll_lit_item,
-                          .roll1_click =
-                              [](Guide& gg) {
-                                  stop_timer(gg);
-                                  gg.picture_index = 1;
-                                  open_kind(gg, kind::scheda_menu_img);
-                              },
-                          .roll1_move = hand_over,
+                          // A click on the show ends it as its end does.
+                          .roll1_click = end_of_rows,
+                          .roll1_move = hand_on_move,
                           // The lit item of the parent's menu takes the click meant for the item under it.
                           .roll2_click = main_form::Form_Click,
                           .roll2_move = roll2_move_as_window,
@@ -533,7 +526,7 @@ void register_slide_show_kinds(Guide& g) {
                           .hover = cursor_rule_default,
                           .running_show = [](const Guide&) { return true; },
                           .video_routes = {{{}, VideoMove::kLogoShow, VideoMove::kLogoShow}},
-                          .clip_hover = hand_over});
+                          .clip_hover = hand_on_move});
     register_screen_kind(g, kind::slide_velk,
                          {.open = open_slide_velk,
                           .window_click =

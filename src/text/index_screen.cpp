@@ -308,7 +308,7 @@ void register_index_kind(Guide& g) {
                  gg.current_code = 0;
                  open_kind(gg, kind::album);
              },
-         .roll2_move = [](Guide& gg, int, int, float, float) { cursor_rule_hand(gg); },
+         .roll2_move = hand_on_move,
          .ignores_index_command = true,
          // The arrows step to the next or the previous hit of the search.
          .picture_arrows =
