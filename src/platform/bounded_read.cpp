@@ -14,6 +14,14 @@ namespace platform {
 
 namespace {
 
+// The size of the open file when it is a regular file of at most max_bytes.
+bool regular_within(int fd, size_t max_bytes, size_t& size) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > max_bytes) return false;
+    size = size_t(st.st_size);
+    return true;
+}
+
 bool read_bounded(int fd, const std::string& path, std::string& out, size_t max_bytes) {
     out.clear();
     std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "rb");
@@ -22,11 +30,11 @@ bool read_bounded(int fd, const std::string& path, std::string& out, size_t max_
         log::note(log::Channel::files, "%s cannot be opened", path.c_str());
         return false;
     }
-    struct stat st {};
-    bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= max_bytes;
+    size_t size = 0;
+    bool ok = regular_within(fileno(f), max_bytes, size);
     if (ok) {
         // The size is checked again while reading: the file may grow meanwhile.
-        out.resize(size_t(st.st_size));
+        out.resize(size);
         size_t got = std::fread(out.data(), 1, out.size(), f);
         ok = got == out.size() && std::fgetc(f) == EOF && !std::ferror(f);
         if (!ok) out.clear();
@@ -47,11 +55,7 @@ bool read_bounded_file(const std::string& path, std::string& out, size_t max_byt
 int open_bounded_file(const std::string& path, size_t& size, size_t max_bytes) {
     size = 0;
     const int fd = open_title_file(path);
-    struct stat st {};
-    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= max_bytes) {
-        size = size_t(st.st_size);
-        return fd;
-    }
+    if (fd >= 0 && regular_within(fd, max_bytes, size)) return fd;
     if (fd >= 0) ::close(fd);
     log::note(log::Channel::files, "%s is no regular file of at most %zu bytes, or cannot be opened", path.c_str(),
               max_bytes);

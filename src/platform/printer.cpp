@@ -10,12 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
-#include <thread>
+#include <future>
 
 #include "platform/labels.h"
 #include "platform/library_symbols.h"
@@ -343,27 +340,10 @@ bool Printer::EndDoc(std::string& error, const std::function<void()>& turn) {
     if (!turn) {
         cairo_surface_finish(surface);
     } else {
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        std::thread writer([&] {
-            cairo_surface_finish(surface);
-            std::lock_guard<std::mutex> lock(m);
-            done = true;
-            cv.notify_one();
-        });
-        auto finished = [&] {
-            std::unique_lock<std::mutex> lock(m);
-            return cv.wait_for(lock, std::chrono::milliseconds(10), [&] { return done; });
-        };
-        try {
-            do turn();
-            while (!finished());
-        } catch (...) {
-            writer.join();
-            throw;
-        }
-        writer.join();
+        // The future waits for the writer when it goes, also when turn() throws.
+        const std::future<void> writing = std::async(std::launch::async, [surface] { cairo_surface_finish(surface); });
+        do turn();
+        while (writing.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
     }
     cairo_status_t st = cairo_surface_status(surface);
     cairo_surface_destroy(surface_);

@@ -311,15 +311,15 @@ TEST_F(LongText, AJumpFarDownIsLaidOutInTurnsAndThenShowsWhatTheWholeTextShows) 
     load(whole);
     lazy.set_layout_ahead(kAhead);
     screen(lazy);
-    const int32_t before = lazy.view().laid_out_chars();
+    const int32_t before = lazy.view().placed_chars();
     const int32_t target = end_scroll_ / 10 * 9;
     lazy.set_ScrollTop(target);
     const int32_t scroll = lazy.ScrollTop();
     EXPECT_GT(scroll, end_scroll_ / 2) << "the jump went to the estimated place";
     screen(lazy);
     // Four looks (the scroll, ScrollTop, the paint's own) of a few blocks each.
-    EXPECT_LE(lazy.view().laid_out_chars() - before, 4 * (kAhead + 3000));
-    EXPECT_LT(lazy.view().laid_out_chars(), reference_.length() / 2);
+    EXPECT_LE(lazy.view().placed_chars() - before, 4 * (kAhead + 3000));
+    EXPECT_LT(lazy.view().placed_chars(), reference_.length() / 2);
     while (!lazy.view().lay_out_some(0.004)) {
     }
     EXPECT_EQ(lazy.ScrollTop(), scroll);

@@ -612,10 +612,7 @@ private:
             for (size_t k = raw.size(); k > 0 && raw.size() - k < 3;) {
                 const auto b = static_cast<unsigned char>(raw[--k]);
                 if ((b & 0xC0) == 0x80) continue;
-                const size_t need = b >= 0xF0 && b <= 0xF4   ? 4
-                                    : b >= 0xE0 && b <= 0xEF ? 3
-                                    : b >= 0xC2 && b <= 0xDF ? 2
-                                                             : 1;
+                const auto need = size_t(std::max(1, utf8_sequence_length(b)));
                 if (raw.size() - k < need) held_.assign(raw, k), raw.resize(k);
                 break;
             }

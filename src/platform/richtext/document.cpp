@@ -10,6 +10,10 @@ namespace platform::richtext {
 
 // ---------------------------------------------------------------- UTF-8
 
+int utf8_sequence_length(unsigned char b) {
+    return b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+}
+
 char32_t decode_utf8_at(std::string_view in, size_t& i) {
     constexpr char32_t kReplacement = 0xFFFD;
     const auto* p = reinterpret_cast<const unsigned char*>(in.data());
@@ -19,16 +23,11 @@ char32_t decode_utf8_at(std::string_view in, size_t& i) {
         ++i;
         return b == 0 ? kReplacement : char32_t(b);
     }
-    int len = 0;
-    char32_t cp = 0, min = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-        len = 2, cp = b & 0x1F, min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3, cp = b & 0x0F, min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4, cp = b & 0x07, min = 0x10000;
-    }
-    bool ok = len > 0 && i + len <= n;
+    const int len = utf8_sequence_length(b);
+    // The lead byte's bits, and the least code point that needs this many bytes.
+    char32_t cp = b & (0x7F >> len);
+    const char32_t min = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+    bool ok = len > 1 && i + len <= n;
     for (int k = 1; ok && k < len; ++k) {
         if ((p[i + k] & 0xC0) != 0x80)
             ok = false;

@@ -137,6 +137,9 @@ private:
 // Decodes UTF-8; every byte that does not start a well-formed sequence, and
 // NUL, becomes U+FFFD. Never fails.
 std::u32string decode_utf8(std::string_view bytes);
+// Bytes of the UTF-8 sequence that byte b leads (1 for ASCII); 0 when b
+// leads none (a continuation byte, or one no well-formed sequence starts with).
+int utf8_sequence_length(unsigned char b);
 // The code point that starts at byte i (i < bytes.size()), decoded as
 // decode_utf8 does; i moves past it.
 char32_t decode_utf8_at(std::string_view bytes, size_t& i);

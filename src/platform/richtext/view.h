@@ -68,8 +68,8 @@ public:
     // it stops once it has laid out that many characters more (a place far
     // down a long text is then reached in turns, see lay_out_some).
     double height_at_least(double px, int32_t max_chars = INT32_MAX);
-    // Characters (line ends included) of the part laid out.
-    int32_t laid_out_chars() const { return placed_chars(); }
+    // Characters (line ends included) of the part laid out (the blocks placed).
+    int32_t placed_chars() const;
     // True when the part laid out reaches below `px`, or is the whole text.
     bool reaches(double px) const { return placed_h_ > px || complete(); }
     // Lays out blocks for up to `seconds` (at least one); true when all are laid out.
@@ -157,8 +157,6 @@ private:
     int para_for_pos(int32_t pos) const;
     int32_t pos_of_byte(const Block& b, int byte) const;
     void drop_paras();
-    // Characters (line ends included) of the blocks placed.
-    int32_t placed_chars() const;
 
     const Document& doc_;
     PangoContext* context_ = nullptr;
