@@ -96,9 +96,11 @@ int16_t toolbar_labels_mask(const Guide& g) {
 
 void show_toolbar_labels_mask(Guide& g, int16_t mask) {
     if (mask < 0) return;
+    // The mask is shown as it was taken, whatever kind is on show now: the
+    // screen it is shown for is coming, and the main menu's own mask already
+    // lacks its label (a restore from the main menu must not drop it).
     auto all = labels(g);
     for (int i = 0; i < kLabelCount; ++i) all[i]->Visible = (mask >> i) & 1;
-    if (g.screen_kind == engine_routes().main_menu) g.main.lbl_mainmenu.Visible = false;
 }
 
 void restore_labels_after_lead_in(Guide& g) {

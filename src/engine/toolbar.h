@@ -19,8 +19,9 @@ void set_toolbar_labels(Guide& g, int16_t mode);
 // table's order help, copy, index, back, main menu, music, print, exit); on a
 // lead-in, those of the screen it hid them for.
 int16_t toolbar_labels_mask(const Guide& g);
-// Shows the labels of a mask and hides the others (the main-menu label stays
-// hidden on the main menu). A negative mask changes nothing.
+// Shows the labels of a mask exactly and hides the others, whatever kind is on
+// show (the mask was taken on the screen it belongs to). A negative mask
+// changes nothing.
 void show_toolbar_labels_mask(Guide& g, int16_t mask);
 // When a lead-in closes: the labels it hid are shown again.
 void restore_labels_after_lead_in(Guide& g);

@@ -10,6 +10,7 @@
 #include "demo_panorama_screens.h"
 #include "demo_pictures.h"
 #include "demo_video_screens.h"
+#include "engine/toolbar.h"
 #include "harness/scenario.h"
 #include "menus/hover.h"
 
@@ -176,6 +177,69 @@ TEST_F(Answers, CommandsComeBackAfterALeadInAndWithAScreenBroughtBack) {
     EXPECT_EQ(m().lbl_copia.Visible, copy);
     EXPECT_EQ(m().lbl_stampa.Visible, print);
     EXPECT_EQ(m().lbl_mainmenu.Visible, menu);
+}
+
+// Back brings a screen back with the commands it had, whatever screen the back
+// is taken from: the main menu (which hides its own "Menu" command), help, the
+// music choice, the index, a card; and the main menu brought back by a back
+// has its own commands. 910 has no command mode of its own: what it shows is
+// what it was left with.
+TEST_F(Answers, BackBringsAScreenBackWithItsCommandsFromEveryScreen) {
+    auto shown = [this] {
+        std::string r;
+        for (const platform::Label* l : {&m().lbl_aiuto, &m().lbl_copia, &m().lbl_indice, &m().lbl_indietro,
+                                         &m().lbl_mainmenu, &m().lbl_sceltamusica, &m().lbl_stampa, &m().lbl_uscita})
+            r += l->Visible ? 'x' : '-';
+        return r;
+    };
+    struct Route {
+        const char* name;
+        // Commands clicked on 910, each with the kind it opens; then back once per command.
+        std::vector<std::pair<const char*, const char*>> away;
+    };
+    const Route routes[] = {
+        {"from the main menu", {{"mainmenu", "mainmenu"}}},
+        {"from help", {{"aiuto", "help"}}},
+        {"from the music choice", {{"musica", "scelta_musica"}}},
+        {"from the index", {{"indice", "indice"}}},
+        {"from the main menu, itself brought back from the index", {{"mainmenu", "mainmenu"}, {"indice", "indice"}}},
+        {"from a card", {}},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.name);
+        s.open_item(0, 900);
+        s.open_item(900, 910);
+        ASSERT_TRUE(settle_on("menunoroll"));
+        const std::string on_910 = shown();
+        ASSERT_EQ(on_910, "x-xxxx-x") << "the commands of the menu before";
+        std::vector<std::string> left_with;
+        if (r.away.empty()) {
+            s.open_item(910, 101);
+            ASSERT_TRUE(settle_on("scheda_testoimg"));
+            left_with.push_back(on_910);
+        }
+        for (const auto& [stem, kind] : r.away) {
+            left_with.push_back(shown());
+            s.click(command(stem));
+            ASSERT_TRUE(settle_on(kind));
+        }
+        while (!left_with.empty()) {
+            s.click(command("indietro"));
+            s.advance(1.0);
+            ASSERT_TRUE(s.advance_until([this] { return g().input_ready == 1 && g().build_pending == 0; }, 10.0));
+            s.advance(0.5);
+            EXPECT_EQ(shown(), left_with.back()) << "back onto " << g().screen_kind;
+            left_with.pop_back();
+        }
+        ASSERT_EQ(g().current_code, 910);
+        // The "Menu" the bar draws answers.
+        s.click(command("mainmenu"));
+        EXPECT_TRUE(settle_on("mainmenu")) << "Menu on 910 does nothing";
+        if (g().screen_kind != "mainmenu") {
+            main_form::lbl_mainmenu_Click(g());
+            ASSERT_TRUE(settle_on("mainmenu"));
+        }
+    }
 }
 
 // Back onto the main menu empties the history: the pointer resting on "Indietro"
