@@ -49,12 +49,16 @@ void skip_icon_menu_intro(Guide& g) {
     g.Data1.MoveLast();
     g.main.icona[0].Visible = false;
     g.main.icona[0].set_Picture(nullptr);
+    const uint64_t generation = g.screen_generation;
     g.rt.loop().do_events();
+    // Another screen opened in the pause: the menu's picture would cover it
+    // and its build would be skipped.
+    if (generation != g.screen_generation) return;
     g.skip_next_build = -1;
     show_background(g, media_path(g, "sfondi\\" + current_screen_row(g).prefisso + "_sfd.bmp"),
                     transition::wipe_from_top);
     g.rt.loop().do_events();
-    g.input_ready = 1;
+    if (generation == g.screen_generation) g.input_ready = 1;
 }
 
 void click_icon_screen(Guide& g, bool push) {

@@ -173,12 +173,14 @@ void open_panel(Guide& g, int level) {
 
     panel.Visible = true;
     panel.ZOrder(0);
+    const uint64_t generation = g.screen_generation;
     if (level <= 3) {
         g.rt.loop().do_events();
         for (int i = 0; i < lv.mark_count; ++i)
             if (marked[i]) (*lv.marks)[i].Visible = true;
     }
-    if (level <= 2) g.input_ready = 1;
+    // A screen opened in the pause lets input through when its build is done.
+    if (level <= 2 && generation == g.screen_generation) g.input_ready = 1;
 }
 
 void hide_panels_from(Guide& g, int level) {

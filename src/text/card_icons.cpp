@@ -35,7 +35,10 @@ void strip_icon_move(Guide& g, int index) {
     if (caption.Visible && caption.Caption == text) return;  // no flicker over the same icon
     caption.Visible = false;
     caption.set_Caption("");
+    const uint64_t generation = g.screen_generation;
     g.rt.loop().do_events();
+    // A screen opened in the pause has its own caption (or none).
+    if (generation != g.screen_generation) return;
     caption.set_Caption(text);
     caption.Visible = true;
 }

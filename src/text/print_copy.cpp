@@ -70,9 +70,11 @@ void print_picture(Guide& g) {
         ok = picture.set_PrintHdc(printer.hDC());
         ok = printer.EndDoc(error) && ok;
     }
+    const uint64_t generation = g.screen_generation;
     g.rt.loop().do_events();
     if (!ok) printer_message(g);
-    g.input_ready = 1;
+    // A screen opened meanwhile lets input through when its build is done.
+    if (generation == g.screen_generation) g.input_ready = 1;
 }
 
 // The card's title above its text, two empty lines before them; on the index

@@ -186,7 +186,10 @@ void open_text_list_item(Guide& g) {
         if (layout_key(g, row) == layout::testo_img) g.keep_mode = keep::nothing;
         g.current_code = c;
         g.current_row = g.target_row;
+        const uint64_t generation = g.screen_generation;
         g.rt.loop().do_events();
+        // Another screen opened in the pause: the click is over.
+        if (generation != g.screen_generation) return;
         open_screen_by_index(g, g.current_row);
         g.input_ready = 1;
     }
@@ -207,7 +210,10 @@ void show_text_list_item_in_card(Guide& g) {
         place_card_navigation(g);
         clear_text_pane(g);
         load_text_pane(g, text_document_path(g, int64_t(c) * 10 + 1));
+        const uint64_t generation = g.screen_generation;
         g.rt.loop().do_events();
+        // Another screen opened in the pause: this card's text and list are gone.
+        if (generation != g.screen_generation) return;
         g.main.testo[0].Visible = true;
         setup_text_scrollbar(g);
         recolour_strip_icons(g);

@@ -1,0 +1,199 @@
+// A handler that lets the loop turn halfway through its work (so that what it
+// has changed so far is drawn) may see another screen open in that turn: a
+// click taken then, the end of a clip or of a show. When the turn comes back,
+// nothing of the screen it worked for may come back over the new one, and
+// input comes through when the new screen is built, not before.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "demo_pictures.h"
+#include "engine/screen_opener.h"
+#include "harness/scenario.h"
+#include "text/print_copy.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The screen opened in the pause when no click opens one: the map, which has
+// no text, list, strip or card picture of its own.
+constexpr int kMapCode = 300;
+
+struct PauseCase {
+    const char* name;
+    // From the main menu to the screen whose handler pauses.
+    std::function<void(harness::Scenario&)> route;
+    // The user's action that runs the handler.
+    std::function<void(harness::Scenario&)> act;
+    // True while the handler is in its pause.
+    std::function<bool(Guide&)> in_pause;
+    // Opens the second screen in the pause (default: the map).
+    std::function<void(harness::Scenario&)> open_second;
+    std::string second_kind;
+    // Controls of the first screen that the second does not show.
+    std::function<std::vector<const platform::Control*>(forms::MainForm&)> first_screens;
+};
+
+harness::Point centre(const Guide& g, const platform::Control& c) {
+    return {int(c.form_x_px() - g.stage_left / 15.0 + c.Width / 30.0),
+            int(c.form_y_px() - g.stage_top / 15.0 + c.Height / 30.0)};
+}
+
+// The middle of the first row of the text list that names a card other than the one on show.
+harness::Point other_card_row(const Guide& g) {
+    const platform::TreeList& list = g.main.lista_testo;
+    for (int32_t r = 0; r < list.ListCount(); ++r) {
+        if (list.ItemData(r) <= 0 || list.ItemData(r) == g.current_code) continue;
+        int16_t rect[4];
+        list.ItemRect(r, 4, rect);
+        return {(list.Left - g.stage_left) / 15 + (rect[0] + rect[2]) / 2,
+                (list.Top - g.stage_top) / 15 + (rect[1] + rect[3]) / 2};
+    }
+    ADD_FAILURE() << "no row of another card";
+    return {};
+}
+
+harness::Point command(const std::string& stem) {
+    for (const demo::CommandLabel& c : demo::command_bar())
+        if (stem == c.name) return {(c.x1 + c.x2) / 2, 466};
+    ADD_FAILURE() << "no command " << stem;
+    return {};
+}
+
+bool settle_on(harness::Scenario& s, const std::string& kind) {
+    Guide& g = s.g();
+    const bool ok = s.advance_until(
+        [&] { return g.screen_kind == kind && g.input_ready == 1 && g.build_pending == 0; }, 10.0);
+    s.advance(0.5);
+    return ok;
+}
+
+void to_strip_card(harness::Scenario& s) {
+    s.open_item(0, 500), s.open_item(500, 513), s.open_item(513, 505);
+    ASSERT_TRUE(settle_on(s, "scheda_testo_iconeimg"));
+}
+
+std::vector<const platform::Control*> text_and_list(forms::MainForm& m) {
+    return {&m.testo[0], &m.lista_testo, &m.scrollup[1], &m.scrolldown[1]};
+}
+
+std::vector<PauseCase> cases() {
+    return {
+        {"the strip's caption shown on a move over an icon; the index opened by its command",
+         to_strip_card,
+         [](harness::Scenario& s) { s.move(centre(s.g(), s.g().main.icona_app[1])); },
+         [](Guide& g) { return !g.main.didaimg.Visible && g.main.didaimg.Caption.empty(); },
+         [](harness::Scenario& s) { s.click(command("indice")); },
+         "indice",
+         [](forms::MainForm& m) { return std::vector<const platform::Control*>{&m.didaimg}; }},
+        {"a row of the list card that opens its card",
+         [](harness::Scenario& s) {
+             s.open_item(0, 500), s.open_item(500, 503);
+             ASSERT_TRUE(settle_on(s, "scheda_lista"));
+         },
+         [](harness::Scenario& s) { s.click(other_card_row(s.g())); },
+         [](Guide& g) { return g.input_ready == 0 && g.screen_kind == "scheda_lista" && g.current_code != 503; },
+         {},
+         "mappa",
+         text_and_list},
+        {"a row of the strip card's list shown in place",
+         to_strip_card,
+         [](harness::Scenario& s) { s.click(other_card_row(s.g())); },
+         [](Guide& g) {
+             return g.input_ready == 0 && g.screen_kind == "scheda_testo_iconeimg" && g.current_code != 505;
+         },
+         {},
+         "mappa",
+         text_and_list},
+        {"the full-screen picture printed",
+         [](harness::Scenario& s) {
+             s.open_item(0, 100), s.open_item(100, 101);
+             ASSERT_TRUE(settle_on(s, "scheda_testoimg"));
+             s.click(centre(s.g(), s.g().main.fx_roll1));
+             s.advance(1.0);
+             ASSERT_TRUE(s.g().main.imgfull.Visible);
+         },
+         [](harness::Scenario& s) { main_form::lbl_stampa_Click(s.g()); },
+         [](Guide& g) { return g.input_ready == 0 && g.main.imgfull.Visible; },
+         {},
+         "mappa",
+         [](forms::MainForm& m) { return std::vector<const platform::Control*>{&m.fullpict, &m.imgfull}; }},
+        {"a curtain panel dropped",
+         [](harness::Scenario& s) {
+             s.open_item(0, 100);
+             ASSERT_TRUE(settle_on(s, "menu"));
+             s.rt().pointer_move(320, 4);
+             ASSERT_TRUE(s.g().main.tendina.Visible);
+         },
+         [](harness::Scenario& s) {
+             const platform::Label& bar = s.g().main.voce_tenda[1];
+             s.rt().pointer_move(bar.form_x_px() + bar.Width / 30.0, bar.form_y_px() + bar.Height / 30.0);
+         },
+         [](Guide& g) { return g.input_ready == 0 && g.main.tenda1.Visible; },
+         {},
+         "mappa",
+         [](forms::MainForm&) { return std::vector<const platform::Control*>{}; }},
+        {"the icon menu's fly-in ended with a click",
+         [](harness::Scenario& s) {
+             Guide& g = s.g();
+             g.fast_mode = 1;  // the icons fly in
+             s.open_item(0, 900);
+             ASSERT_TRUE(settle_on(s, "menu"));
+             s.open_item(900, 930, 0.05);
+             ASSERT_TRUE(s.advance_until([&] { return g.menu_intro_running == 1 && g.main.icona[0].Visible; }, 5.0));
+         },
+         [](harness::Scenario& s) { s.click(320, 400); },
+         [](Guide& g) { return g.input_ready == 0 && g.menu_intro_running == 1 && !g.main.icona[0].Visible; },
+         {},
+         "mappa",
+         [](forms::MainForm& m) { return std::vector<const platform::Control*>{&m.icona[0]}; }},
+    };
+}
+
+TEST(PauseTakeover, AScreenOpenedInAHandlersPauseIsCompleteAndNothingOfTheFirstComesBack) {
+    const fs::path pdf = fs::temp_directory_path() / ("guida-pause-" + std::to_string(::getpid()) + ".pdf");
+    setenv("GUIDA_PRINT_TO_PDF", pdf.c_str(), 1);
+    for (const PauseCase& c : cases()) {
+        SCOPED_TRACE(c.name);
+        harness::Scenario s;
+        Guide& g = s.g();
+        s.start();
+        s.advance(1.0);
+        ASSERT_EQ(g.screen_kind, "mainmenu");
+        c.route(s);
+        if (::testing::Test::HasFatalFailure()) break;
+        const std::string background_before = g.background_path;
+
+        bool in_pause = false, opened = false;
+        s.rt().loop().post([&] {
+            in_pause = c.in_pause(g);
+            if (c.open_second)
+                c.open_second(s);
+            else
+                jump_to_code(g, kMapCode);
+            opened = true;
+        });
+        c.act(s);
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(in_pause) << "the second screen did not open in the handler's pause";
+        // Input waits for the second screen's build.
+        if (g.build_pending == 1) EXPECT_EQ(g.input_ready, 0) << "input let through before the build";
+
+        EXPECT_TRUE(settle_on(s, c.second_kind))
+            << "on show: " << g.screen_kind << " code " << g.current_code << " input " << g.input_ready;
+        if (!c.open_second) EXPECT_EQ(g.current_code, kMapCode);
+        EXPECT_NE(g.background_path, background_before) << "the first screen's picture is back";
+        for (const platform::Control* control : c.first_screens(g.main))
+            EXPECT_FALSE(control->shown()) << control->Name << " of the first screen is on show";
+    }
+    unsetenv("GUIDA_PRINT_TO_PDF");
+    fs::remove(pdf);
+}
+
+}  // namespace
