@@ -92,6 +92,7 @@ void Form_Load(Guide& g) {
     platform::Picture pic =
         platform::load_picture(media_path(g, std::string("utility\\") + picture_of(g.message_box_kind)));
     // Without its picture the box is drawn by the guide, its buttons at their zones.
+    g.message_box_drawn = !pic;
     f.set_Picture(pic ? pic : drawn_picture(g.message_box_kind));
 }
 
@@ -114,6 +115,8 @@ void Form_Click(Guide& g) {
 }
 
 void Form_KeyDown(Guide& g, int key, int) {
+    // The title's own picture is answered with the pointer only.
+    if (!g.message_box_drawn) return;
     if (key == kKeyEscape)
         stay(g);
     else if (key == kKeyReturn)

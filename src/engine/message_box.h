@@ -14,7 +14,8 @@ void Form_Load(Guide& g);
 void Form_MouseMove(Guide& g, int button, int shift, float x, float y);
 // A click on a drawn button: stay or close (input back on), or leave (the exit timer starts).
 void Form_Click(Guide& g);
-// Keys, as on the guide's other boxes: Escape stays (or closes); Return
-// answers the question (leave) or closes.
+// Keys, on the box the guide draws itself when the title's picture is
+// missing, as on the guide's other boxes: Escape stays (or closes); Return
+// answers the question (leave) or closes. The title's picture takes no key.
 void Form_KeyDown(Guide& g, int key, int shift);
 }  // namespace notfound_form

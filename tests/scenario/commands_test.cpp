@@ -184,6 +184,12 @@ TEST_F(Commands, StayingLeavesEverythingAsItWasAndTheZonesAreInclusive) {
             click_box(x, y);
             EXPECT_TRUE(g().notfound.is_shown()) << x << "," << y;
         }
+        // The title's picture is answered with the pointer alone: no key.
+        for (int key : {27, 13, 32}) {
+            s.rt().key_down(key);
+            EXPECT_TRUE(g().notfound.is_shown()) << "key " << key;
+            EXPECT_FALSE(g().main.timer_exit.Enabled()) << "key " << key;
+        }
         // The window's own pointer: a hand over a button, the default elsewhere.
         s.rt().pointer_move(g().notfound.Left / 15.0 + 290, g().notfound.Top / 15.0 + 90);
         EXPECT_EQ(g().cursor_kind, 1);

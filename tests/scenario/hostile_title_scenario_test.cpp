@@ -114,7 +114,7 @@ TEST(HostileTitleFifos, ScreensReadingFifosTreatThemAsMissingFilesAndNeverWait) 
     s.rt().loop().schedule_in(0.2, [&] {
         if (!g.notfound.is_shown()) return;
         kind_seen = g.message_box_kind;
-        s.rt().key_down(27);
+        s.rt().click(g.notfound.Left / 15.0 + 215, g.notfound.Top / 15.0 + 90);
     });
     s.rt().key_down(13);
     s.advance(0.5);
