@@ -337,8 +337,10 @@ void build_panorama(Guide& g) {
     pb.MousePointer = platform::kPointerSizeAll;
     if (g.keep_mode == keep::viewer) pb.set_FileName(still_picture(g));
 
-    // The ancestor menu's pieces.
+    // The ancestor menu's pieces. A layout without an ancestor menu has none:
+    // those of a panorama left through its menu (kept with its viewer) go.
     g.panorama_menu_rows = false;
+    if (!ancestor_layout(key)) reset_pieces(g);
     if (const AncestorLayout* a = ancestor_layout(key)) {
         const int32_t anc = ancestor_row(g, g.current_row, a->levels);
         const int32_t parent = row_at(g, g.current_row).padre;

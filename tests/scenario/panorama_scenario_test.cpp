@@ -323,6 +323,38 @@ TEST_F(PanoramaScenario, APanoramaWithoutAnAncestorMenuStandsOnItsOwnPageHowever
     EXPECT_EQ(around_box(), forward);
 }
 
+// A panorama left through its menu for one without an ancestor menu keeps
+// nothing of its menu: neither through the show that leads in nor on the
+// panorama after it is an item lit, and the pointer where an item was lit
+// finds the panorama, as when the second is opened from the menu.
+TEST_F(PanoramaScenario, APanoramaLeftThroughItsMenuLeavesNoLitItemOnTheNext) {
+    open_from_menu(demo::kPiazzaCode);
+    forms::MainForm& m = g().main;
+    const harness::Rect colline = s().item_rect(demo::kPanoramaMenuCode, demo::kCollineCode);
+    ASSERT_FALSE(colline.empty());
+    s().move(colline.centre());
+    ASSERT_EQ(g().hovered_target, demo::kCollineCode);
+    ASSERT_TRUE(m.fx_roll1.shown()) << "the item under the pointer is lit";
+    s().click(colline.centre());
+    auto lit = [&] {
+        std::string r;
+        for (const platform::ImageBox* c : {&m.fx_roll1, &m.fx_roll2, &m.fx_roll3})
+            if (c->shown()) r += c->Name + " ";
+        return r;
+    };
+    ASSERT_TRUE(s().advance_until([&] { return g().input_ready == 1 && g().build_pending == 0; }, 5.0));
+    ASSERT_EQ(g().screen_kind, "slide_audio");
+    EXPECT_EQ(lit(), "") << "over the show";
+    s().click(320, 240);  // the show is skipped
+    ASSERT_TRUE(s().advance_until([&] { return g().screen_kind == "panorama" && g().input_ready == 1; }, 10.0));
+    s().advance(0.5);
+    ASSERT_EQ(g().current_code, demo::kCollineCode);
+    EXPECT_EQ(lit(), "") << "on the next panorama";
+    s().move(colline.centre());
+    EXPECT_NE(g().cursor_kind, 1) << "a hand where the item was lit";
+    EXPECT_EQ(lit(), "");
+}
+
 TEST(PanoramaScenarioBadFile, AMissingPanoramaLeavesAnEmptyUsableScreen) {
     const std::string dir = harness::copy_of_demo_title();
     std::filesystem::remove(std::filesystem::path(dir) / "media" / "video" /
