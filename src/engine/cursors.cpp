@@ -40,6 +40,8 @@ void cursor_rule_hand(Guide& g) {
 
 void hand_on_move(Guide& g, int, int, float, float) { cursor_rule_hand(g); }
 
+void lens_on_move(Guide& g, int, int, float, float) { cursor_rule_lens(g); }
+
 void cursor_rule_lens(Guide& g) {
     if (g.cursor_kind != 2) set_cursor_lens(g, g.main);
 }

@@ -24,3 +24,5 @@ void cursor_rule_default(Guide& g);
 // The hand over a control whatever the move on it (a pointer entry of a
 // kind's record: what a click there moves on from).
 void hand_on_move(Guide& g, int button, int shift, float x, float y);
+// The lens over a control whatever the move on it (a card's picture, which opens full size).
+void lens_on_move(Guide& g, int button, int shift, float x, float y);

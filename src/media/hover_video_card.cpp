@@ -14,7 +14,11 @@ void hover_video_card(Guide& g) {
                                key == layout::videoaudio_panorama_menupadre ||
                                key == layout::videoaudio_panorama_menunonno ||
                                key == layout::videoaudio_panorama_menubisnonno || key == layout::videoaudio_menupadre;
-    if (ancestor_menu && show_ancestor_roll(g, true, AncestorRedraw::kSecondPieceOnly)) return;
+    if (ancestor_menu && show_ancestor_roll(g, true, AncestorRedraw::kSecondPieceOnly)) {
+        // The parent's item lit by its own piece takes the focus.
+        if (g.main.fx_roll3.Visible) g.rt.set_focus(&g.main.fx_roll3);
+        return;
+    }
     g.hovered_target = -1;
     g.hovered_icon_order = -1;
     cursor_rule_default(g);

@@ -51,8 +51,7 @@ void play_main_menu_music(Guide& g) {
     }
     g.current_track = g.playlist[1];
     g.playlist_position = 1;
-    // The switch audio = -1 means no sound at all, the first track included.
-    if (g.audio_mode == -1) return;
+    // This start is not a sound service: it plays whatever the switch audio says.
     ++g.sound_generation;  // a fade under way stops touching the control
     platform::SoundPlayer& sp = g.main.SoundPlayer1;
     sp.set_Command(platform::sound_command::stop);

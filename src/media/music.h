@@ -19,7 +19,8 @@ void play_next_track(Guide& g);
 
 // The main menu's music: the first run (current_track kNoTrackYet) starts playlist
 // position 1 from its beginning at level 30000 without a fade; later runs
-// call play_background_music. Nothing when audio_mode is -1.
+// call play_background_music. The first start plays also when audio_mode is
+// -1, which silences only the sound services.
 void play_main_menu_music(Guide& g);
 
 // What the callers of fade_out_music change in its steps.

@@ -268,9 +268,10 @@ void labelmusica_MouseMove(Guide& g, int16_t index, int, int, float, float) {
 void music_knob_MouseDown(Guide& g, int, int, float, float) { g.thumb_dragging[0] = 1; }
 
 void music_knob_MouseMove(Guide& g, int, int, float x, float) {
+    if (g.input_ready != 1) return;
     forms::MainForm& m = g.main;
     if (g.cursor_kind != 1) set_cursor_hand(g, m);
-    if (g.thumb_dragging[0] != 1 || g.input_ready != 1) return;
+    if (g.thumb_dragging[0] != 1) return;
     platform::ImageBox& knob = m.icona_app[0];
     const int knob_w = knob.Width / g.twips_per_pixel_x;
     const int present = stage_x(g, knob);

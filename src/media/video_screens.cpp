@@ -245,9 +245,16 @@ void show_grandparent_menu_pieces(Guide& g) {
     forms::MainForm& m = g.main;
     m.fx_roll1.DrawMode = 0;
     m.fx_roll2.DrawMode = 0;
+    m.fx_roll3.DrawMode = 0;
     const std::string& p = row_at(g, grandparent).prefisso;
     m.fx_roll1.set_FileName(sfondi(g, p, "_rol1.jpg"));
     m.fx_roll2.set_FileName(sfondi(g, p, "_rol2.jpg"));
+    // The parent's item, lit by its own piece while the pointer is over it.
+    m.fx_roll3.set_FileName(sfondi(g, p, "_rol1.jpg"));
+    d.FindFirst("salto=" + platform::sql_num(row_at(g, parent).codice));
+    if (!d.NoMatch())
+        if (auto w = roll_window_of(g, d, "x_menu", "y_menu")) apply_roll_window(m.fx_roll3, *w);
+    m.fx_roll3.Visible = false;
     // No row for the card: the pieces stay hidden.
     d.FindFirst("salto=" + platform::sql_num(g.current_code));
     if (d.NoMatch()) return;

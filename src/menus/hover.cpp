@@ -91,6 +91,27 @@ bool show_pieces(Guide& g, const platform::RecordSet& rs) {
     return any;
 }
 
+// Back on the current screen's own item, repainted only when the pieces show
+// another; with no row for it in the ancestor's menu the pieces go.
+void show_own_item_pieces(Guide& g, AncestorRedraw redraw) {
+    platform::RecordSet& rs = g.Data2;
+    rs.FindFirst("salto=" + platform::sql_num(g.current_code));
+    if (rs.NoMatch() || rs.Eof()) {
+        g.main.fx_roll1.Visible = false;
+        g.main.fx_roll2.Visible = false;
+        return;
+    }
+    auto differs = [&](const platform::ImageBox& c, const char* field) {
+        auto v = rs.Fields(field).try_int16();
+        return v && static_cast<int16_t>(c.SourceY) != *v;
+    };
+    // A row without its second piece compares its first (else nothing would ever go back).
+    const bool second = has_piece(rs, RollPiece::kSecond);
+    const bool redraw_now = (second && differs(g.main.fx_roll2, "y2_roll")) ||
+                            ((redraw == AncestorRedraw::kBothPieces || !second) && differs(g.main.fx_roll1, "y_roll"));
+    if (redraw_now) show_pieces(g, rs);
+}
+
 }  // namespace
 
 bool show_ancestor_roll(Guide& g, bool parent_test, AncestorRedraw redraw) {
@@ -100,6 +121,9 @@ bool show_ancestor_roll(Guide& g, bool parent_test, AncestorRedraw redraw) {
         g.hovered_target = rs.Fields("salto").int32();
         if (parent_test && g.current_row >= 0 && g.current_row < kScreenRows &&
             g.hovered_target == g.screen_table[g.current_row].padre) {
+            // The parent's item is lit by its own piece: an item met on the way
+            // there does not stay lit beside it.
+            show_own_item_pieces(g, AncestorRedraw::kBothPieces);
             g.main.fx_roll3.Visible = true;
             return true;
         }
@@ -107,23 +131,7 @@ bool show_ancestor_roll(Guide& g, bool parent_test, AncestorRedraw redraw) {
         show_pieces(g, rs);
         return true;
     }
-
-    // Back on the current screen's own item, repainted only when the pieces show another.
-    rs.FindFirst("salto=" + platform::sql_num(g.current_code));
-    if (!rs.NoMatch() && !rs.Eof()) {
-        auto differs = [&](const platform::ImageBox& c, const char* field) {
-            auto v = rs.Fields(field).try_int16();
-            return v && static_cast<int16_t>(c.SourceY) != *v;
-        };
-        // A row without its second piece compares its first (else nothing would ever go back).
-        const bool second = has_piece(rs, RollPiece::kSecond);
-        bool redraw_now = (second && differs(g.main.fx_roll2, "y2_roll")) ||
-                          ((redraw == AncestorRedraw::kBothPieces || !second) && differs(g.main.fx_roll1, "y_roll"));
-        if (redraw_now) show_pieces(g, rs);
-    } else {
-        g.main.fx_roll1.Visible = false;
-        g.main.fx_roll2.Visible = false;
-    }
+    show_own_item_pieces(g, redraw);
     g.hovered_target = -1;
     return false;
 }

@@ -126,6 +126,7 @@ void hover_wide_picture(Guide& g) {
         w->left = m.zoom.Left + (w->left - g.stage_left);
         w->top = m.zoom.Top + (w->top - g.stage_top);
         apply_roll_window(m.roll_zoom, *w);
+        g.rt.set_focus(&m.roll_zoom);
     } else {
         m.roll_zoom.Visible = false;
     }

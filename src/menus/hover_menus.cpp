@@ -74,6 +74,7 @@ void fixed_row_walk(Guide& g, bool with_caption) {
     cursor_rule_hand(g);
     g.hovered_target = *salto;
     show_roll_window(g, rs, g.main.fx_roll1);
+    g.rt.set_focus(&g.main.fx_roll1);
     if (with_caption) show_item_caption(g);
 }
 

@@ -56,8 +56,7 @@ bool over_remembered_region(const Guide& g, float x, float y) {
 
 void click_picture_card_roll(Guide& g) {
     if (shows_ancestor_menu(g)) {
-        // The card's own lit item leads nowhere new.
-        if (g.hovered_target != g.current_code) open_hovered_ancestor(g);
+        open_hovered_ancestor(g);
     } else if (g.services.show_full_picture) {
         // Without the full-screen view nothing is pushed, so input is not left blocked.
         g.input_ready = 0;

@@ -30,7 +30,8 @@ void roll2_move_as_window(Guide& g, int button, int shift, float x, float y);
 bool over_remembered_region(const Guide& g, float x, float y);
 
 // A click on fx_roll1 of a picture card: on a card with an ancestor's menu the
-// lit item opens (not the card's own), elsewhere the card's picture full size.
+// remembered item of that menu opens (the card's own too), elsewhere the
+// card's picture full size.
 void click_picture_card_roll(Guide& g);
 
 namespace main_form {

@@ -138,8 +138,9 @@ void register_zoomroll_menu_kind(Guide& g) {
                                   return true;
                               },
                           .hover = hover_zoomroll_menu,
+                          // The lit item of the parent's menu opens what the hover remembered;
+                          // a move over it changes nothing.
                           .roll1_click = [](Guide& gg) { open_remembered_target(gg); },
-                          .roll1_move = roll1_move_as_window,
                           .keeps_zoom_place = true,
                           .zoom_items_hover = hover_wide_picture,
                           .scroll_arrows = ScrollArrows::WidePicture});

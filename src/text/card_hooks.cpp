@@ -120,7 +120,7 @@ std::string narration_path(const Guide& g) {
 void click_text_card_roll2(Guide& g) {
     if (shows_ancestor_menu(g)) {
         // The second piece of the lit item: as a click on the first.
-        if (g.hovered_target != g.current_code) open_hovered_ancestor(g);
+        open_hovered_ancestor(g);
     } else if (current_layout_key(g) == layout::testo_img_audio) {
         // The narration button: the card becomes the narrated card until the button is clicked again.
         g.input_ready = 0;
@@ -174,14 +174,6 @@ void click_text_card_caption(Guide& g) {
     // The card's own address, whatever the caption shows now; a card without one opens nothing.
     const std::string address = card_internet_address(g);
     if (!address.empty()) g.rt.open_address(address);
-}
-
-void move_on_text_card_roll1(Guide& g, int button, int shift, float x, float y) {
-    // The lit items of the ancestor's menu answer as the window does; the picture gives the lens.
-    if (shows_ancestor_menu(g))
-        roll1_move_as_window(g, button, shift, x, y);
-    else
-        cursor_rule_lens(g);
 }
 
 void move_on_text_card_roll2(Guide& g, int button, int shift, float x, float y) {

@@ -35,9 +35,8 @@ void click_text_card_roll2(Guide& g);
 void click_narrated_card_roll2(Guide& g);
 // fx_roll2 of the double-text card: the other text, with or without its narration.
 void click_double_text_card_roll2(Guide& g);
-// Moves over fx_roll1 and fx_roll2 of the text card: the ancestor's lit items
-// answer as the window does; else the lens over the picture, the hand over the button.
-void move_on_text_card_roll1(Guide& g, int button, int shift, float x, float y);
+// Moves over fx_roll2 of the text card: the second piece of an ancestor's lit
+// item answers as the window does; the narration button gives the hand.
 void move_on_text_card_roll2(Guide& g, int button, int shift, float x, float y);
 
 // The address the caption of a text card names: indirizzo of the first row of

@@ -76,10 +76,6 @@ void show_index_text(Guide& g, int32_t code) {
     g.main.testo[0].Visible = true;
 }
 
-void focus_search_box(Guide& g) {
-    if (g.main.Text1.shown()) g.main.Text1.SetFocus();
-}
-
 }  // namespace
 
 std::string index_state_text(const std::vector<uint8_t>& expanded) {
@@ -197,7 +193,9 @@ void build_indice(Guide& g) {
     platform::ArrowShape& down = m.scrolldown[1];
     up.Left = down.Left = list.Left + list.Width;
     up.Top = list.Top - 8 * g.twips_per_pixel_y;
+    g.rt.set_focus(&up);
     down.Top = list.Top + list.Height;
+    g.rt.set_focus(&down);
 
     list.Visible = true;
     list.Refresh();
@@ -208,7 +206,6 @@ void build_indice(Guide& g) {
 
     m.fx_roll2.set_FileName(media_path(g, "utility\\rollidx.bmp"));
     m.fx_roll2.DrawMode = 0;
-    focus_search_box(g);
     g.input_ready = 1;
 }
 

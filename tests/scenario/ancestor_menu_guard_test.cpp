@@ -103,6 +103,24 @@ TEST(AncestorMenuGuard, PiecesFollowThePointerAndComeBackAsEachScreenCompares) {
         EXPECT_FALSE(third.Visible);
         shows(kOwn, kOwn);
 
+        if (sc.parent_piece) {
+            // Straight from another item onto the parent's: the parent's item
+            // alone is lit beside the own one, and it takes the focus on the
+            // video card.
+            s.move(at(kTwin));
+            shows(kTwin, kTwin);
+            s.move(at(kParent));
+            EXPECT_EQ(g.hovered_target, parent);
+            EXPECT_TRUE(third.Visible);
+            EXPECT_EQ(third.SourceY, kParent.y_roll) << "the third piece shows the parent's item";
+            EXPECT_EQ(third.Left, g.stage_left + kParent.x * 15);
+            shows(kOwn, kOwn);
+            if (std::string(sc.kind) == "scheda_video") {
+                EXPECT_EQ(s.rt().focus(), &third);
+            }
+            s.move(bare);
+        }
+
         // An item whose second piece is the own item's: on leaving it the
         // screens that compare only the second piece keep it on show.
         s.move(at(kTwin));
@@ -135,6 +153,13 @@ TEST(AncestorMenuGuard, PiecesFollowThePointerAndComeBackAsEachScreenCompares) {
             s.move(bare);
             EXPECT_EQ(g.hovered_icon_order, -1);
             EXPECT_EQ(g.cursor_kind, kDefault);
+            // Straight from another item onto the parent's, a click opens the parent.
+            s.move(at(kAlike));
+            s.move(at(kParent));
+            EXPECT_FALSE(first.SourceY == kAlike.y_roll && second.SourceY == kAlike.y2_roll);
+            s.click(at(kParent));
+            EXPECT_TRUE(s.advance_until([&] { return g.current_code == parent && g.input_ready == 1; }, 3.0))
+                << g.current_code;
         }
     }
 }

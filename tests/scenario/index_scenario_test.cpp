@@ -108,6 +108,8 @@ TEST_F(IndexScreen, OpensFromTheBarCollapsedAndShowsTheTextOfAPickedEntry) {
     // The top level fits the list: no arrows until a long branch opens.
     EXPECT_FALSE(g().main.scrolldown[1].Visible);
     EXPECT_FALSE(g().main.scrollup[1].Visible);
+    // The focus was given to the list's arrows, the lower last, not to the search box.
+    EXPECT_EQ(s.rt().focus(), &g().main.scrolldown[1]);
     const int32_t regions = row_of_text(59990);
     click_plus(regions);
     EXPECT_TRUE(g().main.scrolldown[1].Visible);

@@ -34,7 +34,9 @@ TEST(MainMenuScenario, TheFirstVisitStartsThePlaylistAndLaterVisitsKeepTheMusic)
     for (int i = 1; i <= g.hot_spot_count; ++i) EXPECT_EQ(g.hot_spot_table[i].codice_menu, 0);
 }
 
-TEST(MainMenuScenario, WithAudioOffTheFirstVisitPlaysNothing) {
+// The switch audio = -1 silences the sound services, not the main menu's
+// own start of the first track.
+TEST(MainMenuScenario, WithAudioOffTheFirstVisitStillStartsTheFirstTrack) {
     std::string dir = harness::copy_of_demo_title();
     {
         std::ifstream in(dir + "/miravo.ini");
@@ -48,7 +50,10 @@ TEST(MainMenuScenario, WithAudioOffTheFirstVisitPlaysNothing) {
     Guide& g = s.g();
     ASSERT_EQ(g.audio_mode, -1);
     EXPECT_EQ(g.screen_kind, "mainmenu");
-    EXPECT_EQ(g.main.SoundPlayer1.Position(), 0);
+    EXPECT_EQ(g.current_track, g.playlist[1]);
+    EXPECT_TRUE(g.main.SoundPlayer1.is_playing());
+    EXPECT_GT(g.main.SoundPlayer1.Position(), 0);
+    EXPECT_EQ(g.main.SoundPlayer1.Volume(), 30000);
 }
 
 TEST(MainMenuScenario, ClosingTheMainMenuHidesItsRollOverAndTextPane) {

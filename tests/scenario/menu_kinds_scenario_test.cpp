@@ -316,6 +316,7 @@ TEST(MenuKindsScenario, ZoomRollMenuScrollsAndOpensAnItemOfItsWidePicture) {
     w.hover({item.x, 105 + item.y});
     EXPECT_EQ(g.hovered_target, 102);
     EXPECT_TRUE(g.main.roll_zoom.Visible);
+    EXPECT_EQ(w.s.rt().focus(), &g.main.roll_zoom);  // the lit item takes the focus
     EXPECT_EQ(g.main.didascalia.Caption, "Firenze");
     EXPECT_EQ(g.main.didascalia.Top, g.stage_top + 75 * g.twips_per_pixel_y);
     // The caption stands clear of the parent menu's items that the page shows.

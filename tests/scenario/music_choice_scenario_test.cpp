@@ -106,6 +106,16 @@ TEST_F(MusicChoiceScenario, ComposeThePlaylistSetTheVolumeAndLeave) {
     const platform::ImageBox& knob = G.main.icona_app[0];
     const double sx = G.stage_left / 15.0, sy = G.stage_top / 15.0;
     const double cx = sx + stage_x(knob) + knob.Width / 30.0, cy = sy + stage_y(knob) + knob.Height / 30.0;
+    // While input is blocked the knob gives no hand; then it does.
+    G.input_ready = 0;
+    G.cursor_kind = 0;
+    s.rt().pointer_move(cx, cy);
+    s.rt().loop().do_events();
+    EXPECT_EQ(G.cursor_kind, 0);
+    G.input_ready = 1;
+    s.rt().pointer_move(cx + 1, cy);
+    s.rt().loop().do_events();
+    EXPECT_EQ(G.cursor_kind, 1);
     s.rt().pointer_move(cx, cy);
     s.rt().pointer_down(cx, cy);
     s.rt().pointer_move(cx - 100, cy);

@@ -113,13 +113,12 @@ TEST_F(SoundServices, TwoNarrationsInARowKeepTheMusicPosition) {
     EXPECT_LT(sp().Position(), 3000);
 }
 
+// The main menu's first start is not a sound service: it plays whatever the switch says.
 TEST_F(SoundServices, AudioSwitchMinusOneKeepsEveryCommandAwayFromTheControl) {
     g->audio_mode = -1;
     g->main.timer_slide.set_Enabled(true);
-    g->current_track = -100;
     g->playlist[1] = 1;
     g->playlist_length = 1;
-    play_main_menu_music(*g);
     g->playlist_state = 2;
     play_sound(*g, audio("narr"));
     EXPECT_EQ(g->playlist_state, 2) << "not even the reset of playlist_state";
