@@ -154,6 +154,49 @@ TEST(Album, FreshOpenShowsTheTreeCollapsedAndAnEmptyPane) {
     s.screenshot("album-fresh");
 }
 
+// A move over the album's window: the index button lights over its zone (from x 360,
+// bounds inclusive), the place of the index's find arrows keeps a lit button as it is,
+// any other place puts it out; and every such move takes the picture caption away.
+TEST(Album, TheIndexButtonLightsOverItsZoneAndEveryMoveTakesTheCaptionAway) {
+    harness::Scenario s;
+    s.start();
+    Guide& g = s.g();
+    open_album_from_index(s);
+    platform::ImageBox& button = g.main.fx_roll2;
+    struct Case {
+        const char* what;
+        int x, y;
+        bool lit_before, lit_after;
+    } cases[] = {
+        {"just left of the zone", 359, 20, false, false},
+        {"its left column", 360, 20, false, true},
+        {"its right column", 452, 20, false, true},
+        {"its bottom row", 400, 32, false, true},
+        {"just below it", 400, 33, false, false},
+        {"just right of the lit button", 453, 20, true, false},
+        {"the find arrows' near corner", 117, 23, true, true},
+        {"the find arrows' far corner", 202, 54, true, true},
+        {"their place with the button out", 150, 40, false, false},
+        {"just left of their place", 116, 40, true, false},
+        {"just right of it", 203, 40, true, false},
+        {"just below it", 150, 55, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        button.Visible = c.lit_before;
+        g.main.didaimg.Visible = true;
+        ASSERT_EQ(s.rt().control_at(g.stage_left / 15.0 + c.x, g.stage_top / 15.0 + c.y), &g.main);
+        s.move(c.x, c.y);
+        EXPECT_EQ(button.Visible, c.lit_after);
+        EXPECT_FALSE(g.main.didaimg.Visible);
+        EXPECT_EQ(g.cursor_kind, 0);
+        if (c.lit_after) {
+            EXPECT_EQ(button.Left, g.stage_left + 359 * g.twips_per_pixel_x);
+            EXPECT_EQ(button.SourceY, 0);
+        }
+    }
+}
+
 TEST(Album, PagesSlideOnTheLoopClockAndIgnoreClicksMeanwhile) {
     harness::Scenario s;
     s.start();

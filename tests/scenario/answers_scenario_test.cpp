@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "demo_menu_kinds.h"
 #include "demo_panorama_screens.h"
@@ -242,18 +244,34 @@ TEST_F(Answers, BackBringsAScreenBackWithItsCommandsFromEveryScreen) {
     }
 }
 
-// Back onto the main menu empties the history: the pointer resting on "Indietro"
-// shows neither the underline nor the hand.
-TEST_F(Answers, BackOntoTheMainMenuLeavesNoUnderline) {
-    s.open_item(0, 100);
-    ASSERT_TRUE(settle_on("menu"));
-    s.move(command("indietro"));
-    ASSERT_TRUE(m().Line2.Visible);
-    s.click(command("indietro"));
-    ASSERT_TRUE(settle_on("mainmenu"));
-    ASSERT_EQ(g().history_count, 0);
-    EXPECT_FALSE(m().Line2.Visible);
-    EXPECT_NE(g().cursor_kind, 1);
+// Back takes the underline of "Indietro" away with the screen it leaves, while the next
+// background still comes in. Once the screen is built, the pointer resting on the label
+// underlines it again only while the history holds a screen: back onto the main menu
+// empties it and leaves neither the underline nor the hand.
+TEST_F(Answers, BackTakesTheUnderlineAwayWithTheScreenItLeaves) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> route;  // menu, item: from the main menu
+        const char *from, *back_on;
+        bool underlined_after;
+    } cases[] = {
+        {"onto the main menu", {{0, 100}}, "menu", "mainmenu", false},
+        {"onto a menu", {{0, 100}, {100, 101}}, "scheda_testoimg", "menu", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [menu, item] : c.route) s.open_item(menu, item);
+        ASSERT_TRUE(settle_on(c.from));
+        s.move(command("indietro"));
+        ASSERT_TRUE(m().Line2.Visible);
+        s.click(command("indietro"));
+        ASSERT_EQ(g().build_pending, 1) << "the next background is still coming in";
+        EXPECT_FALSE(m().Line2.Visible);
+        ASSERT_TRUE(settle_on(c.back_on));
+        EXPECT_EQ(m().Line2.Visible, c.underlined_after);
+        EXPECT_EQ(g().cursor_kind == 1, c.underlined_after);
+    }
+    EXPECT_EQ(g().history_count, 1);
 }
 
 // The items of the parent's menu beside a card or a panorama light under the

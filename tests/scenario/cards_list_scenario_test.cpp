@@ -256,6 +256,39 @@ TEST(CardsListScenario, EveryCloseThatFindsTheListHidesIt) {
     }
 }
 
+// The list that a screen before left on show over a card, with its arrows: when the
+// card closes for the next screen, it takes the list away.
+TEST(CardsListScenario, ACardThatFindsTheListOnShowHidesItWhenItCloses) {
+    struct Case {
+        int card;
+        const char* kind;
+    } cases[] = {
+        {kMenuPicture, "scheda_menu_img"},
+        {kIconText, "scheda_testoicone"},
+        {kStripGroup, "scheda_testo_iconeimg"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        ListCards c;
+        Guide& g = c.g();
+        platform::TreeList& list = g.main.lista_testo;
+        ASSERT_TRUE(jump_to_code(g, k.card, {.skip_lead_in = true}));
+        ASSERT_TRUE(c.s.advance_until([&] { return g.screen_kind == k.kind && g.input_ready == 1; }, 10.0))
+            << "on show: " << g.screen_kind;
+        ASSERT_EQ(g.keep_mode, 0);
+        if (list.ListCount() == 0) list.AddItem("Gli Uffizi");
+        list.Visible = true;
+        g.main.scrolldown[1].Visible = true;
+        g.main.scrollup[1].Visible = true;
+        c.main_menu();
+        ASSERT_EQ(g.screen_kind, "mainmenu");
+        EXPECT_FALSE(list.Visible);
+        EXPECT_EQ(list.ListCount(), 0);
+        EXPECT_FALSE(g.main.scrolldown[1].Visible);
+        EXPECT_FALSE(g.main.scrollup[1].Visible);
+    }
+}
+
 TEST(CardsListScenario, IconTextCardNamesTheIconUnderThePointerAndOpensItsPicture) {
     ListCards c;
     Guide& g = c.g();

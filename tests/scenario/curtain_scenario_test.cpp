@@ -121,4 +121,25 @@ TEST(CurtainScenario, BarPanelsAndClicksOnTheDemo) {
     EXPECT_EQ(g.history_count, history_before + 2);
     EXPECT_FALSE(m.tendina.Visible);
     EXPECT_EQ(g.section_changed, 0);
+
+    // On that card its own row gives the default cursor, its siblings the hand; a
+    // click on its own row does nothing and leaves the curtain open.
+    s.rt().pointer_move(320, 4);
+    item0 = centre(m.voce_tenda[0]);
+    s.rt().pointer_move(item0.x, item0.y);
+    ASSERT_TRUE(m.tenda1.Visible);
+    ASSERT_EQ(g.curtain_levels[1].items[2].target, 103);
+    ASSERT_EQ(g.curtain_levels[1].items[2].link, 1);
+    const Point sibling = centre(m.voce_tenda_aperta[0]), own = centre(m.voce_tenda_aperta[2]);
+    s.rt().pointer_move(sibling.x, sibling.y);
+    EXPECT_EQ(g.cursor_kind, 1);
+    s.rt().pointer_move(own.x, own.y);
+    EXPECT_EQ(g.cursor_kind, 0);
+    s.rt().pointer_move(own.x + 1, own.y);
+    EXPECT_EQ(g.cursor_kind, 0);
+    s.rt().click(own.x, own.y);
+    s.advance(0.2);
+    EXPECT_EQ(g.current_code, 103);
+    EXPECT_EQ(g.history_count, history_before + 2);
+    EXPECT_TRUE(m.tenda1.Visible);
 }

@@ -208,6 +208,11 @@ TEST_F(IndexScreen, FindsAWordInThreeTextsOneAfterAnotherThenSaysTheSearchIsComp
     EXPECT_EQ(enter("Tempio"), 3);
     EXPECT_EQ(g().index_text_code, texts[2]) << "the text of the last hit stays";
     EXPECT_EQ(g().input_ready, 1);
+    // The finds after it go on from the first hit: the second, then the third again.
+    EXPECT_EQ(enter("Tempio"), 0);
+    EXPECT_EQ(g().index_text_code, texts[1]);
+    EXPECT_EQ(enter("Tempio"), 0);
+    EXPECT_EQ(g().index_text_code, texts[2]);
     // A word found nowhere: one wrap, then "nothing found"; the text stays.
     EXPECT_EQ(enter("zqxwv"), 2);
     EXPECT_EQ(g().index_text_code, texts[2]);

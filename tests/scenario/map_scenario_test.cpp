@@ -6,6 +6,7 @@
 
 #include "demo_pictures.h"
 #include "engine/history.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "harness/scenario.h"
 
@@ -200,23 +201,39 @@ TEST(MapScenario, ARegionsNameLightsItAndItsClickOpensTheRegion) {
     }
 }
 
-TEST(MapScenario, TheSingleSheetLayoutShowsNoNameWindow) {
-    harness::Scenario s;
-    s.start();
-    s.advance(1.0);
-    Guide& g = s.g();
-    const int16_t row = find_screen_row(g, 300);
-    ASSERT_GE(row, 0);
-    g.screen_table[row].tipo = "mappa_rollunico";
-    ASSERT_TRUE(jump_to_code(g, 300));
-    s.advance(1.0);
-    ASSERT_EQ(g.screen_kind, "mappa");
-    EXPECT_EQ(file_of(g.main.fx_roll1.FileName()), "italia_rol.bmp");
-    EXPECT_EQ(g.main.fx_roll2.FileName(), "");
+// Only the layout "mappa_rollunico" itself has a single sheet and no name window; the
+// map after a narrated lead-in of that name has both sheets, as any other map.
+TEST(MapScenario, OnlyTheSingleSheetLayoutItselfShowsNoNameWindow) {
+    struct Case {
+        const char* tipo;
+        const char *sheet1, *sheet2;
+        bool name_window;
+    } cases[] = {
+        {"mappa_rollunico", "italia_rol.bmp", "", false},
+        {"slideaudio+mappa_rollunico", "italia_rol1.bmp", "italia_rol2.bmp", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tipo);
+        harness::Scenario s;
+        s.start();
+        s.advance(1.0);
+        Guide& g = s.g();
+        const int16_t row = find_screen_row(g, 300);
+        ASSERT_GE(row, 0);
+        g.screen_table[row].tipo = c.tipo;
+        // The map itself, as the end of its lead-in opens it.
+        g.current_code = 300;
+        g.current_row = row;
+        ASSERT_TRUE(open_kind(g, kind::mappa));
+        s.advance(1.0);
+        ASSERT_EQ(g.screen_kind, "mappa");
+        EXPECT_EQ(file_of(g.main.fx_roll1.FileName()), c.sheet1);
+        EXPECT_EQ(file_of(g.main.fx_roll2.FileName()), c.sheet2);
 
-    const auto [x, y] = point_in_area(g, 1);
-    s.move(x, y);
-    EXPECT_TRUE(g.main.fx_roll1.Visible);
-    EXPECT_FALSE(g.main.fx_roll2.Visible);
-    EXPECT_EQ(g.hovered_hotspot_id, 1);
+        const auto [x, y] = point_in_area(g, 1);
+        s.move(x, y);
+        EXPECT_TRUE(g.main.fx_roll1.Visible);
+        EXPECT_EQ(g.main.fx_roll2.Visible, c.name_window);
+        EXPECT_EQ(g.hovered_hotspot_id, 1);
+    }
 }

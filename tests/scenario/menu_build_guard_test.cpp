@@ -172,3 +172,36 @@ TEST(MenuBuildGuard, AStripCaptionStaysInsideTheStage) {
         EXPECT_EQ(caption.Top, g.main.finestrazoom.Top + 10 * g.twips_per_pixel_y);
     }
 }
+
+// On a scrolling strip only the rows marked for the strip answer, each under the
+// pointer inside the strip's picture; every move over the strip puts the menu's
+// lit item away.
+TEST(MenuBuildGuard, TheStripAnswersOnlyTheRowsMarkedForIt) {
+    const std::string dir = harness::copy_of_demo_title();
+    ASSERT_EQ(harness::run_sql(dir,
+                               "update struttura set tipo='menu+didaroll+scorrimento' where codice=950;"
+                               "update menu set tipo_hsp=1 where codice_menu=950 and salto=102"),
+              "");
+    harness::Scenario s(dir);
+    ASSERT_TRUE(s.start_on(kCoste, 1.0));
+    Guide& g = s.g();
+    ASSERT_EQ(g.screen_kind, "menu");
+    struct Case {
+        int row;  // the row of 950 under the pointer
+        int target, cursor;
+    } cases[] = {{101, 101, 1}, {102, -1, 0}, {103, 103, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const harness::Rows row =
+            harness::query(dir, "select x, y, l, a from menu where codice_menu=950 and salto=" + std::to_string(c.row));
+        ASSERT_EQ(row.size(), 1u);
+        // The pointer on the row's middle, in pixels of the strip's picture.
+        const int x = std::stoi(row[0].at("x")) + std::stoi(row[0].at("l")) / 2;
+        const int y = std::stoi(row[0].at("y")) + std::stoi(row[0].at("a")) / 2;
+        g.main.fx_roll1.Visible = true;
+        main_form::zoom_MouseMove(g, 0, 0, float(x * g.twips_per_pixel_x), float(y * g.twips_per_pixel_y));
+        EXPECT_EQ(g.hovered_target, c.target);
+        EXPECT_EQ(g.cursor_kind, c.cursor);
+        EXPECT_FALSE(g.main.fx_roll1.Visible);
+    }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -81,6 +82,12 @@ TEST(MenuKindsScenario, NoRollMenuNamesItsItemsAndOpensOne) {
     EXPECT_EQ(g.cursor_kind, 1);
     EXPECT_TRUE(g.main.didascalia.Visible);
     EXPECT_EQ(g.main.didascalia.Caption, "Roma");
+    // At the caption place of the item's row.
+    const harness::Rows dida =
+        harness::query(w.s.title_dir(), "select x_dida, y_dida from menu where codice_menu=910 and salto=101");
+    ASSERT_EQ(dida.size(), 1u);
+    EXPECT_EQ(g.main.didascalia.Left, g.stage_left + std::stoi(dida[0].at("x_dida")) * g.twips_per_pixel_x);
+    EXPECT_EQ(g.main.didascalia.Top, g.stage_top + std::stoi(dida[0].at("y_dida")) * g.twips_per_pixel_y);
     w.s.screenshot("menu_kinds_menunoroll");
     w.hover({320, 300});
     EXPECT_FALSE(g.main.didascalia.Visible);
@@ -260,6 +267,12 @@ TEST(MenuKindsScenario, MenuBesideATextLightsTheParentsItemsAndOpensThem) {
     s.advance(0.1);
     EXPECT_EQ(g.hovered_target, -10);
     EXPECT_EQ(g.hovered_roll_code, kBesideText);  // the own item lit again
+    // Off the items the own item is shown on every move, also when it is the one lit already.
+    g.main.fx_roll1.Visible = false;
+    s.move({151, 400});
+    EXPECT_TRUE(g.main.fx_roll1.Visible);
+    EXPECT_EQ(g.hovered_target, -10);
+    EXPECT_EQ(g.cursor_kind, 0);
     s.click({150, 400});
     s.advance(1.5);
     EXPECT_EQ(g.current_code, kBesideText);  // an empty place opens nothing
@@ -359,6 +372,65 @@ TEST(MenuKindsScenario, ZoomRollMenuScrollsAndOpensAnItemOfItsWidePicture) {
     // After the close the arrows are the text arrows again.
     EXPECT_EQ(g.main.scrollup[0].ShapeKind, 10);
     EXPECT_EQ(g.main.scrollup[0].Width, 14 * g.twips_per_pixel_x);
+}
+
+// On the wide picture only the zoom-roll menu's own rows answer: a place that a row of
+// the parent's menu names answers nothing there. Every move over the picture puts the
+// parent's entry of this screen back into the lit window, over an item too.
+TEST(MenuKindsScenario, WidePictureAnswersOnlyItsOwnRowsAndBringsBackTheParentsEntry) {
+    Walk w(910);
+    w.open(w.item(910, 950));
+    Guide& g = w.g();
+    ASSERT_EQ(g.screen_kind, "menu_zoomroll");
+    ASSERT_EQ(g.main.zoom.Left, 0);
+    const platform::ImageBox& lit = g.main.fx_roll1;
+    auto shows_own_entry = [&] {
+        return lit.Visible && lit.SourceX == g.idle_roll.source_x && lit.SourceY == g.idle_roll.source_y &&
+               lit.Width == g.idle_roll.width && lit.Height == g.idle_roll.height;
+    };
+    ASSERT_TRUE(shows_own_entry());
+
+    // A place of the picture inside a row of the parent's menu and outside every own row.
+    auto rects = [&](const std::string& where) {
+        std::vector<harness::Rect> out;
+        for (const auto& r : harness::query(w.s.title_dir(), "select x, y, l, a from menu where " + where))
+            out.push_back({std::stoi(r.at("x")), std::stoi(r.at("y")), std::stoi(r.at("l")), std::stoi(r.at("a"))});
+        return out;
+    };
+    const std::vector<harness::Rect> own = rects("codice_menu=950");
+    const int window_h = g.main.finestrazoom.Height / g.twips_per_pixel_y;
+    std::optional<harness::Point> parents_place;
+    for (const harness::Rect& p : rects("codice_menu=910 and salto<>950"))
+        for (int y = p.y + 1; y < p.bottom() && !parents_place; ++y)
+            for (int x = p.x + 1; x < p.x + p.l && !parents_place; ++x) {
+                bool clear = x < 640 && y < window_h;
+                for (const harness::Rect& o : own)
+                    clear = clear && !(x >= o.x && x <= o.x + o.l && y >= o.y && y <= o.bottom());
+                if (clear) parents_place = harness::Point{x, y};
+            }
+    ASSERT_TRUE(parents_place) << "a place of the parent's rows clear of the picture's items";
+
+    // A sibling on the page lights; straight from it onto that place of the picture: nothing answers
+    // there, and the parent's entry of this screen is lit again.
+    w.hover(w.item(910, 101));
+    ASSERT_EQ(g.hovered_target, 101);
+    ASSERT_FALSE(shows_own_entry());
+    w.s.move(harness::inside(g, g.main.zoom, parents_place->x, parents_place->y));
+    EXPECT_EQ(g.hovered_target, -1);
+    EXPECT_EQ(g.cursor_kind, 0);
+    EXPECT_FALSE(g.main.roll_zoom.Visible);
+    EXPECT_TRUE(shows_own_entry());
+
+    // Over an item of the picture, on every move, also when the item is the one already shown.
+    const harness::Point item = own.front().centre();
+    w.s.move(harness::inside(g, g.main.zoom, item.x, item.y));
+    EXPECT_EQ(g.cursor_kind, 1);
+    const int32_t shown = g.hovered_target;
+    EXPECT_GT(shown, 0);
+    g.main.fx_roll1.Visible = false;
+    w.s.move(harness::inside(g, g.main.zoom, item.x + 1, item.y));
+    EXPECT_EQ(g.hovered_target, shown);
+    EXPECT_TRUE(shows_own_entry());
 }
 
 // An item of the wide picture opens only a screen of the tree: one that
@@ -529,6 +601,55 @@ TEST(MenuKindsScenario, IconMapLightsRegionsAndIconsAndOpensThem) {
     EXPECT_EQ(g.screen_kind, "scheda_testoimg");
     EXPECT_EQ(g.current_code, 203);
     EXPECT_TRUE(g.main.sfondo.HotSpotFile().empty());
+}
+
+// The icon map's background takes the moves over the stage: the top band opens the
+// curtain only while the picture is as high as the screen; while the icons fly in every
+// move gives the hand and changes nothing; and a row's region answers before the row's
+// icon, so a pointer on both lights the region without the hand.
+TEST(MenuKindsScenario, IconMapBackgroundTakesTheTopBandTheIntroAndARowsRegionFirst) {
+    const std::string dir = harness::copy_of_demo_title();
+    const demo::DemoPoint region = places().icon_map_regions[0];  // inside area 1, Napoli's region
+    // Napoli's icon laid over its own region.
+    ASSERT_EQ(harness::run_sql(dir, "update menu_icone set x=" + std::to_string(region.x - 20) + ", y=" +
+                                        std::to_string(region.y - 20) + " where codice_menu=940 and salto=201"),
+              "");
+    Walk w(940, dir);
+    Guide& g = w.g();
+    ASSERT_TRUE(w.s.advance_until([&] { return g.screen_kind == "menu_icone" && g.input_ready == 1; }, 10.0));
+    platform::ImageBox& sfondo = g.main.sfondo;
+    ASSERT_TRUE(sfondo.Visible);
+    const harness::Point bare{600, 420};
+
+    // The top band.
+    ASSERT_EQ(sfondo.Height, w.s.rt().screen_height_twips());
+    w.hover({300, 4});
+    EXPECT_TRUE(g.main.tendina.Visible);
+    w.hover(bare);
+    EXPECT_FALSE(g.main.tendina.Visible);
+    sfondo.Height -= g.twips_per_pixel_y;
+    w.hover({300, 4});
+    EXPECT_FALSE(g.main.tendina.Visible);
+    sfondo.Height += g.twips_per_pixel_y;
+
+    // The icon intro.
+    w.hover(bare);
+    ASSERT_EQ(g.cursor_kind, 0);
+    g.menu_intro_running = 1;
+    w.hover({region.x, region.y});
+    EXPECT_EQ(g.cursor_kind, 1);
+    EXPECT_EQ(g.hovered_target, -1);
+    EXPECT_FALSE(g.main.fx_roll1.Visible);
+    g.menu_intro_running = 0;
+
+    // The region before the icon of the same row.
+    w.hover(bare);
+    ASSERT_EQ(g.cursor_kind, 0);
+    w.s.move(region.x, region.y);
+    EXPECT_EQ(g.hovered_hotspot_id, 1);
+    EXPECT_EQ(g.hovered_target, 201);
+    EXPECT_TRUE(g.main.fx_roll1.Visible);
+    EXPECT_EQ(g.cursor_kind, 0);
 }
 
 }  // namespace

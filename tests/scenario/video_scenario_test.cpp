@@ -396,6 +396,11 @@ TEST_F(VideoScreens, InteractiveMenuStartsAtItsChapterTracksItAndJumpsToAClicked
     s.move(50, demo::kNiloTitleTop - 20);
     EXPECT_EQ(g().main.zoom.SourceY, demo::kNiloTitleTop + 1 * demo::kNiloTitleStep);
     EXPECT_EQ(g().hovered_target, g().current_code);
+    // The lit frame itself takes the pointer with the hand.
+    EXPECT_EQ(g().cursor_kind, 0);
+    const platform::ImageBox& frame = g().main.zoom;
+    s.move(harness::inside(g(), frame, frame.Width / 30, frame.Height / 30));
+    EXPECT_EQ(g().cursor_kind, 1);
 
     // A click on a lit title jumps to its chapter: the frame shown carries its number.
     s.move(50, title_y);
