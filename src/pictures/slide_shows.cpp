@@ -407,6 +407,15 @@ bool keeps_strip_place(const std::string& key) {
 
 void narration_step_of_window_show(Guide& g) { narration_step(g, g.Data2, true); }
 
+// After a narrated show, at its end or on a click: the screen it leads in to;
+// a plain show with nothing to go back to, the main menu.
+void after_narrated_show(Guide& g) {
+    if (current_layout_key(g) == layout::slide && g.history_count < 1)
+        open_kind(g, kind::mainmenu);
+    else
+        open_after_lead_in(g);
+}
+
 }  // namespace
 
 void register_slide_show_kinds(Guide& g) {
@@ -421,7 +430,7 @@ void register_slide_show_kinds(Guide& g) {
                               [](Guide& gg) {
                                   stop_timer(gg);
                                   gg.build_pending = 0;
-                                  open_after_lead_in(gg);
+                                  after_narrated_show(gg);
                               },
                           .hover = cursor_rule_hand,
                           .background_click =
@@ -433,19 +442,12 @@ void register_slide_show_kinds(Guide& g) {
                                   if (keeps_strip_place(current_layout_key(gg)))
                                       open_kind(gg, kind::menu);
                                   else
-                                      open_after_lead_in(gg);
+                                      after_narrated_show(gg);
                               },
                           .slide_timer = [](Guide& gg) { narration_step(gg, gg.Data1, false); },
                           .builds_before_slide_timer_only = true,
                           .slide_show = true,
-                          // The screen it leads in to; a plain show with nothing to go back to, the main menu.
-                          .show_end =
-                              [](Guide& gg) {
-                                  if (current_layout_key(gg) == layout::slide && gg.history_count < 1)
-                                      open_kind(gg, kind::mainmenu);
-                                  else
-                                      open_after_lead_in(gg);
-                              }});
+                          .show_end = after_narrated_show});
     register_screen_kind(g, kind::slide_noaudio,
                          {.open = open_slide_noaudio,
                           .build = build_slide_noaudio,

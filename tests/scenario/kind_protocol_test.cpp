@@ -14,9 +14,11 @@
 
 #include "engine/dispatch_tables.h"
 #include "engine/screen_kinds.h"
+#include "engine/screen_names.h"
 #include "engine/screen_opener.h"
 #include "guide/guide.h"
 #include "harness/scenario.h"
+#include "make-demo-title/demo_video_screens.h"
 #include "platform/log.h"
 
 namespace {
@@ -26,31 +28,79 @@ constexpr int kSecondCode = 101;
 
 struct KindCase {
     std::string kind;
-    int code = 0;  // a row of the demo whose layout key the opener routes to the kind
+    int code = 0;  // a row whose layout key the opener routes to the kind; 0: no row found
     int row = 0;
+    std::string sql;  // what a copy of the demo changes to have that row; empty: the demo has it
 };
 
-void PrintTo(const KindCase& c, std::ostream* os) { *os << c.kind << " on code " << c.code; }
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << c.kind << " on code " << c.code << (c.sql.empty() ? "" : " (" + c.sql + ")");
+}
 
-// One row of the demo for each kind of the opener's table (final, lead-in and
-// alternative kinds), in the table's order.
+// The kinds of the opener's table (final, lead-in and alternative kinds), in the table's order.
+std::vector<std::string> kinds_of_the_opener() {
+    std::vector<std::string> kinds;
+    for (const OpenerRow& r : opener_table())
+        for (const std::string* kind : {&r.lead_in, &r.final_kind, &r.final_kind_win31, &r.final_kind_unvisited})
+            if (!kind->empty() && std::find(kinds.begin(), kinds.end(), *kind) == kinds.end()) kinds.push_back(*kind);
+    return kinds;
+}
+
+// Whether the opener's table routes `key` to `kind` (as its final, lead-in or alternative kind).
+bool routes_to(const std::string& key, const std::string& kind) {
+    for (const OpenerRow& r : opener_table()) {
+        if (std::find(r.keys.begin(), r.keys.end(), key) == r.keys.end()) continue;
+        return kind == r.lead_in || kind == r.final_kind || kind == r.final_kind_win31 ||
+               kind == r.final_kind_unvisited;
+    }
+    return false;
+}
+
+// The rows the demo may lack: in a copy of the demo, a row whose pictures,
+// texts and clips serve the kind takes a layout key that opens it.
+struct StandIn {
+    const char* kind;
+    const char* key;
+    int code;
+};
+const StandIn kStandIns[] = {
+    // The card with a narrated clip beside its text, on the row of the card whose clip plays
+    // under the music: the same page, clip and text.
+    {kind::scheda_videoaudiotestoimg, layout::videoaudio_testo_img, demo::kVideoTextCode},
+};
+
+// One case for each kind of the opener: a row of the demo whose layout key
+// the opener routes to it, else a stand-in row in a copy. A kind with neither
+// still has its case, which fails.
 std::vector<KindCase> opener_kinds() {
     const harness::Rows rows =
         harness::query(harness::demo_title_dir(), "select codice, tipo from struttura order by rowid");
+    auto row_of = [&](int code) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (std::stoi(rows[i].at("codice")) == code) return int(i);
+        return -1;
+    };
     std::vector<KindCase> cases;
-    std::set<std::string> seen;
-    for (const OpenerRow& r : opener_table()) {
-        for (const std::string* kind : {&r.lead_in, &r.final_kind, &r.final_kind_win31, &r.final_kind_unvisited}) {
-            if (kind->empty() || seen.count(*kind)) continue;
-            for (size_t i = 0; i < rows.size(); ++i) {
-                if (std::find(r.keys.begin(), r.keys.end(), rows[i].at("tipo")) == r.keys.end()) continue;
-                cases.push_back({*kind, std::stoi(rows[i].at("codice")), int(i)});
-                seen.insert(*kind);
-                break;
-            }
+    for (const std::string& kind : kinds_of_the_opener()) {
+        KindCase c{kind, 0, 0, {}};
+        for (size_t i = 0; i < rows.size() && c.code == 0; ++i)
+            if (routes_to(rows[i].at("tipo"), kind)) c.code = std::stoi(rows[i].at("codice")), c.row = int(i);
+        for (const StandIn& in : kStandIns) {
+            if (c.code != 0 || kind != in.kind || !routes_to(in.key, kind) || row_of(in.code) < 0) continue;
+            c.code = in.code, c.row = row_of(in.code);
+            c.sql = "update struttura set tipo='" + std::string(in.key) + "' where codice=" + std::to_string(in.code);
         }
+        cases.push_back(c);
     }
     return cases;
+}
+
+// The title a case runs on: the demo, or a copy with its stand-in row.
+std::string title_of(const KindCase& c) {
+    if (c.sql.empty()) return harness::demo_title_dir();
+    const std::string dir = harness::copy_of_demo_title();
+    EXPECT_EQ(harness::run_sql(dir, c.sql), "");
+    return dir;
 }
 
 // The controls of the main window on show, by name and index.
@@ -76,7 +126,7 @@ bool card_ready(const Guide& g) {
 // first screen has finished, during its background's transition or at its
 // build's first pause. Returns the controls on show once the card is ready.
 std::set<std::string> open_then_card(const KindCase& c, Interrupt when) {
-    harness::Scenario s;
+    harness::Scenario s(title_of(c));
     Guide& g = s.g();
     s.start();
     s.advance(1.0);
@@ -133,6 +183,7 @@ class KindProtocol : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(KindProtocol, ASecondScreenOpenedDuringTheTransitionOrTheBuildIsCompleteAndUncovered) {
     const KindCase& c = GetParam();
+    ASSERT_NE(c.code, 0) << "no row of the demo opens " << c.kind << ", and no stand-in row is given for it";
     {
         harness::Scenario s;
         const ScreenKind* record = find_screen_kind(s.g(), c.kind);

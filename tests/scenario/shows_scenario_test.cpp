@@ -294,6 +294,48 @@ TEST(SlideShows, ASlideWithoutATimeHoldsTheSilentShowUntilAClick) {
     ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "menu"; }, 3.0));
 }
 
+// A plain "slide" show goes back where it came from when it ends or is
+// clicked; with nothing to go back to, it goes to the main menu either way
+// rather than standing on its last slide with its narration over.
+TEST(SlideShows, APlainShowGoesBackOrWithNothingToGoBackToToTheMainMenu) {
+    const std::string dir = harness::copy_of_demo_title();
+    // Pompei's narrated show becomes a plain show.
+    ASSERT_EQ(harness::run_sql(dir, "update struttura set tipo='slide' where codice=401"), "");
+    harness::Scenario s(dir);
+    s.start();
+    Guide& g = s.g();
+    constexpr int kFrom = 100;  // a menu of the demo, on the history when the show opens from it
+    enum class Leave { end, window_click, picture_click };
+    const struct Case {
+        bool history;
+        Leave leave;
+    } cases[] = {
+        {true, Leave::end},  {true, Leave::window_click},  {true, Leave::picture_click},
+        {false, Leave::end}, {false, Leave::window_click}, {false, Leave::picture_click},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.history ? "from the menu" : "with an empty history") +
+                     (c.leave == Leave::end            ? ", its end"
+                      : c.leave == Leave::window_click ? ", a click"
+                                                       : ", a click on the picture"));
+        ASSERT_TRUE(jump_to_code(g, kFrom, {.push = false}));
+        ASSERT_TRUE(s.advance_until([&] { return g.current_code == kFrom && g.input_ready == 1; }, 5.0));
+        g.history_count = 0;
+        ASSERT_TRUE(jump_to_code(g, 401, {.push = c.history}));
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "slide_audio" && g.input_ready == 1; }, 5.0));
+        ASSERT_EQ(g.history_count, c.history ? 1 : 0);
+        s.advance(0.5);
+        if (c.leave == Leave::window_click) click_window(s, 320, 240);
+        if (c.leave == Leave::picture_click) main_form::sfondo_Click(g);
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind != "slide_audio" && g.input_ready == 1; }, 30.0))
+            << "the show stands on slide " << g.Data1.position();
+        EXPECT_EQ(g.screen_kind, c.history ? "menu" : "mainmenu");
+        EXPECT_EQ(g.current_code, c.history ? kFrom : 0);
+        EXPECT_EQ(g.history_count, 0);
+        EXPECT_FALSE(g.main.timer_slide.Enabled());
+    }
+}
+
 // ---- The closing show ----
 
 TEST(ClosingShow, SlidesThenTheFadeEndsTheProgramOnceWhateverArrivesDuringIt) {

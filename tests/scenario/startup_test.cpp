@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -98,6 +99,42 @@ TEST(StartupScenario, MissingMediaShowOneMessageThenEndOrGoOn) {
         EXPECT_FALSE(s.rt().loop().quit_requested());
         EXPECT_EQ(s.g().screen_kind, "mainmenu");
     }
+}
+
+// The main window is on show, black and empty, before the media check and the
+// loaders: the events it lets run once find it shown and the tables not read
+// yet, and the media message stands over it.
+TEST(StartupScenario, TheWindowIsOnShowBeforeTheMediaCheckAndTheLoaders) {
+    std::string dir = harness::copy_of_demo_title();
+    fs::rename(dir + "/media/utility/indica.cur", dir + "/indica.cur.away");
+    harness::Scenario s(dir);
+    Guide& g = s.g();
+    auto on_show = [&] {
+        const auto& forms = s.rt().forms();
+        return g.main.is_shown() && std::find(forms.begin(), forms.end(), &g.main) != forms.end();
+    };
+    auto tables_empty = [&] {
+        return g.index_entry_last == -1 && std::all_of(g.screen_table.begin(), g.screen_table.end(),
+                                                       [](const ScreenRow& r) { return r.tipo.empty(); });
+    };
+    int passes = 0, messages = 0;
+    s.rt().loop().post([&] {
+        ++passes;
+        EXPECT_TRUE(on_show()) << "the first pass of the loop";
+        EXPECT_TRUE(s.desktop().messages_shown.empty());
+        EXPECT_TRUE(tables_empty());
+    });
+    s.desktop().message_box_hook = [&](const std::string&, const std::string&) {
+        ++messages;
+        EXPECT_TRUE(on_show()) << "under the media message";
+        EXPECT_TRUE(tables_empty());
+        fs::rename(dir + "/indica.cur.away", dir + "/media/utility/indica.cur");
+    };
+    s.start();
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(messages, 1);
+    EXPECT_FALSE(tables_empty());
+    EXPECT_EQ(g.screen_kind, "mainmenu");
 }
 
 // A title in a folder deeper than the system opens paths (4,096 bytes and

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "make-demo-title/demo_video.h"
 #include "make-demo-title/demo_video_screens.h"
 #include "media/video_screens.h"
+#include "platform/labels.h"
 #include "text/text_links.h"
 
 namespace {
@@ -435,6 +437,47 @@ TEST_F(VideoScreens, InteractiveMenuStartsAtItsChapterTracksItAndJumpsToAClicked
     EXPECT_FALSE(g().main.finestrazoom.Visible);
 }
 
+// Arriving from another section (a curtain item whose screen has another
+// parent marks it around the open), the clip starts from its beginning and the
+// chapter titles show for four seconds before the screen takes input; from
+// within the section the clip starts at the row's chapter and the window stays
+// hidden.
+TEST_F(VideoScreens, InteractiveMenuShowsItsChaptersForFourSecondsOnArrivalFromAnotherSection) {
+    const int chapter = demo::kNiloChapterCodes[1];
+    const harness::Rows own = harness::query(harness::demo_title_dir(),
+                                             "select frame from video_nilo where salto=" + std::to_string(chapter));
+    ASSERT_EQ(own.size(), 1u);
+    wait_for("mainmenu");
+    Guide& gg = g();
+    platform::EventLoop& loop = s.rt().loop();
+    for (const bool other_section : {true, false}) {
+        SCOPED_TRACE(other_section ? "from another section" : "within the section");
+        // The window's time on show while the screen opens, sampled every 50 ms.
+        double shown_for = 0;
+        std::function<void()> sample = [&] {
+            if (gg.screen_kind == "scheda_videomenu" && gg.input_ready == 1) return;
+            if (gg.main.finestrazoom.Visible) shown_for += 0.05;
+            loop.schedule_at(loop.now() + 0.05, sample);
+        };
+        ASSERT_TRUE(jump_to_code(gg, chapter, {}, [&](Guide& inner) {
+            if (other_section) inner.section_changed = 1;
+            loop.post(sample);
+        }));
+        wait_for("scheda_videomenu", 10.0);
+        EXPECT_EQ(gg.main.video.SeekFrame, other_section ? 0 : std::stoi(own[0].at("frame")));
+        if (other_section) {
+            EXPECT_GE(shown_for, 3.9);
+            EXPECT_LE(shown_for, 4.1);
+        } else {
+            EXPECT_EQ(shown_for, 0);
+        }
+        EXPECT_FALSE(gg.main.finestrazoom.Visible);
+        EXPECT_EQ(gg.section_changed, 0);
+        ASSERT_TRUE(jump_to_code(gg, demo::kNiloMenuCode));
+        wait_for("menu");
+    }
+}
+
 TEST_F(VideoScreens, PointerOverAVideoCardShowsTheHandAndBringsTheTitleBackIntoTheCaption) {
     open_video_menu();
     click_item(demo::kVideoMenuCode, demo::kVideoCardCode);
@@ -455,6 +498,76 @@ TEST_F(VideoScreens, PointerOverAVideoCardShowsTheHandAndBringsTheTitleBackIntoT
     EXPECT_EQ(g().cursor_kind, 0);
 }
 
+// Over a "video" card the title comes back into the caption at the x of the
+// card's spot in the last hot-spot table its build read (its grandparent's, on
+// the demo's card); a title that would run past x 640 is pulled back to end at
+// the stage's right edge (640 less its width in the window's font).
+TEST(VideoCardCaption, TheTitleStandsAtItsSpotOrEndsAtTheStagesRightEdge) {
+    const harness::Rows rows =
+        harness::query(harness::demo_title_dir(),
+                       "select padre from struttura where codice=(select padre from struttura where codice=" +
+                           std::to_string(demo::kVideoCardCode) + ")");
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string grandparent = rows[0].at("padre");
+    for (const int x0 : {100, 600}) {
+        SCOPED_TRACE("the spot at x " + std::to_string(x0));
+        const std::string dir = harness::copy_of_demo_title();
+        ASSERT_EQ(harness::run_sql(dir, "insert into hotspot_menu_nonno (codice_menu, salto, x, y, l, a) values (" +
+                                            grandparent + ", " + std::to_string(demo::kVideoCardCode) + ", " +
+                                            std::to_string(x0) + ", 440, 20, 10)"),
+                  "");
+        harness::Scenario s(dir);
+        ASSERT_TRUE(s.start_on(demo::kVideoCardCode, 0.05));
+        Guide& g = s.g();
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "scheda_video" && g.input_ready == 1; }, 5.0));
+        platform::CaptionLabel& caption = g.main.didascalia;
+        caption.set_Caption("altro");
+        const platform::VideoPlayer& v = g.main.video;
+        s.move((v.Left - g.stage_left) / g.twips_per_pixel_x + 40, (v.Top - g.stage_top) / g.twips_per_pixel_y + 40);
+        ASSERT_EQ(caption.Caption, "Il Colosseo in video");
+        double w_px = 0, h_px = 0;
+        platform::measure_text(caption.Caption, g.main.FontName, g.main.FontSize, g.main.FontBold, false, 0, w_px,
+                               h_px);
+        const int w = int(std::ceil(w_px));
+        const bool past_the_edge = x0 + w > 640;
+        EXPECT_EQ(past_the_edge, x0 == 600) << "width " << w;
+        EXPECT_EQ(caption.Left, (past_the_edge ? 640 - w : x0) * g.twips_per_pixel_x + g.stage_left);
+        EXPECT_EQ(caption.Top, g.caption_top);
+        EXPECT_TRUE(caption.Visible);
+    }
+}
+
+// The clips beside a card's text and of the icon card stand at the INI place
+// (x_video_scheda, y_video_scheda); with both keys 0 at (65, 167); with one of
+// them 0, at the INI place all the same.
+TEST(VideoCardPlace, TheClipStandsAtTheIniPlaceOrWithBothKeysZeroAt65And167) {
+    const struct Case {
+        const char* x;
+        const char* y;
+        int code;
+        const char* kind;
+        int left, top;
+    } cases[] = {
+        {"0", "0", demo::kVideoTextCode, "scheda_videotestoimg", 65, 167},
+        {"", "", demo::kVideoIconsCode, "videoaudio_icone", 65, 167},
+        {"0", "50", demo::kVideoTextCode, "scheda_videotestoimg", 0, 50},
+        {"30", "0", demo::kVideoIconsCode, "videoaudio_icone", 30, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("x_video_scheda '") + c.x + "', y_video_scheda '" + c.y + "' on " + c.kind);
+        const std::string dir = harness::copy_of_demo_title();
+        harness::set_ini(dir, "x_video_scheda", c.x);
+        harness::set_ini(dir, "y_video_scheda", c.y);
+        harness::Scenario s(dir);
+        ASSERT_TRUE(s.start_on(c.code, 0.05));
+        Guide& g = s.g();
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == c.kind && g.input_ready == 1; }, 5.0));
+        EXPECT_TRUE(g.main.video.Visible);
+        EXPECT_EQ(g.main.video.Left, c.left * g.twips_per_pixel_x + g.stage_left);
+        EXPECT_EQ(g.main.video.Top, c.top * g.twips_per_pixel_y + g.stage_top);
+    }
+}
+
 TEST_F(VideoScreens, IconMenuLeadInsPlayTheirClipThenTheIconMenu) {
     struct Case {
         int code;
@@ -462,10 +575,12 @@ TEST_F(VideoScreens, IconMenuLeadInsPlayTheirClipThenTheIconMenu) {
         const char* lead_in_page;
         bool click;  // skip the clip with a click, else let it end
         int icon;    // the first icon of the menu that follows
+        bool kept;   // the stopped clip stays on show while the icon menu's page comes in
     } cases[] = {
-        {demo::kBrundMenuCode, "brund.avi", "brund_sf0.bmp", false, demo::kVideoCardCode},
-        // "menuvideo": the clip is named by the row of code x 10 + 1, not by the row itself.
-        {demo::kMenuVideoCode, "menuvid_a.avi", "menuvid_sf0.bmp", true, demo::kMenuVideoClipCode},
+        {demo::kBrundMenuCode, "brund.avi", "brund_sf0.bmp", false, demo::kVideoCardCode, true},
+        // "menuvideo": the clip is named by the row of code x 10 + 1, not by the row itself,
+        // and goes at once.
+        {demo::kMenuVideoCode, "menuvid_a.avi", "menuvid_sf0.bmp", true, demo::kMenuVideoClipCode, false},
     };
     open_more_video_menu();
     for (const Case& c : cases) {
@@ -485,6 +600,12 @@ TEST_F(VideoScreens, IconMenuLeadInsPlayTheirClipThenTheIconMenu) {
             auto [x, y] = on_clip();
             s.click(x, y);
         }
+        // The icon menu opens; while its page comes in, the lead-in's clip stands stopped or is gone.
+        ASSERT_TRUE(advance_until([&] { return g().screen_kind == "menu_icone"; }, 5.0));
+        ASSERT_EQ(g().build_pending, 1);
+        EXPECT_FALSE(g().main.video.is_playing());
+        EXPECT_EQ(g().main.video.Visible, c.kept);
+        EXPECT_EQ(ends_with(g().main.video.FileName(), c.clip), c.kept) << g().main.video.FileName();
         ASSERT_TRUE(advance_until([&] { return g().screen_kind == "menu_icone" && g().input_ready == 1; }, 5.0));
         EXPECT_EQ(g().current_code, c.code);
         EXPECT_FALSE(g().main.video.Visible);
