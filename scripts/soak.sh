@@ -286,7 +286,11 @@ print_cut_short() {
     echo "PRINT: no print was seen under way (no guida-print-* in the temp folder; the screen: build/soak-print.png)"
     return 0
   fi
-  sleep 1
+  if [ ! -e "$seen" ]; then
+    print_left=1
+    echo "PRINT: the print ended before the guide could be cut short (make the text longer)"
+    return 0
+  fi
   kill -TERM "$guide_pid" 2>/dev/null || true
   for _ in $(seq 50); do kill -0 "$guide_pid" 2>/dev/null || break; sleep 0.1; done
   set +e; wait "$guide_pid"; rc=$?; set -e
