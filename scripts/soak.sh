@@ -17,6 +17,10 @@
 # loop like any event), and the answer must come within STALL_LIMIT_MS. Two of
 # the demo's card texts are replaced by hostile ones (a 64 KB word, 256 KB of
 # zero bytes), which the guide must show without holding its loop.
+# At its end the guide is started once more and cut short by SIGTERM while it
+# prints a long text (the card "Roma", its text made 4 MB long): the run fails
+# when a file of the print is left in the temp folder (the guide's TMPDIR),
+# or when no print was seen under way.
 #   scripts/soak.sh [MINUTES]
 # GUIDA_SOAK_TITLE=FOLDER runs it on a copy of that title instead of the demo
 # (e.g. a damaged copy).
@@ -222,6 +226,66 @@ while [ "$(date +%s)" -lt "$end" ]; do
   fi
 done
 
+# A print cut short: the guide, on the main menu, opens "Città d'arte", then
+# "Roma" (its text 4 MB long), and clicks "Stampa" (places from the title's
+# own tables, stage pixels scaled by 1.6 to the screen); once the print's file
+# is in the temp folder, SIGTERM ends the guide. Nothing of the print stays.
+print_left=0
+print_cut_short() {
+  local db x y stage_click tmp
+  db=$(ls "$work"/title/data/*.mdb 2>/dev/null | head -1)
+  stage_click() { xdotool mousemove $(( $1 * 8 / 5 )) $(( $2 * 8 / 5 )) sleep 0.3 mousemove $(( $1 * 8 / 5 + 1 )) $(( $2 * 8 / 5 )) sleep 0.3 click 1 2>/dev/null || true; sleep "$3"; }
+  item() { sqlite3 "$db" "select (x + l / 2) || ' ' || (y + a / 2) from menu where codice_menu = $1 and salto = $2" 2>/dev/null; }
+  if [ -z "$db" ] || [ -z "$(item 0 100)" ] || [ -z "$(item 100 101)" ] || [ ! -f "$work/title/media/text/1011.atx" ]; then
+    echo "print cut short: skipped (the title has no card Roma under Città d'arte)"
+    return 0
+  fi
+  tmp="$work/tmp"
+  mkdir -p "$tmp"
+  for _ in $(seq 4000); do echo "<p>Il Colosseo, la città eterna e le sue piazze, le fontane e i palazzi dei papi."; done \
+    | head -c 4000000 >"$work/title/media/text/1011.atx"
+  if [ -n "$guide_pid" ] && kill "$guide_pid" 2>/dev/null; then wait "$guide_pid" 2>/dev/null || true; fi
+  (cd "$work/title" && TMPDIR="$tmp" exec "$root/build-plain/guida") >>"$work/guide.log" 2>&1 &
+  guide_pid=$!
+  sleep 3
+  for _ in 1 2 3; do stage_click 320 240 2; done  # past the opening shows
+  read -r x y <<<"$(item 0 100)"; stage_click "$x" "$y" 4
+  read -r x y <<<"$(item 100 101)"; stage_click "$x" "$y" 5
+  x=$(sqlite3 "$db" "select (cast(a.valore as integer) + cast(b.valore as integer)) / 2 from parametri a, parametri b
+                     where a.variabile = 'x1_stampa' and b.variabile = 'x2_stampa'")
+  stage_click "$x" 466 0
+  local seen="" t0
+  t0=$(date +%s)
+  while [ -z "$seen" ] && [ $(( $(date +%s) - t0 )) -lt 30 ] && kill -0 "$guide_pid" 2>/dev/null; do
+    seen=$(find "$tmp" -name 'guida-print-*' -print -quit)
+    sleep 0.1
+  done
+  if [ -z "$seen" ]; then
+    print_left=1
+    import -window root build/soak-print.png 2>/dev/null || true
+    echo "PRINT: no print was seen under way (no guida-print-* in the temp folder; the screen: build/soak-print.png)"
+    return 0
+  fi
+  if [ ! -e "$seen" ]; then
+    print_left=1
+    echo "PRINT: the print ended before the guide could be cut short (make the text longer)"
+    return 0
+  fi
+  kill -TERM "$guide_pid" 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$guide_pid" 2>/dev/null || break; sleep 0.1; done
+  set +e; wait "$guide_pid"; rc=$?; set -e
+  guide_pid=""
+  local left
+  left=$(find "$tmp" "$work/title" -newer "$work/display" \( -name 'guida-print-*' -o -name '*.part' \) -printf '%f (%s bytes) ')
+  if [ -n "$left" ]; then
+    print_left=1
+    echo "PRINT LEFT: the guide ended by SIGTERM while printing (status $rc) left $left"
+  else
+    echo "print cut short: the guide ended by SIGTERM while printing (status $rc), no file of the print left"
+  fi
+}
+print_cut_short
+
 # Memory after the first tour of the screens (the first third of the run, at
 # least 20 s) against the highest reached later in the same run of the guide.
 n=${#rss_series[@]}
@@ -238,6 +302,10 @@ echo "longest wait for the event loop: ${longest_answer} ms (at most ${STALL_LIM
 echo "resident memory after the first tour: ${base} kB; highest after it: ${peak} kB (+${growth} kB, at most +${MAX_GROWTH_KB} kB)"
 if [ $growth -gt $MAX_GROWTH_KB ]; then
   echo "MEMORY: resident memory grew by ${growth} kB after the first tour"
+fi
+if [ $print_left -gt 0 ]; then
+  echo "soak: FAILED"
+  exit 1
 fi
 if [ $crashes -gt 0 ] || [ $no_answer -gt 0 ] || [ $stalls -gt 0 ] || [ $growth -gt $MAX_GROWTH_KB ]; then
   echo "soak: FAILED"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/program_end.h"
 #include "app/wired_guide.h"
 #include "platform/runtime.h"
 #include "platform/signal_watch.h"
@@ -21,18 +22,7 @@ int main() {
         // With GUIDA_SCREENSHOT set, SIGUSR1 writes the current frame to that PNG file.
         if (const char* path = std::getenv("GUIDA_SCREENSHOT"); path && *path)
             frame_requests.start(rt.loop(), [&rt, p = std::string(path)] { rt.save_screenshot(p); });
-        // Closed from outside (the window manager, a signal): the program ends
-        // at once, wherever the guide is (a show, a wait in a handler); it
-        // holds nothing that needs saving, and the end of the process stops
-        // its threads and gives back the display and the sound device.
-        rt.on_window_closed = [] {
-            std::fflush(nullptr);
-            std::_Exit(0);
-        };
-        // SIGTERM and SIGINT end it the same way, at the loop's next pass; a
-        // loop held up for half a second (a long call, a blocked read) is not
-        // waited for.
-        end_requests.start(rt.loop(), rt.on_window_closed, 0.5, [] { std::_Exit(0); });
+        end_at_once_when_closed(rt, end_requests);
         check256_form::Form_Load(*g);
         // The start-up has run (its video module held loaded meanwhile).
         platform::end_video_decoder_preload(rt.loop());
@@ -43,9 +33,8 @@ int main() {
         end_requests.stop();
         g.reset();
         rt.shut_down_for_exit();
-        std::fflush(nullptr);
         // The process ends here: the display server removes the window at once.
-        std::_Exit(0);
+        end_process_at_once();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "guida: %s\n", e.what());
         return 1;

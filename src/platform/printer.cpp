@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <mutex>
 
 #include "platform/labels.h"
 #include "platform/library_symbols.h"
@@ -71,7 +72,43 @@ const PrintService* print_service(std::string& why) {
     return &service;
 }
 
+// The files of the documents being written. The program may end at once from
+// any thread (a closed window, a signal, a loop that does not answer): it
+// removes them then, and no document begun after that makes a file. Never
+// destroyed, as the end may come while static objects go.
+struct UnfinishedPrints {
+    std::mutex mutex;
+    std::vector<std::string> paths;
+    bool ending = false;
+};
+UnfinishedPrints& unfinished_prints() {
+    static auto* prints = new UnfinishedPrints;
+    return *prints;
+}
+
+// The document's file leaves the list, removed with it when `remove` is set.
+void forget_print_file(const std::string& path, bool remove) {
+    UnfinishedPrints& u = unfinished_prints();
+    std::lock_guard<std::mutex> lock(u.mutex);
+    if (remove) ::unlink(path.c_str());
+    u.paths.erase(std::remove(u.paths.begin(), u.paths.end(), path), u.paths.end());
+}
+
+// The system's temp folder: TMPDIR when it is set.
+std::string temp_folder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
 }  // namespace
+
+void remove_unfinished_print_files() {
+    UnfinishedPrints& u = unfinished_prints();
+    std::lock_guard<std::mutex> lock(u.mutex);
+    u.ending = true;
+    for (const std::string& path : u.paths) ::unlink(path.c_str());
+    u.paths.clear();
+}
 
 void set_print_service_library(const std::string& name) { print_service_library() = name; }
 
@@ -180,16 +217,27 @@ void Printer::begin() {
     if (cr_) return;
     // The document is written under a name of its own: beside the file named
     // as the destination (renamed to it once whole), or in the temp folder for
-    // the print service.
-    if (!output_file_.empty()) {
-        pdf_path_ = output_file_ + ".part";
-    } else {
-        char tmpl[] = "/tmp/guida-print-XXXXXX";
-        int fd = mkstemp(tmpl);
-        if (fd >= 0) close(fd);
-        pdf_path_ = tmpl;
+    // the print service. The file is made and listed in one step, so that the
+    // program's end removes every file made.
+    {
+        UnfinishedPrints& u = unfinished_prints();
+        std::lock_guard<std::mutex> lock(u.mutex);
+        if (u.ending) {
+            // The program is ending: the pages go nowhere.
+            surface_ = cairo_pdf_surface_create_for_stream(nullptr, nullptr, kPageWidthPt, kPageHeightPt);
+        } else {
+            if (!output_file_.empty()) {
+                pdf_path_ = output_file_ + ".part";
+            } else {
+                std::string tmpl = temp_folder() + "/guida-print-XXXXXX";
+                int fd = mkstemp(tmpl.data());
+                if (fd >= 0) close(fd);
+                pdf_path_ = tmpl;
+            }
+            surface_ = cairo_pdf_surface_create(pdf_path_.c_str(), kPageWidthPt, kPageHeightPt);
+            u.paths.push_back(pdf_path_);
+        }
     }
-    surface_ = cairo_pdf_surface_create(pdf_path_.c_str(), kPageWidthPt, kPageHeightPt);
     cr_ = cairo_create(surface_);
     // Twips from the printable area's corner.
     cairo_translate(cr_, kBorderPt, kBorderPt);
@@ -320,10 +368,7 @@ void Printer::KillDoc() {
     if (surface_) cairo_surface_destroy(surface_);
     cr_ = nullptr;
     surface_ = nullptr;
-    if (!pdf_path_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(pdf_path_, ec);
-    }
+    if (!pdf_path_.empty()) forget_print_file(pdf_path_, true);
     pdf_path_.clear();
 }
 
@@ -351,12 +396,23 @@ bool Printer::EndDoc(std::string& error, const std::function<void()>& turn) {
     bool ok = st == CAIRO_STATUS_SUCCESS;
     if (!ok) error = std::string("cannot write the document: ") + cairo_status_to_string(st);
     if (ok && !output_file_.empty()) {
-        // Whole: the document takes the name it was asked for.
+        // Whole: the document takes the name it was asked for, and is no
+        // longer a file of an unfinished print.
         std::error_code ec;
-        std::filesystem::rename(pdf_path_, output_file_, ec);
+        {
+            UnfinishedPrints& u = unfinished_prints();
+            std::lock_guard<std::mutex> lock(u.mutex);
+            if (u.ending)
+                ec = std::make_error_code(std::errc::operation_canceled);
+            else
+                std::filesystem::rename(pdf_path_, output_file_, ec);
+        }
         if (ec) {
             ok = false;
             error = "cannot write the document: " + ec.message();
+        } else {
+            forget_print_file(pdf_path_, false);
+            pdf_path_.clear();
         }
     }
     const PrintService* cups = nullptr;

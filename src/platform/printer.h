@@ -25,6 +25,11 @@
 //     file named as the destination is written as "<name>.part" and takes
 //     its name once it is whole: a job cut short (the
 //     guide ended while writing it) never leaves a file that looks printed.
+//     A document for the print service is written to "guida-print-XXXXXX"
+//     in the temp folder (TMPDIR, else /tmp) and removed once handed over.
+//   remove_unfinished_print_files(): the program's end at once (from any
+//     thread) removes the files of the documents still being written; a
+//     document begun after it makes no file.
 //   Destinations can be swapped for tests with set_output_file().
 //   The print service (CUPS) is loaded on the first EndDoc that sends a job
 //   to a printer; when its library cannot be loaded, EndDoc fails as with no
@@ -54,6 +59,7 @@
 namespace platform {
 
 void set_print_service_library(const std::string& name);
+void remove_unfinished_print_files();
 
 std::string wrap_print_line(std::string_view text, size_t& at, double margin_twips, double page_width_twips,
                             const std::function<double(std::string_view)>& width_of);

@@ -3,6 +3,7 @@
 // any other thread starts, as the program does.
 #include "platform/signal_watch.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,8 +11,16 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include "app/program_end.h"
+#include "platform/printer.h"
+#include "platform/runtime.h"
+#include "unit/controls_fixture.h"
 
 namespace {
 
@@ -77,6 +86,74 @@ TEST(SignalWatch, AnEndRequestEndsTheProgramWhenTheLoopDoesNotAnswer) {
         },
         6.0);
     EXPECT_EQ(code, 0);
+}
+
+// The program closed from outside while it prints (a document of many pages
+// being drawn or written) ends at once, as the guide's main() wires it, and
+// leaves no file of the print: neither the print service's document in the
+// temp folder nor the "<name>.part" of a PDF named as the destination.
+TEST(ProgramEnd, NoFileOfAPrintOutlivesTheProgram) {
+    enum class End { sigterm, sigint, window_closed, loop_held };
+    struct Case {
+        const char* what;
+        End end;
+        bool to_file;        // a PDF named as the destination, else the print service
+        bool while_writing;  // the end comes while the file is written, else while the pages are drawn
+    } cases[] = {
+        {"SIGTERM while the document is written", End::sigterm, false, true},
+        {"SIGTERM while the PDF file is written", End::sigterm, true, true},
+        {"SIGINT while the pages are drawn", End::sigint, false, false},
+        {"SIGINT while the PDF file is written", End::sigint, true, true},
+        {"the window closed while the document is written", End::window_closed, false, true},
+        {"the window closed while the PDF's pages are drawn", End::window_closed, true, false},
+        {"SIGTERM with the loop held, the document open", End::loop_held, false, false},
+        {"SIGTERM with the loop held, the PDF open", End::loop_held, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path dir = controls_test::scratch_dir("print-end");
+        const int code = exit_code_of_child(
+            [&] {
+                setenv("TMPDIR", dir.c_str(), 1);
+                platform::SignalWatch ends({SIGTERM, SIGINT});
+                platform::Runtime rt;  // a window (SDL's offscreen driver), whose close comes as an event
+                end_at_once_when_closed(rt, ends);
+                platform::Printer printer;
+                if (c.to_file) printer.set_output_file((dir / "page.pdf").string());
+                // The end comes; the loop turns (or is held) until it has ended the program.
+                auto end_now = [&] {
+                    if (c.end == End::window_closed) {
+                        SDL_Event quit{};
+                        quit.type = SDL_QUIT;
+                        SDL_PushEvent(&quit);
+                    } else {
+                        kill(getpid(), c.end == End::sigint ? SIGINT : SIGTERM);
+                    }
+                    for (int pass = 0; pass < 4000; ++pass) {
+                        if (c.end != End::loop_held) rt.loop().do_events();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    }
+                };
+                for (int i = 0; i < 400; ++i) {
+                    printer.Print("Riga " + std::to_string(i) + " del testo lungo, con parole e numeri.");
+                    if (i == 100 && !c.while_writing) end_now();
+                }
+                std::string error;
+                bool first_turn = true;
+                printer.EndDoc(error, [&] {
+                    if (c.while_writing && first_turn) end_now();
+                    first_turn = false;
+                    rt.loop().do_events();
+                });
+                std::_Exit(3);
+            },
+            20.0);
+        EXPECT_EQ(code, 0) << "the program did not end at once";
+        std::vector<std::string> left;
+        for (const auto& f : std::filesystem::directory_iterator(dir)) left.push_back(f.path().filename().string());
+        EXPECT_TRUE(left.empty()) << left.front() << " outlived the program";
+        std::filesystem::remove_all(dir);
+    }
 }
 
 }  // namespace

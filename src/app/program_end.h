@@ -1,0 +1,17 @@
+#pragma once
+// How the program ends when it is closed from outside (the window manager, a
+// termination signal): at once, wherever the guide is (a show, a wait in a
+// handler, a print being written). It holds nothing that needs saving, and
+// the end of the process stops its threads and gives back the display and
+// the sound device; the files of an unfinished print are removed first.
+#include "platform/runtime.h"
+#include "platform/signal_watch.h"
+
+// Removes the files of unfinished prints, flushes the output and ends the
+// process with status 0. Safe from any thread.
+[[noreturn]] void end_process_at_once();
+
+// A closed window ends the program at once; so do SIGTERM and SIGINT (the
+// watch's signals), at the loop's next pass, or from the watching thread when
+// the loop is held up for half a second (a long call, a blocked read).
+void end_at_once_when_closed(platform::Runtime& rt, platform::SignalWatch& end_requests);
