@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 
 #include "demo_pictures.h"
 #include "engine/screen_opener.h"
+#include "engine/screen_table.h"
 #include "harness/scenario.h"
 #include "text/print_copy.h"
 
@@ -230,6 +232,11 @@ TEST(PauseTakeover, AScreenOpenedInAHandlersPauseIsCompleteAndNothingOfTheFirstC
             << "on show: " << g.screen_kind << " code " << g.current_code << " input " << g.input_ready;
         if (!c.open_second) {
             EXPECT_EQ(g.current_code, kMapCode);
+            EXPECT_EQ(g.screen_table[size_t(find_screen_row(g, kMapCode))].visited, 1) << "the map was never built";
+            const std::string own = "italia_sfd.bmp";  // the map's own picture
+            EXPECT_EQ(
+                g.background_path.substr(g.background_path.size() - std::min(own.size(), g.background_path.size())),
+                own);
         }
         EXPECT_NE(g.background_path, background_before) << "the first screen's picture is back";
         for (const platform::Control* control : c.first_screens(g.main))
