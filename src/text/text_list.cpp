@@ -180,16 +180,19 @@ void open_text_list_item(Guide& g) {
     if (chosen_item(g, c, row)) {
         g.input_ready = 0;
         push_history(g);
-        g.keep_mode = keep::list;
+        // The next screen keeps the list, with the row selected (a card without
+        // a list changes the whole screen): set once the pause is over, so
+        // that a screen opened in it does not keep the list instead.
+        const keep::Mode keep = layout_key(g, row) == layout::testo_img ? keep::nothing : keep::list;
         g.hovered_target = c;
         g.target_row = row;
-        if (layout_key(g, row) == layout::testo_img) g.keep_mode = keep::nothing;
         g.current_code = c;
         g.current_row = g.target_row;
         const uint64_t generation = g.screen_generation;
         g.rt.loop().do_events();
         // Another screen opened in the pause: the click is over.
         if (generation != g.screen_generation) return;
+        g.keep_mode = keep;
         open_screen_by_index(g, g.current_row);
         g.input_ready = 1;
     }

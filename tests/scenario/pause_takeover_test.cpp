@@ -6,14 +6,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "demo_pictures.h"
 #include "engine/screen_opener.h"
+#include "engine/screen_table.h"
 #include "harness/scenario.h"
 #include "text/print_copy.h"
 
@@ -29,8 +34,9 @@ struct PauseCase {
     const char* name;
     // From the main menu to the screen whose handler pauses.
     std::function<void(harness::Scenario&)> route;
-    // The user's action that runs the handler.
-    std::function<void(harness::Scenario&)> act;
+    // The user's action that runs the handler; it calls `arm` right before it
+    // (the second screen then opens at the loop's next turn).
+    std::function<void(harness::Scenario&, const std::function<void()>& arm)> act;
     // True while the handler is in its pause.
     std::function<bool(Guide&)> in_pause;
     // Opens the second screen in the pause (default: the map).
@@ -38,7 +44,19 @@ struct PauseCase {
     std::string second_kind;
     // Controls of the first screen that the second does not show.
     std::function<std::vector<const platform::Control*>(forms::MainForm&)> first_screens;
+    bool fly_in = false;  // on a copy of the demo whose icon menus let their icons fly in
 };
+
+std::string title_with_fly_in() {
+    const std::string dir = harness::copy_of_demo_title();
+    std::ifstream in(dir + "/miravo.ini");
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::ofstream(dir + "/miravo.ini", std::ios::trunc)
+        << std::regex_replace(text.str(), std::regex("fast *= *0"), "fast=1");
+    return dir;
+}
 
 harness::Point centre(const Guide& g, const platform::Control& c) {
     return {int(c.form_x_px() - g.stage_left / 15.0 + c.Width / 30.0),
@@ -68,8 +86,8 @@ harness::Point command(const std::string& stem) {
 
 bool settle_on(harness::Scenario& s, const std::string& kind) {
     Guide& g = s.g();
-    const bool ok = s.advance_until(
-        [&] { return g.screen_kind == kind && g.input_ready == 1 && g.build_pending == 0; }, 10.0);
+    const bool ok =
+        s.advance_until([&] { return g.screen_kind == kind && g.input_ready == 1 && g.build_pending == 0; }, 10.0);
     s.advance(0.5);
     return ok;
 }
@@ -85,26 +103,35 @@ std::vector<const platform::Control*> text_and_list(forms::MainForm& m) {
 
 std::vector<PauseCase> cases() {
     return {
-        {"the strip's caption shown on a move over an icon; the index opened by its command",
-         to_strip_card,
-         [](harness::Scenario& s) { s.move(centre(s.g(), s.g().main.icona_app[1])); },
+        {"the strip's caption shown on a move over an icon; the index opened by its command", to_strip_card,
+         [](harness::Scenario& s, const std::function<void()>& arm) {
+             arm();
+             s.move(centre(s.g(), s.g().main.icona_app[1]));
+         },
          [](Guide& g) { return !g.main.didaimg.Visible && g.main.didaimg.Caption.empty(); },
-         [](harness::Scenario& s) { s.click(command("indice")); },
-         "indice",
+         [](harness::Scenario& s) { s.click(command("indice")); }, "indice",
          [](forms::MainForm& m) { return std::vector<const platform::Control*>{&m.didaimg}; }},
         {"a row of the list card that opens its card",
          [](harness::Scenario& s) {
              s.open_item(0, 500), s.open_item(500, 503);
              ASSERT_TRUE(settle_on(s, "scheda_lista"));
          },
-         [](harness::Scenario& s) { s.click(other_card_row(s.g())); },
+         [](harness::Scenario& s, const std::function<void()>& arm) {
+             const harness::Point row = other_card_row(s.g());
+             arm();
+             s.click(row);
+         },
          [](Guide& g) { return g.input_ready == 0 && g.screen_kind == "scheda_lista" && g.current_code != 503; },
          {},
          "mappa",
          text_and_list},
         {"a row of the strip card's list shown in place",
          to_strip_card,
-         [](harness::Scenario& s) { s.click(other_card_row(s.g())); },
+         [](harness::Scenario& s, const std::function<void()>& arm) {
+             const harness::Point row = other_card_row(s.g());
+             arm();
+             s.click(row);
+         },
          [](Guide& g) {
              return g.input_ready == 0 && g.screen_kind == "scheda_testo_iconeimg" && g.current_code != 505;
          },
@@ -119,11 +146,16 @@ std::vector<PauseCase> cases() {
              s.advance(1.0);
              ASSERT_TRUE(s.g().main.imgfull.Visible);
          },
-         [](harness::Scenario& s) { main_form::lbl_stampa_Click(s.g()); },
+         [](harness::Scenario& s, const std::function<void()>& arm) {
+             arm();
+             main_form::lbl_stampa_Click(s.g());
+         },
          [](Guide& g) { return g.input_ready == 0 && g.main.imgfull.Visible; },
          {},
          "mappa",
-         [](forms::MainForm& m) { return std::vector<const platform::Control*>{&m.fullpict, &m.imgfull}; }},
+         [](forms::MainForm& m) {
+             return std::vector<const platform::Control*>{&m.fullpict, &m.imgfull};
+         }},
         {"a curtain panel dropped",
          [](harness::Scenario& s) {
              s.open_item(0, 100);
@@ -131,8 +163,9 @@ std::vector<PauseCase> cases() {
              s.rt().pointer_move(320, 4);
              ASSERT_TRUE(s.g().main.tendina.Visible);
          },
-         [](harness::Scenario& s) {
+         [](harness::Scenario& s, const std::function<void()>& arm) {
              const platform::Label& bar = s.g().main.voce_tenda[1];
+             arm();
              s.rt().pointer_move(bar.form_x_px() + bar.Width / 30.0, bar.form_y_px() + bar.Height / 30.0);
          },
          [](Guide& g) { return g.input_ready == 0 && g.main.tenda1.Visible; },
@@ -142,17 +175,23 @@ std::vector<PauseCase> cases() {
         {"the icon menu's fly-in ended with a click",
          [](harness::Scenario& s) {
              Guide& g = s.g();
-             g.fast_mode = 1;  // the icons fly in
-             s.open_item(0, 900);
-             ASSERT_TRUE(settle_on(s, "menu"));
-             s.open_item(900, 930, 0.05);
-             ASSERT_TRUE(s.advance_until([&] { return g.menu_intro_running == 1 && g.main.icona[0].Visible; }, 5.0));
+             ASSERT_EQ(g.fast_mode, 1);  // the icons fly in
+             ASSERT_TRUE(jump_to_code(g, 930));
          },
-         [](harness::Scenario& s) { s.click(320, 400); },
+         [](harness::Scenario& s, const std::function<void()>& arm) {
+             // The fly-in runs inside the build: the click comes from the loop.
+             s.rt().loop().schedule_in(0.7, [&s, arm] {
+                 if (s.g().menu_intro_running != 1 || !s.g().main.icona[0].Visible) return;
+                 arm();
+                 s.click(320, 400);
+             });
+             s.advance(0.8);
+         },
          [](Guide& g) { return g.input_ready == 0 && g.menu_intro_running == 1 && !g.main.icona[0].Visible; },
          {},
          "mappa",
-         [](forms::MainForm& m) { return std::vector<const platform::Control*>{&m.icona[0]}; }},
+         [](forms::MainForm& m) { return std::vector<const platform::Control*>{&m.icona[0]}; },
+         true},
     };
 }
 
@@ -161,7 +200,7 @@ TEST(PauseTakeover, AScreenOpenedInAHandlersPauseIsCompleteAndNothingOfTheFirstC
     setenv("GUIDA_PRINT_TO_PDF", pdf.c_str(), 1);
     for (const PauseCase& c : cases()) {
         SCOPED_TRACE(c.name);
-        harness::Scenario s;
+        harness::Scenario s(c.fly_in ? title_with_fly_in() : harness::demo_title_dir());
         Guide& g = s.g();
         s.start();
         s.advance(1.0);
@@ -171,23 +210,34 @@ TEST(PauseTakeover, AScreenOpenedInAHandlersPauseIsCompleteAndNothingOfTheFirstC
         const std::string background_before = g.background_path;
 
         bool in_pause = false, opened = false;
-        s.rt().loop().post([&] {
-            in_pause = c.in_pause(g);
-            if (c.open_second)
-                c.open_second(s);
-            else
-                jump_to_code(g, kMapCode);
-            opened = true;
-        });
-        c.act(s);
+        auto arm = [&] {
+            s.rt().loop().post([&] {
+                in_pause = c.in_pause(g);
+                if (c.open_second)
+                    c.open_second(s);
+                else
+                    jump_to_code(g, kMapCode);
+                opened = true;
+            });
+        };
+        c.act(s, arm);
         EXPECT_TRUE(opened);
         EXPECT_TRUE(in_pause) << "the second screen did not open in the handler's pause";
         // Input waits for the second screen's build.
-        if (g.build_pending == 1) EXPECT_EQ(g.input_ready, 0) << "input let through before the build";
+        if (g.build_pending == 1) {
+            EXPECT_EQ(g.input_ready, 0) << "input let through before the build";
+        }
 
         EXPECT_TRUE(settle_on(s, c.second_kind))
             << "on show: " << g.screen_kind << " code " << g.current_code << " input " << g.input_ready;
-        if (!c.open_second) EXPECT_EQ(g.current_code, kMapCode);
+        if (!c.open_second) {
+            EXPECT_EQ(g.current_code, kMapCode);
+            EXPECT_EQ(g.screen_table[size_t(find_screen_row(g, kMapCode))].visited, 1) << "the map was never built";
+            const std::string own = "italia_sfd.bmp";  // the map's own picture
+            EXPECT_EQ(
+                g.background_path.substr(g.background_path.size() - std::min(own.size(), g.background_path.size())),
+                own);
+        }
         EXPECT_NE(g.background_path, background_before) << "the first screen's picture is back";
         for (const platform::Control* control : c.first_screens(g.main))
             EXPECT_FALSE(control->shown()) << control->Name << " of the first screen is on show";
