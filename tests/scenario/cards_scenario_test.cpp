@@ -381,12 +381,13 @@ TEST(CardsScenario, AncestorCardLightsTheItemsOfItsGrandparentsMenu) {
     EXPECT_EQ(g.hovered_target, -1);
     EXPECT_EQ(g.main.fx_roll1.Top, own_y);
     EXPECT_EQ(g.cursor_kind, 0);
-    // A click on the lit pieces while they stand for the card itself opens nothing new.
+    // A click on the lit pieces while they stand for the card itself opens the card again.
     g.hovered_target = kAncestorCard;
-    main_form::fx_roll1_Click(g);
+    const int16_t history = g.history_count;
     main_form::fx_roll2_Click(g);
     c.s.advance(1.0);
     EXPECT_EQ(g.current_code, kAncestorCard);
+    EXPECT_EQ(g.history_count, history + 1);
     EXPECT_EQ(g.screen_kind, "scheda_testoimg");  // the second piece is no narration button here
     // A click on another item opens it.
     c.s.move(first.x, first.y);
