@@ -9,6 +9,7 @@
 // peak resident memory so far (run one benchmark alone, with
 // --benchmark_filter, for a figure of its own; /usr/bin/time -v gives the same).
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -51,11 +52,15 @@ void copy_card_text(benchmark::State& state, const std::string& html) {
     pane.Move(180 * 15, 103 * 15, 440 * 15, 240 * 15);
     using clock = std::chrono::steady_clock;
     double longest = 0;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 440, 240);
     for (auto _ : state) {
         state.PauseTiming();
         load_text_pane(g, path);
         pane.Visible = true;
-        rt.render();  // the first screenful: the layout goes on in turns from here
+        // The first screenful painted, as the window paints it: the layout goes on in turns from here.
+        cairo_t* cr = cairo_create(surface);
+        pane.paint(cr);
+        cairo_destroy(cr);
         // A callback at every turn measures how long the loop was held between turns.
         clock::time_point last = clock::now();
         bool copying = true;
@@ -75,6 +80,7 @@ void copy_card_text(benchmark::State& state, const std::string& html) {
         clear_text_pane(g);
         state.ResumeTiming();
     }
+    cairo_surface_destroy(surface);
     rusage use{};
     getrusage(RUSAGE_SELF, &use);
     state.counters["longest_turn_ms"] = longest;
