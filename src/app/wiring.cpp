@@ -149,6 +149,7 @@ void wire_forms(Guide& g) {
     g.main.testo.wire([&g, press_at](int i, platform::RichText& t) {
         t.RichTextChange = [&g, i](int32_t a, int32_t v, int32_t b) { testo_RichTextChange(g, i, a, v, b); };
         t.Click = [&g, i] { testo_Click(g, i); };
+        t.VScroll = [&g, i] { testo_VScroll(g, i); };
         press_at(t, i, testo_MouseDown, testo_MouseMove, testo_MouseUp);
     });
     g.main.scrollup.wire([press_at](int i, platform::ArrowShape& a) {

@@ -1,5 +1,7 @@
 #include "text/print_copy.h"
 
+#include <optional>
+
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
@@ -15,17 +17,21 @@ constexpr double kBodyMargin = 1500;  // twips the wrapped lines leave free
 constexpr double kBodyLeft = 500;     // twips
 
 // The texts of the panes taken, joined by `between`, after `out`: a long text
-// is taken a part at a time with the loop turning.
-std::string with_pane_texts(std::string out, const Guide& g, std::initializer_list<int> panes, const char* between) {
+// is taken a part at a time with the loop turning. Nothing when a pane's
+// document is replaced meanwhile (the user has left the text; leaving the
+// multi-text card replaces all four): a copy or a print is of the whole text
+// or does not happen.
+std::optional<std::string> with_pane_texts(std::string out, const Guide& g, std::initializer_list<int> panes,
+                                           const char* between) {
     bool first = true;
     for (int n : panes) {
         if (!first) out += between;
         first = false;
-        g.main.testo[n].append_text(out);
+        if (!g.main.testo[n].append_text(out)) return std::nullopt;
     }
     return out;
 }
-std::string pane_text(const Guide& g, int n) { return with_pane_texts({}, g, {n}, ""); }
+std::optional<std::string> pane_text(const Guide& g, int n) { return with_pane_texts({}, g, {n}, ""); }
 
 // The card title of a screen-table row ("" when the row is not one).
 std::string title_of(const Guide& g, int32_t row) { return valid_row(row) ? row_at(g, row).testo : std::string(); }
@@ -80,7 +86,7 @@ void print_picture(Guide& g) {
 // The card's title above its text, two empty lines before them; on the index
 // screen the title of the card that the text belongs to, and the text alone
 // when the screen table has no such card after its first row.
-std::string titled_text(const Guide& g) {
+std::optional<std::string> titled_text(const Guide& g) {
     const std::string lf = "\n";
     int32_t row = g.current_row;
     if (const auto title_row = kind_on_show(g).printed_title_row) {
@@ -96,7 +102,7 @@ PrintSubject print_subject(const Guide& g) {
     return !g.main.testo[0].Visible || g.main.fullpict.Visible ? PrintSubject::Picture : PrintSubject::Text;
 }
 
-std::string printed_text(const Guide& g) {
+std::optional<std::string> printed_text(const Guide& g) {
     const std::string lf = "\n";
     if (shows_cardless_text(g)) return with_pane_texts(lf + lf, g, {0}, "");
     if (kind_on_show(g).four_text_panes)
@@ -104,7 +110,7 @@ std::string printed_text(const Guide& g) {
     return titled_text(g);
 }
 
-std::string copied_text(const Guide& g) {
+std::optional<std::string> copied_text(const Guide& g) {
     if (kind_on_show(g).four_text_panes) return with_pane_texts({}, g, {0, 1, 2, 3}, "");
     // The two texts that belong to no card carry no title (the title of the
     // screen shown before the index would name another text).
@@ -156,8 +162,12 @@ void lbl_stampa_Click(Guide& g) {
     // One text print at a time.
     if (!g.main.testo[0].Visible || g.print_ready != 1) return;
     g.print_ready = 0;
-    std::string text = printed_text(g);
-    print_card_text(g, text);
+    std::optional<std::string> text = printed_text(g);
+    if (!text) {
+        g.print_ready = 1;
+        return;
+    }
+    print_card_text(g, *text);
 }
 
 void lbl_copia_Click(Guide& g) {
@@ -171,8 +181,10 @@ void lbl_copia_Click(Guide& g) {
         clipboard.SetPicture(picture);
         return;
     }
+    const std::optional<std::string> text = copied_text(g);
+    if (!text) return;
     clipboard.Clear();
-    clipboard.SetText(copied_text(g));
+    clipboard.SetText(*text);
 }
 
 }  // namespace main_form

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 struct Guide;
@@ -12,9 +13,11 @@ enum class PrintSubject { Text, Picture };
 PrintSubject print_subject(const Guide& g);
 
 // The text given to the printer, and the text put on the clipboard, for the
-// screen on show.
-std::string printed_text(const Guide& g);
-std::string copied_text(const Guide& g);
+// screen on show. A long text is taken in with the loop turning; when the
+// text on show is replaced meanwhile there is none (nothing is printed or
+// copied).
+std::optional<std::string> printed_text(const Guide& g);
+std::optional<std::string> copied_text(const Guide& g);
 
 // Prints one page sequence: heading (title_text, 24 points), the copyright
 // line (10 points) and the text wrapped into lines (12 points). The text is

@@ -239,6 +239,15 @@ void ascensore_MouseMove(Guide& g, int i, int, int, float, float y) {
     g.text_scroll[i] = pane.ScrollTop();
 }
 
+void testo_VScroll(Guide& g, int i) {
+    if (!valid_pane(i)) return;
+    platform::RichText& pane = g.main.testo[i];
+    g.text_scroll[i] = pane.ScrollTop();
+    if (!pane.Visible || !g.main.ascensore[i].Visible) return;
+    const Track t = track_of(g, i);
+    if (t.travel > 0) place_thumb(g, i, t, g.text_scroll[i]);
+}
+
 void timer_scroll_testo_Timer(Guide& g) {
     if (kind_on_show(g).scroll_arrows == ScrollArrows::WidePicture)
         tick_zoom(g);

@@ -32,4 +32,7 @@ void ascensore_MouseDown(Guide& g, int i, int button, int shift, float x, float 
 void ascensore_MouseMove(Guide& g, int i, int button, int shift, float x, float y);
 void ascensore_MouseUp(Guide& g, int i, int button, int shift, float x, float y);
 void timer_scroll_testo_Timer(Guide& g);
+// The pane's offset moved by itself (a place of a long text asked for before
+// its layout got there lay past its end): text_scroll and the thumb follow it.
+void testo_VScroll(Guide& g, int i);
 }  // namespace main_form

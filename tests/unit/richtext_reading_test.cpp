@@ -405,6 +405,29 @@ TEST(RichTextReading, ALongMarkedUpTextHoldsASmallMultipleOfItsFile) {
     }
 }
 
+// However short its lines, a text and its layout cost a small multiple of the
+// file: a line of one letter (two characters, five bytes of file) has no
+// record of its own in the layout.
+TEST(RichTextReading, ATextOfOneLetterLinesAndItsLayoutHoldASmallMultipleOfItsFile) {
+    std::string html;
+    while (html.size() < (1u << 20)) html += "a<br>";
+    Document doc;
+    std::unique_ptr<AtxReader> rest;
+    ASSERT_TRUE(platform::richtext::open_atx(html, doc, Style{}, rest));
+    platform::richtext::View view(doc);
+    view.set_reader([&] { return rest->append_next(doc); });
+    view.set_width(400);
+    const double height = view.height();
+    // A line each, as high as one laid out alone.
+    Document one;
+    ASSERT_TRUE(platform::richtext::parse_atx("a", one));
+    platform::richtext::View alone(one);
+    const auto lines = std::count(doc.text().begin(), doc.text().end(), U'\n') + 1;
+    EXPECT_GT(lines, 200000);
+    EXPECT_NEAR(height, double(lines) * alone.height(), 1e-3);
+    EXPECT_LT(double(doc.bytes_held() + view.bytes_held()) / double(html.size()), 2.5);
+}
+
 // A long text is read as it is parsed: its first part is there once the
 // beginning of the input is read, never only after the whole of it (reading,
 // cleaning and copying tens of megabytes first held the opening of a card).

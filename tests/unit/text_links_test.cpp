@@ -161,3 +161,24 @@ TEST_F(TextLinks, TheMouseSetsThePaneModeAndAMoveClosesTheCurtains) {
     EXPECT_FALSE(curtain_open());
     EXPECT_EQ(g.cursor_kind, 0);
 }
+
+// Every click in a pane reports what lies under it before its Click: where a
+// long text is not laid out yet (the thumb dragged far down at once) the click
+// is on no link, and the link of the click before is not followed again.
+TEST_F(TextLinks, AClickWhereALongTextIsNotLaidOutYetFollowsNoLink) {
+    platform::RichText& pane = g.main.testo[0];
+    load_text_pane(g, atx(401, "<p><a href=\"#572\">Vai alla scheda</a></p>" + long_text(3000)));
+    pane.Visible = true;
+    pane.set_layout_ahead(1000);
+    const double left = pane.Left / 15.0, top = pane.Top / 15.0;
+    rt.click(left + 10, top + 6);  // on the link
+    EXPECT_EQ(g.text_link_value[0], 572);
+    ASSERT_FALSE(calls.empty()) << "the link was not followed";
+
+    show("scheda_testoimg", 40, 3);
+    pane.set_ScrollTop(pane.DocHeight() - pane.Height);  // the end, before the layout gets there
+    ASSERT_FALSE(pane.view().reaches((pane.ScrollTop() + pane.Height / 2) / 15.0));
+    rt.click(left + 10, top + 120);
+    EXPECT_EQ(g.text_link_value[0], 0);
+    EXPECT_TRUE(calls.empty()) << calls.front();
+}

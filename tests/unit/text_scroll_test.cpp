@@ -1,5 +1,7 @@
 #include "text/text_scroll.h"
 
+#include <cairo.h>
+
 #include <cmath>
 #include <vector>
 
@@ -313,4 +315,52 @@ TEST_F(TextScroll, TheZoomRollPictureMovesFifteenPixelsPerTick) {
     g.text_scroll_direction = 0;
     main_form::timer_scroll_testo_Timer(g);
     EXPECT_EQ(zoom.Left, -5 * kPx);
+}
+
+// A long text whose first lines are much taller for their characters than the
+// rest: the scroll bar's travel, estimated from the part laid out, is far too
+// long until the layout is done. A drag to the end made before then takes the
+// estimated end; once the layout shows the true end, text_scroll and the
+// thumb follow the pane there, and the up arrow moves from it at once.
+TEST_F(TextScroll, ADragMadeBeforeTheLayoutEndsFollowsThePaneToTheTrueEnd) {
+    std::string html;
+    for (int i = 0; i < 20000; ++i) html += "a<br>";
+    html += "<p>";
+    for (int i = 0; html.size() < 190000; ++i) html += "parole fitte di un testo lungo " + std::to_string(i) + " ";
+    html += "</p>";
+    load_text_pane(g, atx(2, html));
+    platform::RichText& p = pane();
+    p.Visible = true;
+    p.set_layout_ahead(1000);
+    g.text_scroll[0] = 0;
+    setup_text_scrollbar(g);
+    ASSERT_TRUE(thumb().Visible);
+    ASSERT_FALSE(p.view().complete());
+
+    main_form::ascensore_MouseDown(g, 0, 1, 0, 0, 0);
+    drag_to(float(track_bottom() - thumb().Top + 8 * kPx));  // below the track: the end
+    main_form::ascensore_MouseUp(g, 0, 1, 0, 0, 0);
+    const int32_t dragged = g.text_scroll[0];
+    ASSERT_EQ(p.ScrollTop(), dragged);
+    ASSERT_FALSE(p.view().complete());
+
+    // The pane painted, as the window paints it: the layout goes on in turns of the loop.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 440, 240);
+    cairo_t* cr = cairo_create(surface);
+    p.paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    for (int k = 0; k < 100000 && !p.view().complete(); ++k) rt.loop().do_events();
+    ASSERT_TRUE(p.view().complete());
+    rt.loop().do_events();
+    const int32_t end = p.DocHeight() - p.Height;
+    ASSERT_LT(end, dragged - p.Height) << "the estimate was not too long";
+    EXPECT_EQ(p.ScrollTop(), end);
+    EXPECT_EQ(g.text_scroll[0], end);
+    EXPECT_EQ(thumb().Top, track_bottom());
+
+    main_form::scrollup_MouseDown(g, 0, 1, 0, 0, 0);
+    main_form::scrollup_MouseUp(g, 0, 1, 0, 0, 0);
+    EXPECT_EQ(g.text_scroll[0], (end / (16 * kPx) - 1) * 16 * kPx);
+    EXPECT_EQ(p.ScrollTop(), g.text_scroll[0]);
 }

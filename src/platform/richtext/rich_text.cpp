@@ -47,8 +47,13 @@ RichText::RichText(std::string name, int index)
     : Control(std::move(name), index), view_(std::make_unique<richtext::View>(doc_)) {}
 
 RichText::~RichText() {
-    if (layout_turn_ && layout_loop_ && runtime() && &runtime()->loop() == layout_loop_)
-        layout_loop_->cancel(layout_turn_);
+    cancel_turn(layout_turn_);
+    cancel_turn(scroll_turn_);
+}
+
+void RichText::cancel_turn(EventLoop::Id& turn) {
+    if (turn && layout_loop_ && runtime() && &runtime()->loop() == layout_loop_) layout_loop_->cancel(turn);
+    turn = 0;
 }
 
 void RichText::copy_design_from(const RichText& o) {
@@ -161,6 +166,8 @@ void RichText::document_replaced() {
     if (reading_) view_->set_reader([this] { return read_next(); });
     sel_start_ = sel_length_ = 0;
     scroll_ = 0;
+    scroll_on_trust_ = false;
+    cancel_turn(scroll_turn_);
     reveal_pending_ = false;
     Refresh();
 }
@@ -176,17 +183,22 @@ std::string RichText::Text() const {
     return doc_.utf8();
 }
 
-void RichText::append_text(std::string& out) const {
+bool RichText::append_text(std::string& out) const {
     constexpr size_t kPart = 1 << 20;
-    read_all();
-    Runtime* rt = runtime();
+    // The document asked for is the one on show now: one that takes its
+    // place while the loop turns is not the text asked for.
     const uint64_t document = documents_;
+    read_all();
+    if (documents_ != document) return false;
+    Runtime* rt = runtime();
     const std::string& text = doc_.utf8();
     out.reserve(out.size() + text.size());
-    for (size_t at = 0; at < text.size() && documents_ == document; at += kPart) {
+    for (size_t at = 0; at < text.size(); at += kPart) {
         if (at > 0 && rt) rt->loop().do_events();
-        if (documents_ == document) out.append(text, at, kPart);
+        if (documents_ != document) return false;
+        out.append(text, at, kPart);
     }
+    return true;
 }
 
 void RichText::set_Text(const std::string& text) {
@@ -280,19 +292,39 @@ bool RichText::DocHeightExceeds(int64_t twips) {
 int32_t RichText::max_scroll() { return std::max(0, DocHeight() - std::max(0, Height)); }
 
 int32_t RichText::clamp_scroll(int32_t twips) {
+    scroll_on_trust_ = false;
     if (twips <= 0) return 0;
     sync_width();
     // Within the part laid out so far, the offset is certainly allowed.
     const double need = (double(twips) + std::max(0, Height)) / kTwipsPerPixel;
     if (view_->height_at_least(need, layout_ahead_) >= need) return twips;
-    // A place within the estimated height is taken as it is and reached by
+    // A place within the estimated height is taken on trust and reached by
     // the layout's turns; one a screen or more past it asks for the end.
     const int32_t most = max_scroll();
     if (int64_t(twips) > int64_t(most) + std::max(0, Height) && !view_->complete()) {
         view_->height();
         return std::clamp(twips, 0, max_scroll());
     }
+    scroll_on_trust_ = !view_->complete();
     return std::clamp(twips, 0, most);
+}
+
+void RichText::settle_scroll() {
+    const bool on_trust = scroll_on_trust_;
+    const int32_t kept = clamp_scroll(scroll_);
+    if (on_trust && kept < scroll_) {
+        // The program read the offset taken on trust: it is told in a turn
+        // of its own, never from inside the call that found it out.
+        Runtime* rt = runtime();
+        if (rt && !scroll_turn_) {
+            layout_loop_ = &rt->loop();
+            scroll_turn_ = layout_loop_->schedule_in(0.0, [this] {
+                scroll_turn_ = 0;
+                if (VScroll) VScroll();
+            });
+        }
+    }
+    scroll_ = kept;
 }
 
 void RichText::continue_layout() {
@@ -304,6 +336,9 @@ void RichText::continue_layout() {
         if (!shown()) return;  // a pane put away is laid out when it is next painted
         sync_width();
         const bool done = view_->lay_out_some(0.004);
+        // An offset taken on trust is known to be right or wrong once the
+        // layout reaches it or ends.
+        if (scroll_on_trust_ && (done || view_->reaches(px(scroll_) + px(Height)))) settle_scroll();
         // A place painted before the layout got there is painted again once it has.
         if (painted_short_ && view_->reaches(px(scroll_) + px(Height))) {
             painted_short_ = false;
@@ -329,12 +364,13 @@ void RichText::reveal_selection() {
 
 int32_t RichText::ScrollTop() {
     reveal_selection();
-    scroll_ = clamp_scroll(scroll_);
+    settle_scroll();
     return scroll_;
 }
 
 void RichText::set_ScrollTop(int32_t twips) {
     reveal_pending_ = false;
+    cancel_turn(scroll_turn_);  // the program places the view itself
     scroll_ = clamp_scroll(twips);
     Refresh();
 }
@@ -371,9 +407,13 @@ void RichText::on_pointer_button(bool down, int button, double x_px, double y_px
     if (!down || button != kLeftButton) return;
     sync_width();
     double y = y_px + px(ScrollTop());
-    // A place not laid out yet shows nothing to click on.
+    // A place not laid out yet shows nothing to click on: the click is on
+    // no link (the caret stays), as on an empty part of the pane.
     view_->height_at_least(y, layout_ahead_);
-    if (!view_->reaches(y)) return;
+    if (!view_->reaches(y)) {
+        if (RichTextChange) RichTextChange(sel_start_, 0, 0);
+        return;
+    }
     // The caret goes where the user clicked; the view does not move.
     sel_start_ = view_->position_at(x_px, y);
     sel_length_ = 0;

@@ -61,9 +61,10 @@ public:
 
     std::string Text() const;
     // Appends the whole text to `out` (as Text), the loop turning between its
-    // parts: a long text is never copied in one go. A document replaced
-    // meanwhile ends it.
-    void append_text(std::string& out) const;
+    // parts: a long text is never copied in one go. False when the document
+    // was replaced meanwhile: `out` then holds a cut text, which is no copy
+    // of anything.
+    bool append_text(std::string& out) const;
     // Replaces the document by plain text in the style of its first
     // character; "" empties it.
     void set_Text(const std::string& text);
@@ -112,10 +113,17 @@ public:
     // Asks for a repaint.
     void Refresh();
 
-    // Raised when a left click puts the caret in the pane, before Click:
-    // a = the caret position, value = the link value of the character clicked
-    // (0 on plain text), b = 0.
+    // Raised by every left click in the pane, before Click: a = the caret
+    // position, value = the link value of the character clicked (0 on plain
+    // text, and on a place of a long text not laid out yet, where the caret
+    // stays), b = 0.
     std::function<void(int32_t a, int32_t value, int32_t b)> RichTextChange;
+    // Raised, in a turn of the loop of its own, when the scroll offset has
+    // moved by itself: a place asked for while a long text was still being
+    // laid out (reached by the layout's turns, see clamp_scroll) turned out
+    // to lie past the end once the layout got there, and the pane went back
+    // to the end. ScrollTop read before then was not where the pane stands.
+    std::function<void()> VScroll;
 
     // The whole document (read to its end).
     const richtext::Document& document() const;
@@ -152,6 +160,10 @@ private:
     // Lays out the rest of a document on show in turns of the loop, a few
     // milliseconds at a time, once its first screenful is painted.
     void continue_layout();
+    // The offset kept between its bounds as far as they are known now; an
+    // offset taken on trust that turns out past the end raises VScroll.
+    void settle_scroll();
+    void cancel_turn(EventLoop::Id& turn);
 
     // The document is taken in as far as it is needed, from const functions too.
     mutable richtext::Document doc_;
@@ -162,13 +174,15 @@ private:
     std::unique_ptr<richtext::View> view_;
     int32_t sel_start_ = 0;
     int32_t sel_length_ = 0;
-    int32_t scroll_ = 0;           // twips
-    bool reveal_pending_ = false;  // bring the selection into view at the next look
+    int32_t scroll_ = 0;            // twips
+    bool scroll_on_trust_ = false;  // scroll_ lies beyond the part laid out, within the estimated height
+    bool reveal_pending_ = false;   // bring the selection into view at the next look
     int32_t layout_ahead_ = 8 * 1024;
     bool painted_short_ = false;  // the last paint came before the layout reached its place
     int batch_update_ = 0;
-    EventLoop* layout_loop_ = nullptr;  // the loop holding layout_turn_
+    EventLoop* layout_loop_ = nullptr;  // the loop holding layout_turn_ and scroll_turn_
     EventLoop::Id layout_turn_ = 0;
+    EventLoop::Id scroll_turn_ = 0;  // raises VScroll
 };
 
 // Selects a link of the pane: direction -1 the first link of the document,

@@ -122,8 +122,7 @@ void View::set_block_chars(int32_t n) {
     n = std::max(n, 16);
     if (n == block_chars_) return;
     block_chars_ = n;
-    for (Para& p : paras_) p.dirty = true;
-    unplace_from(0);
+    paras_valid_ = false;  // the runs of short lines are gathered again
 }
 
 void View::text_changed() {
@@ -287,18 +286,30 @@ void View::scan_paras() {
     const int32_t n = int32_t(text.size());
     // The paragraph after the last line end read, while the text is read.
     auto open = [&]() -> Para* { return !paras_.empty() && paras_.back().open ? &paras_.back() : nullptr; };
+    // A line that ends at `end` joins the run of short lines before it while
+    // the run is not laid out yet and stays within a block's length.
+    auto joins = [&](const Para& before, int32_t end) {
+        return !before.open && before.blocks.empty() && end - before.start <= block_chars_;
+    };
     for (int32_t i = scanned_; i < n; ++i) {
-        if (text[size_t(i)] == U'\n') {
-            if (Para* o = open()) {
-                o->end = i;
-                o->open = false;
-            } else {
-                Para p;
-                p.start = para_start_, p.end = i;
-                paras_.push_back(std::move(p));
+        if (text[size_t(i)] != U'\n') continue;
+        if (Para* o = open()) {
+            o->end = i;
+            o->open = false;
+            // Not laid out yet, it may join the run before it (which then is
+            // not laid out either, so no block placed moves).
+            if (o->blocks.empty() && paras_.size() > 1 && joins(paras_[paras_.size() - 2], i)) {
+                paras_[paras_.size() - 2].end = i;
+                paras_.pop_back();
             }
-            para_start_ = i + 1;
+        } else if (!paras_.empty() && joins(paras_.back(), i)) {
+            paras_.back().end = i;
+        } else {
+            Para p;
+            p.start = para_start_, p.end = i;
+            paras_.push_back(std::move(p));
         }
+        para_start_ = i + 1;
     }
     scanned_ = n;
     if (para_start_ > n) return;  // the text is whole: no paragraph follows
@@ -310,7 +321,13 @@ void View::scan_paras() {
     }
     last->end = n;
     last->open = bool(read_more_);
-    if (!read_more_) para_start_ = n + 1;
+    if (read_more_) return;
+    para_start_ = n + 1;
+    // The text's last line joins the run before it as a line ended by a line end does.
+    if (last->blocks.empty() && paras_.size() > 1 && joins(paras_[paras_.size() - 2], n)) {
+        paras_[paras_.size() - 2].end = n;
+        paras_.pop_back();
+    }
 }
 
 bool View::read_on() {
@@ -425,9 +442,11 @@ bool View::lay_out_some(double seconds) {
     return complete();
 }
 
-int View::line_count() {
-    ensure_all();
-    return int(paras_.size());
+size_t View::bytes_held() const {
+    size_t blocks = 0;
+    for (const Para& p : paras_) blocks += p.blocks.capacity();
+    return paras_.size() * sizeof(Para) + blocks * sizeof(Block) + order_.capacity() * sizeof(Block*) +
+           live_.size() * sizeof(live_.front());
 }
 
 int View::para_for_pos(int32_t pos) const {
@@ -507,14 +526,16 @@ void View::paint(cairo_t* cr, double scroll_y, double view_h, int32_t sel_start,
             int32_t b = std::min(sel_end, l.end) - l.start;
             int sb = byte_in(l, l.start + a), eb = byte_in(l, l.start + b);
             bool line_end_selected = l.last && sel_end > l.end;
+            const char* bytes = doc_.utf8().data() + doc_.byte_at(l.start);
             PangoLayoutIter* it = pango_layout_get_iter(layout);
             do {
                 PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
                 bool last = pango_layout_iter_at_last_line(it);
                 int ls = line->start_index, le = line->start_index + line->length;
                 int s = std::max(sb, ls), e = std::min(eb, le);
-                // A selected line end shows as highlight up to the right edge.
-                if (last && line_end_selected) e = le + 1;
+                // A selected line end shows as highlight up to the right edge:
+                // the block's own, and those of the short lines laid out with it.
+                if (last ? line_end_selected : eb > le && bytes[le] == '\n') e = le + 1;
                 if (e <= s) continue;
                 int y0 = 0, y1 = 0;
                 pango_layout_iter_get_line_yrange(it, &y0, &y1);

@@ -27,6 +27,12 @@ namespace platform::richtext {
 // (see build_next), so a text of one long paragraph shows its top without
 // waiting for its end.
 //
+// Short lines in a row are laid out together, as one block of a few thousand
+// characters at most (a layout stacks its lines as the lines laid out one by
+// one would stack): a text of many short lines keeps a record for each such
+// run, not for each line, and costs a small multiple of its characters
+// however short its lines.
+//
 // A long paragraph is laid out in blocks of a few thousand characters, each
 // cut where a wrapped line begins, so that its cost grows with its length and
 // not with the square of it; the blocks stack to the same lines as one layout
@@ -94,10 +100,12 @@ public:
     void paint(cairo_t* cr, double scroll_y, double view_h, int32_t sel_start, int32_t sel_end,
                int32_t max_chars = INT32_MAX);
 
-    // Number of lines (paragraphs) of the text.
-    int line_count();
-    // Paragraphs longer than this many characters are laid out in blocks
-    // (tests lower it to compare both ways on small texts).
+    // The bytes that its records of paragraphs and blocks hold (the layouts
+    // kept, at most a few dozen, left out).
+    size_t bytes_held() const;
+    // Paragraphs longer than this many characters are laid out in blocks, and
+    // runs of short lines laid out together are no longer (tests lower it to
+    // compare both ways on small texts).
     void set_block_chars(int32_t n);
 
 private:
@@ -113,9 +121,10 @@ private:
         double h = 0;
         Color color = 0;  // the ink of text without a colour of its own
     };
+    // A paragraph, or a run of short ones laid out together (see scan_paras).
     struct Para {
         int32_t start = 0;
-        int32_t end = 0;  // its LF, or the end of the text
+        int32_t end = 0;  // its (last) LF, or the end of the text
         bool dirty = true;
         bool built = false;                            // every block of it is there
         bool in_word = false;                          // its last block ended inside a word
@@ -126,7 +135,9 @@ private:
     void ensure_paras();
     // Adds the paragraphs whose line end has been read since the last scan;
     // the paragraph after the last line end read is there as an open one
-    // while the text is read, and closed at the end once it is whole.
+    // while the text is read, and closed at the end once it is whole. A line
+    // joins the run of lines before it while that run is not laid out yet
+    // and the two make no more than a block's characters.
     void scan_paras();
     // True when paragraph i is there, reading more of the text as needed.
     bool para_ready(size_t i);
