@@ -580,8 +580,8 @@ TEST_F(VideoScreens, CardWithItsParentsTextGoesUpToTheParentKeepingTheText) {
     EXPECT_EQ(gg.main.didascalia.Caption, "Il ponte");
     EXPECT_TRUE(gg.main.didascalia.Visible);
     // The clip stands clear of the text beside it.
-    const int clip_right = demo::kVideoX + demo::kSmallClipW;
-    EXPECT_LE(clip_right * gg.twips_per_pixel_x + gg.stage_left, gg.main.testo[0].Left);
+    EXPECT_GT(gg.main.video.Width, gg.twips_per_pixel_x);  // the clip's own size
+    EXPECT_LE(gg.main.video.Left + gg.main.video.Width, gg.main.testo[0].Left);
 
     // Clicked: the parent text card opens afresh, its text the one on show.
     s.advance(0.5);
