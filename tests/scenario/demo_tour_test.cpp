@@ -43,9 +43,6 @@ using Route = std::function<void(Tour&)>;
 enum class Bar {
     painted,  // painted on the background: a caption where a label answers
     covered,  // a full-screen view (the album's picture) covers it and takes its clicks
-    // The interactive clip covers its picture; the labels stay over the clip
-    // and answer there, unseen.
-    under_labels,
 };
 
 struct Stop {
@@ -418,8 +415,7 @@ const std::vector<Stop> kStops = {
          EXPECT_TRUE(t.s.advance_until(
              [&t] { return t.g().screen_kind == "scheda_videomenu" && t.g().input_ready == 1; }, 8.0));
          t.s.advance(0.5);
-     },
-     Bar::under_labels},
+     }},
     {"59_video_nilo_chapters", "scheda_videomenu",
      [](Tour& t) {
          t.item(0, 900), t.item(900, demo::kVideoMenuCode), t.item(demo::kVideoMenuCode, demo::kNiloMenuCode);
@@ -429,8 +425,7 @@ const std::vector<Stop> kStops = {
          t.s.advance(0.5);
          t.s.move(50, 310);
          t.hover(50, demo::kNiloTitleTop + 2 * demo::kNiloTitleStep + demo::kNiloTitleH / 2);
-     },
-     Bar::under_labels},
+     }},
     // "Video" > "Altri video": the lead-ins of icon menus and the cards on an ancestor's page.
     {"60_video_brund_lead_in", "sigla_video", [](Tour& t) { more_video(t, 0, demo::kBrundMenuCode, "sigla_video"); }},
     // The icon menu keeps the labels of the menu its lead-in was opened from.
@@ -779,8 +774,7 @@ TEST_P(DemoTour, ScreenIsCompleteEveryCommandShownRespondsAndEveryTextCanBeRead)
         bool responds = label->shown() && label->Click;
         if (stem == "indice") responds = responds && can_open_kind(g, "indice");
         if (stop.label_of_screen_before && stem == stop.label_of_screen_before) continue;
-        const bool painted =
-            stop.bar == Bar::under_labels ? responds : caption_pixels(frame, left, top, c.x1, c.x2) > 10;
+        const bool painted = caption_pixels(frame, left, top, c.x1, c.x2) > 10;
         EXPECT_EQ(painted, responds) << stop.name << ": command " << c.name
                                      << (painted ? " is painted but does not respond" : " responds but is not painted");
         if (label->shown()) {

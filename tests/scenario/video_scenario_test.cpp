@@ -639,14 +639,14 @@ TEST_F(VideoScreens, CardOnItsGrandparentsMenuLightsItsParentsItemAndTheMenuAnsw
     EXPECT_TRUE(ends_with(gg.background_path, "altrivid_sfd.jpg"));  // the grandparent's page
     EXPECT_TRUE(ends_with(gg.main.video.FileName(), "tevere.avi"));
     expect_clip_at_card_place();
-    // The parent's item of that menu is lit, its marker beside it: the two pieces.
-    const auto parent_item = menu_item(harness::demo_title_dir(), demo::kMoreVideoCode, demo::kRiverMenuCode);
-    ASSERT_TRUE(parent_item);
+    // The card's own entry in that menu is lit, its marker beside it: the two pieces.
+    const auto own_item = menu_item(harness::demo_title_dir(), demo::kMoreVideoCode, demo::kAncestorVideoCode);
+    ASSERT_TRUE(own_item);
     for (const platform::ImageBox* piece : {&gg.main.fx_roll1, &gg.main.fx_roll2}) {
         EXPECT_TRUE(piece->Visible);
-        EXPECT_EQ(piece->Top, parent_item->y * gg.twips_per_pixel_y + gg.stage_top);
+        EXPECT_EQ(piece->Top, own_item->y * gg.twips_per_pixel_y + gg.stage_top);
     }
-    EXPECT_EQ(gg.main.fx_roll1.Left, parent_item->x * gg.twips_per_pixel_x + gg.stage_left);
+    EXPECT_EQ(gg.main.fx_roll1.Left, own_item->x * gg.twips_per_pixel_x + gg.stage_left);
     EXPECT_LT(gg.main.fx_roll2.Left + gg.main.fx_roll2.Width, gg.main.fx_roll1.Left);
     EXPECT_TRUE(gg.main.SoundPlayer1.FileName.empty());
     // Another item of the menu lights under the pointer and is the target of a click.
@@ -655,10 +655,10 @@ TEST_F(VideoScreens, CardOnItsGrandparentsMenuLightsItsParentsItemAndTheMenuAnsw
     s.move(other->cx(), other->cy());
     EXPECT_EQ(gg.hovered_target, demo::kBrundMenuCode);
     EXPECT_EQ(gg.main.fx_roll1.Top, other->y * gg.twips_per_pixel_y + gg.stage_top);
-    // Back on the empty page the pieces return to the parent's item.
+    // Back on the empty page the pieces return to the card's own entry.
     s.move(200, 420);
     EXPECT_EQ(gg.hovered_target, -1);
-    EXPECT_EQ(gg.main.fx_roll1.Top, parent_item->y * gg.twips_per_pixel_y + gg.stage_top);
+    EXPECT_EQ(gg.main.fx_roll1.Top, own_item->y * gg.twips_per_pixel_y + gg.stage_top);
 
     // At its end the parent, on top of the history, comes back; the pieces go.
     ASSERT_TRUE(advance_until([&] { return gg.screen_kind == "menu" && gg.input_ready == 1; }, 5.0));
@@ -706,8 +706,8 @@ TEST_F(VideoScreens, CardWithItsParentsTextGoesUpToTheParentKeepingTheText) {
     EXPECT_EQ(gg.main.didascalia.Caption, "Il ponte");
     EXPECT_TRUE(gg.main.didascalia.Visible);
     // The clip stands clear of the text beside it.
-    const int clip_right = demo::kVideoX + demo::kSmallClipW;
-    EXPECT_LE(clip_right * gg.twips_per_pixel_x + gg.stage_left, gg.main.testo[0].Left);
+    EXPECT_GT(gg.main.video.Width, gg.twips_per_pixel_x);  // the clip's own size
+    EXPECT_LE(gg.main.video.Left + gg.main.video.Width, gg.main.testo[0].Left);
 
     // Clicked: the parent text card opens afresh, its text the one on show.
     s.advance(0.5);

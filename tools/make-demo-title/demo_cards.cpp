@@ -451,9 +451,11 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
         return false;
     }
     // The four-text card: a light pane under each text.
-    // One sheet wider than the section's card sheet covers it whole, its edges and corners too.
+    // One sheet wider than the section's card sheet covers it whole, its edges and corners too; the
+    // band above it is the card's own, without the in-depth card's words about its icons.
     if (cairo_surface_t* s = load_copy(sfondi + "schede_sch.bmp")) {
         cairo_t* cr = cairo_create(s);
+        page_title_band(cr, 58, "Schede", "Quattro testi, ciascuno con le sue frecce", 28);
         rounded_rect(cr, 12, 73, 616, 379, 8);
         cairo_set_source_rgb(cr, 0.93, 0.89, 0.80);
         cairo_fill_preserve(cr);
@@ -529,8 +531,8 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
     // list's up arrow (8 px above the list). White rows read on it at 4.8:1,
     // the selected row, in the card-title colour on its band, at 5:1. The list's arrows, 8 px above
     // and below the list, stand on the light page around it, where they can be seen. The
-    // icon-strip cards' text starts at x 180, so their panel stops short of it and of the sheet
-    // under the text (from x 178).
+    // icon-strip cards' text starts at x 180, so their panel stops short of it, on the sheet that
+    // holds both.
     struct Panel {
         const char* page;
         int width;

@@ -79,11 +79,16 @@ struct Region {
 };
 const Region kRegions[] = {{1, 201, {150, 260, 280, 170}, {110, 120, 220, 200}, 150, 110, 130, 110},
                            {2, 203, {90, 250, 230, 110}, {280, 270, 380, 370}, 90, 270, 160, 110}};
-// 950: the wide picture.
+// 950: the wide picture, shown from stage y 105. The page's own pointer test finds the picture's
+// rows at stage pixels: above the picture (y 105) they would answer where the picture is not, so
+// they start below that height, with their names under them inside the picture.
 constexpr int kZoomWidth = 1280, kZoomHeight = 330;
-const Item kZoomItems[] = {{101, 30, 60, 180, 180, "Roma"},     {102, 240, 60, 180, 180, "Firenze"},
-                           {103, 450, 60, 180, 180, "Venezia"}, {201, 660, 60, 180, 180, "Napoli"},
-                           {202, 870, 60, 180, 180, "Amalfi"},  {203, 1080, 60, 180, 180, "Sicilia"}};
+const Item kZoomItems[] = {{101, 30, 110, 180, 180, "Roma"},     {102, 240, 110, 180, 180, "Firenze"},
+                           {103, 450, 110, 180, 180, "Venezia"}, {201, 660, 110, 180, 180, "Napoli"},
+                           {202, 870, 110, 180, 180, "Amalfi"},  {203, 1080, 110, 180, 180, "Sicilia"}};
+// 950: where the engine writes the caption of the tile under the pointer, left of the parent's row:
+// a plate there, with a mark that points down into the picture, holds it.
+constexpr int kZoomCaptionX = 8, kZoomCaptionY = 75;
 
 // ---- Drawing ----
 
@@ -491,6 +496,18 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
              [&](cairo_t* cr) {
                  page(cr, "Coste", "Citt\u00e0 in breve  \u203a  un menu che scorre");
                  for (const Item& i : noroll) plate(cr, i.x, i.y, i.l, i.a, i.label, false);
+                 rounded_rect(cr, kZoomCaptionX - 5, kZoomCaptionY - 2, 108, 22, 5);
+                 set(cr, kCream, 0.9);
+                 cairo_fill_preserve(cr);
+                 set(cr, kGold);
+                 cairo_set_line_width(cr, 1);
+                 cairo_stroke(cr);
+                 cairo_move_to(cr, kZoomCaptionX + 42, kZoomCaptionY + 22);
+                 cairo_line_to(cr, kZoomCaptionX + 58, kZoomCaptionY + 22);
+                 cairo_line_to(cr, kZoomCaptionX + 50, kZoomCaptionY + 28);
+                 cairo_close_path(cr);
+                 set(cr, kGold);
+                 cairo_fill(cr);
                  command_bar_strip(cr);
              },
              error) &&

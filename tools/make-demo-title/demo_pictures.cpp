@@ -559,12 +559,14 @@ bool is_card(const std::string& tipo) {
 // at most), the picture's caption from (50, 413), the text pane from (180, 103) to (620, 343),
 // right of the picture when there is one, below a button or a row of child icons standing over it.
 // One light sheet holds all of them, so that none crosses its edge. A card with a list shows it
-// at (20, 123), white on a grey-brown panel left of the text: its sheet starts right of the panel. The
-// child icons of an in-depth card stand at y 78..118: its sheet starts above them.
-// Beside a list, the text of a "testo+lista" card starts at x 220, that of a strip card at 180.
+// at (20, 123), white on a grey-brown panel left of the text. Beside a list, the text of a
+// "testo+lista" card starts at x 220, and its sheet starts right of the panel; that of a strip card
+// starts at 180, 5 pixels right of its list: one sheet holds the panel and the text, so that the
+// text stands clear of the sheet's edge. The child icons of an in-depth card stand at y 78..118:
+// its sheet starts above them.
 // A card whose child plays a clip beside the card's text ("video+testopadre") shows that clip at
-// the card video place (x_video, y_video), left of the text: the sheet leaves it a dark frame
-// there, down to the clip's title caption (140, 320), and the band ends above it.
+// the card video place (x_video, y_video), left of the text: one sheet holds the clip's dark frame,
+// its title caption under it (140, 320) and the text, and the band ends above it.
 // Cards without a picture keep the text pane at (180, 103), 440 x 240: the sheet fits the pane and
 // the column left of it holds a framed view (NoPicture), or, for cards that play a clip beside
 // their text at the card clip place (x_video_scheda, y_video_scheda), a dark frame around the clip
@@ -591,14 +593,16 @@ void card_sheet(cairo_t* cr, CardSheet kind = CardSheet::Full) {
                  kCardClipY + kTextClipH + 14, kColumnW - 16, 0, kCentre, kCream);
         }
     } else if (kind == CardSheet::BesideClip) {
-        cream_panel(cr, 178, 88, 450, 360, 6, 0.9, 0.8);
-        rounded_rect(cr, kVideoX - 4, kVideoY - 4, kSmallClipW + 7, kParentTextClipH + 8, 3);
+        // One sheet under the clip's frame, its caption and the text.
+        cream_panel(cr, 12, 68, 616, 380, 6, 0.9, 0.8);
+        rounded_rect(cr, kVideoX - 4, kVideoY - 4, kParentTextClipW + 7, kParentTextClipH + 8, 3);
         set(cr, {0.12, 0.12, 0.14});
         cairo_fill(cr);
         text(cr, "Il filmato si apre dal testo", "Liberation Serif Italic", 13, kVideoX + 8,
-             kVideoY + kParentTextClipH / 2.0 - 20, kSmallClipW - 16, 40, kCentre, kCream);
+             kVideoY + kParentTextClipH / 2.0 - 20, kParentTextClipW - 16, 40, kCentre, kCream);
     } else if (kind == CardSheet::BesideList)
-        cream_panel(cr, 178, 95, 450, 256, 6, 0.9, 0.8);
+        // One sheet under the list's panel (painted over it later) and the text beside it.
+        cream_panel(cr, 6, 95, 622, 256, 6, 0.9, 0.8);
     else if (kind == CardSheet::BesideNarrowList)
         cream_panel(cr, 210, 95, 418, 256, 6, 0.9, 0.8);
     else
@@ -779,14 +783,31 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
     std::string parent = "Guida d'Italia";
     if (auto it = screens.find(s.padre); it != screens.end() && !it->second.testo.empty())
         parent += "  \u203a  " + it->second.testo;
-    title_band(cr, 70, s.testo, parent, 32);
+    // A menu that is the page of a clip card two levels down ("videoaudio+menupadre") shows that
+    // clip at the card clip place (x_video, y_video): a shorter band above it.
+    bool clip_on_page = false;
+    for (const auto& [code, card] : screens)
+        if (card.tipo == layout::videoaudio_menupadre)
+            if (auto up = screens.find(card.padre); up != screens.end() && up->second.padre == s.codice)
+                clip_on_page = true;
+    title_band(cr, clip_on_page ? 58 : 70, s.testo, parent, clip_on_page ? 28 : 32);
     std::vector<MenuRow> rows;
     if (!query_menu_rows(db, s.codice, screens, rows, error)) {
         cairo_destroy(cr);
         cairo_surface_destroy(bg);
         return false;
     }
-    if (!rows.empty()) {
+    if (!rows.empty() && clip_on_page && rows.front().x >= kW / 2) {
+        // The clip's dark frame, and the picture beside the items under it.
+        rounded_rect(cr, kVideoX - 4, kVideoY - 4, kSmallClipW + 8, kSmallClipH + 8, 3);
+        set(cr, {0.12, 0.12, 0.14});
+        cairo_fill(cr);
+        text(cr, "Il filmato si apre dal suo menu", "Liberation Serif Italic", 13, kVideoX + 8, kVideoY + 20,
+             kSmallClipW - 16, kSmallClipH - 40, kCentre, kCream);
+        frame(cr, 34, kVideoY + kSmallClipH + 18, 300, 430 - (kVideoY + kSmallClipH + 18));
+        landscape(cr, 34, kVideoY + kSmallClipH + 18, 300, 430 - (kVideoY + kSmallClipH + 18));
+        for (const MenuRow& r : rows) item_plate(cr, r.x, r.y, r.l, r.a, r.label, false);
+    } else if (!rows.empty()) {
         // The picture beside the items: on the left of a column on the right, and the other way.
         const int art_x = rows.front().x < kW / 2 ? 306 : 34;
         frame(cr, art_x, 104, 300, 326);
@@ -814,9 +835,22 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
         frame(cr, 90, 110, 460, 310);
         landscape(cr, 90, 110, 460, 310);
     }
-    command_band(cr, !rows.empty() ? (s.tipo == layout::menudoppio_testo ? BarScreen::MenuWithText : BarScreen::Menu)
-                     : is_card(s.tipo) ? card_bar(s.tipo)
-                                       : BarScreen::Menu);
+    // A menu whose cards show their pictures on its page (the window show's card, the clip among
+    // icons) keeps x 28..370 of its bar for the pictures' arrows and counter: the track of the card
+    // pages, the menu's commands beside it (the card bar that keeps the menu's labels).
+    bool pictures_on_page = false;
+    for (const auto& [code, child] : screens)
+        pictures_on_page =
+            pictures_on_page || (child.padre == s.codice &&
+                                 (child.tipo == layout::slide_img_icone || child.tipo == layout::videoaudio_img_icone));
+    BarScreen bar = BarScreen::Menu;
+    if (!rows.empty() && s.tipo == layout::menudoppio_testo)
+        bar = BarScreen::MenuWithText;
+    else if (!rows.empty() && pictures_on_page)
+        bar = BarScreen::CardAfterMenu;
+    else if (rows.empty() && is_card(s.tipo))
+        bar = card_bar(s.tipo);
+    command_band(cr, bar, !pictures_on_page);
     cairo_destroy(cr);
     bool ok = save_bmp(bg, sfondi + s.prefisso + "_sfd.bmp", error);
     if (ok && !rows.empty()) ok = write_roll_sheet(bg, rows, sfondi + s.prefisso + "_rol.bmp", error);
@@ -1031,6 +1065,11 @@ bool is_map(const std::string& tipo) {
 // guide's name. Card pages also carry a light plate behind the next and
 // previous card arrows at the top right, unless no card on them has such arrows (`arrow_plate`
 // false).
+void page_title_band(cairo_t* cr, double height, const std::string& title, const std::string& subtitle,
+                     double title_px) {
+    title_band(cr, height, title, subtitle, title_px);
+}
+
 void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate, bool picture_track) {
     const std::vector<std::string> shown = bar_commands(screen);
     if (shown.empty()) return;  // lead-ins and the closing show: no commands

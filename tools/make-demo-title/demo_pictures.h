@@ -46,6 +46,10 @@ bool is_map(const std::string& tipo);
 // own, a menu's page or an ancestor's picture).
 bool shows_parent_card_page(const std::string& tipo);
 using platform::rounded_rect;
+// Paints the title band across the top of a background (`height` pixels, a gold rule under it):
+// the title, and the subtitle under it when there is one.
+void page_title_band(cairo_t* cr, double height, const std::string& title, const std::string& subtitle,
+                     double title_px);
 // Paints the command bar of a background of kind `screen` (stage y 456..480); on a card page,
 // with the plate of the next and previous card arrows and the picture track as asked.
 void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate = true, bool picture_track = true);

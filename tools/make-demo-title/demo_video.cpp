@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "demo_pictures.h"
 #include "demo_video_screens.h"
 
 extern "C" {
@@ -329,6 +330,11 @@ bool write_demo_clip(const std::string& path, const DemoClipSpec& spec, std::str
         int64_t pts = i < int(spec.pts.size()) ? spec.pts[size_t(i)] : i;
         if (spec.video) {
             draw_frame(cr, spec.width, spec.height, spec, i);
+            if (spec.overlay) {
+                cairo_save(cr);
+                spec.overlay(cr, spec.width, spec.height);
+                cairo_restore(cr);
+            }
             cairo_surface_flush(surface);
             const uint8_t* src[1] = {cairo_image_surface_get_data(surface)};
             int src_stride[1] = {cairo_image_surface_get_stride(surface)};
@@ -400,12 +406,20 @@ const std::vector<NamedClip>& demo_clips() {
         // The clips on a menu's page and beside a text stay clear of the menu's items and of the text.
         for (NamedClip& n : c)
             if (n.name == "tevere.avi" || n.name == "ponte.avi")
-                n.spec.width = kSmallClipW, n.spec.height = n.name == "ponte.avi" ? kParentTextClipH : kSmallClipH;
+                n.spec.width = n.name == "ponte.avi" ? kParentTextClipW : kSmallClipW,
+                n.spec.height = n.name == "ponte.avi" ? kParentTextClipH : kSmallClipH;
         DemoClipSpec nilo;
         nilo.frames = kDemoInteractiveFrames;
         nilo.chapter_frames = kDemoInteractiveChapterFrames[1];
         nilo.tone_hz = 262.0;
         nilo.hue = 0.75;
+        // The clip covers the stage: the bar of the menu it is opened from is drawn at its foot,
+        // at the stage's size, so that the labels that answer over the clip can be read there.
+        nilo.width = 640, nilo.height = 480;
+        nilo.overlay = [](cairo_t* cr, int w, int h) {
+            cairo_scale(cr, w / 640.0, h / 480.0);
+            command_band(cr, BarScreen::Menu, false, false);
+        };
         c.push_back({std::string(kDemoInteractivePrefix) + ".mpg", nilo});
         return c;
     }();

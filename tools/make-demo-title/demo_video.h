@@ -1,5 +1,8 @@
 #pragma once
+#include <cairo.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,9 +19,10 @@ inline constexpr const char* kDemoFallbackClip = "cat.avi";    // played when a 
 // Lead-in clips of menus and clips of video cards: "<prefisso>.avi".
 inline constexpr const char* kDemoLeadInPrefixes[] = {"intro_a", "intro_b", "brund", "menuvid_a", "valle"};
 inline constexpr const char* kDemoCardClipPrefixes[] = {"clip_a", "clip_b", "clip_c", "tevere", "ponte"};
-// The interactive clip ("<prefisso>.mpg", MPEG-1 program stream, 320 x 240,
-// stretched over the stage by the control):
-// four chapters of 50 frames, the chapter number drawn big.
+// The interactive clip ("<prefisso>.mpg", MPEG-1 program stream, 640 x 480,
+// the stage's size, over which the control stretches it): four chapters of
+// 50 frames, the chapter number drawn big, and the command bar of the menu
+// it is opened from at its foot, where the bar's labels answer over it.
 inline constexpr const char* kDemoInteractivePrefix = "nilo";
 inline constexpr int kDemoInteractiveChapterFrames[] = {0, 50, 100, 150};
 inline constexpr int kDemoInteractiveFrames = 200;
@@ -42,6 +46,8 @@ struct DemoClipSpec {
     std::vector<int64_t> pts;
     // Background hue, 0..1.
     double hue = 0.6;
+    // Painted over every frame last (the frame's size given), when set.
+    std::function<void(cairo_t*, int, int)> overlay;
 };
 
 // Encodes one clip with FFmpeg's libraries. False with a message on failure.

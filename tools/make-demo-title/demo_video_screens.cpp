@@ -62,12 +62,11 @@ struct IconMenu {
     const char* prefisso;
     const char* title;
     int targets[2];
-    const char* labels[2];
 };
 const IconMenu kIconMenus[] = {
-    {kBrundMenuCode, "brund", "Icone dopo il filmato", {kVideoCardCode, 101}, {"Colosseo", "Roma"}},
-    {kMenuVideoCode, "menuvid", "Filmato e icone", {kMenuVideoClipCode, 101}, {"Filmato", "Roma"}},
-    {kPanoramaVideoCode, "valle", "La valle in video", {kValleyClipCode, 101}, {"Valle", "Roma"}},
+    {kBrundMenuCode, "brund", "Icone dopo il filmato", {kVideoCardCode, 101}},
+    {kMenuVideoCode, "menuvid", "Filmato e icone", {kMenuVideoClipCode, 101}},
+    {kPanoramaVideoCode, "valle", "La valle in video", {kValleyClipCode, 101}},
 };
 
 // The small clip beside the text, at the card clip place.
@@ -156,8 +155,9 @@ bool write_chapter_window(const std::string& path, bool lit, std::string& error)
     return ok;
 }
 
-// An icon of an icon menu: a framed tile with its name.
-void draw_icon(cairo_t* cr, double x, double y, double size, const std::string& name, double hue) {
+// An icon of an icon menu: a framed tile with a sign of play. Its name is the caption the engine
+// shows under the icons, where nothing else is drawn.
+void draw_icon(cairo_t* cr, double x, double y, double size, double hue) {
     rgb(cr, 0.478, 0.180, 0.102);
     cairo_rectangle(cr, x, y, size, size);
     cairo_fill(cr);
@@ -165,11 +165,9 @@ void draw_icon(cairo_t* cr, double x, double y, double size, const std::string& 
     cairo_rectangle(cr, x + 3, y + 3, size - 6, size - 6);
     cairo_fill(cr);
     rgb(cr, 1, 1, 1);
-    cairo_move_to(cr, x + size / 2 - 12, y + 16), cairo_line_to(cr, x + size / 2 + 14, y + 30),
-        cairo_line_to(cr, x + size / 2 - 12, y + 44);
+    cairo_move_to(cr, x + size * 0.31, y + size * 0.25), cairo_line_to(cr, x + size * 0.72, y + size * 0.5),
+        cairo_line_to(cr, x + size * 0.31, y + size * 0.75);
     cairo_fill(cr);
-    rgb(cr, 0.231, 0.165, 0.102);
-    label(cr, name, 12, x, y + size + 16);
 }
 
 // A picture of the media folder saved again under another name (and format).
@@ -272,16 +270,17 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     const double vx = kVideoX, vy = kVideoY;
     if (!write_page(sfondi + "filmati_vid.bmp", "Video", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
         // The clip with buttons is wide: its right end comes over the buttons (x 505..547, y 357),
-        // and a control strip under it joins the title caption (140, 320) and the buttons.
-        !write_page(sfondi + "clip_b_vid.bmp", "Video con i pulsanti", BarScreen::CardAfterMenu, vx, vy, kButtonsClipW,
-                    kButtonsClipH, error,
+        // and a control strip under it joins the title caption (140, 320) and the buttons. The
+        // player's frame is as wide as the strip: past the clip's right end it is dark.
+        !write_page(sfondi + "clip_b_vid.bmp", "Video con i pulsanti", BarScreen::CardAfterMenu, vx, vy,
+                    kButtonsRight + 10 - kVideoX, kButtonsClipH, error,
                     [](cairo_t* cr) {
                         rgb(cr, 0.12, 0.12, 0.14);
-                        cairo_rectangle(cr, kVideoX - 6, kVideoY + kButtonsClipH + 4, 557 - kVideoX + 6 + 6,
+                        cairo_rectangle(cr, kVideoX - 6, kVideoY + kButtonsClipH + 4, kButtonsRight + 10 - kVideoX + 12,
                                         388 - kVideoY - kButtonsClipH - 4);
                         cairo_fill(cr);
                         rgb(cr, 0.996, 0.973, 0.918);
-                        cairo_rectangle(cr, kVideoX, kVideoY + kButtonsClipH + 4, 557 - kVideoX + 6,
+                        cairo_rectangle(cr, kVideoX, kVideoY + kButtonsClipH + 4, kButtonsRight + 10 - kVideoX,
                                         382 - kVideoY - kButtonsClipH - 4);
                         cairo_fill(cr);
                     }) ||
@@ -349,6 +348,19 @@ bool write_demo_video_menu_items(sqlite3* db, std::string& error) {
     if (!drop_demo_menu_item(db, kVideoMenuCode, kVideoTextCode, error)) return false;
     // "menuvideo" ends on an icon menu: its child is one of its icons, not an item of a list.
     if (!exec(db, "DELETE FROM menu WHERE codice_menu = " + std::to_string(kMenuVideoCode), error)) return false;
+    // The clip on the page of "Altri video" has its own entry there, lit while it plays: a step under
+    // the menu's last item, with the next window of the sheet, apart from its parent's item.
+    const std::string more = std::to_string(kMoreVideoCode);
+    if (!exec(db,
+              "INSERT INTO menu (codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, "
+              "y_menu) SELECT m.codice_menu, " +
+                  std::to_string(kAncestorVideoCode) +
+                  ", m.x, bottom.y + 50, m.l, m.a, m.tipo_hsp, m.x_roll, bottom.y_roll + m.a_roll, m.l_roll, m.a_roll, "
+                  "m.x_menu, bottom.y_menu + 50 FROM menu m, (SELECT max(y) AS y, max(y_roll) AS y_roll, max(y_menu) "
+                  "AS y_menu FROM menu WHERE codice_menu = " +
+                  more + ") bottom WHERE m.codice_menu = " + more + " AND m.salto = " + std::to_string(kRiverMenuCode),
+              error))
+        return false;
     // Each one a step under the menu's own child, with the next window of the sheet.
     const std::string step = std::to_string(50);
     for (size_t k = 0; k < std::size(kRiverExtraItems); ++k) {
@@ -371,8 +383,7 @@ bool write_demo_video_screen_pages(sqlite3* db, const std::string& media, std::s
     double hue = 0;
     for (const IconMenu& m : kIconMenus) {
         auto icons = [&m, &hue](cairo_t* cr) {
-            for (int k = 0; k < 2; ++k)
-                draw_icon(cr, kVideoIconX[k], kVideoIconY, kVideoIconSize, m.labels[k], hue + 0.4 * k);
+            for (int k = 0; k < 2; ++k) draw_icon(cr, kVideoIconX[k], kVideoIconY, kVideoIconSize, hue + 0.4 * k);
         };
         if (!write_page(sfondi + m.prefisso + "_sfd.bmp", m.title, BarScreen::Menu, 0, 0, 0, 0, error, icons))
             return false;
@@ -405,14 +416,6 @@ bool write_demo_video_screen_pages(sqlite3* db, const std::string& media, std::s
                     ", l2_roll = " + std::to_string(kMarkerW) + ", a2_roll = " + std::to_string(kMarkerH) +
                     ", x2_menu = x_menu - " + std::to_string(kMarkerW + 6) +
                     ", y2_menu = y_menu WHERE codice_menu = " + menu,
-                error) &&
-           exec(db,
-                "INSERT INTO menu (codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, "
-                "y_menu, x2_roll, y2_roll, l2_roll, a2_roll, x2_menu, y2_menu) SELECT codice_menu, " +
-                    std::to_string(kAncestorVideoCode) +
-                    ", x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, y_menu, x2_roll, y2_roll, "
-                    "l2_roll, a2_roll, x2_menu, y2_menu FROM menu WHERE codice_menu = " +
-                    menu + " AND salto = " + std::to_string(kRiverMenuCode),
                 error);
 }
 

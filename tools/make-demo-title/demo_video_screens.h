@@ -52,14 +52,15 @@ constexpr int kRiverTextCode = 995;
 constexpr int kParentTextVideoCode = 9955;
 constexpr int kPanoramaVideoCode = 996;
 constexpr int kValleyClipCode = 9961;
-// The icons of the icon menus after the lead-ins (stage pixels, 64 x 64).
-constexpr int kVideoIconY = 200, kVideoIconSize = 64, kVideoIconX[] = {120, 260};
+// The icons of the icon menus after the lead-ins (stage pixels, 40 x 40): the engine writes the
+// caption of the icon under the pointer 42 pixels below the top of the icons, just under them.
+constexpr int kVideoIconY = 200, kVideoIconSize = 40, kVideoIconX[] = {120, 260};
 // The clips beside a text or on a menu's page are small: 152 x 114 at the
 // INI place of the card clips (x_video, y_video), clear of the text pane.
 constexpr int kSmallClipW = 152, kSmallClipH = 114;
-// The clip beside its parent's text is as narrow and taller: it reaches down to its title
-// caption, which the engine shows at (140, 320).
-constexpr int kParentTextClipH = 238;
+// The clip beside its parent's text is narrower and taller: its frame ends well left of the text
+// pane (x 180), and it reaches down to its title caption, which the engine shows at (140, 320).
+constexpr int kParentTextClipW = 136, kParentTextClipH = 238;
 // The INI place of the clips of the video cards and of the icon menus' lead-ins.
 constexpr int kVideoX = 24, kVideoY = 76;
 // The INI place of the clips beside a card's own text or on a menu's page (x_video_scheda,
@@ -69,10 +70,14 @@ constexpr int kCardClipX = 65, kCardClipY = 167;
 constexpr int kTextClipW = 80, kTextClipH = 60;
 // The clip of the card with buttons: wide, so that it ends over its buttons (x 505).
 constexpr int kButtonsClipW = 480, kButtonsClipH = 240;
+// The right edge of those buttons (505 .. 547): the player's dark frame holds the clip and,
+// under it, the control strip that reaches past the buttons; both are as wide.
+constexpr int kButtonsRight = 547;
 // The chapter window of the interactive clip: its titles stand in a column at
-// the stage's left edge (window pixels, the window at the stage origin).
+// the stage's left edge (window pixels, the window at the stage origin). It ends
+// above the command bar that the clip shows at its foot (stage y 456).
 constexpr int kNiloTitleX = 6, kNiloTitleTop = 40, kNiloTitleStep = 70, kNiloTitleW = 88, kNiloTitleH = 50;
-constexpr int kNiloWindowW = 100, kNiloWindowH = 480;
+constexpr int kNiloWindowW = 100, kNiloWindowH = 456;
 
 // Inserts the screen rows and the chapters of video_nilo, and writes the
 // pictures, buttons, text and the small clip that those screens show and the
@@ -80,14 +85,15 @@ constexpr int kNiloWindowW = 100, kNiloWindowH = 480;
 // backgrounds are made from the screen rows.
 bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string& error);
 
-// The items of "Lungo il fiume" that are not its children, and the menu "Video"
-// without the clip beside a text. Runs after the menus are laid out and before
-// their pictures are drawn.
+// The items of "Lungo il fiume" that are not its children, the entry of
+// kAncestorVideoCode in "Altri video" (under that menu's items, lit while the
+// clip plays on its page), and the menu "Video" without the clip beside a text.
+// Runs after the menus are laid out and before their pictures are drawn.
 bool write_demo_video_menu_items(sqlite3* db, std::string& error);
 
 // What needs the drawn backgrounds: the icon pages of the icon menus (drawn
-// over the plain pages), the page and sheets of "Altri video" as the ancestor
-// menu of kAncestorVideoCode, and the card's own entry in that menu.
+// over the plain pages), and the page and sheets of "Altri video" as the
+// ancestor menu of kAncestorVideoCode.
 bool write_demo_video_screen_pages(sqlite3* db, const std::string& media, std::string& error);
 
 }  // namespace demo
