@@ -38,12 +38,12 @@ enum class VideoMove {
     kMainMenu,         // the main menu
     kLogoShow,         // the maker's logo show (after the publisher's clip)
     kMenu,             // the menu of the same row
-    kIconMenu,         // keep_mode 1 around the icon menu of the same row
+    kIconMenu,         // keep::viewer around the icon menu of the same row
     kIconMenuClicked,  // intro_played := 1, then as kIconMenu
-    kPanorama,         // keep_mode 1 around the panorama of the same row
+    kPanorama,         // keep::viewer around the panorama of the same row
     kUpFromCard,       // back to the parent of the video card
-    kTextCard,         // picture_index := 1, keep_mode 1 around the text card of the same row
-    kIconCard,         // picture_index := 1, keep_mode 1 around the picture-menu card of the same row
+    kTextCard,         // picture_index := 1, keep::viewer around the text card of the same row
+    kIconCard,         // picture_index := 1, keep::viewer around the picture-menu card of the same row
     kPauseResume,      // the interactive clip pauses or resumes
 };
 
