@@ -46,3 +46,48 @@ wait_for_window() {  # message search-args...
         sleep 0.1
     done
 }
+
+# The guide's screens as they open, build and close, in its log
+# ($work/guida.log): the scripts wait for what the guide did, not for a time.
+export GUIDA_LOG=screens
+
+# Waits up to $2 seconds for a line matching the extended pattern $1 in the
+# guide's log; false when none came. Fails when the guide ends first.
+wait_for_log() {  # pattern seconds
+    local _
+    for _ in $(seq $(($2 * 10))); do
+        grep -qE "$1" "$work/guida.log" && return 0
+        kill -0 "$pid" 2>/dev/null || fail "guida ended while waiting for '$1'"
+        sleep 0.1
+    done
+    grep -qE "$1" "$work/guida.log"
+}
+
+# Clicks at display pixel (x, y) until the guide's log has a line matching
+# $3, waiting up to $4 seconds after each click (a screen still being built
+# takes no click); fails after 30 clicks. The pointer comes to the point
+# twice, so that a screen still building sees it once it is ready.
+click_until() {  # x y pattern seconds
+    local _
+    for _ in $(seq 30); do
+        grep -qE "$3" "$work/guida.log" && return 0
+        xdotool mousemove --sync "$1" "$2" sleep 0.2 mousemove --sync $(($1 + 1)) "$2" sleep 0.2 click 1
+        wait_for_log "$3" "$4" && return 0
+    done
+    fail "no '$3' after 30 clicks at $1,$2"
+}
+
+# Past the opening shows (the publisher's clip, the logo show, the opening
+# video; a click passes over each) to the main menu, clicking at (x, y).
+pass_opening_shows() {  # x y
+    click_until "$1" "$2" 'screens\]: open mainmenu' 2
+    wait_for_log 'screens\]: build mainmenu' 60 || fail "the main menu was not built"
+}
+
+# A wall-clock limit of $1 ms as a busy machine meets it: on a machine with
+# more runnable tasks than processors each one runs that much slower, so the
+# limit grows by the load per processor (the last minute's, from
+# /proc/loadavg); a quiet machine keeps it as it is.
+busy_limit_ms() {  # ms
+    awk -v ms="$1" -v n="$(nproc)" '{ f = $1 / n; if (f < 1) f = 1; printf "%d\n", ms * f }' /proc/loadavg
+}

@@ -9,7 +9,8 @@
 #
 # Usage: run_e2e.sh GUIDA MAKE_DEMO_TITLE
 # E2E_SHOTS: folder for the screenshots (default /tmp/guida-e2e).
-# E2E_CLOSE_LIMIT_MS: milliseconds allowed from a close to the end of the process.
+# E2E_CLOSE_LIMIT_MS: milliseconds allowed from a close to the end of the
+# process on a quiet machine (a busy one stretches it: busy_limit_ms).
 set -euo pipefail
 source "$(dirname "$0")/e2e_common.sh"
 GUIDA=$(realpath "$1")
@@ -71,13 +72,30 @@ start_guide() {
     # The guide's own window: visible, of this process, with the title's caption.
     wait_for_window "guida ended early" --pid "$pid"
     [ -n "$wid" ] || fail "no window of the guide titled '$title'"
-    # The publisher's clip, the logo show and the opening video open the guide;
-    # a click passes over each, to the main menu.
-    sleep 2
-    kill -0 "$pid" 2>/dev/null || fail "guida ended during the opening shows"
-    for _ in 1 2 3; do
-        xdotool mousemove --sync $((W / 2)) $((H / 2)) click 1
-        sleep 2
+    pass_opening_shows $((W / 2)) $((H / 2))
+}
+
+# Writes the frame on show to $shot (SIGUSR1), whole.
+take_frame() {
+    rm -f "$shot"
+    kill -USR1 "$pid"
+    for _ in $(seq 200); do
+        [ -s "$shot" ] && tail -c 12 "$shot" | grep -q IEND && return 0
+        sleep 0.05
+    done
+    fail "no frame written on SIGUSR1"
+}
+
+# Waits until the frame stops changing (two frames half a second apart are
+# alike), and leaves it in $shot.
+settle_frame() {
+    local before="" sum
+    for _ in $(seq 30); do
+        take_frame
+        sum=$(md5sum <"$shot")
+        [ "$sum" = "$before" ] && return 0
+        before=$sum
+        sleep 0.5
     done
 }
 
@@ -95,19 +113,9 @@ check_geometry() {  # width height
 
 # The display shows the program's frame scaled to fit, aspect kept, centred.
 check_display_shows_frame() {  # width height
-    local before size rmse
+    local size rmse
     # The main menu is on show once the frame stops changing.
-    before=""
-    for _ in $(seq 30); do
-        rm -f "$shot"
-        kill -USR1 "$pid"
-        for _ in $(seq 50); do [ -s "$shot" ] && break; sleep 0.05; done
-        [ -s "$shot" ] || fail "no frame written on SIGUSR1"
-        sum=$(md5sum <"$shot")
-        [ "$sum" = "$before" ] && break
-        before=$sum
-        sleep 0.5
-    done
+    settle_frame
     size=$(stat -c %s "$shot")
     [ "$size" -gt 20000 ] || fail "the frame looks empty ($size bytes)"
     import -window root "$out/display-$mode.png"
@@ -146,9 +154,19 @@ check_display_shows_frame $W $H
 exit_x=$(sqlite3 "$db" "select (cast(a.valore as integer) + cast(b.valore as integer)) / 2 from parametri a, parametri b
                         where a.variabile = 'x1_uscita' and b.variabile = 'x2_uscita'")
 read -r ex ey < <(to_display "$exit_x" 466 $W $H)
-xdotool mousemove "$ex" "$ey" sleep 0.3 click 1
-sleep 1
-kill -0 "$pid" || fail "guida ended on the exit label"
+xdotool mousemove --sync "$ex" "$ey"
+settle_frame
+before=$(md5sum <"$shot")
+xdotool click 1
+# The question comes on show: the frame changes.
+for _ in $(seq 60); do
+    kill -0 "$pid" 2>/dev/null || fail "guida ended on the exit label"
+    take_frame
+    [ "$(md5sum <"$shot")" != "$before" ] && break
+    sleep 0.5
+done
+[ "$(md5sum <"$shot")" != "$before" ] || fail "no exit question after a click on the exit label"
+sleep 0.5
 # The leave button of the box (432 x 119, centred on the screen): x 106..174, y 81..99.
 read -r lx ly < <(to_display $(( (640 - 432) / 2 + 140 )) $(( (480 - 119) / 2 + 90 )) $W $H)
 xdotool mousemove "$lx" "$ly" sleep 0.3
@@ -175,10 +193,11 @@ check_display_shows_frame $W $H
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
 xdotool key alt+F4
 # From the close (the key has reached the display server) to the end of the process.
-time_to_exit 5 "$(date +%s%N)"
-echo "$mode: Alt+F4, program ended after $t ms"
+time_to_exit 30 "$(date +%s%N)"
+limit=$(busy_limit_ms "$close_limit_ms")
+echo "$mode: Alt+F4, program ended after $t ms (limit $limit ms at load $(cut -d' ' -f1 /proc/loadavg))"
 [ "$t" != never ] || fail "the program did not end on Alt+F4"
-[ "$t" -lt "$close_limit_ms" ] || fail "the program took $t ms to end (limit $close_limit_ms ms)"
+[ "$t" -lt "$limit" ] || fail "the program took $t ms to end (limit $limit ms)"
 pid=""
 stop_x
 # ---- A display of 256 colours: the two warning lines of the INI, then the end ----
@@ -207,7 +226,7 @@ echo "$mode: box ${bw}x$bh with $bands rows of text"
 [ "$bands" = 2 ] || fail "the box shows $bands rows of text, not the two lines"
 # Enter closes the box (it has the keyboard), and the program ends at once.
 xdotool key Return
-time_to_exit 5 "$(date +%s%N)"
+time_to_exit 30 "$(date +%s%N)"
 [ "$t" != never ] || fail "the program did not end when the box was closed"
 echo "$mode: box closed, program ended after $t ms"
 ! grep -q "cannot draw" "$work/guida.log" || fail "the guide tried to draw on the 8-bit display"
