@@ -173,7 +173,7 @@ struct ScreenKind {
     bool keeps_zoom_place = false;
 
     // ---- Menus, pictures and commands ----
-    // The command labels (a mode of set_toolbar_labels, engine/toolbar.h) that
+    // The command labels (a toolbar::Mode of set_toolbar_labels, engine/toolbar.h) that
     // begin_open shows as the kind opens, before its background. Below 0: the
     // open leaves them as they are (or sets them itself).
     int16_t labels_on_open = -1;

@@ -138,7 +138,7 @@ void close_sigla_cd_video(Guide& g) {
 
 void open_sigla_video(Guide& g) {
     begin_open(g, kind::sigla_video);
-    set_toolbar_labels(g, 0);
+    set_toolbar_labels(g, toolbar::lead_in);
     show_background(g, sfondi(g, row_at(g, g.current_row).prefisso, "_sf0.bmp"), transition::blinds);
 }
 
