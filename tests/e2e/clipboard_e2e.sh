@@ -36,7 +36,7 @@ title=$(title_caption "$work/title")
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0
 
-start_xvfb 500 640x480x24
+start_xvfb 640x480x24
 
 (cd "$work/title" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
 pid=$!

@@ -19,14 +19,22 @@ title_caption() {  # title-folder
     grep -i '^titolo' "$1/miravo.ini" | head -n 1 | cut -d= -f2- | tr -d '\r'
 }
 
-# An X server of its own, on a display picked at random from $1 on; returns
-# once it answers. Sets xvfb and DISPLAY.
-start_xvfb() {  # first-display WxHxDEPTH
-    display=":$(($1 + RANDOM % 400))"
-    Xvfb "$display" -screen 0 "$2" -nolisten tcp >/dev/null 2>&1 &
+# An X server of its own, on the first display number no other server holds
+# (the server picks it: runs side by side never share one); returns once it
+# answers, within a minute however busy the machine. Sets xvfb and DISPLAY.
+start_xvfb() {  # WxHxDEPTH
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     xvfb=$!
-    export DISPLAY="$display"
-    for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+    for _ in $(seq 600); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start"
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb named no display"
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    for _ in $(seq 600); do xdotool getmouselocation >/dev/null 2>&1 && return 0; sleep 0.1; done
+    fail "the X server on $DISPLAY does not answer"
 }
 
 # Waits up to 40 s (a sanitized guide on a loaded machine is slow to start)

@@ -55,7 +55,7 @@ time_to_exit() {
     if [ -e "$work/timed-out" ]; then t=never; else t=$(( (t1 - $2) / 1000000 )); fi
 }
 
-start_x() { start_xvfb 90 "${1}x${2}x24"; }  # width height
+start_x() { start_xvfb "${1}x${2}x24"; }  # width height
 
 stop_x() {
     for p in $pid $wm $xvfb; do kill "$p" 2>/dev/null || true; done
@@ -64,7 +64,7 @@ stop_x() {
 }
 
 start_guide() {
-    shot="$out/frame-$mode.png"
+    shot="$work/frame-$mode.png"
     rm -f "$shot"
     export GUIDA_SCREENSHOT="$shot"
     (cd "$work/title" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
@@ -118,10 +118,11 @@ check_display_shows_frame() {  # width height
     settle_frame
     size=$(stat -c %s "$shot")
     [ "$size" -gt 20000 ] || fail "the frame looks empty ($size bytes)"
-    import -window root "$out/display-$mode.png"
+    import -window root "$work/display-$mode.png"
+    cp "$shot" "$work/display-$mode.png" "$out/"
     convert "$shot" -filter Triangle -resize "${1}x$2" -background black -gravity center \
         -extent "${1}x$2" "$work/expected.png"
-    rmse=$(compare -metric RMSE "$work/expected.png" "$out/display-$mode.png" null: 2>&1 |
+    rmse=$(compare -metric RMSE "$work/expected.png" "$work/display-$mode.png" null: 2>&1 |
         sed -E 's/.*\(([0-9.e-]+)\).*/\1/' || true)
     echo "$mode: display against frame, RMSE $rmse"
     awk -v r="$rmse" 'BEGIN { exit !(r + 0 < 0.06) }' || fail "the display does not show the frame (RMSE $rmse)"
@@ -208,7 +209,7 @@ mode=256colours
 cp -r "$work/title" "$work/title256"
 sed -i -e 's/^messaggio 256a=.*/messaggio 256a=SCHERMO A 256 COLORI/' \
     -e 's/^messaggio 256b=.*/messaggio 256b=SERVONO MIGLIAIA DI COLORI/' "$work/title256/miravo.ini"
-start_xvfb 90 640x480x8
+start_xvfb 640x480x8
 unset GUIDA_SCREENSHOT
 (cd "$work/title256" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
 pid=$!
@@ -216,10 +217,11 @@ wait_for_window "guida ended without showing the two lines" --name .
 [ -n "$wid" ] || fail "no box titled '$title' on the 8-bit display"
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "guida ended before the box was closed"
-import -window "$wid" "$out/box-$mode.png"
+import -window "$wid" "$work/box-$mode.png"
+cp "$work/box-$mode.png" "$out/"
 # Rows of dark text between the caption bar and the OK button: two bands.
-read -r bw bh < <(identify -format '%w %h\n' "$out/box-$mode.png")
-bands=$(convert "$out/box-$mode.png" -crop "$((bw - 28))x$((bh - 30 - 44))+14+30" +repage -colorspace Gray \
+read -r bw bh < <(identify -format '%w %h\n' "$work/box-$mode.png")
+bands=$(convert "$work/box-$mode.png" -crop "$((bw - 28))x$((bh - 30 - 44))+14+30" +repage -colorspace Gray \
     -threshold 60% -negate -scale '1x!' -depth 8 txt:- |
     awk -F'[(,)]' 'NR > 1 { ink = ($3 + 0 > 0); if (ink && !was) n++; was = ink } END { print n + 0 }')
 echo "$mode: box ${bw}x$bh with $bands rows of text"
