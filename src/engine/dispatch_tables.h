@@ -10,11 +10,11 @@ enum RouteStep : unsigned {
     kStepNone = 0,
     kPictureIndexFirst = 1u << 0,       // picture_index := 1, also before a lead-in
     kPictureIndexOnFinal = 1u << 1,     // picture_index := 1 on the way to the final kind only
-    kKeepViewer = 1u << 2,              // keep_mode := 1 when the screen on show lets its viewer be kept
+    kKeepViewer = 1u << 2,              // keep_mode := keep::viewer when the screen on show lets its viewer be kept
     kIntroPlayed = 1u << 3,             // intro_played := 1
     kZoomLeftZero = 1u << 4,            // zoom.Left := 0
     kZoomLeftZeroUnlessKept = 1u << 5,  // zoom.Left := 0 unless the screen on show keeps the zoom's place
-    kKeepModeOn = 1u << 6,              // keep_mode := 1
+    kKeepModeOn = 1u << 6,              // keep_mode := keep::viewer
     kKeepModeOff = 1u << 7,             // keep_mode := 0
 };
 

@@ -38,12 +38,12 @@ enum class VideoMove {
     kMainMenu,         // the main menu
     kLogoShow,         // the maker's logo show (after the publisher's clip)
     kMenu,             // the menu of the same row
-    kIconMenu,         // keep_mode 1 around the icon menu of the same row
+    kIconMenu,         // keep::viewer around the icon menu of the same row
     kIconMenuClicked,  // intro_played := 1, then as kIconMenu
-    kPanorama,         // keep_mode 1 around the panorama of the same row
+    kPanorama,         // keep::viewer around the panorama of the same row
     kUpFromCard,       // back to the parent of the video card
-    kTextCard,         // picture_index := 1, keep_mode 1 around the text card of the same row
-    kIconCard,         // picture_index := 1, keep_mode 1 around the picture-menu card of the same row
+    kTextCard,         // picture_index := 1, keep::viewer around the text card of the same row
+    kIconCard,         // picture_index := 1, keep::viewer around the picture-menu card of the same row
     kPauseResume,      // the interactive clip pauses or resumes
 };
 
@@ -173,7 +173,7 @@ struct ScreenKind {
     bool keeps_zoom_place = false;
 
     // ---- Menus, pictures and commands ----
-    // The command labels (a mode of set_toolbar_labels, engine/toolbar.h) that
+    // The command labels (a toolbar::Mode of set_toolbar_labels, engine/toolbar.h) that
     // begin_open shows as the kind opens, before its background. Below 0: the
     // open leaves them as they are (or sets them itself).
     int16_t labels_on_open = -1;

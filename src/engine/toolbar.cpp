@@ -77,8 +77,8 @@ void set_toolbar_labels(Guide& g, int16_t mode) {
     auto all = labels(g);
     if (mode >= 0 && mode < static_cast<int16_t>(kModes.size())) {
         // A lead-in after a lead-in keeps the labels of the screen before the first.
-        if (mode == 0 && g.labels_before_lead_in < 0) g.labels_before_lead_in = toolbar_labels_mask(g);
-        if (mode != 0) g.labels_before_lead_in = -1;
+        if (mode == toolbar::lead_in && g.labels_before_lead_in < 0) g.labels_before_lead_in = toolbar_labels_mask(g);
+        if (mode != toolbar::lead_in) g.labels_before_lead_in = -1;
         for (int i = 0; i < kLabelCount; ++i) all[i]->Visible = kModes[mode][i];
     }
     // The main-menu command is off on the screen it opens.
@@ -164,7 +164,7 @@ void register_help_kind(Guide& g) {
                          {.open = open_help,
                           .window_click = click_help_page,
                           .hover = hover_help,
-                          .labels_on_open = 6,
+                          .labels_on_open = toolbar::help,
                           .curtain_opens_current_code = true});
 }
 

@@ -4,15 +4,26 @@
 
 struct Guide;
 
+// The modes of the command labels, by the screens that use them, with the
+// labels each shows.
+namespace toolbar {
+enum Mode : int16_t {
+    lead_in = 0,       // none
+    menu = 1,          // help, index, back, main menu, music, exit
+    card = 2,          // all eight
+    album = 3,         // help, back, main menu, music, exit
+    index = 4,         // all but index
+    music_choice = 5,  // help, index, back, main menu, exit
+    help = 6,          // index, back, main menu, music, exit
+};
+}
+
 // The command labels: transparent click zones over the command bar that the
-// backgrounds draw. Shows the labels of one mode and hides the other ones:
-//   0 none; 1 help, index, back, main menu, music, exit; 2 all eight;
-//   3 help, back, main menu, music, exit; 4 all but index;
-//   5 help, index, back, main menu, exit; 6 index, back, main menu, music, exit.
-// Another value leaves the labels as they are. On the main menu the
-// main-menu label is hidden whatever the mode.
-// Mode 0 (the lead-ins) remembers the labels it hides, which come back when
-// the lead-in closes (restore_labels_after_lead_in).
+// backgrounds draw. Shows the labels of one mode (toolbar::Mode) and hides
+// the other ones. Another value leaves the labels as they are. On the main
+// menu the main-menu label is hidden whatever the mode.
+// toolbar::lead_in remembers the labels it hides, which come back when the
+// lead-in closes (restore_labels_after_lead_in).
 void set_toolbar_labels(Guide& g, int16_t mode);
 
 // The labels of the screen on show as a mask (bit i: label i of the mode
@@ -26,7 +37,7 @@ void show_toolbar_labels_mask(Guide& g, int16_t mask);
 // When a lead-in closes: the labels it hid are shown again.
 void restore_labels_after_lead_in(Guide& g);
 
-// The help screen: page help_page of the help pictures, with the labels of mode 6.
+// The help screen: page help_page of the help pictures, with the labels of toolbar::help.
 void open_help(Guide& g);
 // The open step of a fixed screen (help, index, album, music choice): closes the
 // screen on show, sets `kind` and its command labels, and shows its background

@@ -60,7 +60,7 @@ int32_t volume_for_knob_x(int16_t x) {
     return static_cast<int32_t>(std::clamp(v, 0.0, double(platform::SoundPlayer::kMaxVolume)));
 }
 
-void open_scelta_musica(Guide& g) { open_fixed_screen(g, kind::scelta_musica, 5, "musica.bmp"); }
+void open_scelta_musica(Guide& g) { open_fixed_screen(g, kind::scelta_musica, toolbar::music_choice, "musica.bmp"); }
 
 void build_scelta_musica(Guide& g) {
     forms::MainForm& m = g.main;

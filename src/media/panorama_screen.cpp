@@ -295,7 +295,7 @@ void build_panorama(Guide& g) {
     }
     let_events_run(g);
     if (g.screen_generation != generation) return;
-    // The lead-in clip (kept by keep_mode 1 into this screen) ends here.
+    // The lead-in clip (kept by keep::viewer into this screen) ends here.
     platform::VideoPlayer& video = g.main.video;
     video.Visible = false;
     video.set_Command(platform::video_command::close);

@@ -23,7 +23,7 @@ constexpr int kCommandPause = 6, kCommandResume = 7, kCommandPlayFrom = 16;
 
 using platform::to_pixels;
 
-// keep_mode 1 around an open routine.
+// keep::viewer around an open routine.
 void open_keeping(Guide& g, const char* kind_name) {
     g.keep_mode = keep::viewer;
     open_kind(g, kind_name);

@@ -83,16 +83,6 @@ void start_clip_or_fallback(Guide& g, const std::string& path) {
     if (!start_clip(g, path)) start_clip(g, clip_path(g, "cat.avi"));
 }
 
-// Stop, hide, close and empty the control.
-void take_clip_down(Guide& g) {
-    platform::VideoPlayer& v = g.main.video;
-    v.Visible = false;
-    v.set_Command(platform::video_command::stop);
-    v.set_Command(platform::video_command::close);
-    v.set_FileName("");
-    g.clip_kept_on_show = false;
-}
-
 void release_roll(platform::ImageBox& r) {
     r.DrawMode = 1;
     r.SourceX = 0;
@@ -148,7 +138,7 @@ void close_sigla_cd_video(Guide& g) {
 
 void open_sigla_video(Guide& g) {
     begin_open(g, kind::sigla_video);
-    set_toolbar_labels(g, 0);
+    set_toolbar_labels(g, toolbar::lead_in);
     show_background(g, sfondi(g, row_at(g, g.current_row).prefisso, "_sf0.bmp"), transition::blinds);
 }
 
@@ -187,7 +177,7 @@ void close_sigla_video(Guide& g) {
     platform::VideoPlayer& v = g.main.video;
     v.set_Command(platform::video_command::stop);
     const std::string& key = layout_key(g, g.current_row);
-    // With keep_mode 1 the stopped clip of "Brund" lead-ins stays on show until the icon menu is built.
+    // With keep::viewer the stopped clip of "Brund" lead-ins stays on show until the icon menu is built.
     if (g.keep_mode != keep::viewer || is_one_of(key, {layout::Videoaudio_menurighe, layout::menuvideo}))
         take_clip_down(g);
     else
@@ -401,7 +391,7 @@ void build_video_text_card(Guide& g, bool music_off) {
         play_background_music(g);
     if (!still()) return;
     load_hot_spot_table(g);
-    // The audio kind reached from its own text card (keep_mode 1) keeps that card's text and arrows.
+    // The audio kind reached from its own text card (keep::viewer) keeps that card's text and arrows.
     const bool own_text = !music_off || g.keep_mode != keep::viewer;
     if (own_text) {
         place_card_text_pane(g);
@@ -597,6 +587,15 @@ void stop_publisher_clip(Guide& g) {
 }
 
 }  // namespace
+
+void take_clip_down(Guide& g) {
+    platform::VideoPlayer& v = g.main.video;
+    v.Visible = false;
+    v.set_Command(platform::video_command::stop);
+    v.set_Command(platform::video_command::close);
+    v.set_FileName("");
+    g.clip_kept_on_show = false;
+}
 
 void play_video_at(Guide& g, const std::string& path, int16_t x, int16_t y) {
     platform::VideoPlayer& v = g.main.video;

@@ -25,6 +25,11 @@ inline constexpr int16_t kCardTitleX = 140, kCardTitleY = 320;
 // a clip that cannot be opened shows nothing and never ends.
 void play_video_at(Guide& g, const std::string& path, int16_t x, int16_t y);
 
+// Stops, hides, closes and empties the video control: what the close of a
+// screen that played a clip on it does (a clip kept on show from the screen
+// before is gone with it).
+void take_clip_down(Guide& g);
+
 // ---- What the end of a clip, a click on it and the pointer over it do ----
 
 // The route of a kind's record (its video_routes) for a layout key: the first

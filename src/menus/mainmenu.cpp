@@ -73,6 +73,6 @@ void register_mainmenu_kind(Guide& g) {
                           // behaves as if the roll-over were not there.
                           .roll1_click = [](Guide& gg) { open_remembered_target(gg); },
                           .roll1_move = roll1_move_as_window,
-                          .labels_on_open = 1,
+                          .labels_on_open = toolbar::menu,
                           .curtain_opens_current_code = true});
 }

@@ -12,10 +12,12 @@
 #include "engine/sound.h"
 #include "engine/window_click.h"
 #include "guide/guide.h"
+#include "media/video_screens.h"
 #include "menus/hot_spots.h"
 #include "menus/hover.h"
 #include "menus/hover_kinds.h"
 #include "menus/roll_clicks.h"
+#include "menus/roll_window.h"
 #include "platform/numbers.h"
 
 namespace {
@@ -129,18 +131,8 @@ void build_mappa(Guide& g) {
 }
 
 void close_mappa(Guide& g) {
-    platform::VideoPlayer& video = g.main.video;
-    video.Visible = false;
-    video.set_Command(platform::video_command::stop);
-    video.set_Command(platform::video_command::close);
-    video.set_FileName("");
-    for (platform::ImageBox* r : {&g.main.fx_roll1, &g.main.fx_roll2}) {
-        r->DrawMode = 1;
-        r->SourceX = 0;
-        r->SourceY = 0;
-        r->set_Picture(nullptr);
-        r->Visible = false;
-    }
+    take_clip_down(g);
+    release_roll_windows({&g.main.fx_roll1, &g.main.fx_roll2});
     g.main.sfondo.set_HotSpotFile("");
     g.main.sfondo.HotSpotsEnabled = false;
 }

@@ -153,7 +153,7 @@ MenuLayout menu_layout(const std::string& key) {
         l.current_entry = true;
         l.text = MenuTextBox::Fixed;
         l.text_x = 270, l.text_y = 125, l.text_w = 325, l.text_h = 270;
-        l.toolbar_mode = 2;
+        l.toolbar_mode = toolbar::card;
     } else if (key == layout::menurighe_didaroll || key == layout::slideaudio_menu_didaroll) {
         l.caption = MenuCaption::Serif;
     } else if (key == layout::menurighe_animazione || key == layout::slide_menu_animazione) {

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/toolbar.h"
+
 struct Guide;
 
 // The menu screen "menu": a screen row shown as a background with its items
@@ -31,9 +33,9 @@ struct MenuLayout {
     bool list_of_parent = false;                             // the list's code: the own row's padre (else current_code)
     bool zoom_strip = false;                                 // the wide strip "_ico.bmp" with its sheet "_rol2.bmp"
     MenuCaption caption = MenuCaption::Plain;
-    bool animation = false;      // the sprite "animazio\" & prefisso & ".bmp"
-    bool current_entry = false;  // the own entry stays lit on the parent's menu
-    int16_t toolbar_mode = 1;    // the mode of the command labels
+    bool animation = false;                // the sprite "animazio\" & prefisso & ".bmp"
+    bool current_entry = false;            // the own entry stays lit on the parent's menu
+    int16_t toolbar_mode = toolbar::menu;  // the mode of the command labels
 };
 
 // The layout of a key of this kind; a key it does not know gets the plain

@@ -286,7 +286,7 @@ void album_page_step(Guide& g, int16_t direction) {
 
 void update_album_list_arrows(Guide& g) { update_tree_list_arrows(g, g.main.lista_album); }
 
-void open_album(Guide& g) { open_fixed_screen(g, kind::album, 3, "album.bmp"); }
+void open_album(Guide& g) { open_fixed_screen(g, kind::album, toolbar::album, "album.bmp"); }
 
 void build_album(Guide& g) {
     forms::MainForm& m = g.main;

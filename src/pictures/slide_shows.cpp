@@ -83,11 +83,11 @@ void open_full_screen_show(Guide& g, const char* kind, bool labels_first) {
     // on show: the closed screen's kind still decides the main-menu command.
     if (labels_first) {
         close_for_open(g);
-        set_toolbar_labels(g, 0);
+        set_toolbar_labels(g, toolbar::lead_in);
         g.screen_kind = kind;
     } else {
         begin_open(g, kind);
-        set_toolbar_labels(g, 0);
+        set_toolbar_labels(g, toolbar::lead_in);
     }
     if (!query_show(g, g.Data1)) {
         if (g.current_code == -1) {

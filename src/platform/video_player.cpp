@@ -34,6 +34,10 @@ namespace {
 constexpr int kAudioRate = AudioMixer::kRate;
 // Sound handed to the mixer ahead of the clock under a real clock.
 constexpr double kAudioLeadSeconds = 0.25;
+// How long after its end a clip's last picture is waited for when decoding
+// lagged: a starved decoding thread on a busy machine takes seconds for a few
+// pictures.
+constexpr double kCatchUpSeconds = 10.0;
 // A play command within this many frames ahead of the decoder reads on instead of seeking.
 constexpr int kReadOnFrames = 12;
 constexpr const char* kModuleName = "guida_ffmpeg.so";
@@ -465,7 +469,7 @@ struct VideoPlayer::Impl {
         playing = false;
         at_end = true;
         base_sec = double(length) / fps;
-        catch_up(real_now() + 1.0);
+        catch_up(real_now() + kCatchUpSeconds);
         // The voice plays out what it holds. The handler may close or reopen
         // the control: call a copy and touch nothing afterwards.
         std::function<void()> notify = self.Notify;
@@ -473,8 +477,9 @@ struct VideoPlayer::Impl {
     }
 
     // A decoder that could not keep up (a busy machine, a real clock) still
-    // brings the last picture on show after the end: taken as it comes, for
-    // at most a second, without holding up the loop.
+    // brings the last picture on show after the end: taken as it comes, until
+    // the decoder has no more pictures or kCatchUpSeconds have passed, without
+    // holding up the loop.
     void catch_up(double give_up) {
         if (!dec || shown_index >= length - 1) return;
         Fetched got;

@@ -38,7 +38,7 @@ bool show_card_sequence(Guide& g, uint64_t generation);
 // scroll bar, pending events run after the load and after the bar as asked.
 bool show_card_text(Guide& g, uint64_t generation, int k, bool events_after_load, bool events_after_bar);
 
-// Unless keep_mode is 1 (the text of the screen before stays): the card arrows
+// Unless keep_mode is keep::viewer (the text of the screen before stays): the card arrows
 // placed and text 1 shown, with pending events after the load and after the bar.
 bool show_card_text_unless_kept(Guide& g, uint64_t generation);
 

@@ -120,7 +120,7 @@ bool load_index_tree(Guide& g) {
     return ok;
 }
 
-void open_indice(Guide& g) { open_fixed_screen(g, kind::indice, 4, "indice.bmp"); }
+void open_indice(Guide& g) { open_fixed_screen(g, kind::indice, toolbar::index, "indice.bmp"); }
 
 void build_indice(Guide& g) {
     forms::MainForm& m = g.main;

@@ -307,7 +307,7 @@ void register_text_card_kinds(Guide& g) {
                           .picture_card = true,
                           .shows_full_pictures = true,
                           .strip_follows_full_view = true,
-                          .labels_on_open = 2,
+                          .labels_on_open = toolbar::card,
                           .text_links = LinkRule::OpenCards,
                           .scroll_arrows = ScrollArrows::TextAndList,
                           .sound_ended = [](Guide& gg) {
@@ -407,7 +407,7 @@ void register_text_card_kinds(Guide& g) {
                           .icon_click = strip_icon_Click,
                           .icon_move = strip_icon_MouseMove,
                           .shows_full_pictures = true,
-                          .labels_on_open = 2,
+                          .labels_on_open = toolbar::card,
                           .text_links = LinkRule::OpenCards,
                           .scroll_arrows = ScrollArrows::TextAndList,
                           .text_list_click = show_text_list_item_in_card});

@@ -113,7 +113,7 @@ void fill_text_list(Guide& g, int32_t padre) {
 void show_text_list(Guide& g, const TextListPlace& place, int32_t padre, TextListShow what) {
     platform::TreeList& list = g.main.lista_testo;
     place_on_stage(g, list, place.x, place.y, place.w, place.h);
-    // Rows a screen before kept with keep_mode 2 would mix with this card's.
+    // Rows a screen before kept with keep::list would mix with this card's.
     list.Clear();
     fill_text_list(g, padre);
     list.Visible = true;

@@ -7,7 +7,7 @@ struct Guide;
 // that belong with it, one row per card (ItemData = the card's code), with its
 // scroll arrows scrollup(1) and scrolldown(1). The screens that show it empty
 // it beforehand, fill it with fill_text_list, show it and select the row of
-// the card on show; their close routines empty and hide it unless keep_mode is 2.
+// the card on show; their close routines empty and hide it unless keep_mode is keep::list.
 
 // Appends the rows that belong with the current card; `padre` is the code whose
 // children the caller wants listed. The first rule that applies, by the layout
@@ -47,7 +47,7 @@ void select_current_text_rows(Guide& g);
 // The list and its arrows hidden and the list emptied.
 void hide_text_list(Guide& g);
 // The same, for a close whose screen does not show the list, when the list is
-// still on show (kept by the screen before with keep_mode 2) and not to be kept now.
+// still on show (kept by the screen before with keep::list) and not to be kept now.
 void drop_text_list_left_on_show(Guide& g);
 
 // Places scrollup(1) and scrolldown(1) at the list's right edge above and

@@ -36,41 +36,46 @@ title=$(title_caption "$work/title")
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0
 
-start_xvfb 500 640x480x24
+start_xvfb 640x480x24
 
 (cd "$work/title" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
 pid=$!
 wait_for_window "guida ended early" --pid "$pid"
 [ -n "$wid" ] || fail "no window of the guide titled '$title'"
 
-# The pointer comes to the point (twice, so that a screen still building
-# sees it once it is ready), then clicks.
-click() {  # x y seconds-to-wait
-    xdotool mousemove --sync "$1" "$2" sleep 0.5 mousemove --sync $(($1 + 1)) "$2" sleep 0.3 click 1
-    sleep "$3"
-    kill -0 "$pid" 2>/dev/null || fail "guida ended after a click at $1,$2"
-}
 # A screenshot of the display into E2E_SHOTS, when it is set.
 shot() { [ -z "${E2E_SHOTS:-}" ] || { mkdir -p "$E2E_SHOTS" && import -window root "$E2E_SHOTS/clipboard-$1.png"; }; }
 # The centre of the item of menu $1 that opens $2, from the title's own table.
 item() { sqlite3 "$db" "select x + l / 2, y + a / 2 from menu where codice_menu = $1 and salto = $2"; }
+# Clicks the item of menu $1 that opens $2 until screen $2 opens, then waits for its build.
+open_item() {  # menu code
+    local x y
+    read -r x y < <(item "$1" "$2" | tr '|' ' ')
+    click_until "$x" "$y" "screens\]: open [a-z_]+ \(code $2," 5
+    wait_for_log "screens\]: build [a-z_]+ \(code $2\)" 60 || fail "screen $2 was not built"
+}
 
 # Past the opening shows, to the main menu; then "Città d'arte", then "Roma".
-sleep 2
-for _ in 1 2 3; do click 320 240 2; done
-read -r x y < <(item 0 100 | tr '|' ' ')
-click "$x" "$y" 4
-read -r x y < <(item 100 101 | tr '|' ' ')
-click "$x" "$y" 5
-shot card
+pass_opening_shows 320 240
+open_item 0 100
+open_item 100 101
 
 # "Copia", at the middle of its span on the command bar (table parametri): the card's title, then its text.
 copy_x=$(sqlite3 "$db" "select (cast(a.valore as integer) + cast(b.valore as integer)) / 2 from parametri a, parametri b
                         where a.variabile = 'x1_copia' and b.variabile = 'x2_copia'")
 copy_y=466
 xclip -selection clipboard -i /dev/null 2>/dev/null || true
-click $copy_x $copy_y 1
-text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || fail "no text on the clipboard"
+# Clicked until the text is on the clipboard: the card takes no click before its build has ended.
+text=""
+for _ in $(seq 30); do
+    xdotool mousemove --sync "$copy_x" "$copy_y" sleep 0.2 mousemove --sync $((copy_x + 1)) "$copy_y" sleep 0.2 click 1
+    sleep 1
+    kill -0 "$pid" 2>/dev/null || fail "guida ended after a click on Copia"
+    text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || true
+    [ -n "$text" ] && break
+done
+[ -n "$text" ] || fail "no text on the clipboard"
+shot card
 echo "clipboard: text of ${#text} characters: $(head -c 60 <<<"$text" | tr '\n' ' ')"
 grep -q '^Roma$' <<<"$text" || fail "the card's title is not on the clipboard: $text"
 grep -q 'la città eterna' <<<"$text" || fail "the card's text is not on the clipboard: $text"

@@ -19,14 +19,22 @@ title_caption() {  # title-folder
     grep -i '^titolo' "$1/miravo.ini" | head -n 1 | cut -d= -f2- | tr -d '\r'
 }
 
-# An X server of its own, on a display picked at random from $1 on; returns
-# once it answers. Sets xvfb and DISPLAY.
-start_xvfb() {  # first-display WxHxDEPTH
-    display=":$(($1 + RANDOM % 400))"
-    Xvfb "$display" -screen 0 "$2" -nolisten tcp >/dev/null 2>&1 &
+# An X server of its own, on the first display number no other server holds
+# (the server picks it: runs side by side never share one); returns once it
+# answers, within a minute however busy the machine. Sets xvfb and DISPLAY.
+start_xvfb() {  # WxHxDEPTH
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     xvfb=$!
-    export DISPLAY="$display"
-    for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+    for _ in $(seq 600); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start"
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb named no display"
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    for _ in $(seq 600); do xdotool getmouselocation >/dev/null 2>&1 && return 0; sleep 0.1; done
+    fail "the X server on $DISPLAY does not answer"
 }
 
 # Waits up to 40 s (a sanitized guide on a loaded machine is slow to start)
@@ -45,4 +53,49 @@ wait_for_window() {  # message search-args...
         kill -0 "$pid" 2>/dev/null || fail "$message"
         sleep 0.1
     done
+}
+
+# The guide's screens as they open, build and close, in its log
+# ($work/guida.log): the scripts wait for what the guide did, not for a time.
+export GUIDA_LOG=screens
+
+# Waits up to $2 seconds for a line matching the extended pattern $1 in the
+# guide's log; false when none came. Fails when the guide ends first.
+wait_for_log() {  # pattern seconds
+    local _
+    for _ in $(seq $(($2 * 10))); do
+        grep -qE "$1" "$work/guida.log" && return 0
+        kill -0 "$pid" 2>/dev/null || fail "guida ended while waiting for '$1'"
+        sleep 0.1
+    done
+    grep -qE "$1" "$work/guida.log"
+}
+
+# Clicks at display pixel (x, y) until the guide's log has a line matching
+# $3, waiting up to $4 seconds after each click (a screen still being built
+# takes no click); fails after 30 clicks. The pointer comes to the point
+# twice, so that a screen still building sees it once it is ready.
+click_until() {  # x y pattern seconds
+    local _
+    for _ in $(seq 30); do
+        grep -qE "$3" "$work/guida.log" && return 0
+        xdotool mousemove --sync "$1" "$2" sleep 0.2 mousemove --sync $(($1 + 1)) "$2" sleep 0.2 click 1
+        wait_for_log "$3" "$4" && return 0
+    done
+    fail "no '$3' after 30 clicks at $1,$2"
+}
+
+# Past the opening shows (the publisher's clip, the logo show, the opening
+# video; a click passes over each) to the main menu, clicking at (x, y).
+pass_opening_shows() {  # x y
+    click_until "$1" "$2" 'screens\]: open mainmenu' 2
+    wait_for_log 'screens\]: build mainmenu' 60 || fail "the main menu was not built"
+}
+
+# A wall-clock limit of $1 ms as a busy machine meets it: on a machine with
+# more runnable tasks than processors each one runs that much slower, so the
+# limit grows by the load per processor (the last minute's, from
+# /proc/loadavg); a quiet machine keeps it as it is.
+busy_limit_ms() {  # ms
+    awk -v ms="$1" -v n="$(nproc)" '{ f = $1 / n; if (f < 1) f = 1; printf "%d\n", ms * f }' /proc/loadavg
 }

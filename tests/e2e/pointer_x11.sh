@@ -19,7 +19,7 @@ fail() {
 }
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0
-start_xvfb 90 1024x768x24
+start_xvfb 1024x768x24
 GUIDA_X11_POINTER=1 SDL_VIDEODRIVER=x11 "$GUIDA_TESTS" --gtest_filter='PointerX11.*' >"$work/tests.log" 2>&1 ||
     { cat "$work/tests.log"; fail "the pointer's events did not come as they were made"; }
 grep -q '\[  PASSED  \] 1 test' "$work/tests.log" || { cat "$work/tests.log"; fail "the pointer test did not run"; }

@@ -9,7 +9,8 @@
 #
 # Usage: run_e2e.sh GUIDA MAKE_DEMO_TITLE
 # E2E_SHOTS: folder for the screenshots (default /tmp/guida-e2e).
-# E2E_CLOSE_LIMIT_MS: milliseconds allowed from a close to the end of the process.
+# E2E_CLOSE_LIMIT_MS: milliseconds allowed from a close to the end of the
+# process on a quiet machine (a busy one stretches it: busy_limit_ms).
 set -euo pipefail
 source "$(dirname "$0")/e2e_common.sh"
 GUIDA=$(realpath "$1")
@@ -54,7 +55,7 @@ time_to_exit() {
     if [ -e "$work/timed-out" ]; then t=never; else t=$(( (t1 - $2) / 1000000 )); fi
 }
 
-start_x() { start_xvfb 90 "${1}x${2}x24"; }  # width height
+start_x() { start_xvfb "${1}x${2}x24"; }  # width height
 
 stop_x() {
     for p in $pid $wm $xvfb; do kill "$p" 2>/dev/null || true; done
@@ -63,7 +64,7 @@ stop_x() {
 }
 
 start_guide() {
-    shot="$out/frame-$mode.png"
+    shot="$work/frame-$mode.png"
     rm -f "$shot"
     export GUIDA_SCREENSHOT="$shot"
     (cd "$work/title" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
@@ -71,13 +72,30 @@ start_guide() {
     # The guide's own window: visible, of this process, with the title's caption.
     wait_for_window "guida ended early" --pid "$pid"
     [ -n "$wid" ] || fail "no window of the guide titled '$title'"
-    # The publisher's clip, the logo show and the opening video open the guide;
-    # a click passes over each, to the main menu.
-    sleep 2
-    kill -0 "$pid" 2>/dev/null || fail "guida ended during the opening shows"
-    for _ in 1 2 3; do
-        xdotool mousemove --sync $((W / 2)) $((H / 2)) click 1
-        sleep 2
+    pass_opening_shows $((W / 2)) $((H / 2))
+}
+
+# Writes the frame on show to $shot (SIGUSR1), whole.
+take_frame() {
+    rm -f "$shot"
+    kill -USR1 "$pid"
+    for _ in $(seq 200); do
+        [ -s "$shot" ] && tail -c 12 "$shot" | grep -q IEND && return 0
+        sleep 0.05
+    done
+    fail "no frame written on SIGUSR1"
+}
+
+# Waits until the frame stops changing (two frames half a second apart are
+# alike), and leaves it in $shot.
+settle_frame() {
+    local before="" sum
+    for _ in $(seq 30); do
+        take_frame
+        sum=$(md5sum <"$shot")
+        [ "$sum" = "$before" ] && return 0
+        before=$sum
+        sleep 0.5
     done
 }
 
@@ -95,25 +113,16 @@ check_geometry() {  # width height
 
 # The display shows the program's frame scaled to fit, aspect kept, centred.
 check_display_shows_frame() {  # width height
-    local before size rmse
+    local size rmse
     # The main menu is on show once the frame stops changing.
-    before=""
-    for _ in $(seq 30); do
-        rm -f "$shot"
-        kill -USR1 "$pid"
-        for _ in $(seq 50); do [ -s "$shot" ] && break; sleep 0.05; done
-        [ -s "$shot" ] || fail "no frame written on SIGUSR1"
-        sum=$(md5sum <"$shot")
-        [ "$sum" = "$before" ] && break
-        before=$sum
-        sleep 0.5
-    done
+    settle_frame
     size=$(stat -c %s "$shot")
     [ "$size" -gt 20000 ] || fail "the frame looks empty ($size bytes)"
-    import -window root "$out/display-$mode.png"
+    import -window root "$work/display-$mode.png"
+    cp "$shot" "$work/display-$mode.png" "$out/"
     convert "$shot" -filter Triangle -resize "${1}x$2" -background black -gravity center \
         -extent "${1}x$2" "$work/expected.png"
-    rmse=$(compare -metric RMSE "$work/expected.png" "$out/display-$mode.png" null: 2>&1 |
+    rmse=$(compare -metric RMSE "$work/expected.png" "$work/display-$mode.png" null: 2>&1 |
         sed -E 's/.*\(([0-9.e-]+)\).*/\1/' || true)
     echo "$mode: display against frame, RMSE $rmse"
     awk -v r="$rmse" 'BEGIN { exit !(r + 0 < 0.06) }' || fail "the display does not show the frame (RMSE $rmse)"
@@ -146,9 +155,19 @@ check_display_shows_frame $W $H
 exit_x=$(sqlite3 "$db" "select (cast(a.valore as integer) + cast(b.valore as integer)) / 2 from parametri a, parametri b
                         where a.variabile = 'x1_uscita' and b.variabile = 'x2_uscita'")
 read -r ex ey < <(to_display "$exit_x" 466 $W $H)
-xdotool mousemove "$ex" "$ey" sleep 0.3 click 1
-sleep 1
-kill -0 "$pid" || fail "guida ended on the exit label"
+xdotool mousemove --sync "$ex" "$ey"
+settle_frame
+before=$(md5sum <"$shot")
+xdotool click 1
+# The question comes on show: the frame changes.
+for _ in $(seq 60); do
+    kill -0 "$pid" 2>/dev/null || fail "guida ended on the exit label"
+    take_frame
+    [ "$(md5sum <"$shot")" != "$before" ] && break
+    sleep 0.5
+done
+[ "$(md5sum <"$shot")" != "$before" ] || fail "no exit question after a click on the exit label"
+sleep 0.5
 # The leave button of the box (432 x 119, centred on the screen): x 106..174, y 81..99.
 read -r lx ly < <(to_display $(( (640 - 432) / 2 + 140 )) $(( (480 - 119) / 2 + 90 )) $W $H)
 xdotool mousemove "$lx" "$ly" sleep 0.3
@@ -175,10 +194,11 @@ check_display_shows_frame $W $H
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
 xdotool key alt+F4
 # From the close (the key has reached the display server) to the end of the process.
-time_to_exit 5 "$(date +%s%N)"
-echo "$mode: Alt+F4, program ended after $t ms"
+time_to_exit 30 "$(date +%s%N)"
+limit=$(busy_limit_ms "$close_limit_ms")
+echo "$mode: Alt+F4, program ended after $t ms (limit $limit ms at load $(cut -d' ' -f1 /proc/loadavg))"
 [ "$t" != never ] || fail "the program did not end on Alt+F4"
-[ "$t" -lt "$close_limit_ms" ] || fail "the program took $t ms to end (limit $close_limit_ms ms)"
+[ "$t" -lt "$limit" ] || fail "the program took $t ms to end (limit $limit ms)"
 pid=""
 stop_x
 # ---- A display of 256 colours: the two warning lines of the INI, then the end ----
@@ -189,7 +209,7 @@ mode=256colours
 cp -r "$work/title" "$work/title256"
 sed -i -e 's/^messaggio 256a=.*/messaggio 256a=SCHERMO A 256 COLORI/' \
     -e 's/^messaggio 256b=.*/messaggio 256b=SERVONO MIGLIAIA DI COLORI/' "$work/title256/miravo.ini"
-start_xvfb 90 640x480x8
+start_xvfb 640x480x8
 unset GUIDA_SCREENSHOT
 (cd "$work/title256" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
 pid=$!
@@ -197,17 +217,18 @@ wait_for_window "guida ended without showing the two lines" --name .
 [ -n "$wid" ] || fail "no box titled '$title' on the 8-bit display"
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "guida ended before the box was closed"
-import -window "$wid" "$out/box-$mode.png"
+import -window "$wid" "$work/box-$mode.png"
+cp "$work/box-$mode.png" "$out/"
 # Rows of dark text between the caption bar and the OK button: two bands.
-read -r bw bh < <(identify -format '%w %h\n' "$out/box-$mode.png")
-bands=$(convert "$out/box-$mode.png" -crop "$((bw - 28))x$((bh - 30 - 44))+14+30" +repage -colorspace Gray \
+read -r bw bh < <(identify -format '%w %h\n' "$work/box-$mode.png")
+bands=$(convert "$work/box-$mode.png" -crop "$((bw - 28))x$((bh - 30 - 44))+14+30" +repage -colorspace Gray \
     -threshold 60% -negate -scale '1x!' -depth 8 txt:- |
     awk -F'[(,)]' 'NR > 1 { ink = ($3 + 0 > 0); if (ink && !was) n++; was = ink } END { print n + 0 }')
 echo "$mode: box ${bw}x$bh with $bands rows of text"
 [ "$bands" = 2 ] || fail "the box shows $bands rows of text, not the two lines"
 # Enter closes the box (it has the keyboard), and the program ends at once.
 xdotool key Return
-time_to_exit 5 "$(date +%s%N)"
+time_to_exit 30 "$(date +%s%N)"
 [ "$t" != never ] || fail "the program did not end when the box was closed"
 echo "$mode: box closed, program ended after $t ms"
 ! grep -q "cannot draw" "$work/guida.log" || fail "the guide tried to draw on the 8-bit display"

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The demo title shared by a test run, made once before the tests that read it
-# and checked after them: no test may change it (a test that changes a title
-# works on a copy, harness::copy_of_demo_title).
+# The demo title shared by the test runs of a build tree, made before the
+# tests that read it and checked after them: no test may change it (a test
+# that changes a title works on a copy, harness::copy_of_demo_title).
 #   demo_title_fixture.sh make GENERATOR FOLDER   makes the title and notes every file
 #   demo_title_fixture.sh check FOLDER            fails if a file was added, removed or changed
+# Several runs may share the title at once (a run of one test beside a whole
+# run): `make` keeps a title that this generator made and that is as it was
+# made, so that a run never rewrites a title another one is reading. It makes
+# the title again only when the generator changed or the title did.
 set -euo pipefail
 
 # One line per file and folder: its path, kind, mode and, for a file, its checksum.
@@ -15,9 +19,20 @@ inventory() {
 case "${1:-}" in
 make)
     gen=$2 dir=$3
-    rm -rf "$dir" "$dir.inventory"
-    "$gen" "$dir" >/dev/null
+    # One run at a time makes or checks the title.
+    exec 9>"$dir.lock"
+    flock 9
+    made_by=$(sha256sum <"$gen" | cut -d' ' -f1)
+    if [ -f "$dir.inventory" ] && [ "$(cat "$dir.generator" 2>/dev/null)" = "$made_by" ] &&
+        cmp -s "$dir.inventory" <(inventory "$dir"); then
+        echo "demo title: as this generator made it, kept in $dir"
+        exit 0
+    fi
+    rm -rf "$dir" "$dir.inventory" "$dir.generator" "$dir.new"
+    "$gen" "$dir.new" >/dev/null
+    mv "$dir.new" "$dir"
     inventory "$dir" >"$dir.inventory"
+    echo "$made_by" >"$dir.generator"
     echo "demo title: $(du -sh "$dir" | cut -f1) in $dir"
     ;;
 check)

@@ -329,7 +329,7 @@ TEST(CardsListScenario, IconTextCardNamesTheIconUnderThePointerAndOpensItsPictur
     EXPECT_NE(g.main.imgfull.FileName().find("palio3n.jpg"), std::string::npos) << g.main.imgfull.FileName();
 }
 
-// Rows that the screen before kept on show (keep_mode 2) do not mix with the list card's own.
+// Rows that the screen before kept on show (keep::list) do not mix with the list card's own.
 TEST(CardsListScenario, ListCardListsOnlyItsOwnCardsAfterAKeptList) {
     ListCards c;
     Guide& g = c.g();

@@ -29,11 +29,12 @@ TEST(EventLoop, AWaitThatTookInputInIsNotFollowedByAnotherLook) {
             if (timeout > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
             return timeout > 0;  // every wait brings an event
         };
+        // Long enough for several looks on a busy machine too (each takes 2 ms or more).
         if (run_until) {
-            const double end = loop.now() + 0.03;
+            const double end = loop.now() + 0.3;
             loop.run_until([&] { return loop.now() >= end; });
         } else {
-            loop.wait_seconds(0.03);
+            loop.wait_seconds(0.3);
         }
         ASSERT_GT(looks.size(), 3u);
         for (size_t i = 1; i < looks.size(); ++i)

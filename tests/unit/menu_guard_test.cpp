@@ -118,7 +118,7 @@ TEST_F(MenuGuard, TheListMenuSelectsTheRowOfTheScreenOnShow) {
     EXPECT_EQ(list_rows(), (ListRows{{101, false}, {100, true}}));
 }
 
-// Reached with keep_mode 2 (a click in its own list), the list stays as the
+// Reached with keep::list (a click in its own list), the list stays as the
 // user left it: the same rows, the clicked row selected, nothing reselected.
 TEST_F(MenuGuard, AListKeptWithKeepMode2StaysAsTheUserLeftIt) {
     open_own("menu+lista+testo");
@@ -133,7 +133,7 @@ TEST_F(MenuGuard, AListKeptWithKeepMode2StaysAsTheUserLeftIt) {
     EXPECT_TRUE(list.Visible);
     EXPECT_EQ(list_rows(), (ListRows{{101, true}, {100, false}}));
     EXPECT_EQ(g.keep_mode, keep::nothing);
-    // Without keep_mode 2 the list is filled and selected afresh.
+    // Without keep::list the list is filled and selected afresh.
     open_own("menu+lista+testo");
     EXPECT_EQ(list_rows(), (ListRows{{101, false}, {100, true}}));
 }

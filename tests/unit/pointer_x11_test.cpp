@@ -55,7 +55,7 @@ TEST(PointerX11, MotionsAndButtonsReachTheControlsInTheOrderTheyWereMade) {
         }
         a.Move(100 * 15, 100 * 15, 100 * 15, 100 * 15);
         b.Move(300 * 15, 100 * 15, 100 * 15, 100 * 15);
-        for (int i = 0; i < 500 && !rt.window_on_show(); ++i) rt.loop().wait_seconds(0.01);
+        for (int i = 0; i < 2000 && !rt.window_on_show(); ++i) rt.loop().wait_seconds(0.01);
         ASSERT_TRUE(rt.window_on_show());
         const std::string wid = harness::command_output("xdotool search --sync --onlyvisible --pid " +
                                                         std::to_string(getpid()) + " | head -n 1");
@@ -63,7 +63,11 @@ TEST(PointerX11, MotionsAndButtonsReachTheControlsInTheOrderTheyWereMade) {
         const std::string w = " --window " + wid.substr(0, wid.find('\n')) + " ";
         // The pointer comes into the window first: SDL takes a click just after
         // the window got the focus for the click that gave it, and drops it.
-        harness::command_output("xdotool mousemove" + w + "20 20");
+        // So the test waits until the pointer has come (b has seen it, however
+        // busy the machine), and a while more.
+        harness::command_output("xdotool mousemove" + w + "350 150");
+        for (int i = 0; i < 2000 && seen.empty(); ++i) rt.loop().wait_seconds(0.01);
+        ASSERT_EQ(seen, std::vector<std::string>{"b.move"});
         rt.loop().wait_seconds(0.3);
         seen.clear();
         // One command: the events come at once, and are taken in together.
@@ -71,7 +75,7 @@ TEST(PointerX11, MotionsAndButtonsReachTheControlsInTheOrderTheyWereMade) {
         // the button, and the button is where the user pressed it (SDL saw none
         // of the motions, so its own idea of the place is stale).
         harness::command_output("xdotool mousemove" + w + "150 150 click 1 mousemove" + w + "350 150");
-        for (int i = 0; i < 500 && (seen.empty() || seen.back() != "b.move"); ++i) rt.loop().wait_seconds(0.01);
+        for (int i = 0; i < 2000 && (seen.empty() || seen.back() != "b.move"); ++i) rt.loop().wait_seconds(0.01);
         EXPECT_EQ(seen, (std::vector<std::string>{"a.move", "a.down", "a.up", "a.click", "b.move"}));
         // On their own connection the motions come no other way. (From SDL's,
         // a turn that takes input without waiting for it leaves them to SDL's

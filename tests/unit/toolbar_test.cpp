@@ -30,9 +30,10 @@ TEST_F(Toolbar, EachModeShowsItsLabelsAndTheMainMenuNeverShowsItsOwn) {
         const char* elsewhere;
         const char* on_main_menu;
     } cases[] = {
-        {0, "--------", "--------"}, {1, "x-xxxx-x", "x-xx-x-x"}, {2, "xxxxxxxx", "xxxx-xxx"},
-        {3, "x--xxx-x", "x--x-x-x"}, {4, "xx-xxxxx", "xx-x-xxx"}, {5, "x-xxx--x", "x-xx---x"},
-        {6, "--xxxx-x", "--xx-x-x"},
+        {toolbar::lead_in, "--------", "--------"}, {toolbar::menu, "x-xxxx-x", "x-xx-x-x"},
+        {toolbar::card, "xxxxxxxx", "xxxx-xxx"},    {toolbar::album, "x--xxx-x", "x--x-x-x"},
+        {toolbar::index, "xx-xxxxx", "xx-x-xxx"},   {toolbar::music_choice, "x-xxx--x", "x-xx---x"},
+        {toolbar::help, "--xxxx-x", "--xx-x-x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -45,7 +46,7 @@ TEST_F(Toolbar, EachModeShowsItsLabelsAndTheMainMenuNeverShowsItsOwn) {
     }
     // Another value keeps the labels, except the main menu's own.
     g.screen_kind = "menu";
-    set_toolbar_labels(g, 2);
+    set_toolbar_labels(g, toolbar::card);
     set_toolbar_labels(g, 7);
     EXPECT_EQ(shown(), "xxxxxxxx");
     set_toolbar_labels(g, -1);

@@ -757,14 +757,15 @@ TEST(VideoPlayerRealClock, PlaysThroughAndEndsOnce) {
     v.set_Command(8);
     // The loop sleeps while nothing is due: a wake-up at each limit lets the
     // wait end there even when the clip has stopped scheduling anything.
-    double limit = rt.loop().now() + 10.0;
+    double limit = rt.loop().now() + 30.0;
     rt.loop().schedule_at(limit + 0.01, [] {});
     rt.loop().run_until([&] {
         if (shown.empty() || shown.back() != v.frame_shown()) shown.push_back(v.frame_shown());
         return ends > 0 || rt.loop().now() > limit;
     });
-    // The last picture comes on show, even when the machine is too busy to keep up.
-    limit = rt.loop().now() + 3.0;
+    // The last picture comes on show, even when the machine is too busy to
+    // keep up (the player waits up to ten seconds for it).
+    limit = rt.loop().now() + 12.0;
     rt.loop().schedule_at(limit + 0.01, [] {});
     rt.loop().run_until([&] { return v.frame_shown() == 49 || rt.loop().now() > limit; });
     EXPECT_EQ(ends, 1);

@@ -53,12 +53,17 @@ public:
     // at once.
     bool LoadFile(Format format = {});
     // Writes the whole document to FileName in FileFormat. False on failure.
+    // Turns the loop while the rest of a long text is taken in (see Text).
     bool SaveFile();
     int LoadError = 0;
 
     // Empties the document (selection and scroll to 0).
     void NewDocument();
 
+    // The whole text. A document still being read is taken in first, the
+    // loop turning between its parts: any handler may run meanwhile (another
+    // screen may have opened when this returns), as with TextLength,
+    // document and SaveFile.
     std::string Text() const;
     // Appends the whole text to `out` (as Text), the loop turning between its
     // parts: a long text is never copied in one go. False when the document
@@ -68,6 +73,7 @@ public:
     // Replaces the document by plain text in the style of its first
     // character; "" empties it.
     void set_Text(const std::string& text);
+    // Turns the loop while the rest of a long text is taken in (see Text).
     int32_t TextLength() const;
 
     // The selection. Setting SelStart collapses the selection there; values
@@ -125,7 +131,7 @@ public:
     // to the end. ScrollTop read before then was not where the pane stands.
     std::function<void()> VScroll;
 
-    // The whole document (read to its end).
+    // The whole document (read to its end; turns the loop meanwhile, see Text).
     const richtext::Document& document() const;
     richtext::View& view() { return *view_; }
     // Characters a scroll, a paint or a click lays out at once beyond the part
