@@ -22,9 +22,11 @@ title_caption() {  # title-folder
 # An X server of its own, on the first display number no other server holds
 # (the server picks it: runs side by side never share one); returns once it
 # answers, within a minute however busy the machine. Sets xvfb and DISPLAY.
+# -noreset: the server would otherwise start over each time its last client
+# leaves (the probe below), refusing the next program while it does.
 start_xvfb() {  # WxHxDEPTH
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
     xvfb=$!
     for _ in $(seq 600); do
         [ -s "$work/display" ] && break
