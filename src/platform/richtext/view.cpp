@@ -291,17 +291,21 @@ void View::scan_paras() {
     auto joins = [&](const Para& before, int32_t end) {
         return !before.open && before.blocks.empty() && end - before.start <= block_chars_;
     };
+    // The last paragraph, just closed at `end` and not laid out yet, joins the
+    // run before it when it may (that run is not laid out either, so no block
+    // placed moves).
+    auto join_last_to_run_before = [&](int32_t end) {
+        if (paras_.back().blocks.empty() && paras_.size() > 1 && joins(paras_[paras_.size() - 2], end)) {
+            paras_[paras_.size() - 2].end = end;
+            paras_.pop_back();
+        }
+    };
     for (int32_t i = scanned_; i < n; ++i) {
         if (text[size_t(i)] != U'\n') continue;
         if (Para* o = open()) {
             o->end = i;
             o->open = false;
-            // Not laid out yet, it may join the run before it (which then is
-            // not laid out either, so no block placed moves).
-            if (o->blocks.empty() && paras_.size() > 1 && joins(paras_[paras_.size() - 2], i)) {
-                paras_[paras_.size() - 2].end = i;
-                paras_.pop_back();
-            }
+            join_last_to_run_before(i);
         } else if (!paras_.empty() && joins(paras_.back(), i)) {
             paras_.back().end = i;
         } else {
@@ -324,10 +328,7 @@ void View::scan_paras() {
     if (read_more_) return;
     para_start_ = n + 1;
     // The text's last line joins the run before it as a line ended by a line end does.
-    if (last->blocks.empty() && paras_.size() > 1 && joins(paras_[paras_.size() - 2], n)) {
-        paras_[paras_.size() - 2].end = n;
-        paras_.pop_back();
-    }
+    join_last_to_run_before(n);
 }
 
 bool View::read_on() {
