@@ -204,8 +204,6 @@ void hover_scelta_musica(Guide& g) {
 
 namespace main_form {
 
-void relay_open_scelta_musica(Guide& g) { open_scelta_musica(g); }
-
 void labelmusica_Click(Guide& g, int16_t index) {
     if (g.input_ready != 1) return;
     forms::MainForm& m = g.main;

@@ -31,8 +31,6 @@ int32_t volume_for_knob_x(int16_t x);
 void hover_scelta_musica(Guide& g);
 
 namespace main_form {
-// Public operation of the main window: opens the music-choice screen.
-void relay_open_scelta_musica(Guide& g);
 void labelmusica_Click(Guide& g, int16_t index);
 void labelmusica_MouseMove(Guide& g, int16_t index, int button, int shift, float x, float y);
 // The volume knob, icona_app(0), on the music-choice screen.

@@ -384,18 +384,6 @@ void open_slide_velk(Guide& g) {
     g.input_ready = 1;
 }
 
-void start_opening_shows(Guide& g) {
-    if (g.publisher_clip_enabled == 1)
-        open_quibavi(g);
-    else
-        open_slide_velk(g);
-}
-
-void start_closing_show(Guide& g) {
-    g.current_code = -1;
-    open_slide_noaudio(g);
-}
-
 namespace {
 
 // The lead-ins whose menu keeps the strip where it last stood.

@@ -14,18 +14,11 @@ struct Guide;
 // Registers the kinds above.
 void register_slide_show_kinds(Guide& g);
 
-// The opening chain: the publisher's clip when the INI switch quib is 1,
-// otherwise the logo show.
-void start_opening_shows(Guide& g);
 void open_quibavi(Guide& g);
 // The clip that open_quibavi plays first.
 std::string publisher_clip_path(const Guide& g);
 void close_quibavi(Guide& g);
 void open_slide_velk(Guide& g);
-
-// The closing show: current_code -1 as a silent show; without rows the
-// program ends at once.
-void start_closing_show(Guide& g);
 
 namespace main_form {
 // One step of the show on show (every 200 ms while the timer runs).
