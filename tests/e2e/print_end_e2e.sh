@@ -105,6 +105,9 @@ run_case() {  # route end
     rc=$?
     set -e
     pid=""
+    local f
+    for f in $files; do [ ! -e "$f" ] || fail "$f outlived the guide (status $rc)"; done
+    [ ! -e "$pdf" ] || fail "the PDF of a print cut short was written"
     # A signal ends the guide as a close does; a lost display as a failure.
     if [ "$end" = display ]; then
         [ "$rc" -eq 1 ] || fail "the guide ended with status $rc after its display was lost (1 expected)"
@@ -112,9 +115,6 @@ run_case() {  # route end
     else
         [ "$rc" -eq 0 ] || fail "the guide ended with status $rc on SIG$end (0 expected)"
     fi
-    local f
-    for f in $files; do [ ! -e "$f" ] || fail "$f outlived the guide"; done
-    [ ! -e "$pdf" ] || fail "the PDF of a print cut short was written"
     echo "print end: $case_name: the guide ended (status $rc) and left no file of the print ($files)"
 }
 

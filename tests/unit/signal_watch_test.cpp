@@ -157,11 +157,19 @@ TEST(ProgramEnd, NoFileOfAPrintOutlivesTheProgram) {
                             SDL_PushEvent(&quit);
                             break;
                         }
-                        case End::sigint: kill(getpid(), SIGINT); break;
-                        case End::sighup: kill(getpid(), SIGHUP); break;
-                        case End::sigquit: kill(getpid(), SIGQUIT); break;
+                        case End::sigint:
+                            kill(getpid(), SIGINT);
+                            break;
+                        case End::sighup:
+                            kill(getpid(), SIGHUP);
+                            break;
+                        case End::sigquit:
+                            kill(getpid(), SIGQUIT);
+                            break;
                         case End::sigterm:
-                        case End::loop_held: kill(getpid(), SIGTERM); break;
+                        case End::loop_held:
+                            kill(getpid(), SIGTERM);
+                            break;
                     }
                     for (int pass = 0; pass < 4000; ++pass) {
                         if (c.end != End::loop_held) rt.loop().do_events();
