@@ -68,7 +68,7 @@ open_print_files() {
 run_case() {  # route end
     local route=$1 end=$2 files="" rc limit pdf="$work/out/stampa.pdf"
     case_name="$route, $end"
-    [ -n "$xvfb" ] && kill -0 "$xvfb" 2>/dev/null || start_xvfb 640x480x24
+    if [ -z "$xvfb" ] || ! kill -0 "$xvfb" 2>/dev/null; then start_xvfb 640x480x24; fi
     rm -rf "$work/out" && mkdir -p "$work/out"
     : >"$work/guida.log"
     if [ "$route" = pdf ]; then
@@ -95,7 +95,11 @@ run_case() {  # route end
     [ -n "$files" ] || fail "no print under way after clicks on Stampa"
     case "$end" in
         HUP | QUIT) kill -"$end" "$pid" ;;
-        display) kill -KILL "$xvfb" && wait "$xvfb" 2>/dev/null || true; xvfb="" ;;
+        display)
+            kill -KILL "$xvfb"
+            wait "$xvfb" 2>/dev/null || true
+            xvfb=""
+            ;;
     esac
     limit=$(($(busy_limit_ms 5000) / 100))
     for _ in $(seq "$limit"); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
