@@ -308,7 +308,7 @@ print_cut_short() {  # route (service, pdf), temp folder (tmpdir: TMPDIR set, sy
   fi
 }
 # Roma's text, 4 MB long (48,193 lines of 83 bytes).
-yes "<p>Il Colosseo, la città eterna e le sue piazze, le fontane e i palazzi dei papi." | head -n 48193 \
+awk 'BEGIN { for (i = 0; i < 48193; i++) print "<p>Il Colosseo, la città eterna e le sue piazze, le fontane e i palazzi dei papi." }' \
   >"$work/title/media/text/1011.atx"
 print_cut_short service tmpdir TERM
 print_cut_short service system HUP
