@@ -291,8 +291,8 @@ print_cut_short() {  # route (service, pdf), temp folder (tmpdir: TMPDIR set, sy
   guide_pid=""
   local left f
   left=$(find "$tmp" "$work/title" "$work/out" -newer "$work/display" \( -name 'guida-print-*' -o -name '*.part' \) -printf '%f (%s bytes) ')
-  for f in $seen; do
-    if [ -e "$f" ]; then left+="$f "; fi
+  for f in $seen; do  # those outside the folders searched above
+    if [ -e "$f" ] && [[ "$f" != "$work"/* ]]; then left+="$f "; fi
   done
   if [ -e "$pdf" ]; then left+="$pdf (the PDF of a print cut short) "; fi
   if [ "$rc" -ne 0 ]; then
