@@ -17,10 +17,13 @@
 # loop like any event), and the answer must come within STALL_LIMIT_MS. Two of
 # the demo's card texts are replaced by hostile ones (a 64 KB word, 256 KB of
 # zero bytes), which the guide must show without holding its loop.
-# At its end the guide is started once more and cut short by SIGTERM while it
-# prints a long text (the card "Roma", its text made 4 MB long): the run fails
-# when a file of the print is left in the temp folder (the guide's TMPDIR),
-# or when no print was seen under way.
+# At its end the guide is started again and cut short while it prints a long
+# text (the card "Roma", its text made 4 MB long), once for each of: SIGTERM
+# with TMPDIR set, SIGHUP with TMPDIR unset (the print service's document in
+# /tmp), SIGHUP and SIGQUIT while a PDF named by GUIDA_PRINT_TO_PDF is written
+# as "<name>.part". The run fails when a file of the print outlives the guide
+# (the file the guide had open, wherever it was), when the PDF itself is
+# written, or when no print was seen under way.
 #   scripts/soak.sh [MINUTES]
 # GUIDA_SOAK_TITLE=FOLDER runs it on a copy of that title instead of the demo
 # (e.g. a damaged copy).
@@ -228,11 +231,23 @@ done
 
 # A print cut short: the guide, on the main menu, opens "Città d'arte", then
 # "Roma" (its text 4 MB long), and clicks "Stampa" (places from the title's
-# own tables, stage pixels scaled by 1.6 to the screen); once the print's file
-# is in the temp folder, SIGTERM ends the guide. Nothing of the print stays.
+# own tables, stage pixels scaled by 1.6 to the screen); once the guide has the
+# print's file open (among its open files: the print service's document in the
+# temp folder, or a PDF's "<name>.part"), the signal ends the guide. Nothing of
+# the print stays.
 print_left=0
-print_cut_short() {
-  local db x y stage_click tmp
+# The print's files the guide has open.
+open_print_files() {
+  local fd target
+  for fd in /proc/"$guide_pid"/fd/*; do
+    target=$(readlink "$fd" 2>/dev/null) || continue
+    case "$target" in */guida-print-* | *.part) echo "$target" ;; esac
+  done
+}
+print_cut_short() {  # route (service, pdf), temp folder (tmpdir: TMPDIR set, system: unset), signal
+  local route=$1 temp=$2 sig=$3 db x y stage_click tmp pdf="$work/out/stampa.pdf" what
+  what="$route, TMPDIR ${temp/tmpdir/set}, SIG$sig"
+  what="${what/system/unset}"
   db=$(ls "$work"/title/data/*.mdb 2>/dev/null | head -1)
   stage_click() { xdotool mousemove $(( $1 * 8 / 5 )) $(( $2 * 8 / 5 )) sleep 0.3 mousemove $(( $1 * 8 / 5 + 1 )) $(( $2 * 8 / 5 )) sleep 0.3 click 1 2>/dev/null || true; sleep "$3"; }
   item() { sqlite3 "$db" "select (x + l / 2) || ' ' || (y + a / 2) from menu where codice_menu = $1 and salto = $2" 2>/dev/null; }
@@ -241,11 +256,15 @@ print_cut_short() {
     return 0
   fi
   tmp="$work/tmp"
-  mkdir -p "$tmp"
-  for _ in $(seq 4000); do echo "<p>Il Colosseo, la città eterna e le sue piazze, le fontane e i palazzi dei papi."; done \
-    | head -c 4000000 >"$work/title/media/text/1011.atx"
+  rm -rf "$tmp" "$work/out"
+  mkdir -p "$tmp" "$work/out"
   if [ -n "$guide_pid" ] && kill "$guide_pid" 2>/dev/null; then wait "$guide_pid" 2>/dev/null || true; fi
-  (cd "$work/title" && TMPDIR="$tmp" exec "$root/build-plain/guida") >>"$work/guide.log" 2>&1 &
+  (
+    cd "$work/title"
+    if [ "$temp" = tmpdir ]; then export TMPDIR="$tmp"; else unset TMPDIR; fi
+    if [ "$route" = pdf ]; then export GUIDA_PRINT_TO_PDF="$pdf"; else unset GUIDA_PRINT_TO_PDF; fi
+    exec "$root/build-plain/guida"
+  ) >>"$work/guide.log" 2>&1 &
   guide_pid=$!
   sleep 3
   for _ in 1 2 3; do stage_click 320 240 2; done  # past the opening shows
@@ -257,34 +276,44 @@ print_cut_short() {
   local seen="" t0
   t0=$(date +%s)
   while [ -z "$seen" ] && [ $(( $(date +%s) - t0 )) -lt 30 ] && kill -0 "$guide_pid" 2>/dev/null; do
-    seen=$(find "$tmp" -name 'guida-print-*' -print -quit)
+    seen=$(open_print_files)
     sleep 0.1
   done
   if [ -z "$seen" ]; then
     print_left=1
     import -window root build/soak-print.png 2>/dev/null || true
-    echo "PRINT: no print was seen under way (no guida-print-* in the temp folder; the screen: build/soak-print.png)"
+    echo "PRINT ($what): no print was seen under way (no file of a print open; the screen: build/soak-print.png)"
     return 0
   fi
-  if [ ! -e "$seen" ]; then
-    print_left=1
-    echo "PRINT: the print ended before the guide could be cut short (make the text longer)"
-    return 0
-  fi
-  kill -TERM "$guide_pid" 2>/dev/null || true
+  kill -"$sig" "$guide_pid" 2>/dev/null || true
   for _ in $(seq 50); do kill -0 "$guide_pid" 2>/dev/null || break; sleep 0.1; done
   set +e; wait "$guide_pid"; rc=$?; set -e
   guide_pid=""
-  local left
-  left=$(find "$tmp" "$work/title" -newer "$work/display" \( -name 'guida-print-*' -o -name '*.part' \) -printf '%f (%s bytes) ')
+  local left f
+  left=$(find "$tmp" "$work/title" "$work/out" -newer "$work/display" \( -name 'guida-print-*' -o -name '*.part' \) -printf '%f (%s bytes) ')
+  for f in $seen; do  # those outside the folders searched above
+    if [ -e "$f" ] && [[ "$f" != "$work"/* ]]; then left+="$f "; fi
+  done
+  if [ -e "$pdf" ]; then left+="$pdf (the PDF of a print cut short) "; fi
+  if [ "$rc" -ne 0 ]; then
+    # The signal ends the guide as a close does: a death by it would leave the files.
+    print_left=1
+    echo "PRINT ($what): the guide ended with status $rc (0 expected)"
+  fi
   if [ -n "$left" ]; then
     print_left=1
-    echo "PRINT LEFT: the guide ended by SIGTERM while printing (status $rc) left $left"
+    echo "PRINT LEFT ($what): the guide ended while printing (status $rc) and left $left"
   else
-    echo "print cut short: the guide ended by SIGTERM while printing (status $rc), no file of the print left"
+    echo "print cut short ($what): the guide ended while printing (status $rc), no file of the print left ($seen)"
   fi
 }
-print_cut_short
+# Roma's text, 4 MB long (48,193 lines of 83 bytes).
+awk 'BEGIN { for (i = 0; i < 48193; i++) print "<p>Il Colosseo, la città eterna e le sue piazze, le fontane e i palazzi dei papi." }' \
+  >"$work/title/media/text/1011.atx"
+print_cut_short service tmpdir TERM
+print_cut_short service system HUP
+print_cut_short pdf tmpdir HUP
+print_cut_short pdf system QUIT
 
 # Memory after the first tour of the screens (the first third of the run, at
 # least 20 s) against the highest reached later in the same run of the guide.

@@ -16,7 +16,7 @@ int main() {
     try {
         // Before any thread starts: the signals then reach only their watchers.
         platform::SignalWatch frame_requests(SIGUSR1);
-        platform::SignalWatch end_requests({SIGTERM, SIGINT});
+        platform::SignalWatch end_requests(end_request_signals());
         platform::Runtime rt;
         auto g = std::make_unique<WiredGuide>(rt);
         // With GUIDA_SCREENSHOT set, SIGUSR1 writes the current frame to that PNG file.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -17,7 +18,7 @@ sigset_t set_of(const std::vector<int>& signos) {
 }
 }  // namespace
 
-SignalWatch::SignalWatch(std::initializer_list<int> signos) : signos_(signos) {
+SignalWatch::SignalWatch(std::vector<int> signos) : signos_(std::move(signos)) {
     const sigset_t set = set_of(signos_);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }

@@ -21,7 +21,8 @@ namespace platform {
 class SignalWatch {
 public:
     explicit SignalWatch(int signo) : SignalWatch({signo}) {}
-    explicit SignalWatch(std::initializer_list<int> signos);
+    explicit SignalWatch(std::initializer_list<int> signos) : SignalWatch(std::vector<int>(signos)) {}
+    explicit SignalWatch(std::vector<int> signos);
     ~SignalWatch();  // stops the thread
     SignalWatch(const SignalWatch&) = delete;
     SignalWatch& operator=(const SignalWatch&) = delete;

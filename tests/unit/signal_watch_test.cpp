@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -88,46 +89,87 @@ TEST(SignalWatch, AnEndRequestEndsTheProgramWhenTheLoopDoesNotAnswer) {
     EXPECT_EQ(code, 0);
 }
 
+// The files of a print that the process has open (the document being
+// written), wherever they are: the print service's in the temp folder, a
+// PDF's "<name>.part" beside it.
+std::vector<std::string> open_print_files() {
+    std::vector<std::string> found;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), ec);
+        const std::string name = target.filename().string();
+        if (!ec && (name.rfind("guida-print-", 0) == 0 || name.ends_with(".part"))) found.push_back(target.string());
+    }
+    return found;
+}
+
 // The program closed from outside while it prints (a document of many pages
 // being drawn or written) ends at once, as the guide's main() wires it, and
 // leaves no file of the print: neither the print service's document in the
-// temp folder nor the "<name>.part" of a PDF named as the destination.
+// temp folder (TMPDIR, or the system's when it is unset) nor the
+// "<name>.part" of a PDF named as the destination.
 TEST(ProgramEnd, NoFileOfAPrintOutlivesTheProgram) {
-    enum class End { sigterm, sigint, window_closed, loop_held };
+    enum class End { sigterm, sigint, sighup, sigquit, window_closed, loop_held };
     struct Case {
         const char* what;
         End end;
         bool to_file;        // a PDF named as the destination, else the print service
         bool while_writing;  // the end comes while the file is written, else while the pages are drawn
+        bool tmpdir = true;  // TMPDIR names the test's folder, else it is unset
     } cases[] = {
         {"SIGTERM while the document is written", End::sigterm, false, true},
         {"SIGTERM while the PDF file is written", End::sigterm, true, true},
         {"SIGINT while the pages are drawn", End::sigint, false, false},
         {"SIGINT while the PDF file is written", End::sigint, true, true},
+        {"SIGHUP while the document is written", End::sighup, false, true},
+        {"SIGHUP while the PDF's pages are drawn", End::sighup, true, false},
+        {"SIGQUIT while the pages are drawn", End::sigquit, false, false},
+        {"SIGQUIT while the PDF file is written", End::sigquit, true, true},
         {"the window closed while the document is written", End::window_closed, false, true},
         {"the window closed while the PDF's pages are drawn", End::window_closed, true, false},
         {"SIGTERM with the loop held, the document open", End::loop_held, false, false},
         {"SIGTERM with the loop held, the PDF open", End::loop_held, true, false},
+        {"SIGTERM without TMPDIR while the document is written", End::sigterm, false, true, false},
+        {"SIGHUP without TMPDIR while the pages are drawn", End::sighup, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::filesystem::path dir = controls_test::scratch_dir("print-end");
+        // Where the child writes the names of its print's files, outside the folder watched.
+        const std::filesystem::path seen = dir.string() + ".seen";
         const int code = exit_code_of_child(
             [&] {
-                setenv("TMPDIR", dir.c_str(), 1);
-                platform::SignalWatch ends({SIGTERM, SIGINT});
+                if (c.tmpdir)
+                    setenv("TMPDIR", dir.c_str(), 1);
+                else
+                    unsetenv("TMPDIR");
+                platform::SignalWatch ends(end_request_signals());
                 platform::Runtime rt;  // a window (SDL's offscreen driver), whose close comes as an event
                 end_at_once_when_closed(rt, ends);
                 platform::Printer printer;
                 if (c.to_file) printer.set_output_file((dir / "page.pdf").string());
                 // The end comes; the loop turns (or is held) until it has ended the program.
                 auto end_now = [&] {
-                    if (c.end == End::window_closed) {
-                        SDL_Event quit{};
-                        quit.type = SDL_QUIT;
-                        SDL_PushEvent(&quit);
-                    } else {
-                        kill(getpid(), c.end == End::sigint ? SIGINT : SIGTERM);
+                    switch (c.end) {
+                        case End::window_closed: {
+                            SDL_Event quit{};
+                            quit.type = SDL_QUIT;
+                            SDL_PushEvent(&quit);
+                            break;
+                        }
+                        case End::sigint:
+                            kill(getpid(), SIGINT);
+                            break;
+                        case End::sighup:
+                            kill(getpid(), SIGHUP);
+                            break;
+                        case End::sigquit:
+                            kill(getpid(), SIGQUIT);
+                            break;
+                        case End::sigterm:
+                        case End::loop_held:
+                            kill(getpid(), SIGTERM);
+                            break;
                     }
                     for (int pass = 0; pass < 4000; ++pass) {
                         if (c.end != End::loop_held) rt.loop().do_events();
@@ -136,6 +178,10 @@ TEST(ProgramEnd, NoFileOfAPrintOutlivesTheProgram) {
                 };
                 for (int i = 0; i < 400; ++i) {
                     printer.Print("Riga " + std::to_string(i) + " del testo lungo, con parole e numeri.");
+                    if (i == 0) {
+                        std::ofstream names(seen);
+                        for (const std::string& path : open_print_files()) names << path << "\n";
+                    }
                     if (i == 100 && !c.while_writing) end_now();
                 }
                 std::string error;
@@ -152,6 +198,13 @@ TEST(ProgramEnd, NoFileOfAPrintOutlivesTheProgram) {
         std::vector<std::string> left;
         for (const auto& f : std::filesystem::directory_iterator(dir)) left.push_back(f.path().filename().string());
         EXPECT_TRUE(left.empty()) << left.front() << " outlived the program";
+        // The print's own files, wherever it made them.
+        std::ifstream names(seen);
+        int files = 0;
+        for (std::string path; std::getline(names, path); ++files)
+            EXPECT_FALSE(std::filesystem::exists(path)) << path << " outlived the program";
+        EXPECT_EQ(files, 1) << "the print's file was not seen open";
+        std::filesystem::remove(seen);
         std::filesystem::remove_all(dir);
     }
 }
