@@ -50,9 +50,8 @@ int expect_last_line_whole_after_holding_down(harness::Scenario& s, const std::s
         const double shown_top = pane.ScrollTop() / 15.0, shown_bottom = shown_top + pane.Height / 15.0;
         EXPECT_GE(top, shown_top) << what << ", pane " << i;
         // A line cut by less than half a pixel shows whole.
-        EXPECT_LE(bottom, shown_bottom + 0.5)
-            << what << ", pane " << i << ": the last line [" << top << ", " << bottom
-            << ") is cut by the pane's lower edge at " << shown_bottom;
+        EXPECT_LE(bottom, shown_bottom + 0.5) << what << ", pane " << i << ": the last line [" << top << ", " << bottom
+                                              << ") is cut by the pane's lower edge at " << shown_bottom;
         // The arrows are there for the text, not for its blank end alone.
         EXPECT_GT(bottom, pane.Height / 15.0) << what << ", pane " << i << ": the text fits its pane";
     }

@@ -97,19 +97,19 @@ std::vector<Text> texts() {
               std::to_string(kQuotationLink) +
               "\"><i>ascolta la citazione</i></a> (un secondo clic riporta la "
               "musica).",
-          "Altre schede della sezione: <a href=\"#" + std::to_string(kMenuPicture * 10 + 1) +
+          "Altre schede della guida: <a href=\"#" + std::to_string(kMenuPicture * 10 + 1) +
               "\">Piazze d'Italia</a>, <a href=\"#" + std::to_string(kIconText * 10 + 1) +
               "\">Il Palio di Siena</a>, e il secondo testo di <a href=\"#" + std::to_string(kDouble * 10 + 3) +
               "\">Canova</a>.",
           filler, filler},
          true},
         {kNarrated * 10 + 1,
-         {"Alla prima visita una voce racconta il Duomo di Milano; il pulsante accanto al testo la ferma e "
+         {"Alla prima visita una voce racconta il Duomo di Milano; il pulsante sopra il testo la ferma e "
           "riporta la musica.",
           filler, filler},
          true},
         {kDouble * 10 + 1,
-         {"Antonio Canova nacque a Possagno nel 1757. Il pulsante accanto al testo mostra il "
+         {"Antonio Canova nacque a Possagno nel 1757. Il pulsante sopra il testo mostra il "
           "secondo testo, letto da una voce.",
           "Si legge anche il secondo testo di <a href=\"#" + std::to_string(kDoubleOther * 10 + 3) + "\">Tiziano</a>.",
           filler}},
@@ -138,8 +138,9 @@ std::vector<Text> texts() {
               "menu delle schede.",
           filler}},
         {kAncestorCard * 10 + 1,
-         {"Da Padova a Venezia il burchiello risale il Brenta tra ville e giardini. Nel menu accanto la voce che "
-          "porta qui resta illuminata.",
+         {"Da Padova a Venezia il burchiello risale il Brenta tra ville e giardini. Aperta come scheda, la "
+          "Riviera si legge sulla pagina delle Schede, dove resta illuminata la voce Ville venete, da cui si "
+          "arriva qui.",
           filler}},
         {kList * 10 + 1, {"I musei della sezione."}},
         {kFourTexts * 10 + 1, {"<b>Mattino</b>", "Il mercato apre all'alba. " + filler}, true},

@@ -148,7 +148,8 @@ const std::vector<OtherText> kOtherTexts = {
       "da cui scegliere la meta.",
       "Ogni scheda ha un testo con i collegamenti alle altre schede: un clic su una parola colorata apre la scheda "
       "che nomina. Si può cominciare da <a href=\"#1011\">Roma</a> o da <a href=\"#2011\">Napoli</a>.",
-      "Le frecce accanto al testo lo fanno scorrere; il cursore tra le frecce si può trascinare."}},
+      "Un testo più lungo del suo riquadro ha accanto due frecce che lo fanno scorrere; il cursore tra le "
+      "frecce si può trascinare."}},
     {99999,
      "Crediti",
      {"Testi, immagini e musiche di questa guida dimostrativa sono stati generati per l'occasione.",
