@@ -13,6 +13,7 @@
 #include "demo_database.h"
 #include "demo_pictures.h"
 #include "demo_sql.h"
+#include "demo_texts.h"
 #include "engine/screen_names.h"
 #include "platform/picture.h"
 
@@ -78,6 +79,7 @@ const std::vector<CardRow> kRows = {
 struct Text {
     int64_t number;
     std::vector<std::string> paragraphs;
+    bool scrolls = false;  // longer than its pane: it ends with kScrolledTextEnd
 };
 
 std::string para(const std::string& s) { return "<p>" + s + "</p>\n"; }
@@ -95,17 +97,19 @@ std::vector<Text> texts() {
               std::to_string(kQuotationLink) +
               "\"><i>ascolta la citazione</i></a> (un secondo clic riporta la "
               "musica).",
-          "Altre schede della sezione: <a href=\"#" + std::to_string(kMenuPicture * 10 + 1) +
+          "Altre schede della guida: <a href=\"#" + std::to_string(kMenuPicture * 10 + 1) +
               "\">Piazze d'Italia</a>, <a href=\"#" + std::to_string(kIconText * 10 + 1) +
               "\">Il Palio di Siena</a>, e il secondo testo di <a href=\"#" + std::to_string(kDouble * 10 + 3) +
               "\">Canova</a>.",
-          filler, filler}},
+          filler, filler},
+         true},
         {kNarrated * 10 + 1,
-         {"Alla prima visita una voce racconta il Duomo di Milano; il pulsante accanto al testo la ferma e "
+         {"Alla prima visita una voce racconta il Duomo di Milano; il pulsante sopra il testo la ferma e "
           "riporta la musica.",
-          filler, filler}},
+          filler, filler},
+         true},
         {kDouble * 10 + 1,
-         {"Antonio Canova nacque a Possagno nel 1757. Il pulsante accanto al testo mostra il "
+         {"Antonio Canova nacque a Possagno nel 1757. Il pulsante sopra il testo mostra il "
           "secondo testo, letto da una voce.",
           "Si legge anche il secondo testo di <a href=\"#" + std::to_string(kDoubleOther * 10 + 3) + "\">Tiziano</a>.",
           filler}},
@@ -134,14 +138,15 @@ std::vector<Text> texts() {
               "menu delle schede.",
           filler}},
         {kAncestorCard * 10 + 1,
-         {"Da Padova a Venezia il burchiello risale il Brenta tra ville e giardini. Nel menu accanto la voce che "
-          "porta qui resta illuminata.",
+         {"Da Padova a Venezia il burchiello risale il Brenta tra ville e giardini. Aperta come scheda, la "
+          "Riviera si legge sulla pagina delle Schede, dove resta illuminata la voce Ville venete, da cui si "
+          "arriva qui.",
           filler}},
         {kList * 10 + 1, {"I musei della sezione."}},
-        {kFourTexts * 10 + 1, {"<b>Mattino</b>", "Il mercato apre all'alba. " + filler}},
-        {kFourTexts * 10 + 2, {"<b>Mezzogiorno</b>", "All'ora di pranzo le piazze si svuotano. " + filler}},
-        {kFourTexts * 10 + 3, {"<b>Pomeriggio</b>", "Nel pomeriggio i musei. " + filler}},
-        {kFourTexts * 10 + 4, {"<b>Sera</b>", "La sera, la passeggiata. " + filler + " " + filler}},
+        {kFourTexts * 10 + 1, {"<b>Mattino</b>", "Il mercato apre all'alba. " + filler}, true},
+        {kFourTexts * 10 + 2, {"<b>Mezzogiorno</b>", "All'ora di pranzo le piazze si svuotano. " + filler}, true},
+        {kFourTexts * 10 + 3, {"<b>Pomeriggio</b>", "Nel pomeriggio i musei. " + filler}, true},
+        {kFourTexts * 10 + 4, {"<b>Sera</b>", "La sera, la passeggiata. " + filler + " " + filler}, true},
     };
     // The other cards (the list card's, the strip group's and the in-depth card's): a line that
     // names what the card shows, then the common text; print and copy head it with the title.
@@ -591,7 +596,8 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
     const fs::path text_dir = fs::path(media) / "text";
     for (const Text& tx : texts()) {
         std::string atx;
-        for (const std::string& p : tx.paragraphs) atx += para(p);
+        for (size_t i = 0; i < tx.paragraphs.size(); ++i)
+            atx += para(tx.paragraphs[i] + (tx.scrolls && i + 1 == tx.paragraphs.size() ? kScrolledTextEnd : ""));
         std::ofstream out(text_dir / (std::to_string(tx.number) + ".atx"), std::ios::binary | std::ios::trunc);
         out << atx;
         if (!out) {

@@ -54,7 +54,7 @@ std::vector<NewRow> section_rows() {
     std::vector<NewRow> rows;
     rows.push_back({59990, 0, 0, "Guida alle regioni",
                     "<p><b>Guida alle regioni</b></p><p>Venti regioni, cento città e i loro dintorni: apri una "
-                    "regione per vedere le sue città, e una città per la sua pagina di visita.</p>"});
+                    "regione per vedere le sue città, e una città per i suoi luoghi da vedere.</p>"});
     int card = 0;
     for (int k = 0; k < 20; ++k) {
         const Region& r = kRegions[k];

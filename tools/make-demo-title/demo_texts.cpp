@@ -15,12 +15,14 @@ namespace {
 struct CardPages {
     int32_t codice;
     std::vector<const char*> paragraphs;
+    bool scrolls = true;  // longer than the card's pane: it ends with kScrolledTextEnd
 };
 
 const std::vector<CardPages> kCardPages = {
     {403,
      {"Intorno alla conca si alzano le <a href=\"#9601\">Dolomiti</a>: un menu accanto al loro testo porta "
-      "di nuovo a questa scheda."}},
+      "di nuovo a questa scheda."},
+     false},
     {101,
      {"Il cuore della Roma antica è la valle del Foro Romano, tra il Palatino e il "
       "Campidoglio: qui passava la Via Sacra, qui si tenevano i trionfi dei generali vittoriosi. Poco oltre si "
@@ -146,7 +148,8 @@ const std::vector<OtherText> kOtherTexts = {
       "da cui scegliere la meta.",
       "Ogni scheda ha un testo con i collegamenti alle altre schede: un clic su una parola colorata apre la scheda "
       "che nomina. Si può cominciare da <a href=\"#1011\">Roma</a> o da <a href=\"#2011\">Napoli</a>.",
-      "Le frecce accanto al testo lo fanno scorrere; il cursore tra le frecce si può trascinare."}},
+      "Un testo più lungo del suo riquadro ha accanto due frecce che lo fanno scorrere; il cursore tra le "
+      "frecce si può trascinare."}},
     {99999,
      "Crediti",
      {"Testi, immagini e musiche di questa guida dimostrativa sono stati generati per l'occasione.",
@@ -183,10 +186,16 @@ std::string escape(const std::string& s) {
 
 // A text begins with its body: print and copy head a card's text with the card's title, so only a
 // text of no card (`title` given) names itself in its first line.
-std::string document(const std::string& title, const std::string& opening, const std::vector<const char*>& rest) {
-    std::string atx = title.empty() ? std::string() : "<p><b>" + escape(title) + "</b></p>\n";
-    if (!opening.empty()) atx += "<p>" + escape(opening) + "</p>\n";
-    for (const char* p : rest) atx += "<p>" + std::string(p) + "</p>\n";
+// A text that scrolls ends with an empty line.
+std::string document(const std::string& title, const std::string& opening, const std::vector<const char*>& rest,
+                     bool scrolls = false) {
+    std::vector<std::string> paragraphs;
+    if (!title.empty()) paragraphs.push_back("<b>" + escape(title) + "</b>");
+    if (!opening.empty()) paragraphs.push_back(escape(opening));
+    for (const char* p : rest) paragraphs.push_back(p);
+    if (scrolls && !paragraphs.empty()) paragraphs.back() += kScrolledTextEnd;
+    std::string atx;
+    for (const std::string& p : paragraphs) atx += "<p>" + p + "</p>\n";
     return atx;
 }
 
@@ -198,7 +207,8 @@ std::vector<DemoText> demo_texts() {
         bool paged = false;
         for (const CardPages& c : kCardPages)
             if (c.codice == s.codice) {
-                texts.push_back({int64_t(s.codice) * 10 + 1, document("", s.body ? s.body : "", c.paragraphs)});
+                texts.push_back(
+                    {int64_t(s.codice) * 10 + 1, document("", s.body ? s.body : "", c.paragraphs, c.scrolls)});
                 paged = true;
             }
         // A card with only its opening paragraph still has its text.
