@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/audio_mixer.h"
+#include "platform/child_process.h"
 #include "platform/control.h"
 #include "platform/form.h"
 #include "platform/input_wait.h"
@@ -244,7 +245,8 @@ void SystemDesktop::open_address(const std::string& address) {
     std::string arg = address;
     char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return;
+    const ChildSignals signals;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, signals.attributes(), argv, environ) != 0) return;
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 

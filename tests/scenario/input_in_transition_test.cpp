@@ -74,13 +74,11 @@ TEST(InputInTransition, WhatTheUserDoesBeforeTheBuildReachesTheNewScreenAlone) {
          "help"},
     };
     const std::vector<Action> actions = {
-        {"back",
-         [](harness::Scenario& s) { s.click(command("indietro")); },
+        {"back", [](harness::Scenario& s) { s.click(command("indietro")); },
          [](harness::Scenario& s, int32_t before) {
              EXPECT_EQ(s.g().current_code, before) << "back leads to the screen the opening left";
          }},
-        {"the main menu",
-         [](harness::Scenario& s) { s.click(command("mainmenu")); },
+        {"the main menu", [](harness::Scenario& s) { s.click(command("mainmenu")); },
          [](harness::Scenario& s, int32_t) {
              EXPECT_EQ(s.g().screen_kind, "mainmenu");
              // Nothing of the card that was coming in.

@@ -4,8 +4,10 @@
 #include "platform/signal_watch.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "app/program_end.h"
+#include "platform/child_process.h"
 #include "platform/printer.h"
 #include "platform/runtime.h"
 #include "unit/controls_fixture.h"
@@ -210,3 +213,34 @@ TEST(ProgramEnd, NoFileOfAPrintOutlivesTheProgram) {
 }
 
 }  // namespace
+
+// A program the guide starts (the browser, the clipboard's helper) begins with
+// no signal blocked, though the guide blocks the signals that end it for its
+// watch: it ends on SIGTERM, SIGINT and SIGHUP like any other program.
+TEST(SignalWatch, AProgramTheGuideStartsBlocksNoSignal) {
+    const std::string out =
+        (std::filesystem::temp_directory_path() / ("guida-sigblk-" + std::to_string(::getpid()) + ".txt")).string();
+    const int code = exit_code_of_child(
+        [&out] {
+            platform::SignalWatch watch(end_request_signals());
+            const platform::ChildSignals signals;
+            posix_spawn_file_actions_t files;
+            posix_spawn_file_actions_init(&files);
+            posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            char* argv[] = {const_cast<char*>("grep"), const_cast<char*>("SigBlk"),
+                            const_cast<char*>("/proc/self/status"), nullptr};
+            pid_t pid = 0;
+            if (posix_spawnp(&pid, "grep", &files, signals.attributes(), argv, environ) != 0) std::_Exit(3);
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0) {
+            }
+            std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 4);
+        },
+        20);
+    ASSERT_EQ(code, 0);
+    std::ifstream in(out);
+    std::string line;
+    std::getline(in, line);
+    std::filesystem::remove(out);
+    EXPECT_EQ(line, "SigBlk:\t0000000000000000") << "the started program has signals blocked";
+}
