@@ -515,11 +515,8 @@ void register_slide_show_kinds(Guide& g) {
                           // The close table has no routine for this kind, yet its slide timer must not outlive it.
                           .before_close = stop_timer,
                           .hover = hover_noroll,
-                          .roll1_click =
-                              [](Guide& gg) {
-                                  stop_timer(gg);
-                                  back_step(gg);
-                              },
+                          // A click on the show ends it as its end does.
+                          .roll1_click = end_of_rows,
                           .slide_timer = narration_step_of_window_show,
                           .show_end = back_or_main_menu});
     // The publisher's clip: its end or a click leads to the logo show.
