@@ -87,7 +87,6 @@ void close_menunoroll(Guide& g) {
     c.AutoSize = true;
     c.set_Caption("");
     c.FontSize = g.font_scale * 8.25;
-    g.main.fx_roll2.Visible = false;
 }
 
 // ---- "menunoroll_menuroll" ----
