@@ -180,15 +180,18 @@ void close_current_screen(Guide& g) {
     if (auto close = kind_on_show(g).close) close(g);
 }
 
-void close_for_open(Guide& g) {
+bool close_for_open(Guide& g) {
     g.input_ready = 0;
+    const uint64_t closing = g.screen_generation + 1;
     close_current_screen(g);
+    return g.screen_generation == closing;
 }
 
-void begin_open(Guide& g, const std::string& kind) {
-    close_for_open(g);
+bool begin_open(Guide& g, const std::string& kind) {
+    if (!close_for_open(g)) return false;
     g.screen_kind = kind;
     if (const int16_t labels = kind_on_show(g).labels_on_open; labels >= 0) set_toolbar_labels(g, labels);
+    return true;
 }
 
 void wait_seconds(Guide& g, double n) {

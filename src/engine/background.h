@@ -50,11 +50,13 @@ void close_current_screen(Guide& g);
 // The start of every kind's open: input is held until the new screen's build
 // lets it through again, the screen on show is closed, and `kind` becomes the
 // screen on show (the kind whose build the background's arrival will run);
-// the command labels of its record (labels_on_open) are shown.
-void begin_open(Guide& g, const std::string& kind);
+// the command labels of its record (labels_on_open) are shown. False when
+// another screen opened while the one on show closed (a close that lets
+// pending events run): that screen is on show and this open must stop.
+[[nodiscard]] bool begin_open(Guide& g, const std::string& kind);
 // The first two steps of begin_open alone, for an open that must do something
-// between the close and the change of kind.
-void close_for_open(Guide& g);
+// between the close and the change of kind; false as for begin_open.
+[[nodiscard]] bool close_for_open(Guide& g);
 
 // Waits n seconds, letting pending events run.
 void wait_seconds(Guide& g, double n);

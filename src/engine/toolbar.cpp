@@ -111,13 +111,13 @@ void restore_labels_after_lead_in(Guide& g) {
 }
 
 void open_fixed_screen(Guide& g, const char* kind, int16_t labels_mode, const std::string& background) {
-    begin_open(g, kind);
+    if (!begin_open(g, kind)) return;
     set_toolbar_labels(g, labels_mode);
     show_background(g, media_path(g, "sfondi\\" + background), transition::wipe_from_right);
 }
 
 void open_help(Guide& g) {
-    begin_open(g, kind::help);
+    if (!begin_open(g, kind::help)) return;
     show_help_page(g);
     g.current_code = 0;
     play_background_music(g);

@@ -256,7 +256,7 @@ PanoramaMotion panorama_motion(const Guide& g, float x, float y, float w, float 
 // ---- The screen ----
 
 void open_panorama(Guide& g) {
-    begin_open(g, kind::panorama);
+    if (!begin_open(g, kind::panorama)) return;
     const ScreenRow& row = row_at(g, g.current_row);
     if (const AncestorLayout* a = ancestor_layout(row.tipo)) {
         const int32_t anc = ancestor_row(g, g.current_row, a->levels);

@@ -137,7 +137,7 @@ void close_sigla_cd_video(Guide& g) {
 // ---- Lead-in videos of menus ----
 
 void open_sigla_video(Guide& g) {
-    begin_open(g, kind::sigla_video);
+    if (!begin_open(g, kind::sigla_video)) return;
     set_toolbar_labels(g, toolbar::lead_in);
     show_background(g, sfondi(g, row_at(g, g.current_row).prefisso, "_sf0.bmp"), transition::blinds);
 }
@@ -189,7 +189,7 @@ void close_sigla_video(Guide& g) {
 // ---- Video card ----
 
 void open_scheda_video(Guide& g) {
-    begin_open(g, kind::scheda_video);
+    if (!begin_open(g, kind::scheda_video)) return;
     const ScreenRow& own = row_at(g, g.current_row);
     const std::string& key = own.tipo;
     int levels = 0;
@@ -357,7 +357,7 @@ void close_scheda_video(Guide& g) {
 // Opens a text kind or the icon kind: the own row's picture for the "+sfd"
 // keys of the text kinds, the parent's otherwise.
 void open_video_card(Guide& g, const char* kind_name, bool own_background, const char* suffix) {
-    begin_open(g, kind_name);
+    if (!begin_open(g, kind_name)) return;
     std::string prefisso = row_at(g, g.current_row).prefisso;
     if (!own_background) {
         const int32_t parent = ancestor_of_current(g, 1);
@@ -474,7 +474,7 @@ void close_videoaudio_icone(Guide& g) {
 // ---- Interactive video menu ----
 
 void open_scheda_videomenu(Guide& g) {
-    begin_open(g, kind::scheda_videomenu);
+    if (!begin_open(g, kind::scheda_videomenu)) return;
     const StillOnShow still(g);
     mark_visited(g);
     forms::MainForm& m = g.main;

@@ -1,6 +1,5 @@
 #include "menus/icon_menu.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -45,8 +44,7 @@ std::string max_y_query(int32_t code, bool flying_only) {
 // of the loop's clock. Returns false when the fly-in was cut short meanwhile
 // (a click hid the icon) or another screen took over.
 bool slide_icon(Guide& g, platform::ImageBox& icon, int16_t x, uint64_t generation) {
-    // An icon placed beyond the stage slides only to the stage's edge: the fly-in stays short.
-    const int32_t target = g.stage_left + int32_t(std::min<int16_t>(x, platform::kStageWidth)) * g.twips_per_pixel_x;
+    const int32_t target = g.stage_left + int32_t(x) * g.twips_per_pixel_x;
     const int32_t step = 3 * g.twips_per_pixel_x;
     while (icon.Left < target) {
         for (int k = 0; k < kFlyInStepsPerFrame && icon.Left < target; ++k) icon.Left += step;
@@ -92,7 +90,7 @@ int16_t fly_in_start_x(int16_t x) {
 }
 
 void open_menu_icone(Guide& g) {
-    begin_open(g, kind::menu_icone);
+    if (!begin_open(g, kind::menu_icone)) return;
     show_background(g, own_picture(g, "sfondi\\", fly_in_wanted(g) ? "_ico.bmp" : "_sfd.bmp"), transition::stripes);
 }
 
@@ -174,10 +172,15 @@ void close_menu_icone(Guide& g) {
     g.main.sfondo.HotSpotsEnabled = false;
     g.main.didascalia.Visible = false;
     g.main.didascalia.set_Caption("");
+    const uint64_t generation = g.screen_generation;
+    g.rt.loop().do_events();
+    // Another screen opened in the pause: the query and the icon are its own now.
+    if (generation != g.screen_generation) return;
     // A fly-in still running takes no further icon (an empty query is left where it is).
     g.Data1.MoveLast();
     g.main.icona[0].Visible = false;
     g.main.icona[0].set_Picture(nullptr);
+    // A build cut short by another screen never got to the end of its fly-in.
     g.menu_intro_running = 0;
 }
 

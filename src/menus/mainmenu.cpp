@@ -15,7 +15,7 @@
 #include "text/text_pane.h"
 
 void open_mainmenu(Guide& g) {
-    begin_open(g, kind::mainmenu);
+    if (!begin_open(g, kind::mainmenu)) return;
     std::string path = media_path(g, "sfondi\\men_sfd.bmp");
     show_background(g, path, transition::wide_stripes_fast);
 }

@@ -86,7 +86,7 @@ void map_hover(Guide& g) {
 }  // namespace
 
 void open_mappa(Guide& g) {
-    begin_open(g, kind::mappa);
+    if (!begin_open(g, kind::mappa)) return;
     const uint64_t generation = g.screen_generation;
     show_background(g, map_file(g, "sfondi\\", "_sfd.bmp"), transition::wide_stripes);
     // A background already on show has run the build inside show_background; a

@@ -178,7 +178,7 @@ MenuLayout menu_layout(const std::string& key) {
 }
 
 void open_menu(Guide& g) {
-    begin_open(g, kind::menu);
+    if (!begin_open(g, kind::menu)) return;
     const uint64_t generation = g.screen_generation;
     const MenuLayout layout = menu_layout(current_layout_key(g));
     set_toolbar_labels(g, layout.toolbar_mode);

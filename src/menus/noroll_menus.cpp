@@ -49,7 +49,7 @@ std::string menuroll_items_query(int32_t code, int32_t parent, bool own_entry) {
 // ---- "menunoroll" ----
 
 void open_menunoroll(Guide& g) {
-    begin_open(g, kind::menunoroll);
+    if (!begin_open(g, kind::menunoroll)) return;
     show_own_background(g);
 }
 
@@ -87,13 +87,12 @@ void close_menunoroll(Guide& g) {
     c.AutoSize = true;
     c.set_Caption("");
     c.FontSize = g.font_scale * 8.25;
-    g.main.fx_roll2.Visible = false;
 }
 
 // ---- "menunoroll_menuroll" ----
 
 void open_menunoroll_menuroll(Guide& g) {
-    begin_open(g, kind::menunoroll_menuroll);
+    if (!begin_open(g, kind::menunoroll_menuroll)) return;
     show_own_background(g);
 }
 

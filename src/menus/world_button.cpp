@@ -15,7 +15,7 @@ std::string world_map_picture(const Guide& g) {
 }
 
 void open_mondo(Guide& g) {
-    begin_open(g, kind::mondo);
+    if (!begin_open(g, kind::mondo)) return;
     const uint64_t generation = g.screen_generation;
     platform::ImageBox& sfondo = g.main.sfondo;
     sfondo.TransitionArmed = true;

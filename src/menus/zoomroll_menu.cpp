@@ -22,7 +22,7 @@ const ScreenRow& own_row(const Guide& g) { return row_at(g, g.current_row); }
 }  // namespace
 
 void open_menu_zoomroll(Guide& g) {
-    begin_open(g, kind::menu_zoomroll);
+    if (!begin_open(g, kind::menu_zoomroll)) return;
     show_background(g, media_path(g, "sfondi\\" + own_row(g).prefisso + "_sfd.bmp"), transition::stripes);
 }
 

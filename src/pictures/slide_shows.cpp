@@ -82,11 +82,11 @@ void open_full_screen_show(Guide& g, const char* kind, bool labels_first) {
     // A show without narration sets its labels before it becomes the screen
     // on show: the closed screen's kind still decides the main-menu command.
     if (labels_first) {
-        close_for_open(g);
+        if (!close_for_open(g)) return;
         set_toolbar_labels(g, toolbar::lead_in);
         g.screen_kind = kind;
     } else {
-        begin_open(g, kind);
+        if (!begin_open(g, kind)) return;
         set_toolbar_labels(g, toolbar::lead_in);
     }
     if (!query_show(g, g.Data1)) {
@@ -145,7 +145,7 @@ const ScreenRow& parent_of_current(Guide& g) {
 }
 
 void open_window_show(Guide& g, const char* kind) {
-    begin_open(g, kind);
+    if (!begin_open(g, kind)) return;
     const ScreenRow& parent = parent_of_current(g);
     show_background(g, media_path(g, "sfondi\\" + parent.prefisso + "_sfd.bmp"), transition::stripes);
 }
@@ -503,11 +503,8 @@ void register_slide_show_kinds(Guide& g) {
                           // The close table has no routine for this kind, yet its slide timer must not outlive it.
                           .before_close = stop_timer,
                           .hover = hover_noroll,
-                          .roll1_click =
-                              [](Guide& gg) {
-                                  stop_timer(gg);
-                                  back_step(gg);
-                              },
+                          // A click on the show ends it as its end does.
+                          .roll1_click = end_of_rows,
                           .slide_timer = narration_step_of_window_show,
                           .show_end = back_or_main_menu});
     // The publisher's clip: its end or a click leads to the logo show.

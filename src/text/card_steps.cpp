@@ -22,7 +22,7 @@ std::string card_background(const Guide& g, const std::string& prefisso, const c
 }
 
 void open_card(Guide& g, const char* kind, int32_t background_row, const char* suffix) {
-    begin_open(g, kind);
+    if (!begin_open(g, kind)) return;
     show_background(g, card_background(g, row_at(g, background_row).prefisso, suffix), transition::stripes);
 }
 

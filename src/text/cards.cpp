@@ -332,7 +332,7 @@ void report_missing_icon(Guide& g, const std::string& path) {
 }  // namespace
 
 void open_scheda_testo_iconeimg(Guide& g) {
-    begin_open(g, kind::scheda_testo_iconeimg);
+    if (!begin_open(g, kind::scheda_testo_iconeimg)) return;
     g.group_code = strip_group(g);
     const int32_t row = g.target_row >= 0 ? g.target_row : g.current_row;
     show_background(g, card_background(g, row_at(g, row).prefisso, "_sch.bmp"), transition::stripes);

@@ -276,7 +276,7 @@ void open_scheda_doppiotestoimg(Guide& g) {
     // an open that asked for no text shows the first.
     const int16_t version = g.text_version_asked ? g.text_version : int16_t(1);
     g.text_version_asked = false;
-    begin_open(g, kind::scheda_doppiotestoimg);
+    if (!begin_open(g, kind::scheda_doppiotestoimg)) return;
     g.text_version = version;
     int32_t row = parent_row(g, g.current_row);
     if (row >= 0)

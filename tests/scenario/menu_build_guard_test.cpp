@@ -3,8 +3,10 @@
 // item of a menu beside its text, and the caption of a scrolling strip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,50 @@ TEST(MenuBuildGuard, IconsFlyInFromTheHighestNumberDown) {
     ASSERT_TRUE(s.advance_until([&] { return !flown.empty() && g.menu_intro_running == 0; }, 20.0));
     watching = false;
     EXPECT_EQ(flown, expected);
+}
+
+// Each flying icon slides from its start to its own place, the one placed
+// beyond the stage's right edge too.
+TEST(MenuBuildGuard, EachFlyingIconStopsAtItsOwnPlace) {
+    const std::string dir = harness::copy_of_demo_title();
+    harness::set_ini(dir, "fast", "1");
+    ASSERT_EQ(harness::run_sql(dir, "update menu_icone set x=700 where codice_menu=" + std::to_string(kSapori) +
+                                        " and ordine=(select max(ordine) from menu_icone where codice_menu=" +
+                                        std::to_string(kSapori) + " and animazione=1)"),
+              "");
+    harness::Scenario s(dir);
+    s.start();
+    s.advance(2.0);
+    const harness::Rows rows = harness::query(
+        dir, "select ordine, x from menu_icone where codice_menu=" + std::to_string(kSapori) + " and animazione=1");
+    ASSERT_GE(rows.size(), 2u);
+
+    Guide& g = s.g();
+    const platform::ImageBox& icon = g.main.icona[0];
+    std::map<std::string, int32_t> furthest;  // picture -> the largest left it reached, stage pixels
+    bool watching = true;
+    std::function<void()> watch = [&] {
+        if (!watching) return;
+        if (icon.Visible) {
+            const std::string& f = icon.FileName();
+            const std::string name = f.substr(f.find_last_of("/\\") + 1);
+            const int32_t left = (icon.Left - g.stage_left) / g.twips_per_pixel_x;
+            auto [at, added] = furthest.emplace(name, left);
+            if (!added) at->second = std::max(at->second, left);
+        }
+        s.rt().loop().schedule_in(0.005, watch);
+    };
+    s.open_item(0, kAltri);
+    s.rt().loop().schedule_in(0.0, watch);
+    s.click(s.item_point(kAltri, kSapori));
+    ASSERT_TRUE(s.advance_until([&] { return !furthest.empty() && g.menu_intro_running == 0; }, 20.0));
+    watching = false;
+    for (const auto& r : rows) {
+        SCOPED_TRACE("icona" + r.at("ordine") + " at x " + r.at("x"));
+        const auto it = furthest.find("icona" + r.at("ordine") + ".bmp");
+        ASSERT_NE(it, furthest.end()) << "it never flew";
+        EXPECT_EQ(it->second, std::stoi(r.at("x")));
+    }
 }
 
 // A menu with a text beside it (960, moved onto the page of its parent 920) lights

@@ -192,6 +192,24 @@ std::vector<PauseCase> cases() {
          "mappa",
          [](forms::MainForm& m) { return std::vector<const platform::Control*>{&m.icona[0]}; },
          true},
+        {"the icon menu closed by a click on an icon",
+         [](harness::Scenario& s) {
+             ASSERT_TRUE(jump_to_code(s.g(), 930));
+             ASSERT_TRUE(settle_on(s, "menu_icone"));
+         },
+         [](harness::Scenario& s, const std::function<void()>& arm) {
+             const harness::Point icon = s.spot_rect(harness::HotSpots::menu_icone, 930, 203).centre();
+             s.move(icon);
+             arm();
+             s.click(icon);
+         },
+         [](Guide& g) { return g.input_ready == 0 && g.screen_kind == "menu_icone" && !g.main.didascalia.Visible; },
+         {},
+         "mappa",
+         // The card the icon opens.
+         [](forms::MainForm& m) {
+             return std::vector<const platform::Control*>{&m.testo[0], &m.didascheda};
+         }},
     };
 }
 

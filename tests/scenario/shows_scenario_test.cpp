@@ -294,10 +294,11 @@ TEST(SlideShows, ASlideWithoutATimeHoldsTheSilentShowUntilAClick) {
     ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "menu"; }, 3.0));
 }
 
-// A plain "slide" show goes back where it came from when it ends or is
-// clicked; with nothing to go back to, it goes to the main menu either way
-// rather than standing on its last slide with its narration over.
-TEST(SlideShows, APlainShowGoesBackOrWithNothingToGoBackToToTheMainMenu) {
+// A show that goes back when it ends or is clicked (a plain "slide" show, and
+// the half-screen show over its parent menu when its slide is clicked) goes
+// back where it came from; with nothing to go back to, it goes to the main
+// menu either way rather than standing on its slide with its narration over.
+TEST(SlideShows, AShowThatGoesBackWithNothingToGoBackToGoesToTheMainMenu) {
     const std::string dir = harness::copy_of_demo_title();
     // Pompei's narrated show becomes a plain show.
     ASSERT_EQ(harness::run_sql(dir, "update struttura set tipo='slide' where codice=401"), "");
@@ -305,30 +306,43 @@ TEST(SlideShows, APlainShowGoesBackOrWithNothingToGoBackToToTheMainMenu) {
     s.start();
     Guide& g = s.g();
     constexpr int kFrom = 100;  // a menu of the demo, on the history when the show opens from it
-    enum class Leave { end, window_click, picture_click };
+    constexpr int kPlain = 401, kHalfScreen = 405;
+    enum class Leave { end, window_click, picture_click, slide_click };
     const struct Case {
+        int code;
+        const char* kind;
         bool history;
         Leave leave;
     } cases[] = {
-        {true, Leave::end},  {true, Leave::window_click},  {true, Leave::picture_click},
-        {false, Leave::end}, {false, Leave::window_click}, {false, Leave::picture_click},
+        {kPlain, "slide_audio", true, Leave::end},
+        {kPlain, "slide_audio", true, Leave::window_click},
+        {kPlain, "slide_audio", true, Leave::picture_click},
+        {kPlain, "slide_audio", false, Leave::end},
+        {kPlain, "slide_audio", false, Leave::window_click},
+        {kPlain, "slide_audio", false, Leave::picture_click},
+        {kHalfScreen, "slidemezzo_menunoroll", true, Leave::end},
+        {kHalfScreen, "slidemezzo_menunoroll", true, Leave::slide_click},
+        {kHalfScreen, "slidemezzo_menunoroll", false, Leave::end},
+        {kHalfScreen, "slidemezzo_menunoroll", false, Leave::slide_click},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.history ? "from the menu" : "with an empty history") +
+        SCOPED_TRACE(std::string(c.kind) + (c.history ? ", from the menu" : ", with an empty history") +
                      (c.leave == Leave::end            ? ", its end"
                       : c.leave == Leave::window_click ? ", a click"
+                      : c.leave == Leave::slide_click  ? ", a click on the slide"
                                                        : ", a click on the picture"));
         ASSERT_TRUE(jump_to_code(g, kFrom, {.push = false}));
         ASSERT_TRUE(s.advance_until([&] { return g.current_code == kFrom && g.input_ready == 1; }, 5.0));
         g.history_count = 0;
-        ASSERT_TRUE(jump_to_code(g, 401, {.push = c.history}));
-        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "slide_audio" && g.input_ready == 1; }, 5.0));
+        ASSERT_TRUE(jump_to_code(g, c.code, {.push = c.history}));
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == c.kind && g.input_ready == 1; }, 5.0));
         ASSERT_EQ(g.history_count, c.history ? 1 : 0);
         s.advance(0.5);
         if (c.leave == Leave::window_click) click_window(s, 320, 240);
         if (c.leave == Leave::picture_click) main_form::sfondo_Click(g);
-        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind != "slide_audio" && g.input_ready == 1; }, 30.0))
-            << "the show stands on slide " << g.Data1.position();
+        if (c.leave == Leave::slide_click) main_form::fx_roll1_Click(g);
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind != c.kind && g.input_ready == 1; }, 30.0))
+            << "the show stands on slide " << (c.code == kPlain ? g.Data1 : g.Data2).position();
         EXPECT_EQ(g.screen_kind, c.history ? "menu" : "mainmenu");
         EXPECT_EQ(g.current_code, c.history ? kFrom : 0);
         EXPECT_EQ(g.history_count, 0);
