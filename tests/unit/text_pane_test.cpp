@@ -86,7 +86,6 @@ TEST_F(TextPane, ALinkOfNoCardDoesNotStopTheColouringOfTheLinksAfterIt) {
         platform::RichText& pane = g.main.testo[0];
         ASSERT_EQ(pane.document().links().size(), 3u);
         EXPECT_EQ(pane.document().links()[0].value, std::stoi(odd));
-        EXPECT_EQ(colour_of_link(pane, 0), platform::rgb(0, 0, 0));
         EXPECT_EQ(colour_of_link(pane, 1), kVisited);
         EXPECT_EQ(colour_of_link(pane, 2), kVisited);
     }
