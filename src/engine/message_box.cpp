@@ -55,8 +55,11 @@ void leave(Guide& g) {
     g.notfound.Hide();
 }
 
-// The box closes and input comes back.
+// The box closes and input comes back. The exit question answered "stay"
+// leaves no message kind behind: the search takes any kind but 0 for a search
+// that has already come round.
 void stay(Guide& g) {
+    if (is_exit_question(g)) g.message_box_kind = 0;
     g.notfound.Hide();
     g.input_ready = 1;
 }

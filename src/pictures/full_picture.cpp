@@ -147,8 +147,14 @@ namespace {
 
 // The view closed in place with the close given: the click on the picture
 // closes it itself, the back command through the engine's close routine.
+// Each pause may take a click or the end of a clip: when another screen opened
+// in it, nothing more is done for this one; when the view was closed in it (a
+// second click on the picture), it is not closed again, as that would drop a
+// second history entry.
 void close_in_place_with(Guide& g, void (*close)(Guide&)) {
     forms::MainForm& m = g.main;
+    const uint64_t generation = g.screen_generation, serial = g.full_picture_serial;
+    auto screen_gone = [&] { return g.screen_generation != generation; };
     const int i = g.picture_index;
     if (kind_on_show(g).strip_follows_full_view && valid_slot(i) && !g.picture_paths[size_t(i)].empty()) {
         m.fx_roll1.set_FileName(g.picture_paths[size_t(i)]);
@@ -164,14 +170,19 @@ void close_in_place_with(Guide& g, void (*close)(Guide&)) {
         m.didaimg.Visible = false;
         hid_didaimg = true;
         g.rt.loop().do_events();
+        if (screen_gone()) return;
     }
-    if (m.didascheda.Visible) {
+    if (m.didascheda.Visible && !closed_since(g, serial)) {
         m.didascheda.Visible = false;
         hid_didascheda = true;
         g.rt.loop().do_events();
+        if (screen_gone()) return;
     }
-    close(g);
-    g.rt.loop().do_events();
+    if (!closed_since(g, serial)) {
+        close(g);
+        g.rt.loop().do_events();
+        if (screen_gone()) return;
+    }
     // A kind that puts its captions back itself has done so in the close.
     if (kind_on_show(g).full_view_closed) return;
     if (hid_didaimg) m.didaimg.Visible = true;

@@ -201,8 +201,7 @@ void Text1_MouseMove(Guide& g, int, int, float, float) {
 
 void Text1_Change(Guide& g) {
     g.search_first_hit = 0;
-    // Only the search's own messages: the exit question keeps its kind.
-    if (g.message_box_kind >= kWrapped && g.message_box_kind <= kComplete) g.message_box_kind = 0;
+    g.message_box_kind = 0;
 }
 
 void Text1_KeyPress(Guide& g, int key_ascii) {

@@ -263,9 +263,8 @@ TEST(CardsListScenario, ACardThatFindsTheListOnShowHidesItWhenItCloses) {
         int card;
         const char* kind;
     } cases[] = {
-        {kMenuPicture, "scheda_menu_img"},
-        {kIconText, "scheda_testoicone"},
-        {kStripGroup, "scheda_testo_iconeimg"},
+        {kMenuPicture, "scheda_menu_img"},   {kIconText, "scheda_testoicone"},   {kStripGroup, "scheda_testo_iconeimg"},
+        {kNarrated, "scheda_audiotestoimg"}, {kDouble, "scheda_doppiotestoimg"}, {kFourTexts, "scheda_testi_multipli"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.kind);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "engine/history.h"
@@ -227,6 +228,57 @@ TEST_F(IndexScreen, FindsAWordInThreeTextsOneAfterAnotherThenSaysTheSearchIsComp
     EXPECT_EQ(g().index_text_code, texts[2]);
     EXPECT_EQ(press([this] { main_form::scrollprevious_Click(g()); }), 0);
     EXPECT_EQ(g().index_text_code, texts[1]);
+}
+
+// "Resta" on the exit question leaves the search as it was: a word found only
+// after the search has come round from the end finds it, whether it was typed
+// before the question or after.
+TEST_F(IndexScreen, AfterTheExitQuestionIsAnsweredStayTheSearchComesRoundAndFinds) {
+    open_index();
+    click_plus(row_of_text(2000));
+    auto exit_question_then_stay = [this] {
+        bool asked = false;
+        s.rt().loop().schedule_in(0.2, [this, &asked] {
+            if (!g().notfound.is_shown()) return;
+            asked = g().message_box_kind == 5;
+            s.rt().click(g().notfound.Left / 15.0 + 287, g().notfound.Top / 15.0 + 90);  // "Resta"
+        });
+        click_label(g().main.lbl_uscita);
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(g().notfound.is_shown());
+        EXPECT_EQ(g().screen_kind, "indice");
+    };
+    auto type = [this](const std::string& word) {
+        g().main.Text1.SetFocus();
+        g().main.Text1.set_Text("");
+        s.rt().text_input(word);
+    };
+    struct Route {
+        const char* name;
+        std::function<void()> before_enter;
+    } routes[] = {
+        {"the word typed, the exit question, then Enter",
+         [&] {
+             type("eterna");
+             exit_question_then_stay();
+         }},
+        {"the exit question, then the word typed and Enter",
+         [&] {
+             exit_question_then_stay();
+             type("eterna");
+         }},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.name);
+        // From a text after Rome's, the only one that holds the word.
+        click_text(row_of_text(2031));
+        ASSERT_EQ(g().index_text_code, 2031);
+        r.before_enter();
+        EXPECT_EQ(press([this] { s.rt().key_down(13); }), 0) << "a message instead of the hit";
+        EXPECT_EQ(g().index_text_code, 1011);
+        EXPECT_EQ(text_search::lower_for_search(g().main.testo[0].SelText()), "eterna");
+        EXPECT_EQ(g().input_ready, 1);
+    }
 }
 
 TEST_F(IndexScreen, PrintsTheTextWithItsHeadingAndCopiesIt) {

@@ -19,6 +19,7 @@
 #include "demo_pictures.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
+#include "engine/toolbar.h"
 #include "harness/scenario.h"
 #include "text/print_copy.h"
 
@@ -45,6 +46,9 @@ struct PauseCase {
     // Controls of the first screen that the second does not show.
     std::function<std::vector<const platform::Control*>(forms::MainForm&)> first_screens;
     bool fly_in = false;  // on a copy of the demo whose icon menus let their icons fly in
+    // The second screen opens at the first turn where this holds (default: the
+    // first turn after the action began).
+    std::function<bool(Guide&)> open_when = {};
 };
 
 std::string title_with_fly_in() {
@@ -99,6 +103,41 @@ void to_strip_card(harness::Scenario& s) {
 
 std::vector<const platform::Control*> text_and_list(forms::MainForm& m) {
     return {&m.testo[0], &m.lista_testo, &m.scrollup[1], &m.scrolldown[1]};
+}
+
+// Rome's card with its first picture in the full-screen view.
+void to_full_picture(harness::Scenario& s) {
+    s.open_item(0, 100), s.open_item(100, 101);
+    ASSERT_TRUE(settle_on(s, "scheda_testoimg"));
+    s.click(centre(s.g(), s.g().main.fx_roll1));
+    s.advance(1.0);
+    ASSERT_TRUE(s.g().main.imgfull.Visible);
+    ASSERT_TRUE(s.g().main.didaimg.Visible);
+}
+
+std::vector<const platform::Control*> card_picture(forms::MainForm& m) {
+    return {&m.fullpict, &m.imgfull, &m.fx_roll1, &m.didaimg, &m.numero_img};
+}
+
+void click_full_picture(harness::Scenario& s, const std::function<void()>& arm) {
+    arm();
+    s.click(centre(s.g(), s.g().main.imgfull));
+}
+
+// The view lies over the command bar: the back command is run as its label's click.
+void click_back(harness::Scenario& s, const std::function<void()>& arm) {
+    arm();
+    main_form::lbl_indietro_Click(s.g());
+    s.rt().loop().do_events();
+}
+
+// The full picture's close in place hides the card's caption, closes the view
+// and shows the caption again, letting the loop turn after each step.
+bool caption_off_view_open(Guide& g) {
+    return g.main.imgfull.Visible && !g.main.didaimg.Visible && g.screen_kind == "scheda_testoimg";
+}
+bool caption_off_view_closed(Guide& g) {
+    return !g.main.fullpict.Visible && !g.main.didaimg.Visible && g.screen_kind == "scheda_testoimg";
 }
 
 std::vector<PauseCase> cases() {
@@ -210,6 +249,38 @@ std::vector<PauseCase> cases() {
          [](forms::MainForm& m) {
              return std::vector<const platform::Control*>{&m.testo[0], &m.didascheda};
          }},
+        {"the full picture closed by a click, while the card's caption is off",
+         to_full_picture,
+         click_full_picture,
+         caption_off_view_open,
+         {},
+         "mappa",
+         card_picture},
+        {"the full picture closed by a click, once the view has gone",
+         to_full_picture,
+         click_full_picture,
+         caption_off_view_closed,
+         {},
+         "mappa",
+         card_picture,
+         false,
+         caption_off_view_closed},
+        {"the full picture closed by the back command, while the card's caption is off",
+         to_full_picture,
+         click_back,
+         caption_off_view_open,
+         {},
+         "mappa",
+         card_picture},
+        {"the full picture closed by the back command, once the view has gone",
+         to_full_picture,
+         click_back,
+         caption_off_view_closed,
+         {},
+         "mappa",
+         card_picture,
+         false,
+         caption_off_view_closed},
     };
 }
 
@@ -228,16 +299,20 @@ TEST(PauseTakeover, AScreenOpenedInAHandlersPauseIsCompleteAndNothingOfTheFirstC
         const std::string background_before = g.background_path;
 
         bool in_pause = false, opened = false;
-        auto arm = [&] {
-            s.rt().loop().post([&] {
-                in_pause = c.in_pause(g);
-                if (c.open_second)
-                    c.open_second(s);
-                else
-                    jump_to_code(g, kMapCode);
-                opened = true;
-            });
+        int turns_left = 200;
+        std::function<void()> at_turn = [&] {
+            if (c.open_when && !c.open_when(g) && --turns_left > 0) {
+                s.rt().loop().post(at_turn);
+                return;
+            }
+            in_pause = c.in_pause(g);
+            if (c.open_second)
+                c.open_second(s);
+            else
+                jump_to_code(g, kMapCode);
+            opened = true;
         };
+        auto arm = [&] { s.rt().loop().post(at_turn); };
         c.act(s, arm);
         EXPECT_TRUE(opened);
         EXPECT_TRUE(in_pause) << "the second screen did not open in the handler's pause";
@@ -262,6 +337,58 @@ TEST(PauseTakeover, AScreenOpenedInAHandlersPauseIsCompleteAndNothingOfTheFirstC
     }
     unsetenv("GUIDA_PRINT_TO_PDF");
     fs::remove(pdf);
+}
+
+}  // namespace
+
+namespace {
+
+// A quick double click while the full picture closes: the second click comes
+// in the close's first pause. The view closes once, so that back then returns
+// to the menu the card was opened from.
+TEST(PauseTakeover, ADoubleClickClosesTheFullPictureOnce) {
+    struct Double {
+        const char* name;
+        std::function<void(harness::Scenario&)> first;
+    };
+    const std::vector<Double> doubles = {
+        {"on the picture", [](harness::Scenario& s) { s.click(centre(s.g(), s.g().main.imgfull)); }},
+        {"back, then on the picture",
+         [](harness::Scenario& s) {
+             main_form::lbl_indietro_Click(s.g());
+             s.rt().loop().do_events();
+         }},
+    };
+    for (const Double& d : doubles) {
+        SCOPED_TRACE(d.name);
+        harness::Scenario s;
+        Guide& g = s.g();
+        s.start();
+        s.advance(1.0);
+        to_full_picture(s);
+        if (::testing::Test::HasFatalFailure()) return;
+        const int16_t open_with = g.history_count;
+        const harness::Point second = centre(g, g.main.imgfull);
+        bool second_in_pause = false;
+        s.rt().loop().post([&] {
+            second_in_pause = g.main.imgfull.Visible && !g.main.didaimg.Visible;
+            const double x = second.x + g.stage_left / 15.0, y = second.y + g.stage_top / 15.0;
+            s.rt().pointer_down(x, y);
+            s.rt().pointer_up(x, y);
+        });
+        d.first(s);
+        s.advance(1.0);
+        EXPECT_TRUE(second_in_pause);
+        EXPECT_FALSE(g.main.fullpict.Visible);
+        EXPECT_EQ(g.screen_kind, "scheda_testoimg");
+        EXPECT_EQ(g.history_count, open_with - 1) << "the view dropped more than its own entry";
+        EXPECT_TRUE(g.main.didaimg.Visible) << "the card's caption stayed off";
+        EXPECT_EQ(g.input_ready, 1);
+
+        s.click(command("indietro"));
+        EXPECT_TRUE(settle_on(s, "menu"));
+        EXPECT_EQ(g.current_code, 100);
+    }
 }
 
 }  // namespace

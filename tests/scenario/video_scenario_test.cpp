@@ -13,6 +13,7 @@
 
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
+#include "engine/toolbar.h"
 #include "harness/scenario.h"
 #include "make-demo-title/demo_pictures.h"
 #include "make-demo-title/demo_video.h"
@@ -920,3 +921,34 @@ TEST(VideoChapterTimer, StrictBoundsAndTheLastChapter) {
     EXPECT_EQ(chapter_frame_at(f, 1, 40), 0);
     EXPECT_EQ(chapter_frame_at(f, 0, 500), 0);
 }
+
+namespace {
+
+// The clip of a "video+testopadre" card ends on its parent's card with the
+// text kept. The keep request must not outlive that card, whatever its kind:
+// left for the main menu, the card takes its text away.
+TEST(ParentTextCardKinds, TheTextKeptFromTheClipGoesWhenTheParentCardIsLeft) {
+    for (const char* key : {"testo+img+citazioni", "testo+img+audio"}) {
+        SCOPED_TRACE(key);
+        const std::string title = harness::copy_of_demo_title();
+        ASSERT_EQ(harness::run_sql(title, std::string("update struttura set tipo='") + key +
+                                              "' where codice=" + std::to_string(demo::kRiverTextCode)),
+                  "");
+        harness::Scenario s(title);
+        Guide& g = s.g();
+        s.start();
+        s.advance(1.0);
+        ASSERT_TRUE(s.open_code(demo::kParentTextVideoCode, 1.0));
+        ASSERT_EQ(g.screen_kind, "scheda_video");
+        ASSERT_TRUE(s.advance_until(
+            [&] { return g.current_code == demo::kRiverTextCode && g.input_ready == 1 && g.build_pending == 0; },
+            20.0));
+        ASSERT_TRUE(g.main.testo[0].Visible);
+        main_form::lbl_mainmenu_Click(g);
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "mainmenu" && g.input_ready == 1; }, 5.0));
+        s.advance(1.0);
+        EXPECT_FALSE(g.main.testo[0].Visible) << "the card's text stays over the main menu";
+    }
+}
+
+}  // namespace

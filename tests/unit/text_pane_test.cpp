@@ -72,6 +72,25 @@ TEST_F(TextPane, LinksTakeTheColourOfTheVisitedStateOfTheirCards) {
     EXPECT_EQ(colour_of_link(pane, 0), kVisited);
 }
 
+// A link of no card (a value below 10) or with a negative value is not the
+// end of the links: those after it are coloured as well.
+TEST_F(TextPane, ALinkOfNoCardDoesNotStopTheColouringOfTheLinksAfterIt) {
+    row(0, 57, "testo+img");
+    g.screen_table[0].visited = 1;
+    g.screen_kind = "scheda_testoimg";
+    for (const char* odd : {"5", "-571"}) {
+        SCOPED_TRACE(odd);
+        const std::string path = atx(1, std::string("<p><a href=\"#") + odd +
+                                            "\">strano</a> <a href=\"#571\">uno</a> <a href=\"#572\">due</a></p>");
+        load_text_pane(g, path);
+        platform::RichText& pane = g.main.testo[0];
+        ASSERT_EQ(pane.document().links().size(), 3u);
+        EXPECT_EQ(pane.document().links()[0].value, std::stoi(odd));
+        EXPECT_EQ(colour_of_link(pane, 1), kVisited);
+        EXPECT_EQ(colour_of_link(pane, 2), kVisited);
+    }
+}
+
 // A long text is read in pieces as far as it is shown: the links and the
 // text far into it are formatted as those at its start.
 TEST_F(TextPane, ALongTextIsFormattedToItsEndAsAtItsStart) {
