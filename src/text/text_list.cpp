@@ -194,7 +194,10 @@ void open_text_list_item(Guide& g) {
         if (generation != g.screen_generation) return;
         g.keep_mode = keep;
         open_screen_by_index(g, g.current_row);
-        g.input_ready = 1;
+        // Input comes through once the card is built (its build lets it in):
+        // a screen opened before that would close the card with the list
+        // still kept for it, and the list would stay over that screen.
+        if (g.build_pending == 0) g.input_ready = 1;
     }
 }
 

@@ -1,9 +1,9 @@
-// A few routines let input in as soon as they have opened the next screen,
-// while its background is still coming in and before its build: a row of the
-// text list that opens its card, and the help page. Whatever the user does in
-// that time reaches the new screen: a command that opens another screen
-// replaces it cleanly (its build never runs over the later one), and a click
-// on the stage finds nothing of the card left before.
+// What the user does while the next screen's background comes in, before its
+// build: the help page lets input in at once, a row of the text list that
+// opens its card once the card is built. A command that opens another screen
+// replaces the new one cleanly (its build never runs over the later one, and
+// the list kept for the card does not stay over it), and a click on the stage
+// finds nothing of the screen left before.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -43,6 +43,7 @@ struct Opening {
     // From the main menu: opens the screen and returns while its background comes in.
     std::function<void(harness::Scenario&)> open;
     const char* kind;  // the screen it opens
+    bool input_before_build;
 };
 
 struct Action {
@@ -50,6 +51,7 @@ struct Action {
     std::function<void(harness::Scenario&)> act;
     // Checked once everything has settled; `before` is the screen the opening left.
     std::function<void(harness::Scenario&, int32_t before)> check;
+    bool opens = true;  // it opens another screen
 };
 
 }  // namespace
@@ -63,7 +65,7 @@ TEST(InputInTransition, WhatTheUserDoesBeforeTheBuildReachesTheNewScreenAlone) {
              s.advance(0.5);
              s.click(other_card_row(s.g()));
          },
-         "scheda_testoimg"},
+         "scheda_testoimg", false},
         {"the help page",
          [](harness::Scenario& s) {
              s.open_item(0, 100);
@@ -71,7 +73,7 @@ TEST(InputInTransition, WhatTheUserDoesBeforeTheBuildReachesTheNewScreenAlone) {
              s.advance(0.5);
              s.click(command("aiuto"));
          },
-         "help"},
+         "help", true},
     };
     const std::vector<Action> actions = {
         {"back", [](harness::Scenario& s) { s.click(command("indietro")); },
@@ -90,7 +92,7 @@ TEST(InputInTransition, WhatTheUserDoesBeforeTheBuildReachesTheNewScreenAlone) {
              for (int x = 40; x < 640; x += 150) s.move(x, 240);
              s.click(320, 240);
          },
-         [](harness::Scenario& s, int32_t) { EXPECT_NE(s.g().screen_kind, ""); }},
+         [](harness::Scenario& s, int32_t) { EXPECT_NE(s.g().screen_kind, ""); }, false},
     };
     for (const Opening& o : openings) {
         for (const Action& a : actions) {
@@ -103,18 +105,25 @@ TEST(InputInTransition, WhatTheUserDoesBeforeTheBuildReachesTheNewScreenAlone) {
             int32_t before = -1;
             o.open(s);
             if (testing::Test::HasFatalFailure()) return;
-            // The routine has let input in; the new screen is not built yet.
+            // The new screen is not built yet; the help page lets input in
+            // already, the list's card only once it is built.
             ASSERT_EQ(g.screen_kind, o.kind);
-            ASSERT_EQ(g.input_ready, 1);
             ASSERT_EQ(g.build_pending, 1);
+            EXPECT_EQ(g.input_ready, o.input_before_build ? 1 : 0);
             before = g.history_count > 0 ? g.history[size_t(g.history_count - 1)].code : -1;
             const uint64_t generation = g.screen_generation;
             a.act(s);
             ASSERT_TRUE(s.advance_until([&] { return settled(g); }, 10));
             s.advance(1.0);
+            if (a.opens && g.screen_generation == generation) {
+                // Not taken before the build: the user does it again.
+                a.act(s);
+                ASSERT_TRUE(s.advance_until([&] { return settled(g); }, 10));
+                s.advance(1.0);
+            }
             EXPECT_TRUE(settled(g));
             a.check(s, before);
-            if (std::string(a.name) != "moves and clicks on the stage") {
+            if (a.opens) {
                 EXPECT_NE(g.screen_generation, generation);
             }
             // The screen on show answers: back opens another one, which settles.
