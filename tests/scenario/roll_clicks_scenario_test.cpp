@@ -182,8 +182,7 @@ TEST(RollClicksScenario, TheParentsLitPieceTakesTheClickAndOpensTheParent) {
         {"panorama, straight from a sibling", demo::kPiazzaCode, demo::kPanoramaMenuCode, demo::kCollineCode,
          "panorama", true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    auto check = [](const Case& c) {
         const std::string dir = harness::copy_of_demo_title();
         const harness::Rows up =
             harness::query(dir, "select padre from struttura where codice = " + std::to_string(c.code));
@@ -232,5 +231,9 @@ TEST(RollClicksScenario, TheParentsLitPieceTakesTheClickAndOpensTheParent) {
         ASSERT_EQ(g.history_count, history + 1);
         EXPECT_EQ(g.history[size_t(history)].kind, c.kind);
         EXPECT_EQ(g.panorama_return_code, c.code);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        check(c);
     }
 }
