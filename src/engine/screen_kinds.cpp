@@ -1,5 +1,7 @@
 #include "engine/screen_kinds.h"
 
+#include <utility>
+
 #include "guide/guide.h"
 #include "platform/log.h"
 
@@ -45,6 +47,9 @@ bool open_kind(Guide& g, const std::string& kind) {
                         int(g.current_row));
     // A copy: the open routine may register its kind again and so replace the function running.
     auto open = r->open;
+    // The close of the screen on show, which the open runs first, may ask what comes next.
+    const std::string outer = std::exchange(g.opening_kind, kind);
     open(g);
+    g.opening_kind = outer;
     return true;
 }

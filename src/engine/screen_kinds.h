@@ -33,5 +33,6 @@ bool can_open_kind(const Guide& g, const std::string& kind);
 uint64_t new_screen_generation(Guide& g);
 
 // Runs the open routine of a kind: a new screen generation starts. Returns
-// false (and changes nothing) when the kind has no open routine.
+// false (and changes nothing) when the kind has no open routine. While the
+// routine runs, opening_kind names the kind.
 bool open_kind(Guide& g, const std::string& kind);

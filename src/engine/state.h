@@ -114,6 +114,8 @@ struct ScreenKind {
     PointerEvent roll1_move{};
     std::function<void(Guide&)> roll2_click{};
     PointerEvent roll2_move{};
+    // A click on fx_roll3, the piece that lights the parent's item of an ancestor's menu.
+    std::function<void(Guide&)> roll3_click{};
     // A click on the hover caption didascalia; a kind with one gives the hand over it.
     std::function<void(Guide&)> caption_click{};
     // The zoom picture, its lit item and the window around them, for a kind
@@ -334,6 +336,7 @@ enum Mode : int16_t { nothing = 0, viewer = 1, list = 2 };
 struct EngineState {
     // ---- The screen on show ----
     std::string screen_kind;               // "" before the first screen
+    std::string opening_kind;              // the kind whose open routine runs through open_kind; "" else
     int32_t current_code = 0;              // 0 on the main menu, -1 during the closing show
     int32_t current_row = 0;               // index of the screen's row in screen_table
     int16_t intro_played = 0;              // 1: open a row's own screen; 0: its lead-in first

@@ -390,7 +390,12 @@ void close_panorama(Guide& g) {
     platform::GX_SetVisTilt(0.0, 0, 0);
     platform::GX_VisualizzaFrames(0, 0);
     box(g).MousePointer = platform::kPointerDefault;
-    if (g.keep_mode != keep::viewer && g.keep_mode != keep::list) {
+    // The viewer is kept only for a screen that takes it over: another
+    // panorama or a video card. A card or a show opened through the menu would
+    // have the box, still turning, over it.
+    const bool taken_over =
+        g.opening_kind.empty() || g.opening_kind == kind::panorama || g.opening_kind == kind::scheda_video;
+    if ((g.keep_mode != keep::viewer && g.keep_mode != keep::list) || !taken_over) {
         platform::GX_Distruggi();
         box(g).Visible = false;
         box(g).set_FileName("");
@@ -457,6 +462,8 @@ void register_panorama_kind(Guide& g) {
                               },
                           .hover = hover_panorama,
                           .roll1_click = [](Guide& gg) { open_hovered_ancestor(gg); },
+                          // The parent's piece lies over the parent's item: its click opens it.
+                          .roll3_click = [](Guide& gg) { open_hovered_ancestor(gg); },
                           // The list timer turns the view while an arrow is held.
                           .list_timer = panorama_timer_step,
                           .viewer_may_be_kept = true,

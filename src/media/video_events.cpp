@@ -221,6 +221,7 @@ void videomenu_video_MouseMove(Guide& g, int /*button*/, int /*shift*/, float /*
     forms::MainForm& m = g.main;
     if (g.pointer_x < 100) {
         m.finestrazoom.Visible = true;
+        g.rt.set_focus(&m.finestrazoom);
     } else {
         m.finestrazoom.Visible = false;
         cursor_rule_default(g);

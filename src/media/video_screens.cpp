@@ -543,6 +543,7 @@ void open_scheda_videomenu(Guide& g) {
     if (g.section_changed == 1) {
         // On arrival from another section the chapter titles show for four seconds.
         m.finestrazoom.Visible = true;
+        g.rt.set_focus(&m.finestrazoom);
         wait_seconds(g, 4);
         if (!still()) return;
         m.finestrazoom.Visible = false;
@@ -660,6 +661,8 @@ void register_video_kinds(Guide& g) {
                           .window_click = [](Guide& gg) { click_icon_screen(gg, false); },
                           .hover = hover_video_card,
                           .roll1_click = [](Guide& gg) { open_hovered_ancestor(gg); },
+                          // The parent's piece lies over the parent's item: its click opens it.
+                          .roll3_click = [](Guide& gg) { open_hovered_ancestor(gg); },
                           .icon_click = video_button_Click,
                           .icon_move = video_button_MouseMove,
                           .viewer_may_be_kept = true,

@@ -121,9 +121,8 @@ bool show_ancestor_roll(Guide& g, bool parent_test, AncestorRedraw redraw) {
         g.hovered_target = rs.Fields("salto").int32();
         if (parent_test && g.current_row >= 0 && g.current_row < kScreenRows &&
             g.hovered_target == g.screen_table[g.current_row].padre) {
-            // The parent's item is lit by its own piece: an item met on the way
-            // there does not stay lit beside it.
-            show_own_item_pieces(g, AncestorRedraw::kBothPieces);
+            // The parent's item is lit by its own piece; the two pieces keep
+            // the item they show (one met on the way stays lit beside it).
             g.main.fx_roll3.Visible = true;
             return true;
         }

@@ -55,7 +55,7 @@ enum class AncestorRedraw {
 // fx_roll1 and fx_roll2, the parent's piece on fx_roll3). Returns true on a
 // hit, after which the move ends; on a miss hovered_target is -1 and the
 // pieces show the current screen's own item again. With the parent test on,
-// the parent's item is lit by fx_roll3 alone, the pieces back on the own item.
+// the parent's item is lit by fx_roll3 and the two pieces keep what they show.
 bool show_ancestor_roll(Guide& g, bool parent_test, AncestorRedraw redraw);
 
 // Remembers a row's target (its salto) as the one lit; false when the row has

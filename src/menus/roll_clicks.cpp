@@ -97,7 +97,10 @@ void fx_roll2_MouseMove(Guide& g, int button, int shift, float x, float y) {
     if (const auto move = kind_on_show(g).roll2_move) move(g, button, shift, x, y);
 }
 
-void fx_roll3_Click(Guide& /*g*/) {}
+void fx_roll3_Click(Guide& g) {
+    if (g.input_ready != 1) return;
+    if (const auto click = kind_on_show(g).roll3_click) click(g);
+}
 
 // The caption answers whatever input_ready holds.
 void didascalia_Click(Guide& g) {

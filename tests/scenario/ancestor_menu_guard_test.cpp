@@ -104,17 +104,22 @@ TEST(AncestorMenuGuard, PiecesFollowThePointerAndComeBackAsEachScreenCompares) {
         shows(kOwn, kOwn);
 
         if (sc.parent_piece) {
-            // Straight from another item onto the parent's: the parent's item
-            // alone is lit beside the own one, and it takes the focus on the
-            // video card.
-            s.move(at(kTwin));
-            shows(kTwin, kTwin);
+            // Straight from another item onto the parent's: the parent's piece
+            // comes up and the two pieces keep the item met on the way; the
+            // parent's piece takes the focus on the video card.
+            for (const Item& from : {kTwin, kAlike}) {
+                SCOPED_TRACE(from.what);
+                s.move(at(from));
+                shows(from, from);
+                s.move(at(kParent));
+                EXPECT_EQ(g.hovered_target, parent);
+                EXPECT_TRUE(third.Visible);
+                EXPECT_EQ(third.SourceY, kParent.y_roll) << "the third piece shows the parent's item";
+                EXPECT_EQ(third.Left, g.stage_left + kParent.x * 15);
+                shows(from, from);
+                s.move(bare);
+            }
             s.move(at(kParent));
-            EXPECT_EQ(g.hovered_target, parent);
-            EXPECT_TRUE(third.Visible);
-            EXPECT_EQ(third.SourceY, kParent.y_roll) << "the third piece shows the parent's item";
-            EXPECT_EQ(third.Left, g.stage_left + kParent.x * 15);
-            shows(kOwn, kOwn);
             if (std::string(sc.kind) == "scheda_video") {
                 EXPECT_EQ(s.rt().focus(), &third);
             }
@@ -156,7 +161,7 @@ TEST(AncestorMenuGuard, PiecesFollowThePointerAndComeBackAsEachScreenCompares) {
             // Straight from another item onto the parent's, a click opens the parent.
             s.move(at(kAlike));
             s.move(at(kParent));
-            EXPECT_FALSE(first.SourceY == kAlike.y_roll && second.SourceY == kAlike.y2_roll);
+            shows(kAlike, kAlike);
             s.click(at(kParent));
             EXPECT_TRUE(s.advance_until([&] { return g.current_code == parent && g.input_ready == 1; }, 3.0))
                 << g.current_code;

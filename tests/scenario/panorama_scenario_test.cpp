@@ -323,37 +323,78 @@ TEST_F(PanoramaScenario, APanoramaWithoutAnAncestorMenuStandsOnItsOwnPageHowever
     EXPECT_EQ(around_box(), forward);
 }
 
-// A panorama left through its menu for one without an ancestor menu keeps
-// nothing of its menu: neither through the show that leads in nor on the
-// panorama after it is an item lit, and the pointer where an item was lit
-// finds the panorama, as when the second is opened from the menu.
-TEST_F(PanoramaScenario, APanoramaLeftThroughItsMenuLeavesNoLitItemOnTheNext) {
-    open_from_menu(demo::kPiazzaCode);
-    forms::MainForm& m = g().main;
-    const harness::Rect colline = s().item_rect(demo::kPanoramaMenuCode, demo::kCollineCode);
-    ASSERT_FALSE(colline.empty());
-    s().move(colline.centre());
-    ASSERT_EQ(g().hovered_target, demo::kCollineCode);
-    ASSERT_TRUE(m.fx_roll1.shown()) << "the item under the pointer is lit";
-    s().click(colline.centre());
-    auto lit = [&] {
-        std::string r;
-        for (const platform::ImageBox* c : {&m.fx_roll1, &m.fx_roll2, &m.fx_roll3})
-            if (c->shown()) r += c->Name + " ";
-        return r;
+// A panorama left through its menu keeps nothing of itself on the screens
+// that follow, unless the next is a panorama that takes its viewer over:
+// neither its lit item, nor its box, nor its view turning under the pointer.
+// Three routes from 701's menu: straight to the next panorama (702 has no
+// slides in the demo), through a slide show before it (the copy gives 702
+// slides), and to a card (the copy gives the menu an item for one).
+TEST_F(PanoramaScenario, APanoramaLeftThroughItsMenuLeavesNothingOfItselfOnTheNext) {
+    struct Route {
+        const char* what;
+        const char* sql;
+        int target;
+        const char* over;  // the kind opened first: the show, the card; "" straight to the panorama
     };
-    ASSERT_TRUE(s().advance_until([&] { return g().input_ready == 1 && g().build_pending == 0; }, 5.0));
-    if (g().screen_kind == "slide_audio") {
-        EXPECT_EQ(lit(), "") << "over the show";
-        s().click(320, 240);  // the show is skipped
+    const Route routes[] = {
+        {"straight to the next panorama", "", demo::kCollineCode, ""},
+        {"through the show before the next panorama",
+         "insert into slide (codice_slide, tempo, nome_slide, img, effetto, ritardo, grain, x, y) values "
+         "(702, 3000, 'dolomiti', '01.bmp', 22, 5, 5, 0, 0), (702, 99000, 'dolomiti', '02.bmp', 22, 5, 5, 0, 0)",
+         demo::kCollineCode, "slide"},
+        {"to a card",
+         "insert into menu (codice_menu, salto, x, y, l, a, x_roll, y_roll, l_roll, a_roll, x_menu, y_menu) "
+         "values (700, 995, 372, 228, 240, 40, 0, 40, 240, 40, 372, 228)",
+         995, "scheda_testoimg"},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.what);
+        const std::string dir = harness::copy_of_demo_title();
+        if (*r.sql) {
+            ASSERT_EQ(harness::run_sql(dir, r.sql), "");
+        }
+        sp.reset();
+        sp = std::make_unique<harness::Scenario>(dir);
+        open_from_menu(demo::kPiazzaCode);
+        forms::MainForm& m = g().main;
+        const harness::Point box_centre{bx() + bw() / 2, by() + bh() / 2};
+        const harness::Rect item = s().item_rect(demo::kPanoramaMenuCode, r.target);
+        ASSERT_FALSE(item.empty());
+        s().move(item.centre());
+        ASSERT_EQ(g().hovered_target, r.target);
+        ASSERT_TRUE(m.fx_roll1.shown()) << "the item under the pointer is lit";
+        s().click(item.centre());
+        auto lit = [&] {
+            std::string l;
+            for (const platform::ImageBox* c : {&m.fx_roll1, &m.fx_roll2, &m.fx_roll3})
+                if (c->shown()) l += c->Name + " ";
+            return l;
+        };
+        ASSERT_TRUE(s().advance_until([&] { return g().input_ready == 1 && g().build_pending == 0; }, 5.0));
+        if (*r.over) {
+            ASSERT_EQ(g().screen_kind.rfind(r.over, 0), 0u) << g().screen_kind;
+            EXPECT_EQ(lit(), "");
+            EXPECT_FALSE(box().shown()) << "the box over the next screen";
+            EXPECT_EQ(platform::current_panorama(), nullptr) << "the view still open";
+            s().move(box_centre);
+            EXPECT_NE(s().rt().control_at(g().stage_left / 15.0 + box_centre.x, g().stage_top / 15.0 + box_centre.y),
+                      &box());
+            // A show gives the hand everywhere (a click moves on); a card not where the box was.
+            if (std::string(r.over) != "slide") {
+                EXPECT_NE(g().cursor_kind, 1) << "a hand where the box was";
+            }
+        }
+        if (r.target != demo::kCollineCode) continue;
+        if (*r.over) s().click(320, 240);  // the show is skipped
+        ASSERT_TRUE(s().advance_until([&] { return g().screen_kind == "panorama" && g().input_ready == 1; }, 10.0));
+        s().advance(0.5);
+        ASSERT_EQ(g().current_code, demo::kCollineCode);
+        EXPECT_TRUE(box().shown());
+        EXPECT_EQ(lit(), "") << "on the next panorama";
+        s().move(item.centre());
+        EXPECT_NE(g().cursor_kind, 1) << "a hand where the item was lit";
+        EXPECT_EQ(lit(), "");
     }
-    ASSERT_TRUE(s().advance_until([&] { return g().screen_kind == "panorama" && g().input_ready == 1; }, 10.0));
-    s().advance(0.5);
-    ASSERT_EQ(g().current_code, demo::kCollineCode);
-    EXPECT_EQ(lit(), "") << "on the next panorama";
-    s().move(colline.centre());
-    EXPECT_NE(g().cursor_kind, 1) << "a hand where the item was lit";
-    EXPECT_EQ(lit(), "");
 }
 
 TEST(PanoramaScenarioBadFile, AMissingPanoramaLeavesAnEmptyUsableScreen) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "demo_panorama_screens.h"
+#include "demo_video_screens.h"
 #include "harness/scenario.h"
 #include "menus/roll_clicks.h"
 
@@ -152,5 +156,84 @@ TEST(RollClicksScenario, AnAncestorTextCardsLitItemGivesTheLensAndItsClickIsTheA
         EXPECT_EQ(g.history_count, history + 1);
         EXPECT_EQ(g.history[size_t(history)].code, 511);
         EXPECT_EQ(g.panorama_return_code, 511);
+    }
+}
+
+// On the video card and the panorama that show an ancestor's menu, the
+// parent's item is lit by fx_roll3, which lies over the item as the title
+// places it; a click on it opens the parent, whether the pointer came slowly
+// from the bare window or straight from a sibling item (whose pieces stay
+// lit). The demo's panorama menu has no item for its parent: the copy gets one
+// below its other items, laid out as they are.
+TEST(RollClicksScenario, TheParentsLitPieceTakesTheClickAndOpensTheParent) {
+    struct Case {
+        const char* what;
+        int code, menu, sibling;
+        const char* kind;
+        bool straight;
+    };
+    const Case cases[] = {
+        {"video card, slowly from the bare window", demo::kAncestorVideoCode, demo::kMoreVideoCode,
+         demo::kRiverTextCode, "scheda_video", false},
+        {"video card, straight from a sibling", demo::kAncestorVideoCode, demo::kMoreVideoCode, demo::kRiverTextCode,
+         "scheda_video", true},
+        {"panorama, slowly from the bare window", demo::kPiazzaCode, demo::kPanoramaMenuCode, demo::kCollineCode,
+         "panorama", false},
+        {"panorama, straight from a sibling", demo::kPiazzaCode, demo::kPanoramaMenuCode, demo::kCollineCode,
+         "panorama", true},
+    };
+    auto check = [](const Case& c) {
+        const std::string dir = harness::copy_of_demo_title();
+        const harness::Rows up =
+            harness::query(dir, "select padre from struttura where codice = " + std::to_string(c.code));
+        ASSERT_EQ(up.size(), 1u);
+        const int parent = std::stoi(up[0].at("padre"));
+        if (std::string(c.kind) == "panorama") {
+            ASSERT_EQ(harness::run_sql(dir,
+                                       "insert into menu (codice_menu, salto, x, y, l, a, x_roll, y_roll, l_roll, "
+                                       "a_roll, x_menu, y_menu) values (" +
+                                           std::to_string(c.menu) + ", " + std::to_string(parent) +
+                                           ", 372, 228, 240, 40, 0, 40, 240, 40, 372, 228)"),
+                      "");
+        }
+        const harness::Rows sibling_piece =
+            harness::query(dir, "select y_roll from menu where codice_menu = " + std::to_string(c.menu) +
+                                    " and salto = " + std::to_string(c.sibling));
+        ASSERT_EQ(sibling_piece.size(), 1u);
+
+        harness::Scenario s(dir);
+        ASSERT_TRUE(s.start_on(c.code, 0.3));  // the video card before its clip ends
+        Guide& g = s.g();
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == c.kind && g.input_ready == 1; }, 5.0))
+            << g.screen_kind;
+        platform::ImageBox& piece = g.main.fx_roll3;
+        const harness::Rect item = s.item_rect(c.menu, parent);
+        const harness::Point centre = item.centre();
+        if (c.straight) {
+            s.move(s.item_point(c.menu, c.sibling));
+            ASSERT_EQ(g.hovered_target, c.sibling);
+            s.move(centre);
+            EXPECT_EQ(g.main.fx_roll1.SourceY, std::stoi(sibling_piece[0].at("y_roll")))
+                << "the sibling's piece stays lit";
+        } else {
+            for (int x = item.x - 20; x <= item.x + 8; x += 4) s.move(x, centre.y);
+            s.move(centre);
+        }
+        ASSERT_EQ(g.hovered_target, parent);
+        ASSERT_TRUE(piece.Visible);
+        ASSERT_EQ(s.rt().control_at(g.stage_left / 15.0 + centre.x, g.stage_top / 15.0 + centre.y), &piece)
+            << "the parent's piece lies over its item";
+
+        const int16_t history = g.history_count;
+        s.click(centre);
+        EXPECT_TRUE(s.advance_until([&] { return g.current_code == parent && g.input_ready == 1; }, 5.0))
+            << g.current_code;
+        ASSERT_EQ(g.history_count, history + 1);
+        EXPECT_EQ(g.history[size_t(history)].kind, c.kind);
+        EXPECT_EQ(g.panorama_return_code, c.code);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        check(c);
     }
 }

@@ -387,9 +387,12 @@ TEST_F(VideoScreens, InteractiveMenuStartsAtItsChapterTracksItAndJumpsToAClicked
     s.advance(0.6);
     EXPECT_EQ(g().video_chapter_frame, 50);
 
-    // The pointer at the clip's left edge shows the chapter window; a title lights under it.
+    // The pointer at the clip's left edge shows the chapter window, which takes
+    // the focus; a title lights under it.
+    s.rt().set_focus(nullptr);
     s.move(50, 10 + 300);
     EXPECT_TRUE(g().main.finestrazoom.Visible);
+    EXPECT_EQ(s.rt().focus(), &g().main.finestrazoom);
     const int title_y = demo::kNiloTitleTop + 2 * demo::kNiloTitleStep + demo::kNiloTitleH / 2;
     s.move(50, title_y);
     EXPECT_TRUE(g().main.zoom.Visible);
@@ -453,13 +456,17 @@ TEST_F(VideoScreens, InteractiveMenuShowsItsChaptersForFourSecondsOnArrivalFromA
     platform::EventLoop& loop = s.rt().loop();
     for (const bool other_section : {true, false}) {
         SCOPED_TRACE(other_section ? "from another section" : "within the section");
-        // The window's time on show while the screen opens, sampled every 50 ms.
+        // The window's time on show while the screen opens, sampled every 50 ms,
+        // and whether it had the focus then.
         double shown_for = 0;
+        bool focused = false;
         std::function<void()> sample = [&] {
             if (gg.screen_kind == "scheda_videomenu" && gg.input_ready == 1) return;
             if (gg.main.finestrazoom.Visible) shown_for += 0.05;
+            if (gg.main.finestrazoom.Visible && s.rt().focus() == &gg.main.finestrazoom) focused = true;
             loop.schedule_at(loop.now() + 0.05, sample);
         };
+        s.rt().set_focus(nullptr);
         ASSERT_TRUE(jump_to_code(gg, chapter, {}, [&](Guide& inner) {
             if (other_section) inner.section_changed = 1;
             loop.post(sample);
@@ -469,6 +476,7 @@ TEST_F(VideoScreens, InteractiveMenuShowsItsChaptersForFourSecondsOnArrivalFromA
         if (other_section) {
             EXPECT_GE(shown_for, 3.9);
             EXPECT_LE(shown_for, 4.1);
+            EXPECT_TRUE(focused) << "the chapter window takes the focus while on show";
         } else {
             EXPECT_EQ(shown_for, 0);
         }

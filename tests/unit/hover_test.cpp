@@ -450,13 +450,13 @@ TEST(HoverSteps, AncestorRollMovesBothPiecesAndFallsBackToTheScreensOwnItem) {
     EXPECT_TRUE(p1.Visible && p2.Visible);
 
     // The parent's item with the parent test: fx_roll3 comes up, and the
-    // pieces leave item 9 for the screen's own item 8.
+    // pieces stay on item 9.
     g.pointer_y = 20;
     EXPECT_TRUE(show_ancestor_roll(g, true, AncestorRedraw::kBothPieces));
     EXPECT_EQ(g.hovered_target, 7);
     EXPECT_TRUE(g.main.fx_roll3.Visible);
-    EXPECT_EQ(p1.SourceY, 20);
-    EXPECT_EQ(p2.SourceY, 20);
+    EXPECT_EQ(p1.SourceY, 40);
+    EXPECT_EQ(p2.SourceY, 40);
     // Without it the parent's item draws like any other.
     EXPECT_TRUE(show_ancestor_roll(g, false, AncestorRedraw::kBothPieces));
     EXPECT_EQ(p1.SourceY, 0);
