@@ -42,8 +42,7 @@ xcb_atom_t intern(xcb_connection_t* c, const char* name) {
 struct XSelectionOwner::Impl {
     xcb_connection_t* c = nullptr;
     xcb_window_t window = 0;
-    xcb_atom_t clipboard = 0, targets = 0, timestamp = 0, incr = 0, utf8 = 0, text_plain = 0,
-               stamp_property = 0;
+    xcb_atom_t clipboard = 0, targets = 0, timestamp = 0, incr = 0, utf8 = 0, text_plain = 0, stamp_property = 0;
     size_t part = 0;
     int wake[2] = {-1, -1};
     std::thread thread;
@@ -57,7 +56,7 @@ struct XSelectionOwner::Impl {
     bool last_taken = false;
 
     // The thread's own.
-    std::shared_ptr<const std::string> text;  // null while the selection is not ours
+    std::shared_ptr<const std::string> text;   // null while the selection is not ours
     std::shared_ptr<const std::string> asked;  // the offer waiting for its time stamp
     uint64_t asked_number = 0;
     xcb_timestamp_t owned_since = 0;
@@ -146,7 +145,8 @@ struct XSelectionOwner::Impl {
     void got_stamp(xcb_timestamp_t time) {
         if (!asked) return;
         xcb_set_selection_owner(c, window, clipboard, time);
-        xcb_get_selection_owner_reply_t* r = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
+        xcb_get_selection_owner_reply_t* r =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
         const bool taken = r && r->owner == window;
         std::free(r);
         if (taken) {
@@ -211,8 +211,7 @@ struct XSelectionOwner::Impl {
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, r.requestor, property, XCB_ATOM_ATOM, 32,
                                 uint32_t(std::size(list)), list);
         } else if (r.target == timestamp) {
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, r.requestor, property, XCB_ATOM_INTEGER, 32, 1,
-                                &owned_since);
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, r.requestor, property, XCB_ATOM_INTEGER, 32, 1, &owned_since);
         } else if (r.target == utf8 || r.target == text_plain) {
             if (text->size() <= part) {
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, r.requestor, property, r.target, 8,
@@ -224,7 +223,8 @@ struct XSelectionOwner::Impl {
                 xcb_change_window_attributes(c, r.requestor, XCB_CW_EVENT_MASK, &mask);
                 const uint32_t size = uint32_t(std::min<size_t>(text->size(), UINT32_MAX));
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, r.requestor, property, incr, 32, 1, &size);
-                transfers.remove_if([&](const Transfer& t) { return t.requestor == r.requestor && t.property == property; });
+                transfers.remove_if(
+                    [&](const Transfer& t) { return t.requestor == r.requestor && t.property == property; });
                 transfers.push_back({r.requestor, property, r.target, text, 0, false, Clock::now()});
             }
         } else {
@@ -319,7 +319,5 @@ bool XSelectionOwner::offer(std::string text) {
     if (!m.answered.wait_for(lock, kOfferWait, [&] { return m.answers >= number; })) return false;
     return m.answers == number && m.last_taken;
 }
-
-size_t XSelectionOwner::part_size() const { return impl_->part; }
 
 }  // namespace platform

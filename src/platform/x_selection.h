@@ -11,7 +11,6 @@
 // (the INCR transfer), so any size reaches the program that pastes it. The
 // connection is an XCB one: an X error or a lost server ends the serving, never
 // the program. Another owner taking the selection frees the text.
-#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -27,8 +26,6 @@ public:
 
     // Takes the selection for `text`; waits until the server has answered.
     bool offer(std::string text);
-    // The largest part of a transfer, in bytes: a text up to this size goes in one.
-    size_t part_size() const;
 
     struct Impl;
 
