@@ -51,6 +51,7 @@ struct XSelectionOwner::Impl {
     std::mutex mutex;
     std::condition_variable answered;
     bool stop = false;
+    bool ended = false;                          // the thread has ended (the server is gone): every offer fails at once
     std::shared_ptr<const std::string> pending;  // an offer waiting for the thread
     uint64_t offers = 0, answers = 0;            // offers made, offers the thread has answered
     bool last_taken = false;
@@ -129,6 +130,7 @@ struct XSelectionOwner::Impl {
         }
         // The server is gone or the owner ends: whatever was asked is refused.
         std::lock_guard<std::mutex> lock(mutex);
+        ended = true;
         answers = offers;
         last_taken = false;
         answered.notify_all();
@@ -313,6 +315,7 @@ std::unique_ptr<XSelectionOwner> XSelectionOwner::connect(const char* display) {
 bool XSelectionOwner::offer(std::string text) {
     Impl& m = *impl_;
     std::unique_lock<std::mutex> lock(m.mutex);
+    if (m.ended) return false;
     const uint64_t number = ++m.offers;
     m.pending = std::make_shared<const std::string>(std::move(text));
     m.poke();
