@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/runtime.h"
+#include "platform/x_selection.h"
 
 extern char** environ;
 
@@ -59,9 +60,32 @@ bool RecordingClipboard::SetPicture(const Picture& pic) {
 
 // ---------------------------------------------------------------- system
 
-bool SystemClipboard::Clear() { return SDL_SetClipboardText("") == 0; }
+SystemClipboard::SystemClipboard() = default;
+SystemClipboard::~SystemClipboard() = default;
 
-bool SystemClipboard::SetText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+XSelectionOwner* SystemClipboard::x_text() {
+    if (!x_tried_) {
+        x_tried_ = true;
+        // SDL's own X11 clipboard sends a text to the server in one request:
+        // one over the server's limit (16 MB) is an X error, and Xlib's
+        // handler ends the program. A display SDL does not drive (Wayland) is
+        // left to SDL.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool x11 = driver ? std::string(driver) == "x11" : std::getenv("DISPLAY") != nullptr;
+        if (x11) x_owner_ = XSelectionOwner::connect();
+    }
+    return x_owner_.get();
+}
+
+bool SystemClipboard::Clear() {
+    if (XSelectionOwner* x = x_text()) return x->offer(std::string());
+    return SDL_SetClipboardText("") == 0;
+}
+
+bool SystemClipboard::SetText(const std::string& text) {
+    if (XSelectionOwner* x = x_text()) return x->offer(text);
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
 
 bool SystemClipboard::SetPicture(const Picture& pic) {
     const std::string png = picture_png(pic);

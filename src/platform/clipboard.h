@@ -8,10 +8,12 @@
 //   RecordingClipboard); set_clipboard(nullptr) goes back to the default.
 //
 // The default clipboard: in a headless runtime (tests) a RecordingClipboard;
-// otherwise the system one: text through SDL_SetClipboardText, a picture as
-// image/png on the X11 CLIPBOARD selection handed to `xclip -selection
-// clipboard -t image/png -i FILE` (started with an argument vector, never a
-// shell; xclip stays in the background to serve the selection).
+// otherwise the system one. Text: on an X display, the program's own owner of
+// the CLIPBOARD selection (XSelectionOwner: a text of any size, served in
+// parts); elsewhere SDL_SetClipboardText. A picture: image/png on the X11
+// CLIPBOARD selection handed to `xclip -selection clipboard -t image/png -i
+// FILE` (started with an argument vector, never a shell; xclip stays in the
+// background to serve the selection).
 #include <memory>
 #include <string>
 
@@ -40,11 +42,21 @@ public:
     int clears = 0;
 };
 
+class XSelectionOwner;
+
 class SystemClipboard : public Clipboard {
 public:
+    SystemClipboard();
+    ~SystemClipboard() override;
     bool Clear() override;
     bool SetText(const std::string& text) override;
     bool SetPicture(const Picture& pic) override;
+
+private:
+    // The selection owner for text on an X display; null elsewhere (SDL's clipboard then).
+    XSelectionOwner* x_text();
+    bool x_tried_ = false;
+    std::unique_ptr<XSelectionOwner> x_owner_;
 };
 
 Clipboard& clipboard();

@@ -2,10 +2,12 @@
 # End to end: the X11 clipboard, under Xvfb. Text: the real program (640 x
 # 480, so frame pixels are display pixels) on a fresh demo title; the user
 # opens the card "Roma" and clicks "Copia": the card's title and text are on
-# the clipboard (SDL's selection). Picture: the test ClipboardX11.* of the test
-# binary puts a picture on the clipboard through the engine's clipboard (the
-# helper process, image/png). Both are read back with `xclip -o`, as another
-# program would paste them.
+# the clipboard (the guide's own selection). Then again with a text of 17.5 MB
+# on the card, more than one X request carries: it is pasted whole, and the
+# guide goes on. Pictures and texts of every size: the tests ClipboardX11.* of
+# the test binary put them on the clipboard through the engine's clipboard (a
+# picture through the helper process, image/png). All are read back with
+# `xclip -o`, as another program would paste them.
 #
 # Usage: clipboard_e2e.sh GUIDA MAKE_DEMO_TITLE GUIDA_TESTS
 # E2E_SHOTS: a folder for a screenshot of the card (none when unset).
@@ -38,11 +40,6 @@ export ASAN_OPTIONS=detect_leaks=0
 
 start_xvfb 640x480x24
 
-(cd "$work/title" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
-pid=$!
-wait_for_window "guida ended early" --pid "$pid"
-[ -n "$wid" ] || fail "no window of the guide titled '$title'"
-
 # A screenshot of the display into E2E_SHOTS, when it is set.
 shot() { [ -z "${E2E_SHOTS:-}" ] || { mkdir -p "$E2E_SHOTS" && import -window root "$E2E_SHOTS/clipboard-$1.png"; }; }
 # The centre of the item of menu $1 that opens $2, from the title's own table.
@@ -55,43 +52,88 @@ open_item() {  # menu code
     wait_for_log "screens\]: build [a-z_]+ \(code $2\)" 60 || fail "screen $2 was not built"
 }
 
-# Past the opening shows, to the main menu; then "Città d'arte", then "Roma".
-pass_opening_shows 320 240
-open_item 0 100
-open_item 100 101
+# Starts the guide on the title, opens the card "Roma" and clicks "Copia"
+# until the clipboard holds a text; the text pasted goes to file $1.
+copy_roma() {  # file
+    (cd "$work/title" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
+    pid=$!
+    wait_for_window "guida ended early" --pid "$pid"
+    [ -n "$wid" ] || fail "no window of the guide titled '$title'"
+    # Past the opening shows, to the main menu; then "Città d'arte", then "Roma".
+    pass_opening_shows 320 240
+    open_item 0 100
+    open_item 100 101
+    xclip -selection clipboard -i /dev/null 2>/dev/null || true
+    # Clicked until the text is on the clipboard: the card takes no click
+    # before its build has ended (a sanitized guide takes half a minute to
+    # lay out the start of the long text).
+    : >"$1"
+    for _ in $(seq 120); do
+        xdotool mousemove --sync "$copy_x" "$copy_y" sleep 0.2 mousemove --sync $((copy_x + 1)) "$copy_y" sleep 0.2 click 1
+        sleep 1
+        kill -0 "$pid" 2>/dev/null || fail "guida ended after a click on Copia"
+        timeout 60 xclip -o -selection clipboard >"$1" 2>/dev/null || true
+        [ -s "$1" ] && break
+    done
+    [ -s "$1" ] || fail "no text on the clipboard"
+}
+
+end_guide() {
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    pid=""
+}
 
 # "Copia", at the middle of its span on the command bar (table parametri): the card's title, then its text.
 copy_x=$(sqlite3 "$db" "select (cast(a.valore as integer) + cast(b.valore as integer)) / 2 from parametri a, parametri b
                         where a.variabile = 'x1_copia' and b.variabile = 'x2_copia'")
 copy_y=466
-xclip -selection clipboard -i /dev/null 2>/dev/null || true
-# Clicked until the text is on the clipboard: the card takes no click before its build has ended.
-text=""
-for _ in $(seq 30); do
-    xdotool mousemove --sync "$copy_x" "$copy_y" sleep 0.2 mousemove --sync $((copy_x + 1)) "$copy_y" sleep 0.2 click 1
-    sleep 1
-    kill -0 "$pid" 2>/dev/null || fail "guida ended after a click on Copia"
-    text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || true
-    [ -n "$text" ] && break
-done
-[ -n "$text" ] || fail "no text on the clipboard"
+copy_roma "$work/pasted"
+text=$(cat "$work/pasted")
 shot card
 echo "clipboard: text of ${#text} characters: $(head -c 60 <<<"$text" | tr '\n' ' ')"
 grep -q '^Roma$' <<<"$text" || fail "the card's title is not on the clipboard: $text"
 grep -q 'la città eterna' <<<"$text" || fail "the card's text is not on the clipboard: $text"
 timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q UTF8_STRING ||
     fail "the text is not offered as UTF8_STRING"
+end_guide
 
-kill "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
-pid=""
+# A card text of 17.5 MB (the guide reads texts up to 32 MiB): more than the
+# X server takes in one request. Its lines are numbered: the text pasted,
+# empty lines and the title aside, is the card's lines, each once, in order.
+text_file="$work/title/media/text/1011.atx"
+rm -f "$text_file"  # a link into the shared title: the title itself stays as it was
+lines=290000
+line='riga %d: Roma, la città eterna, conserva ventotto secoli di storia.'
+awk -v n="$lines" -v f="<p>$line</p>\n" 'BEGIN { for (i = 0; i < n; i++) printf f, i }' >"$text_file"
+awk -v n="$lines" -v f="$line\n" 'BEGIN { for (i = 0; i < n; i++) printf f, i }' >"$work/expected"
+copy_roma "$work/pasted"
+size=$(stat -c %s "$work/pasted")
+echo "clipboard: a card text of $(stat -c %s "$text_file") bytes pasted as $size bytes"
+[ "$size" -gt 17500000 ] || fail "the long text was not pasted whole: $size bytes"
+grep -q '^Roma$' "$work/pasted" || fail "the card's title is not on the clipboard"
+tr -d '\r' <"$work/pasted" | grep -v -e '^$' -e '^Roma$' | cmp -s - "$work/expected" ||
+    fail "the long text pasted is not the card's text"
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "guida ended after the copy of a long text"
+# Pasted again, once more clicks that came while the card was being built
+# have emptied and filled the clipboard anew.
+again=0
+for _ in $(seq 10); do
+    again=$(timeout 60 xclip -o -selection clipboard 2>/dev/null | wc -c) || true
+    [ "$again" = "$size" ] && break
+    sleep 1
+done
+[ "$again" = "$size" ] || fail "a second paste is not whole: $again bytes"
+kill -0 "$pid" 2>/dev/null || fail "guida ended after the second paste"
+end_guide
 
 # A picture: the engine's clipboard hands it to the helper process (xclip)
 # as image/png; the test reads it back with `xclip -o` and compares pixels.
 # (The command bar lies under the full-screen picture, so no click reaches
 # "Copia" while a picture is on show; the test drives the clipboard itself.)
 GUIDA_X11_CLIPBOARD=1 SDL_VIDEODRIVER=x11 "$GUIDA_TESTS" --gtest_filter='ClipboardX11.*' >"$work/tests.log" 2>&1 ||
-    { cat "$work/tests.log"; fail "the picture did not come back from the clipboard"; }
-grep -q '\[  PASSED  \] 1 test' "$work/tests.log" || { cat "$work/tests.log"; fail "the picture test did not run"; }
-echo "clipboard: picture pasted back as the same PNG"
-echo "clipboard end-to-end: text and picture read back"
+    { cat "$work/tests.log"; fail "a picture or a text did not come back from the clipboard"; }
+grep -q '\[  PASSED  \] 2 tests' "$work/tests.log" || { cat "$work/tests.log"; fail "the clipboard tests did not run"; }
+echo "clipboard: picture pasted back as the same PNG, texts up to 32 MiB whole"
+echo "clipboard end-to-end: texts and picture read back"

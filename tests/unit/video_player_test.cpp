@@ -737,7 +737,9 @@ TEST_F(VideoPlayerTest, DamagedAndOddClipsPlayWhatTheyCanAndEndOnce) {
 }  // namespace
 
 // On the real clock (as the program runs) the clip plays through on its own
-// time, with its sound handed to the program's mixer, and ends once.
+// time, with its sound handed to the program's mixer, and ends once. A busy
+// machine only makes pictures and the end come late: the checks hold however
+// late they come (a starved decoder shows fewer pictures, never one early).
 TEST(VideoPlayerRealClock, PlaysThroughAndEndsOnce) {
     platform::RuntimeOptions o;
     o.headless = true;
@@ -748,19 +750,29 @@ TEST(VideoPlayerRealClock, PlaysThroughAndEndsOnce) {
     form.attach(rt);
     VideoPlayer v("video");
     form.add_child(&v);
-    std::vector<int> shown;
+    struct Seen {
+        double at;  // seconds since the play command
+        int frame;
+    };
+    std::vector<Seen> shown;
     int ends = 0, others = 0;
+    double end_at = -1;
+    const double fps = 25;  // the demo clip's rate: 50 pictures, 2 s
     v.Notify = [&] { (v.Position() == v.Length() ? ends : others)++; };
     v.set_FileName(demo_clip("intro_b.avi"));
     v.set_Command(3);
     ASSERT_EQ(v.Status(), 0);
+    const double start = rt.loop().now();
     v.set_Command(8);
     // The loop sleeps while nothing is due: a wake-up at each limit lets the
     // wait end there even when the clip has stopped scheduling anything.
     double limit = rt.loop().now() + 30.0;
     rt.loop().schedule_at(limit + 0.01, [] {});
     rt.loop().run_until([&] {
-        if (shown.empty() || shown.back() != v.frame_shown()) shown.push_back(v.frame_shown());
+        const double at = rt.loop().now() - start;
+        if (ends > 0 && end_at < 0) end_at = at;
+        if (end_at < 0 && (shown.empty() || shown.back().frame != v.frame_shown()))
+            shown.push_back({at, v.frame_shown()});
         return ends > 0 || rt.loop().now() > limit;
     });
     // The last picture comes on show, even when the machine is too busy to
@@ -772,6 +784,15 @@ TEST(VideoPlayerRealClock, PlaysThroughAndEndsOnce) {
     EXPECT_EQ(others, 1);  // the start
     EXPECT_EQ(v.Position(), 50);
     EXPECT_EQ(v.frame_shown(), 49);
-    EXPECT_GT(shown.size(), 10u) << "the pictures moved on";
-    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_GE(end_at, 50 / fps - 1e-3) << "the end comes after the clip's two seconds";
+    ASSERT_FALSE(shown.empty());
+    for (const Seen& s : shown)
+        EXPECT_LE(s.frame, int(std::floor(s.at * fps + 1e-3))) << "picture " << s.frame << " at " << s.at << " s";
+    EXPECT_TRUE(
+        std::is_sorted(shown.begin(), shown.end(), [](const Seen& a, const Seen& b) { return a.frame < b.frame; }));
+    // While it plays, the pictures move on: one between the first and the
+    // last came on show (however few a busy machine lets through).
+    const int first = std::max(shown.front().frame, 0);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Seen& s) { return s.frame > first && s.frame < 49; }))
+        << shown.size() << " pictures, the last " << shown.back().frame;
 }
