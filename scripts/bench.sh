@@ -209,38 +209,47 @@ read -r back_x back_y <<<"$(label indietro)"
 read -r menu_x menu_y <<<"$(label mainmenu)"
 [ -n "$back_x" ] && [ -n "$menu_x" ] || { echo "bench.sh: the title has no x1_/x2_ rows for Indietro and Menu" >&2; exit 1; }
 
-# Screens opened so far (the guide's "open KIND (code N, ...)" notes).
+# The screen a step must open is "code N" (the code its open note gives) or
+# "mainmenu" (the main menu's kind: its note gives the code of the screen
+# before it).
+# Screens opened so far (the guide's "open KIND (code N, row R)" notes).
 opened() { grep -c '^guida \[screens\]: open ' "$work/guida.log" || true; }
-# The code of the last screen opened.
-last_opened() {
-    { grep '^guida \[screens\]: open ' "$work/guida.log" || true; } | tail -n 1 | { grep -o '(code -\?[0-9]*' || true; } |
-        tr -dc '0-9-'
+# What the notes after the first n0 say: one line per screen opened, "KIND N".
+opened_since() {
+    { grep '^guida \[screens\]: open ' "$work/guida.log" || true; } | tail -n +"$(($1 + 1))" |
+        sed -n 's/^guida \[screens\]: open \([^ ]*\) (code \(-\?[0-9]*\).*/\1 \2/p'
 }
-# Fails the run, naming the step, unless the last screen opened has the code.
+# True when the last of those lines is the screen wanted.
+reached() {
+    local last
+    last=$(opened_since "$1" | tail -n 1)
+    case "$2" in
+        mainmenu) [ "${last%% *}" = mainmenu ] ;;
+        *) [ "${last#* }" = "${2#code }" ] ;;
+    esac
+}
+# Fails the run, naming the step, unless the last screen opened is the one wanted.
 on_screen() {
-    local got
-    got=$(last_opened)
-    [ "$got" = "$2" ] && return
-    echo "bench.sh: step \"$1\" did not reach screen $2 (the last screen opened: ${got:-none})" >&2
+    reached 0 "$2" && return
+    echo "bench.sh: step \"$1\" did not reach screen $2 (the last screen opened: $(opened_since 0 | tail -n 1))" >&2
     exit 1
 }
-# One step of the tour: a name, the code of the screen it must open, the
-# stage point to click. Clicks, waits for the frames to settle and fails the
-# run, naming the step, unless a screen of that code opened after the click.
+# One step of the tour: a name, the screen it must open, the stage point to
+# click. Clicks, waits for the frames to settle and fails the run, naming the
+# step, unless that screen opened after the click.
 step() {
-    local name=$1 code=$2 x=$3 y=$4 n0 got
+    local name=$1 want=$2 x=$3 y=$4 n0
     n0=$(opened)
     click "$x" "$y"
     settle 0.4 5
     for _ in $(seq 50); do
-        got=$({ grep '^guida \[screens\]: open ' "$work/guida.log" || true; } | tail -n +"$((n0 + 1))" |
-            { grep -o '(code -\?[0-9]*' || true; } | tail -n 1 | tr -dc '0-9-')
-        [ "$got" = "$code" ] && return
+        reached "$n0" "$want" && return
         sleep 0.1
     done
-    echo "bench.sh: step \"$name\" did not open screen $code (clicked stage $x, $y;" \
-        "screen opened after it: ${got:-none})" >&2
-    { grep '^guida \[screens\]' "$work/guida.log" || true; } | tail -n 5 >&2
+    local after
+    after=$(opened_since "$n0" | tr '\n' ',' | sed 's/,$//;s/,/, /g')
+    echo "bench.sh: step \"$name\" did not open screen $want (clicked stage $x, $y; screens opened after it:" \
+        "${after:-none})" >&2
     exit 1
 }
 
@@ -346,7 +355,7 @@ for ((r = 0; r < runs; r++)); do
     settle 0.3 4
     for _ in 1 2 3; do click 5 5; sleep 0.3; done
     settle 0.5 6
-    on_screen "past the opening shows to the main menu" "$main_code"
+    on_screen "past the opening shows to the main menu" mainmenu
 
     read -r ix iy <<<"$(item "$main_code" 100)"
     calm+=($(motions 1000 20 20 21 20 0.004))
@@ -363,25 +372,25 @@ for ((r = 0; r < runs; r++)); do
     # Nine screens: a menu, a card, back, another card, back, the main menu,
     # another menu, its card, the main menu again.
     sub=$(first_item 100) sub2=$(second_item 100) sub200=$(first_item 200)
-    step "main menu: menu 100" 100 "$ix" "$iy"                               # 1
-    read -r x y <<<"$(item 100 "$sub")"                                      # 2 a card, its
-    n0=$(wc -l <"$work/frames.log"); start_sampler                          #   background coming in
-    step "menu 100: card $sub" "$sub" "$x" "$y"; stop_sampler
+    step "main menu: menu 100" "code 100" "$ix" "$iy"  # 1
+    read -r x y <<<"$(item 100 "$sub")"  # 2 a card, its background coming in
+    n0=$(wc -l <"$work/frames.log"); start_sampler
+    step "menu 100: card $sub" "code $sub" "$x" "$y"; stop_sampler
     trans+=($(transition_cpu "$n0"))
     trans_x+=($(transition_cpu "$n0" 3))
-    step "card $sub: Indietro" 100 "$back_x" "$back_y"                       # 3
-    read -r x y <<<"$(item 100 "$sub2")"; step "menu 100: card $sub2" "$sub2" "$x" "$y"  # 4
-    step "card $sub2: Indietro" 100 "$back_x" "$back_y"                      # 5
-    step "menu 100: Menu" "$main_code" "$menu_x" "$menu_y"                   # 6
-    read -r x y <<<"$(item "$main_code" 200)"; step "main menu: menu 200" 200 "$x" "$y"  # 7
-    read -r x y <<<"$(item 200 "$sub200")"; step "menu 200: card $sub200" "$sub200" "$x" "$y"  # 8
-    step "card $sub200: Menu" "$main_code" "$menu_x" "$menu_y"               # 9
+    step "card $sub: Indietro" "code 100" "$back_x" "$back_y"  # 3
+    read -r x y <<<"$(item 100 "$sub2")"; step "menu 100: card $sub2" "code $sub2" "$x" "$y"  # 4
+    step "card $sub2: Indietro" "code 100" "$back_x" "$back_y"  # 5
+    step "menu 100: Menu" mainmenu "$menu_x" "$menu_y"  # 6
+    read -r x y <<<"$(item "$main_code" 200)"; step "main menu: menu 200" "code 200" "$x" "$y"  # 7
+    read -r x y <<<"$(item 200 "$sub200")"; step "menu 200: card $sub200" "code $sub200" "$x" "$y"  # 8
+    step "card $sub200: Menu" mainmenu "$menu_x" "$menu_y"  # 9
     rss+=($(awk '/VmRSS/ { printf "%.1f\n", $2 / 1024 }' /proc/"$pid"/status))
 
     # A panorama turning: the pointer held right of the box's centre.
     pano=$(first_item 700)
-    read -r x y <<<"$(item "$main_code" 700)"; step "main menu: menu 700" 700 "$x" "$y"
-    read -r x y <<<"$(item 700 "$pano")"; step "menu 700: panorama $pano" "$pano" "$x" "$y"
+    read -r x y <<<"$(item "$main_code" 700)"; step "main menu: menu 700" "code 700" "$x" "$y"
+    read -r x y <<<"$(item 700 "$pano")"; step "menu 700: panorama $pano" "code $pano" "$x" "$y"
     xp=$(awk -F= '/^xpan=/ { print $2 }' "$work/title/miravo.ini" | tr -d '\r')
     yp=$(awk -F= '/^ypan=/ { print $2 }' "$work/title/miravo.ini" | tr -d '\r')
     lp=$(awk -F= '/^lpan=/ { print $2 }' "$work/title/miravo.ini" | tr -d '\r')
