@@ -597,7 +597,7 @@ private:
     void refill() {
         constexpr size_t kChunk = 64 * 1024;
         // The chunk handed over is spent: its room takes the next one, so
-        // that short reads do not take a fresh 64 KB each.
+        // that short reads do not take and clear a fresh 64 KB each.
         std::string raw = std::move(out_);
         out_.clear();
         at_ = 0;
@@ -607,10 +607,10 @@ private:
         }
         raw.assign(held_);
         held_.clear();
-        const size_t had = raw.size();
-        raw.resize(had + kChunk);
-        const long got = raw_(raw.data() + had, kChunk);
-        raw.resize(had + size_t(std::max(got, 0L)));
+        // Read apart and appended: the chunk takes only the bytes a read gave.
+        if (!read_) read_.reset(new char[kChunk]);
+        const long got = raw_(read_.get(), kChunk);
+        if (got > 0) raw.append(read_.get(), size_t(std::min(size_t(got), kChunk)));
         if (got <= 0) ended_ = true;
         if (first_) {
             if (raw.size() < 3 && !ended_) {
@@ -636,8 +636,9 @@ private:
 
     AtxReader::Source raw_;
     const std::atomic<bool>* stop_;
-    std::string held_;  // raw bytes for the next chunk
-    std::string out_;   // the cleaned chunk being handed over
+    std::unique_ptr<char[]> read_;  // what one read gives
+    std::string held_;              // raw bytes for the next chunk
+    std::string out_;               // the cleaned chunk being handed over
     size_t at_ = 0;
     bool first_ = true;
     bool ended_ = false;
