@@ -21,6 +21,8 @@ printf '; comment\n[other]\ntitolo=x\n[parameters]\ntitolo = spaced \nmessaggio 
 printf '<p><b>Roma</b> e <i>Firenze</i><br><font color="#a03020">rosso</font> <a href="#1011">link</a></p>\n' >"$out/atx/small.atx"
 printf '<p>a &amp; b &lt; c &#232; &eacute;<p>unclosed <b><i>x</b></i><a href="#-5">y</a><font color="red">z' >"$out/atx/odd.atx"
 printf 'Plain text\r\nwith CR LF\nand \xc3\xa8 UTF-8\n' >"$out/atx/plain.txt"
+# Characters of two, three and four bytes, entities, tags and a link, close together.
+printf '<p>caff\xc3\xa8 \xe2\x82\xac5 \xf0\x9f\x98\x80 &eacute;&#232;&amp;<b>Roma</b> <font color="#a03020">rosso</font> <a href="#1011">Roma <i>antica</i></a> &lt;fine&gt;</p>\n' >"$out/atx/mixed.atx"
 
 # .hsp hot-spot maps.
 printf 'HSP 1\nrect 1 10 10 100 50\npoly 2 0 0 50 0 25 40\n' >"$out/hsp/small.hsp"

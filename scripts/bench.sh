@@ -16,6 +16,11 @@
 #      frames from the click to the last one;
 #    - resident memory after a tour of nine screens;
 #    - CPU and frames per second while a panorama turns under a resting pointer.
+#    The tour clicks menu items and command labels where the title puts them
+#    (tables menu and parametri) and checks, from the guide's screen notes
+#    (GUIDA_LOG=screens), that every click opened the screen it was meant to:
+#    a step that did not ends the run with the step's name, and no figure of
+#    that run is printed.
 #
 # The machine may be shared: figures vary from run to run. Each real-run
 # figure is printed for every run (RUNS, default 3) and as their median.
@@ -164,8 +169,8 @@ stop_all() {
 start_guide() {
     rm -f "$work/frames.log"
     t_start=$(ns)
-    (cd "$work/title" && GUIDA_FRAME_LOG="$work/frames.log" GUIDA_SCREENSHOT="$work/shot.png" exec "$guida") \
-        >"$work/guida.log" 2>&1 &
+    (cd "$work/title" && GUIDA_LOG=screens GUIDA_FRAME_LOG="$work/frames.log" GUIDA_SCREENSHOT="$work/shot.png" \
+        exec "$guida") >"$work/guida.log" 2>&1 &
     pid=$!
     wid=""
     for _ in $(seq 200); do
@@ -194,6 +199,59 @@ item() { sqlite3 "$db" "select x + l / 2, y + a / 2 from menu where codice_menu 
 first_item() { sqlite3 "$db" "select salto from menu where codice_menu = $1 order by y, x limit 1"; }
 second_item() { sqlite3 "$db" "select salto from menu where codice_menu = $1 order by y, x limit 1 offset 1"; }
 main_code=$(sqlite3 "$db" "select codice_menu from menu where salto = 100 limit 1")
+# Centre of a command label: the label's two parametri rows (x1_NAME,
+# x2_NAME); the labels lie at stage y 460, 12 pixels high.
+label() {
+    sqlite3 "$db" "select (a.valore + b.valore) / 2.0, 466 from parametri a, parametri b
+                   where a.variabile = 'x1_$1' and b.variabile = 'x2_$1'" | tr '|' ' '
+}
+read -r back_x back_y <<<"$(label indietro)"
+read -r menu_x menu_y <<<"$(label mainmenu)"
+[ -n "$back_x" ] && [ -n "$menu_x" ] || { echo "bench.sh: the title has no x1_/x2_ rows for Indietro and Menu" >&2; exit 1; }
+
+# The screen a step must open is "code N" (the code its open note gives) or
+# "mainmenu" (the main menu's kind: its note gives the code of the screen
+# before it).
+# Screens opened so far (the guide's "open KIND (code N, row R)" notes).
+opened() { grep -c '^guida \[screens\]: open ' "$work/guida.log" || true; }
+# What the notes after the first n0 say: one line per screen opened, "KIND N".
+opened_since() {
+    { grep '^guida \[screens\]: open ' "$work/guida.log" || true; } | tail -n +"$(($1 + 1))" |
+        sed -n 's/^guida \[screens\]: open \([^ ]*\) (code \(-\?[0-9]*\).*/\1 \2/p'
+}
+# True when the last of those lines is the screen wanted.
+reached() {
+    local last
+    last=$(opened_since "$1" | tail -n 1)
+    case "$2" in
+        mainmenu) [ "${last%% *}" = mainmenu ] ;;
+        *) [ "${last#* }" = "${2#code }" ] ;;
+    esac
+}
+# Fails the run, naming the step, unless the last screen opened is the one wanted.
+on_screen() {
+    reached 0 "$2" && return
+    echo "bench.sh: step \"$1\" did not reach screen $2 (the last screen opened: $(opened_since 0 | tail -n 1))" >&2
+    exit 1
+}
+# One step of the tour: a name, the screen it must open, the stage point to
+# click. Clicks, waits for the frames to settle and fails the run, naming the
+# step, unless that screen opened after the click.
+step() {
+    local name=$1 want=$2 x=$3 y=$4 n0
+    n0=$(opened)
+    click "$x" "$y"
+    settle 0.4 5
+    for _ in $(seq 50); do
+        reached "$n0" "$want" && return
+        sleep 0.1
+    done
+    local after
+    after=$(opened_since "$n0" | tr '\n' ',' | sed 's/,$//;s/,/, /g')
+    echo "bench.sh: step \"$name\" did not open screen $want (clicked stage $x, $y; screens opened after it:" \
+        "${after:-none})" >&2
+    exit 1
+}
 
 # Waits until no frame has come for `quiet` seconds (at most `limit` seconds):
 # the frame log has no new line.
@@ -297,6 +355,7 @@ for ((r = 0; r < runs; r++)); do
     settle 0.3 4
     for _ in 1 2 3; do click 5 5; sleep 0.3; done
     settle 0.5 6
+    on_screen "past the opening shows to the main menu" mainmenu
 
     read -r ix iy <<<"$(item "$main_code" 100)"
     calm+=($(motions 1000 20 20 21 20 0.004))
@@ -311,26 +370,27 @@ for ((r = 0; r < runs; r++)); do
     idle+=($(awk -v c=$(( $(cpu) - c0 )) -v t=$(( $(ns) - t0 )) 'BEGIN { printf "%.2f\n", 100 * c / t }'))
 
     # Nine screens: a menu, a card, back, another card, back, the main menu,
-    # another menu, its card, the panorama menu.
-    sub=$(first_item 100); sub2=$(second_item 100)
-    click "$ix" "$iy"; settle 0.4 5                                       # 1 menu 100
-    read -r x y <<<"$(item 100 "$sub")"                                    # 2 card, its background
-    n0=$(wc -l <"$work/frames.log"); start_sampler                        #   coming in
-    click "$x" "$y"; settle 0.4 5; stop_sampler
+    # another menu, its card, the main menu again.
+    sub=$(first_item 100) sub2=$(second_item 100) sub200=$(first_item 200)
+    step "main menu: menu 100" "code 100" "$ix" "$iy"  # 1
+    read -r x y <<<"$(item 100 "$sub")"  # 2 a card, its background coming in
+    n0=$(wc -l <"$work/frames.log"); start_sampler
+    step "menu 100: card $sub" "code $sub" "$x" "$y"; stop_sampler
     trans+=($(transition_cpu "$n0"))
     trans_x+=($(transition_cpu "$n0" 3))
-    click 147 466; settle 0.4 5                                           # 3 back
-    read -r x y <<<"$(item 100 "$sub2")"; click "$x" "$y"; settle 0.4 5   # 4 another card
-    click 147 466; settle 0.4 5                                           # 5 back
-    click 307 466; settle 0.4 5                                           # 6 main menu
-    read -r x y <<<"$(item "$main_code" 200)"; click "$x" "$y"; settle 0.4 5  # 7 menu 200
-    read -r x y <<<"$(item 200 "$(first_item 200)")"; click "$x" "$y"; settle 0.4 5  # 8 card
-    click 307 466; settle 0.4 5                                           # 9 main menu
+    step "card $sub: Indietro" "code 100" "$back_x" "$back_y"  # 3
+    read -r x y <<<"$(item 100 "$sub2")"; step "menu 100: card $sub2" "code $sub2" "$x" "$y"  # 4
+    step "card $sub2: Indietro" "code 100" "$back_x" "$back_y"  # 5
+    step "menu 100: Menu" mainmenu "$menu_x" "$menu_y"  # 6
+    read -r x y <<<"$(item "$main_code" 200)"; step "main menu: menu 200" "code 200" "$x" "$y"  # 7
+    read -r x y <<<"$(item 200 "$sub200")"; step "menu 200: card $sub200" "code $sub200" "$x" "$y"  # 8
+    step "card $sub200: Menu" mainmenu "$menu_x" "$menu_y"  # 9
     rss+=($(awk '/VmRSS/ { printf "%.1f\n", $2 / 1024 }' /proc/"$pid"/status))
 
     # A panorama turning: the pointer held right of the box's centre.
-    read -r x y <<<"$(item "$main_code" 700)"; click "$x" "$y"; settle 0.4 5
-    read -r x y <<<"$(item 700 "$(first_item 700)")"; click "$x" "$y"; settle 0.4 5
+    pano=$(first_item 700)
+    read -r x y <<<"$(item "$main_code" 700)"; step "main menu: menu 700" "code 700" "$x" "$y"
+    read -r x y <<<"$(item 700 "$pano")"; step "menu 700: panorama $pano" "code $pano" "$x" "$y"
     xp=$(awk -F= '/^xpan=/ { print $2 }' "$work/title/miravo.ini" | tr -d '\r')
     yp=$(awk -F= '/^ypan=/ { print $2 }' "$work/title/miravo.ini" | tr -d '\r')
     lp=$(awk -F= '/^lpan=/ { print $2 }' "$work/title/miravo.ini" | tr -d '\r')

@@ -114,6 +114,42 @@ TEST(RichTextReading, PiecesOfAnySizeGiveTheDocumentReadAtOnce) {
     }
 }
 
+// A text whose reads come a few bytes at a time (a pipe, a network file
+// system) gives the document read at once: short reads cut end tags, links,
+// entities and characters where the parser must see them whole.
+TEST(RichTextReading, ATextReadInShortReadsGivesTheDocumentReadAtOnce) {
+    const std::vector<std::string> inputs = {
+        "</i></a\0"s,
+        "<p>Vedi: <a href=\"#5\xCC\xCC\xCC"
+        "071\">Piazze</a>, <a href=\"#5101\">Il Palio</a> &amp; altro</p>",
+        "<p>caff\xC3\xA8 \xE2\x82\xAC"
+        "5 \xF0\x9F\x98\x80 &eacute;&#232;<b>Roma</b> <a href=\"#1011\">Roma "
+        "<i>antica</i></a> &lt;fine&gt;</p>\n",
+        long_document(20),
+    };
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        Document whole;
+        ASSERT_TRUE(platform::richtext::parse_atx(inputs[k], whole)) << k;
+        for (size_t read_size : {size_t(1), size_t(2), size_t(3), size_t(11)}) {
+            const std::string what = "input " + std::to_string(k) + ", reads of " + std::to_string(read_size);
+            size_t at = 0;
+            auto source = [&, read_size](char* buf, size_t len) -> long {
+                const size_t n = std::min({len, read_size, inputs[k].size() - at});
+                std::memcpy(buf, inputs[k].data() + at, n);
+                at += n;
+                return long(n);
+            };
+            Document doc;
+            std::unique_ptr<AtxReader> rest;
+            ASSERT_TRUE(platform::richtext::open_atx(source, inputs[k].size(), doc, Style{}, rest)) << what;
+            while (rest && rest->append_next(doc)) {
+            }
+            rest.reset();
+            expect_same(doc, whole, what);
+        }
+    }
+}
+
 namespace {
 // How the tests format a text as it is read, as a card does: one font for
 // the whole text, links in a colour of their own.

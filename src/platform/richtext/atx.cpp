@@ -570,13 +570,23 @@ class Feed {
 public:
     Feed(AtxReader::Source raw, const std::atomic<bool>* stop) : raw_(std::move(raw)), stop_(stop) {}
 
+    // Gives the parser all it asks for, across chunk ends, unless the input
+    // ends first: the parser decides on the bytes it holds (an end tag is
+    // "</" and its name), and a short read would cut what it looks at, so
+    // that a text read in short chunks would parse otherwise than whole.
     static int read(void* ctx, char* buf, int len) {
         Feed& f = *static_cast<Feed*>(ctx);
-        while (f.at_ == f.out_.size() && !f.ended_) f.refill();
-        const size_t n = std::min(size_t(std::max(len, 0)), f.out_.size() - f.at_);
-        std::memcpy(buf, f.out_.data() + f.at_, n);
-        f.at_ += n;
-        return int(n);
+        const size_t want = size_t(std::max(len, 0));
+        size_t done = 0;
+        while (done < want) {
+            while (f.at_ == f.out_.size() && !f.ended_) f.refill();
+            if (f.at_ == f.out_.size()) break;
+            const size_t n = std::min(want - done, f.out_.size() - f.at_);
+            std::memcpy(buf + done, f.out_.data() + f.at_, n);
+            f.at_ += n;
+            done += n;
+        }
+        return int(done);
     }
     static int close(void*) { return 0; }
 
@@ -586,18 +596,21 @@ public:
 private:
     void refill() {
         constexpr size_t kChunk = 64 * 1024;
+        // The chunk handed over is spent: its room takes the next one, so
+        // that short reads do not take and clear a fresh 64 KB each.
+        std::string raw = std::move(out_);
         out_.clear();
         at_ = 0;
         if (stop_ && stop_->load(std::memory_order_relaxed)) {
             ended_ = true;
             return;
         }
-        std::string raw = std::move(held_);
+        raw.assign(held_);
         held_.clear();
-        const size_t had = raw.size();
-        raw.resize(had + kChunk);
-        const long got = raw_(raw.data() + had, kChunk);
-        raw.resize(had + size_t(std::max(got, 0L)));
+        // Read apart and appended: the chunk takes only the bytes a read gave.
+        if (!read_) read_.reset(new char[kChunk]);
+        const long got = raw_(read_.get(), kChunk);
+        if (got > 0) raw.append(read_.get(), size_t(std::min(size_t(got), kChunk)));
         if (got <= 0) ended_ = true;
         if (first_) {
             if (raw.size() < 3 && !ended_) {
@@ -623,8 +636,9 @@ private:
 
     AtxReader::Source raw_;
     const std::atomic<bool>* stop_;
-    std::string held_;  // raw bytes for the next chunk
-    std::string out_;   // the cleaned chunk being handed over
+    std::unique_ptr<char[]> read_;  // what one read gives
+    std::string held_;              // raw bytes for the next chunk
+    std::string out_;               // the cleaned chunk being handed over
     size_t at_ = 0;
     bool first_ = true;
     bool ended_ = false;
