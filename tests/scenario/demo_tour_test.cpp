@@ -834,6 +834,14 @@ TEST_P(DemoTour, ScreenIsCompleteEveryCommandShownRespondsAndEveryTextCanBeRead)
             EXPECT_TRUE(t.m().scrollprevious.shown() && t.m().scrollnext.shown() && t.m().numero_img.shown())
                 << stop.name << ": an empty picture track in the bar";
         }
+        // Shown, the arrows stand clear of the bar's painted words: no ink just right of the left one.
+        int ink = 0;
+        for (int y = 460; y <= 472 && t.m().scrollprevious.shown(); ++y)
+            for (int x = 43; x <= 50; ++x) {
+                const uint32_t p = pixel_at(frame, int(left) + x, int(top) + y);
+                if (int(p >> 16) < 215 && int((p >> 8) & 0xFF) < 160 && int(p & 0xFF) < 140) ++ink;
+            }
+        EXPECT_EQ(ink, 0) << stop.name << ": the picture arrow stands over the bar's words";
     }
 
     // No two clickable controls on show overlap (a container and its children aside).

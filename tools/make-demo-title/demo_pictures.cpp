@@ -882,7 +882,18 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
         bar = BarScreen::CardAfterMenu;
     else if (rows.empty() && is_card(s.tipo))
         bar = card_bar(s.tipo);
-    command_band(cr, bar, !pictures_on_page, arrows_on_page ? BarLeft::TitleBesideArrows : BarLeft::Title);
+    // A card on a page of its own holds the track when it shows the picture arrows.
+    BarLeft left = arrows_on_page ? BarLeft::TitleBesideArrows : BarLeft::Title;
+    if (rows.empty() && is_card(s.tipo)) {
+        int pictures = 0;
+        if (!count_card_pictures(db, s.codice, pictures, error)) {
+            cairo_destroy(cr);
+            cairo_surface_destroy(bg);
+            return false;
+        }
+        if (shows_picture_arrows(s.tipo, pictures)) left = BarLeft::Track;
+    }
+    command_band(cr, bar, !pictures_on_page, left);
     cairo_destroy(cr);
     bool ok = save_bmp(bg, sfondi + s.prefisso + "_sfd.bmp", error);
     if (ok && !rows.empty()) ok = write_roll_sheet(bg, rows, sfondi + s.prefisso + "_rol.bmp", error);
