@@ -614,6 +614,42 @@ int caption_pixels(cairo_surface_t* frame, double left, double top, int x1, int 
     return n;
 }
 
+// The colour of one pixel of the frame (form pixels).
+uint32_t pixel_at(cairo_surface_t* frame, int x, int y) {
+    cairo_surface_flush(frame);
+    const unsigned char* data = cairo_image_surface_get_data(frame);
+    return reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(frame))[x] & 0xFFFFFF;
+}
+
+// A clip on show in a dark player's frame sits in the middle of it, as wide as the frame allows
+// (the dark margins left and right of it, at half its height, are as wide), and its "frame N" label
+// ends inside it (no white of the label on its last columns).
+void expect_clip_fits_its_frame(Tour& t, const Stop& stop, cairo_surface_t* frame) {
+    const platform::VideoPlayer& v = t.m().video;
+    if (!v.shown()) return;
+    const int x = int(v.form_x_px()), y = int(v.form_y_px()), w = v.Width / 15, h = v.Height / 15;
+    const int fw = cairo_image_surface_get_width(frame), fh = cairo_image_surface_get_height(frame);
+    auto dark = [&](int px, int py) {
+        if (px < 0 || py < 0 || px >= fw || py >= fh) return false;
+        const uint32_t p = pixel_at(frame, px, py);
+        return int(p >> 16) < 45 && int((p >> 8) & 0xFF) < 45 && int(p & 0xFF) < 50;
+    };
+    int left = 0, right = 0;
+    while (left < 120 && dark(x - 1 - left, y + h / 2)) ++left;
+    while (right < 120 && dark(x + w + right, y + h / 2)) ++right;
+    if (left > 0 && right > 0) {
+        EXPECT_LE(std::abs(left - right), 1) << stop.name << ": the clip's frame reaches " << left
+                                             << " px left of it and " << right << " px right of it";
+    }
+    int white = 0;
+    for (int py = y + h * 40 / 100; py < y + h * 58 / 100; ++py)
+        for (int px = x + w - 2; px < x + w; ++px)
+            if (px < fw && py<fh&& int((pixel_at(frame, px, py) >> 8) & 0xFF)> 230 &&
+                int(pixel_at(frame, px, py) & 0xFF) > 230)
+                ++white;
+    EXPECT_EQ(white, 0) << stop.name << ": the clip's label runs past its right edge";
+}
+
 // Shown controls of the main window that take the pointer, with their
 // rectangles in form pixels; the background and the full-stage pictures are left out.
 struct Box {
@@ -784,6 +820,30 @@ TEST_P(DemoTour, ScreenIsCompleteEveryCommandShownRespondsAndEveryTextCanBeRead)
         }
     }
 
+    // The bar's picture track, a flat light field with a gold edge at its left end (the bar's own
+    // ground there is a gradient), is painted only where the picture arrows and counter fill it:
+    // empty, it reads as a field to click.
+    if (stop.bar == Bar::painted) {
+        const platform::Control* under = t.s.rt().control_at(left + 300, top + 466);
+        const uint32_t upper = pixel_at(frame, int(left) + 300, int(top) + 462);
+        const uint32_t edge = pixel_at(frame, int(left) + 300, int(top) + 458);
+        const bool flat = upper == pixel_at(frame, int(left) + 300, int(top) + 470) && (upper >> 16) > 230 &&
+                          (edge >> 16) > 150 && (edge & 0xFF) < 100;
+        const bool ground = under == nullptr || under == &t.m() || under == &t.m().sfondo;
+        if (ground && flat) {
+            EXPECT_TRUE(t.m().scrollprevious.shown() && t.m().scrollnext.shown() && t.m().numero_img.shown())
+                << stop.name << ": an empty picture track in the bar";
+        }
+        // Shown, the arrows stand clear of the bar's painted words: no ink just right of the left one.
+        int ink = 0;
+        for (int y = 460; y <= 472 && t.m().scrollprevious.shown(); ++y)
+            for (int x = 43; x <= 50; ++x) {
+                const uint32_t p = pixel_at(frame, int(left) + x, int(top) + y);
+                if (int(p >> 16) < 215 && int((p >> 8) & 0xFF) < 160 && int(p & 0xFF) < 140) ++ink;
+            }
+        EXPECT_EQ(ink, 0) << stop.name << ": the picture arrow stands over the bar's words";
+    }
+
     // No two clickable controls on show overlap (a container and its children aside).
     std::vector<Box> boxes;
     collect(t.m(), boxes, 640, 480);
@@ -802,6 +862,7 @@ TEST_P(DemoTour, ScreenIsCompleteEveryCommandShownRespondsAndEveryTextCanBeRead)
                                   << b.y - top << " " << b.w << "x" << b.h << "]";
         }
 
+    expect_clip_fits_its_frame(t, stop, frame);
     expect_all_within_stage(t, stop);
     // Last: it scrolls the texts.
     expect_every_text_readable_to_its_end(t, stop);

@@ -374,6 +374,47 @@ TEST(MenuKindsScenario, ZoomRollMenuScrollsAndOpensAnItemOfItsWidePicture) {
     EXPECT_EQ(g.main.scrollup[0].Width, 14 * g.twips_per_pixel_x);
 }
 
+// The caption of every tile of the wide picture, the longest too, stands on its plate at (8, 75)
+// and clear of the parent menu's row beside it.
+TEST(MenuKindsScenario, ZoomRollCaptionOfEveryTileStandsOnItsPlateClearOfTheParentsItems) {
+    Walk w(910);
+    w.open(w.item(910, 950));
+    Guide& g = w.g();
+    ASSERT_EQ(g.screen_kind, "menu_zoomroll");
+    const int* p = places().zoom_caption_plate;
+    const harness::Rect plate{p[0], p[1], p[2], p[3]};
+    platform::ArrowShape& right = g.main.scrolldown[0];
+    for (const demo::DemoPoint& tile : places().zoom_items) {
+        // The strip moved on until the tile is in view; the pointer off it, then on it.
+        while (tile.x + g.main.zoom.Left / g.twips_per_pixel_x > 560) {
+            const double ax = right.form_x_px() + 3, ay = right.form_y_px() + 7;
+            w.s.rt().pointer_move(ax, ay);
+            w.s.rt().pointer_down(ax, ay);
+            w.s.advance(0.1);
+            w.s.rt().pointer_up(ax, ay);
+            ASSERT_TRUE(right.Visible) << "the strip stops before tile " << tile.x;
+        }
+        w.hover({320, 460});
+        w.hover({int(tile.x + g.main.zoom.Left / g.twips_per_pixel_x), 105 + tile.y});
+        ASSERT_TRUE(g.main.didascalia.Visible) << "tile " << tile.x;
+        const harness::Rect caption{(g.main.didascalia.Left - g.stage_left) / g.twips_per_pixel_x,
+                                    (g.main.didascalia.Top - g.stage_top) / g.twips_per_pixel_y,
+                                    g.main.didascalia.Width / g.twips_per_pixel_x,
+                                    g.main.didascalia.Height / g.twips_per_pixel_y};
+        const std::string name = g.main.didascalia.Caption;
+        EXPECT_TRUE(caption.x >= plate.x && caption.x + caption.l <= plate.x + plate.l && caption.y >= plate.y &&
+                    caption.y + caption.a <= plate.y + plate.a)
+            << name << " [" << caption.x << "," << caption.y << " " << caption.l << "x" << caption.a
+            << "] is not on its plate";
+        for (int target : harness::menu_targets(w.s.title_dir(), 910)) {
+            const harness::Rect it = w.s.item_rect(910, target);
+            EXPECT_FALSE(caption.x < it.x + it.l && it.x < caption.x + caption.l && caption.y < it.y + it.a &&
+                         it.y < caption.y + caption.a)
+                << name << " over the parent's item " << target;
+        }
+    }
+}
+
 // On the wide picture only the zoom-roll menu's own rows answer: a place that a row of
 // the parent's menu names answers nothing there. Every move over the picture puts the
 // parent's entry of this screen back into the lit window, over an item too.

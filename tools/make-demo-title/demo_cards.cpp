@@ -525,7 +525,7 @@ bool write_demo_card_media(sqlite3* db, const std::string& media, std::string& e
                 sfondi + page,
                 [tipo = tipo](cairo_t* cr) {
                     const bool list = tipo == std::string(layout::lista);
-                    command_band(cr, card_bar(tipo), !list, !list);
+                    command_band(cr, card_bar(tipo), !list);
                 },
                 error))
             return false;

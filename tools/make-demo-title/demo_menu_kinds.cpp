@@ -38,16 +38,17 @@ const std::vector<DemoScreen> kMenuKindScreens = {
 
 // 910: a row of items under the title band; each names itself in a caption below. The row
 // leaves the band's left end free: on 950, which shows this row as its parent menu, the caption
-// of a hovered picture stands at (8, 75); and its right end: there 950 shows the strip's arrows
+// of a hovered picture stands at (8, 75), up to 110 pixels wide, on its place (x 3..124), 10
+// pixels clear of the first item; and its right end: there 950 shows the strip's arrows
 // (x 595..618, y 80..94).
 struct Item {
     int salto, x, y, l, a;
     const char* label;
 };
-const Item kNorollItems[] = {{101, 120, 76, 110, 26, "Roma"},
-                             {102, 236, 76, 110, 26, "Firenze"},
-                             {950, 352, 76, 110, 26, "Coste"},
-                             {55555, 468, 76, 100, 26, "Il mondo"}};
+const Item kNorollItems[] = {{101, 134, 76, 106, 26, "Roma"},
+                             {102, 246, 76, 106, 26, "Firenze"},
+                             {950, 358, 76, 106, 26, "Coste"},
+                             {55555, 470, 76, 100, 26, "Il mondo"}};
 // 912: icons with their caption boxes to the right; each caption stands inside its drawn box, 10
 // pixels in from the box's left and top edges.
 constexpr int kGabbiaPad = 24;
@@ -86,9 +87,11 @@ constexpr int kZoomWidth = 1280, kZoomHeight = 330;
 const Item kZoomItems[] = {{101, 30, 110, 180, 180, "Roma"},     {102, 240, 110, 180, 180, "Firenze"},
                            {103, 450, 110, 180, 180, "Venezia"}, {201, 660, 110, 180, 180, "Napoli"},
                            {202, 870, 110, 180, 180, "Amalfi"},  {203, 1080, 110, 180, 180, "Sicilia"}};
-// 950: where the engine writes the caption of the tile under the pointer, left of the parent's row:
-// a plate there, with a mark that points down into the picture, holds it.
+// 950: where the engine writes the caption of the tile under the pointer, left of the parent's row,
+// and the place kept for it there: no box, which would read as a field to fill or an item of the
+// row, but a gold rule under the caption with a mark that points down into the picture.
 constexpr int kZoomCaptionX = 8, kZoomCaptionY = 75;
+constexpr int kZoomPlateX = kZoomCaptionX - 5, kZoomPlateY = kZoomCaptionY - 2, kZoomPlateW = 121, kZoomPlateH = 22;
 
 // ---- Drawing ----
 
@@ -251,6 +254,8 @@ const DemoMenuKindPlaces& demo_menu_kind_places() {
         q.icon_map_regions[1] = {170, 320};
         for (int k = 0; k < 6; ++k) q.zoom_items[k] = centre(kZoomItems[k]);
         q.zoom_picture_width = kZoomWidth;
+        q.zoom_caption_plate[0] = kZoomPlateX, q.zoom_caption_plate[1] = kZoomPlateY;
+        q.zoom_caption_plate[2] = kZoomPlateW, q.zoom_caption_plate[3] = kZoomPlateH;
         return q;
     }();
     return p;
@@ -496,17 +501,13 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
              [&](cairo_t* cr) {
                  page(cr, "Coste", "Citt\u00e0 in breve  \u203a  un menu che scorre");
                  for (const Item& i : noroll) plate(cr, i.x, i.y, i.l, i.a, i.label, false);
-                 rounded_rect(cr, kZoomCaptionX - 5, kZoomCaptionY - 2, 108, 22, 5);
-                 set(cr, kCream, 0.9);
-                 cairo_fill_preserve(cr);
                  set(cr, kGold);
-                 cairo_set_line_width(cr, 1);
-                 cairo_stroke(cr);
-                 cairo_move_to(cr, kZoomCaptionX + 42, kZoomCaptionY + 22);
-                 cairo_line_to(cr, kZoomCaptionX + 58, kZoomCaptionY + 22);
-                 cairo_line_to(cr, kZoomCaptionX + 50, kZoomCaptionY + 28);
+                 cairo_rectangle(cr, kZoomPlateX, kZoomPlateY + kZoomPlateH - 3, kZoomPlateW, 1.5);
+                 cairo_fill(cr);
+                 cairo_move_to(cr, kZoomCaptionX + 42, kZoomPlateY + kZoomPlateH - 1.5);
+                 cairo_line_to(cr, kZoomCaptionX + 58, kZoomPlateY + kZoomPlateH - 1.5);
+                 cairo_line_to(cr, kZoomCaptionX + 50, kZoomPlateY + kZoomPlateH + 5);
                  cairo_close_path(cr);
-                 set(cr, kGold);
                  cairo_fill(cr);
                  command_bar_strip(cr);
              },

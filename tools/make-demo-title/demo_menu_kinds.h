@@ -31,6 +31,7 @@ struct DemoMenuKindPlaces {
     DemoPoint icon_map_regions[2];  // 940: a point inside each region
     DemoPoint zoom_items[6];        // 950: items on the wide picture, pixels of the picture
     int zoom_picture_width;         // 950: the wide picture's width
+    int zoom_caption_plate[4];      // 950: x, y, width, height of the plate under the tiles' caption
 };
 const DemoMenuKindPlaces& demo_menu_kind_places();
 

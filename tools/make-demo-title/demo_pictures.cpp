@@ -595,7 +595,7 @@ void card_sheet(cairo_t* cr, CardSheet kind = CardSheet::Full) {
     } else if (kind == CardSheet::BesideClip) {
         // One sheet under the clip's frame, its caption and the text.
         cream_panel(cr, 12, 68, 616, 380, 6, 0.9, 0.8);
-        rounded_rect(cr, kVideoX - 4, kVideoY - 4, kParentTextClipW + 7, kParentTextClipH + 8, 3);
+        rounded_rect(cr, kVideoX - 4, kVideoY - 4, kParentTextClipW + 8, kParentTextClipH + 8, 3);
         set(cr, {0.12, 0.12, 0.14});
         cairo_fill(cr);
         text(cr, "Il filmato si apre dal testo", "Liberation Serif Italic", 13, kVideoX + 8,
@@ -624,6 +624,13 @@ bool count_card_pictures(sqlite3* db, int code, int& count, std::string& error) 
     return true;
 }
 
+// Whether a card of kind `tipo` with `pictures` rows of immagini_schede shows the picture arrows
+// and counter: the cards that show their pictures one at a time, when they have two or more. The
+// strip card shows its rows as icons instead.
+bool shows_picture_arrows(const std::string& tipo, int pictures) {
+    return pictures >= 2 && tipo != layout::testo_icone_lista;
+}
+
 // Whether a card of kind `tipo` plays its clip at the card clip place beside its own text.
 bool plays_clip_beside_text(const std::string& tipo) {
     for (const char* k : {layout::video_testo_img, layout::videoaudio_testo_img, layout::videoaudiotesto_testo_img,
@@ -640,6 +647,8 @@ bool write_children_card_page(sqlite3* db, const ScreenInfo& s, const std::map<i
     // Whether the cards shown on the page have pictures (that move their text right of them), and
     // whether one plays a clip beside its text.
     bool with_pictures = false, without_pictures = false, clip_beside_text = false;
+    // Whether every card shown on the page, or only some, shows the picture arrows and counter.
+    bool all_arrows = true, some_arrows = false;
     CardSheet sheet = CardSheet::Full;
     // The page's bar: that of the cards shown on it. Cards that keep the menu's labels and cards
     // that set their own must not share a page; the demo gives each kind of bar its own parent.
@@ -671,6 +680,9 @@ bool write_children_card_page(sqlite3* db, const ScreenInfo& s, const std::map<i
             !count_card_pictures(db, child.codice, pictures, error))
             return false;
         (pictures > 0 ? with_pictures : without_pictures) = true;
+        const bool arrows = shows_picture_arrows(child.tipo, pictures);
+        all_arrows = all_arrows && arrows;
+        some_arrows = some_arrows || arrows;
         clip_beside_text = clip_beside_text || plays_clip_beside_text(child.tipo);
     }
     if (!has_card_child) return true;
@@ -693,9 +705,10 @@ bool write_children_card_page(sqlite3* db, const ScreenInfo& s, const std::map<i
     else
         title_band(cr, 70, s.testo, "Guida d'Italia", 32);
     card_sheet(cr, sheet);
-    // Without pictures the bar has no picture track.
     command_band(cr, on_page && keeps_menu_labels ? BarScreen::CardAfterMenu : BarScreen::Card, has_sequence,
-                 with_pictures);
+                 on_page && all_arrows ? BarLeft::Track
+                 : some_arrows         ? BarLeft::TitleBesideArrows
+                                       : BarLeft::Title);
     cairo_destroy(cr);
     bool ok = save_bmp(bg, sfondi + s.prefisso + "_sch.bmp", error);
     cairo_surface_destroy(bg);
@@ -791,6 +804,23 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
             if (auto up = screens.find(card.padre); up != screens.end() && up->second.padre == s.codice)
                 clip_on_page = true;
     title_band(cr, clip_on_page ? 58 : 70, s.testo, parent, clip_on_page ? 28 : 32);
+    // A menu whose cards show their pictures on its page (the window show's card, the clip among
+    // icons) shows the menu's commands (the card bar that keeps the menu's labels) and, while such
+    // a card stands there, the pictures' arrows and counter: the guide's name keeps clear of them.
+    bool pictures_on_page = false, arrows_on_page = false;
+    for (const auto& [code, child] : screens) {
+        if (child.padre != s.codice ||
+            (child.tipo != layout::slide_img_icone && child.tipo != layout::videoaudio_img_icone))
+            continue;
+        pictures_on_page = true;
+        int pictures = 0;
+        if (!count_card_pictures(db, child.codice, pictures, error)) {
+            cairo_destroy(cr);
+            cairo_surface_destroy(bg);
+            return false;
+        }
+        arrows_on_page = arrows_on_page || shows_picture_arrows(child.tipo, pictures);
+    }
     std::vector<MenuRow> rows;
     if (!query_menu_rows(db, s.codice, screens, rows, error)) {
         cairo_destroy(cr);
@@ -806,6 +836,16 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
              kSmallClipW - 16, kSmallClipH - 40, kCentre, kCream);
         frame(cr, 34, kVideoY + kSmallClipH + 18, 300, 430 - (kVideoY + kSmallClipH + 18));
         landscape(cr, 34, kVideoY + kSmallClipH + 18, 300, 430 - (kVideoY + kSmallClipH + 18));
+        for (const MenuRow& r : rows) item_plate(cr, r.x, r.y, r.l, r.a, r.label, false);
+    } else if (!rows.empty() && pictures_on_page) {
+        // The frame where the cards show their pictures (centred on x 201 from y 167), their shows
+        // and their clips (from (65, 167)): a plain ground for them, with the picture's caption
+        // (from (50, 413)) on a band of its own under a rule.
+        frame(cr, 34, 104, 300, 326);
+        vgradient(cr, 34, 104, 300, 326, {0.95, 0.92, 0.86}, {0.90, 0.86, 0.78});
+        set(cr, kGold, 0.8);
+        cairo_rectangle(cr, 44, 405, 280, 1);
+        cairo_fill(cr);
         for (const MenuRow& r : rows) item_plate(cr, r.x, r.y, r.l, r.a, r.label, false);
     } else if (!rows.empty()) {
         // The picture beside the items: on the left of a column on the right, and the other way.
@@ -835,14 +875,6 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
         frame(cr, 90, 110, 460, 310);
         landscape(cr, 90, 110, 460, 310);
     }
-    // A menu whose cards show their pictures on its page (the window show's card, the clip among
-    // icons) keeps x 28..370 of its bar for the pictures' arrows and counter: the track of the card
-    // pages, the menu's commands beside it (the card bar that keeps the menu's labels).
-    bool pictures_on_page = false;
-    for (const auto& [code, child] : screens)
-        pictures_on_page =
-            pictures_on_page || (child.padre == s.codice &&
-                                 (child.tipo == layout::slide_img_icone || child.tipo == layout::videoaudio_img_icone));
     BarScreen bar = BarScreen::Menu;
     if (!rows.empty() && s.tipo == layout::menudoppio_testo)
         bar = BarScreen::MenuWithText;
@@ -850,7 +882,18 @@ bool write_screen_background(sqlite3* db, const ScreenInfo& s, const std::map<in
         bar = BarScreen::CardAfterMenu;
     else if (rows.empty() && is_card(s.tipo))
         bar = card_bar(s.tipo);
-    command_band(cr, bar, !pictures_on_page);
+    // A card on a page of its own holds the track when it shows the picture arrows.
+    BarLeft left = arrows_on_page ? BarLeft::TitleBesideArrows : BarLeft::Title;
+    if (rows.empty() && is_card(s.tipo)) {
+        int pictures = 0;
+        if (!count_card_pictures(db, s.codice, pictures, error)) {
+            cairo_destroy(cr);
+            cairo_surface_destroy(bg);
+            return false;
+        }
+        if (shows_picture_arrows(s.tipo, pictures)) left = BarLeft::Track;
+    }
+    command_band(cr, bar, !pictures_on_page, left);
     cairo_destroy(cr);
     bool ok = save_bmp(bg, sfondi + s.prefisso + "_sfd.bmp", error);
     if (ok && !rows.empty()) ok = write_roll_sheet(bg, rows, sfondi + s.prefisso + "_rol.bmp", error);
@@ -1058,11 +1101,12 @@ bool is_map(const std::string& tipo) {
 // The command bar at the bottom of the stage: a light strip (stage y 456..474) with the captions of
 // the commands that respond on the screen over their label areas (y 460..472, side by side at the
 // right end), on a dark edge where the engine draws its white underline (y 476). It starts below
-// y 456 so that controls placed down to y 455 stay clear of it. Its left end is the picture
-// cards' track: on card pages a sunken plate where the engine shows the picture arrows (x 35 and
-// 357, dark) and the picture counter (x 200, window-text black) under the picture's caption
-// (unless no card on the page shows pictures: `picture_track` false); on the other pages the
-// guide's name. Card pages also carry a light plate behind the next and
+// y 456 so that controls placed down to y 455 stay clear of it. Its left end (`left`) is the
+// picture track, a sunken plate where the engine shows the picture arrows (x 35 and 357, dark) and
+// the picture counter (x 200, window-text black) under the picture's caption, only on pages where
+// they always show: elsewhere an empty plate would read as a box to click. There the guide's name
+// stands at the bar's start, or, where the arrows show on some screens of the page, between the
+// left arrow and the counter. Card pages also carry a light plate behind the next and
 // previous card arrows at the top right, unless no card on them has such arrows (`arrow_plate`
 // false).
 void page_title_band(cairo_t* cr, double height, const std::string& title, const std::string& subtitle,
@@ -1070,7 +1114,7 @@ void page_title_band(cairo_t* cr, double height, const std::string& title, const
     title_band(cr, height, title, subtitle, title_px);
 }
 
-void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate, bool picture_track) {
+void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate, BarLeft left) {
     const std::vector<std::string> shown = bar_commands(screen);
     if (shown.empty()) return;  // lead-ins and the closing show: no commands
     vgradient(cr, 0, 456, kW, 18, kCream, kParchmentDark);
@@ -1079,7 +1123,7 @@ void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate, bool picture_
     cairo_rectangle(cr, 0, 456, kW, 1.5);
     cairo_fill(cr);
     const bool card = screen == BarScreen::Card || screen == BarScreen::CardAfterMenu;
-    if (card && picture_track) {
+    if (left == BarLeft::Track) {
         rounded_rect(cr, 28, 458.5, 342, 15, 4);
         set(cr, kCream);
         cairo_fill_preserve(cr);
@@ -1087,7 +1131,9 @@ void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate, bool picture_
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
     } else {
-        text(cr, "Guida d'Italia", "Liberation Serif Italic", 12, 16, 459, 200, 14, kLeft, kTerracotta);
+        // Beside the arrows: from 12 pixels right of the left one (x 35..41) to short of the counter.
+        const double x = left == BarLeft::TitleBesideArrows ? 53 : 16;
+        text(cr, "Guida d'Italia", "Liberation Serif Italic", 12, x, 459, 140, 14, kLeft, kTerracotta);
     }
     auto is_shown = [&shown](const char* name) {
         return std::find(shown.begin(), shown.end(), std::string(name)) != shown.end();

@@ -50,9 +50,15 @@ using platform::rounded_rect;
 // the title, and the subtitle under it when there is one.
 void page_title_band(cairo_t* cr, double height, const std::string& title, const std::string& subtitle,
                      double title_px);
+// What the left end of the command bar holds, under the engine's picture arrows (x 35 and 357)
+// and counter (x 200): the guide's name at the bar's start (no arrows ever show there); the
+// picture track, a sunken plate, on pages where every screen shows the arrows and the counter;
+// the guide's name between the left arrow and the counter, where the arrows show on some of the
+// screens that share the page and not on others.
+enum class BarLeft { Title, Track, TitleBesideArrows };
 // Paints the command bar of a background of kind `screen` (stage y 456..480); on a card page,
-// with the plate of the next and previous card arrows and the picture track as asked.
-void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate = true, bool picture_track = true);
+// with the plate of the next and previous card arrows as asked.
+void command_band(cairo_t* cr, BarScreen screen, bool arrow_plate = true, BarLeft left = BarLeft::Title);
 
 // Commands whose labels the engine shows but whose action it does not carry out yet: the bar
 // leaves their captions out. Remove a stem here when its command lands.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "demo_pictures.h"
 #include "demo_video_screens.h"
@@ -100,7 +101,17 @@ void draw_frame(cairo_t* cr, int w, int h, const DemoClipSpec& spec, int frame) 
         cairo_show_text(cr, text);
     }
     std::snprintf(text, sizeof text, "frame %d", frame);
-    cairo_set_font_size(cr, std::max(1.0, h * (spec.chapter_frames > 0 ? 0.07 : 0.14)));
+    // Its size from the height, and smaller in a narrow clip: the widest label of the clip
+    // ("frame 888...") ends 8 % short of the right edge, as it starts 8 % in.
+    double size = std::max(1.0, h * (spec.chapter_frames > 0 ? 0.07 : 0.14));
+    {
+        const std::string widest = "frame " + std::string(std::to_string(std::max(spec.frames - 1, 0)).size(), '8');
+        cairo_set_font_size(cr, size);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, widest.c_str(), &e);
+        if (e.x_advance > w * 0.84) size = std::max(1.0, size * w * 0.84 / e.x_advance);
+    }
+    cairo_set_font_size(cr, size);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_move_to(cr, w * 0.08, spec.chapter_frames > 0 ? h * 0.76 : h * 0.55);
     cairo_show_text(cr, text);
@@ -398,9 +409,9 @@ const std::vector<NamedClip>& demo_clips() {
         for (const char* p : kDemoLeadInPrefixes) add(std::string(p) + ".avi", 50, 392.0, hue += 0.1);
         for (const char* p : kDemoCardClipPrefixes) add(std::string(p) + ".avi", 50, 494.0, hue += 0.1);
         // The icon card plays its clip at the card video place (65, 167), inside the
-        // picture frame of its menu's page: a small clip, clear of the menu's items.
+        // picture frame of its menu's page, as large as the window show's slides there.
         for (NamedClip& n : c)
-            if (n.name == "clip_c.avi") n.spec.width = 112, n.spec.height = 84;
+            if (n.name == "clip_c.avi") n.spec.width = kIconsClipW, n.spec.height = kIconsClipH;
         for (NamedClip& n : c)
             if (n.name == "clip_b.avi") n.spec.width = kButtonsClipW, n.spec.height = kButtonsClipH;
         // The clips on a menu's page and beside a text stay clear of the menu's items and of the text.
@@ -418,7 +429,7 @@ const std::vector<NamedClip>& demo_clips() {
         nilo.width = 640, nilo.height = 480;
         nilo.overlay = [](cairo_t* cr, int w, int h) {
             cairo_scale(cr, w / 640.0, h / 480.0);
-            command_band(cr, BarScreen::Menu, false, false);
+            command_band(cr, BarScreen::Menu, false);
         };
         c.push_back({std::string(kDemoInteractivePrefix) + ".mpg", nilo});
         return c;

@@ -102,7 +102,7 @@ bool write_page(const std::string& path, const std::string& title, BarScreen bar
         cairo_fill(cr);
     }
     if (extra) extra(cr);
-    command_band(cr, bar, false, false);
+    command_band(cr, bar, false);
     cairo_destroy(cr);
     bool ok = save_bmp(s, path, error);
     cairo_surface_destroy(s);
@@ -269,19 +269,18 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     // title caption under them, at (140, 320), stays clear of the clip.
     const double vx = kVideoX, vy = kVideoY;
     if (!write_page(sfondi + "filmati_vid.bmp", "Video", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
-        // The clip with buttons is wide: its right end comes over the buttons (x 505..547, y 357),
-        // and a control strip under it joins the title caption (140, 320) and the buttons. The
-        // player's frame is as wide as the strip: past the clip's right end it is dark.
-        !write_page(sfondi + "clip_b_vid.bmp", "Video con i pulsanti", BarScreen::CardAfterMenu, vx, vy,
-                    kButtonsRight + 10 - kVideoX, kButtonsClipH, error,
+        // The clip with buttons is wide: it fills the player's dark frame, whose control strip
+        // under the clip holds the title caption (left-aligned from (140, 320)) on a light plate
+        // and, right of the plate and below it, the buttons (x 505..547, y 357..377).
+        !write_page(sfondi + "clip_b_vid.bmp", "Video con i pulsanti", BarScreen::CardAfterMenu, vx, vy, kButtonsClipW,
+                    kButtonsClipH, error,
                     [](cairo_t* cr) {
                         rgb(cr, 0.12, 0.12, 0.14);
-                        cairo_rectangle(cr, kVideoX - 6, kVideoY + kButtonsClipH + 4, kButtonsRight + 10 - kVideoX + 12,
+                        cairo_rectangle(cr, kVideoX - 6, kVideoY + kButtonsClipH + 4, kButtonsClipW + 12,
                                         388 - kVideoY - kButtonsClipH - 4);
                         cairo_fill(cr);
                         rgb(cr, 0.996, 0.973, 0.918);
-                        cairo_rectangle(cr, kVideoX, kVideoY + kButtonsClipH + 4, kButtonsRight + 10 - kVideoX,
-                                        382 - kVideoY - kButtonsClipH - 4);
+                        cairo_rectangle(cr, 132, kVideoY + kButtonsClipH + 2, 497 - 132, 22);
                         cairo_fill(cr);
                     }) ||
         !write_page(sfondi + "intro_b_sch.bmp", "Solo il filmato", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||

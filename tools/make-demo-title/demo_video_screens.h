@@ -68,11 +68,14 @@ constexpr int kVideoX = 24, kVideoY = 76;
 // the framed column of its page.
 constexpr int kCardClipX = 65, kCardClipY = 167;
 constexpr int kTextClipW = 80, kTextClipH = 60;
-// The clip of the card with buttons: wide, so that it ends over its buttons (x 505).
-constexpr int kButtonsClipW = 480, kButtonsClipH = 240;
-// The right edge of those buttons (505 .. 547): the player's dark frame holds the clip and,
-// under it, the control strip that reaches past the buttons; both are as wide.
+// The right edge of the buttons of the card with buttons (505 .. 547): the player's dark frame
+// holds the clip and, under it, the control strip with the caption's plate and the buttons; the
+// clip fills the frame's width and ends 11 pixels right of the buttons.
 constexpr int kButtonsRight = 547;
+constexpr int kButtonsClipW = kButtonsRight + 11 - kVideoX, kButtonsClipH = 240;
+// The clip of the icon card on its menu's page, at the card clip place (x_video_scheda,
+// y_video_scheda): as large as the window show's slides in the same frame.
+constexpr int kIconsClipW = 240, kIconsClipH = 180;
 // The chapter window of the interactive clip: its titles stand in a column at
 // the stage's left edge (window pixels, the window at the stage origin). It ends
 // above the command bar that the clip shows at its foot (stage y 456).
