@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/child_process.h"
 #include "platform/runtime.h"
 #include "platform/x_selection.h"
 
@@ -114,7 +115,8 @@ bool SystemClipboard::SetPicture(const Picture& pic) {
         posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         pid_t pid = 0;
-        const int spawned = posix_spawnp(&pid, "xclip", &files, nullptr, argv, environ);
+        const ChildSignals signals;
+        const int spawned = posix_spawnp(&pid, "xclip", &files, signals.attributes(), argv, environ);
         posix_spawn_file_actions_destroy(&files);
         if (spawned == 0) {
             // xclip reads the file, then leaves a child in the background to
