@@ -12,20 +12,13 @@
 
 #include "platform/color.h"
 #include "platform/message_form.h"
+#include "platform/xcb_atoms.h"
 
 namespace platform {
 
 namespace {
 
 constexpr uint32_t kKeyReturn = 0xff0d, kKeyPadEnter = 0xff8d, kKeyEscape = 0xff1b, kKeySpace = 0x20;
-
-xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(r);
-    return a;
-}
 
 const xcb_visualtype_t* find_visual(const xcb_screen_t* s, xcb_visualid_t id) {
     for (auto d = xcb_screen_allowed_depths_iterator(s); d.rem; xcb_depth_next(&d))
@@ -219,7 +212,7 @@ bool show_display_message(const std::string& text, const std::string& title) {
     const std::string name = latin1(title);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, uint32_t(name.size()),
                         name.data());
-    const xcb_atom_t utf8_string = intern(c, "UTF8_STRING"), net_name = intern(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8_string = intern_atom(c, "UTF8_STRING"), net_name = intern_atom(c, "_NET_WM_NAME");
     if (utf8_string && net_name)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, net_name, utf8_string, 8, uint32_t(title.size()),
                             title.data());
@@ -230,10 +223,11 @@ bool show_display_message(const std::string& text, const std::string& title) {
     uint32_t hints[18] = {1 | 8 | 16 | 32, uint32_t(x), uint32_t(y), uint32_t(w), uint32_t(h),
                           uint32_t(w),     uint32_t(h), uint32_t(w), uint32_t(h)};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
-    const xcb_atom_t protocols = intern(c, "WM_PROTOCOLS"), delete_window = intern(c, "WM_DELETE_WINDOW");
+    const xcb_atom_t protocols = intern_atom(c, "WM_PROTOCOLS"), delete_window = intern_atom(c, "WM_DELETE_WINDOW");
     if (protocols && delete_window)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, protocols, XCB_ATOM_ATOM, 32, 1, &delete_window);
-    const xcb_atom_t type = intern(c, "_NET_WM_WINDOW_TYPE"), dialog = intern(c, "_NET_WM_WINDOW_TYPE_DIALOG");
+    const xcb_atom_t type = intern_atom(c, "_NET_WM_WINDOW_TYPE"),
+                     dialog = intern_atom(c, "_NET_WM_WINDOW_TYPE_DIALOG");
     if (type && dialog) xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, type, XCB_ATOM_ATOM, 32, 1, &dialog);
 
     // The keys that close the box, by their symbols.

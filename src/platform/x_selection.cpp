@@ -15,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/xcb_atoms.h"
+
 namespace platform {
 
 namespace {
@@ -28,14 +30,6 @@ constexpr size_t kMaxPart = 256 * 1024;
 constexpr auto kStalledTransfer = std::chrono::seconds(30);
 // How long an offer waits for the server.
 constexpr auto kOfferWait = std::chrono::seconds(5);
-
-xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(r);
-    return a;
-}
 
 }  // namespace
 
@@ -287,13 +281,13 @@ std::unique_ptr<XSelectionOwner> XSelectionOwner::connect(const char* display) {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; it.rem > 0 && i < screen_no; ++i) xcb_screen_next(&it);
     if (it.rem <= 0) return nullptr;
-    impl->clipboard = intern(c, "CLIPBOARD");
-    impl->targets = intern(c, "TARGETS");
-    impl->timestamp = intern(c, "TIMESTAMP");
-    impl->incr = intern(c, "INCR");
-    impl->utf8 = intern(c, "UTF8_STRING");
-    impl->text_plain = intern(c, "text/plain;charset=utf-8");
-    impl->stamp_property = intern(c, "GUIDA_SELECTION_TIME");
+    impl->clipboard = intern_atom(c, "CLIPBOARD");
+    impl->targets = intern_atom(c, "TARGETS");
+    impl->timestamp = intern_atom(c, "TIMESTAMP");
+    impl->incr = intern_atom(c, "INCR");
+    impl->utf8 = intern_atom(c, "UTF8_STRING");
+    impl->text_plain = intern_atom(c, "text/plain;charset=utf-8");
+    impl->stamp_property = intern_atom(c, "GUIDA_SELECTION_TIME");
     if (!impl->clipboard || !impl->targets || !impl->timestamp || !impl->incr || !impl->utf8 || !impl->text_plain ||
         !impl->stamp_property)
         return nullptr;

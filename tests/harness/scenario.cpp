@@ -219,6 +219,19 @@ Point label_point(const Guide& g, const platform::Control& label) {
     return {(label.Left - g.stage_left) / 15 + label.Width / 30, (label.Top - g.stage_top) / 15 + 6};
 }
 
+Point other_card_row(const Guide& g) {
+    const platform::TreeList& list = g.main.lista_testo;
+    for (int32_t r = 0; r < list.ListCount(); ++r) {
+        if (list.ItemData(r) <= 0 || list.ItemData(r) == g.current_code) continue;
+        int16_t rect[4];
+        list.ItemRect(r, 4, rect);
+        return {(list.Left - g.stage_left) / 15 + (rect[0] + rect[2]) / 2,
+                (list.Top - g.stage_top) / 15 + (rect[1] + rect[3]) / 2};
+    }
+    ADD_FAILURE() << "no row of another card";
+    return {};
+}
+
 Scenario::Scenario(const std::string& title_dir, platform::RuntimeOptions opts)
     // The guide writes its index state into the title's data folder: a
     // Scenario on the shared demo title runs on a copy of it.

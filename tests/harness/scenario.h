@@ -86,6 +86,9 @@ Point bare_point(Scenario& s);
 Point inside(const Guide& g, const platform::Control& c, int dx, int dy);
 // The stage point where a user clicks a command label: the middle of its width, 6 pixels down.
 Point label_point(const Guide& g, const platform::Control& label);
+// The middle of the first row of the text list that names a card other than
+// the one on show (a test fails when there is none).
+Point other_card_row(const Guide& g);
 
 // The engine on a title folder, headless: offscreen video, dummy audio, a
 // virtual clock. Positions are stage pixels, as a title maker reads them.

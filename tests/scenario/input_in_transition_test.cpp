@@ -22,20 +22,6 @@ harness::Point command(const std::string& stem) {
     return {};
 }
 
-// The middle of the first row of the text list that names a card other than the one on show.
-harness::Point other_card_row(const Guide& g) {
-    const platform::TreeList& list = g.main.lista_testo;
-    for (int32_t r = 0; r < list.ListCount(); ++r) {
-        if (list.ItemData(r) <= 0 || list.ItemData(r) == g.current_code) continue;
-        int16_t rect[4];
-        list.ItemRect(r, 4, rect);
-        return {(list.Left - g.stage_left) / 15 + (rect[0] + rect[2]) / 2,
-                (list.Top - g.stage_top) / 15 + (rect[1] + rect[3]) / 2};
-    }
-    ADD_FAILURE() << "no row of another card";
-    return {};
-}
-
 bool settled(Guide& g) { return g.input_ready == 1 && g.build_pending == 0; }
 
 struct Opening {
@@ -63,7 +49,7 @@ TEST(InputInTransition, WhatTheUserDoesBeforeTheBuildReachesTheNewScreenAlone) {
              s.open_item(0, 500), s.open_item(500, 503);
              ASSERT_TRUE(s.advance_until([&] { return settled(s.g()) && s.g().screen_kind == "scheda_lista"; }, 10));
              s.advance(0.5);
-             s.click(other_card_row(s.g()));
+             s.click(harness::other_card_row(s.g()));
          },
          "scheda_testoimg", false},
         {"the help page",

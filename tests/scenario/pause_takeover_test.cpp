@@ -67,20 +67,6 @@ harness::Point centre(const Guide& g, const platform::Control& c) {
             int(c.form_y_px() - g.stage_top / 15.0 + c.Height / 30.0)};
 }
 
-// The middle of the first row of the text list that names a card other than the one on show.
-harness::Point other_card_row(const Guide& g) {
-    const platform::TreeList& list = g.main.lista_testo;
-    for (int32_t r = 0; r < list.ListCount(); ++r) {
-        if (list.ItemData(r) <= 0 || list.ItemData(r) == g.current_code) continue;
-        int16_t rect[4];
-        list.ItemRect(r, 4, rect);
-        return {(list.Left - g.stage_left) / 15 + (rect[0] + rect[2]) / 2,
-                (list.Top - g.stage_top) / 15 + (rect[1] + rect[3]) / 2};
-    }
-    ADD_FAILURE() << "no row of another card";
-    return {};
-}
-
 harness::Point command(const std::string& stem) {
     for (const demo::CommandLabel& c : demo::command_bar())
         if (stem == c.name) return {(c.x1 + c.x2) / 2, 466};
@@ -156,7 +142,7 @@ std::vector<PauseCase> cases() {
              ASSERT_TRUE(settle_on(s, "scheda_lista"));
          },
          [](harness::Scenario& s, const std::function<void()>& arm) {
-             const harness::Point row = other_card_row(s.g());
+             const harness::Point row = harness::other_card_row(s.g());
              arm();
              s.click(row);
          },
@@ -167,7 +153,7 @@ std::vector<PauseCase> cases() {
         {"a row of the strip card's list shown in place",
          to_strip_card,
          [](harness::Scenario& s, const std::function<void()>& arm) {
-             const harness::Point row = other_card_row(s.g());
+             const harness::Point row = harness::other_card_row(s.g());
              arm();
              s.click(row);
          },
