@@ -42,16 +42,6 @@ start_xvfb 640x480x24
 
 # A screenshot of the display into E2E_SHOTS, when it is set.
 shot() { [ -z "${E2E_SHOTS:-}" ] || { mkdir -p "$E2E_SHOTS" && import -window root "$E2E_SHOTS/clipboard-$1.png"; }; }
-# The centre of the item of menu $1 that opens $2, from the title's own table.
-item() { sqlite3 "$db" "select x + l / 2, y + a / 2 from menu where codice_menu = $1 and salto = $2"; }
-# Clicks the item of menu $1 that opens $2 until screen $2 opens, then waits for its build.
-open_item() {  # menu code
-    local x y
-    read -r x y < <(item "$1" "$2" | tr '|' ' ')
-    click_until "$x" "$y" "screens\]: open [a-z_]+ \(code $2," 5
-    wait_for_log "screens\]: build [a-z_]+ \(code $2\)" 60 || fail "screen $2 was not built"
-}
-
 # Starts the guide on the title, opens the card "Roma" and clicks "Copia"
 # until the clipboard holds a text; the text pasted goes to file $1.
 copy_roma() {  # file
@@ -84,9 +74,8 @@ end_guide() {
     pid=""
 }
 
-# "Copia", at the middle of its span on the command bar (table parametri): the card's title, then its text.
-copy_x=$(sqlite3 "$db" "select (cast(a.valore as integer) + cast(b.valore as integer)) / 2 from parametri a, parametri b
-                        where a.variabile = 'x1_copia' and b.variabile = 'x2_copia'")
+# "Copia" copies the card's title, then its text.
+copy_x=$(label_x copia)
 copy_y=466
 copy_roma "$work/pasted"
 text=$(cat "$work/pasted")

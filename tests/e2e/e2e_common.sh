@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # Pieces the end-to-end scripts share, sourced by each of them. They work on
 # the script's own variables: work (its scratch folder), title (the guide's
-# caption), pid (the guide's process), xvfb and wid; and they call the
-# script's own fail.
+# caption), pid (the guide's process), xvfb, wid and db (the title's
+# database); and they call the script's own fail.
 
 # The demo title in folder $2: the test run's shared title linked (the guide
 # only adds files of its own), or a fresh one made by the generator $1.
@@ -85,6 +85,24 @@ click_until() {  # x y pattern seconds
         wait_for_log "$3" "$4" && return 0
     done
     fail "no '$3' after 30 clicks at $1,$2"
+}
+
+# The centre of the item of menu $1 that opens $2, from the title's own table.
+item() { sqlite3 "$db" "select x + l / 2, y + a / 2 from menu where codice_menu = $1 and salto = $2"; }
+# Clicks the item of menu $1 that opens $2 until screen $2 opens, then waits for its build.
+open_item() {  # menu code
+    local x y
+    read -r x y < <(item "$1" "$2" | tr '|' ' ')
+    click_until "$x" "$y" "screens\]: open [a-z_]+ \(code $2," 5
+    wait_for_log "screens\]: build [a-z_]+ \(code $2\)" 60 || fail "screen $2 was not built"
+}
+
+# The display x of command label $1 ("copia", "stampa"...): the middle of
+# its span on the command bar (rows x1_ and x2_ of table parametri). The
+# bar's labels stand at y 466.
+label_x() {  # name
+    sqlite3 "$db" "select (cast(a.valore as integer) + cast(b.valore as integer)) / 2 from parametri a, parametri b
+                   where a.variabile = 'x1_$1' and b.variabile = 'x2_$1'"
 }
 
 # Past the opening shows (the publisher's clip, the logo show, the opening

@@ -42,17 +42,7 @@ title=$(title_caption "$work/title")
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0
 
-# The centre of the item of menu $1 that opens $2, from the title's own table.
-item() { sqlite3 "$db" "select x + l / 2, y + a / 2 from menu where codice_menu = $1 and salto = $2"; }
-open_item() {  # menu code
-    local x y
-    read -r x y < <(item "$1" "$2" | tr '|' ' ')
-    click_until "$x" "$y" "screens\]: open [a-z_]+ \(code $2," 5
-    wait_for_log "screens\]: build [a-z_]+ \(code $2\)" 60 || fail "screen $2 was not built"
-}
-# "Stampa", at the middle of its span on the command bar (table parametri).
-print_x=$(sqlite3 "$db" "select (cast(a.valore as integer) + cast(b.valore as integer)) / 2 from parametri a, parametri b
-                         where a.variabile = 'x1_stampa' and b.variabile = 'x2_stampa'")
+print_x=$(label_x stampa)
 print_y=466
 
 # The print's files the guide has open: the document being written.
