@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,35 @@ std::vector<int32_t> list_codes(const platform::TreeList& list) {
     std::vector<int32_t> codes;
     for (int32_t r = 0; r < list.ListCount(); ++r) codes.push_back(list.ItemData(r));
     return codes;
+}
+
+// Opens the icon menu kSapori from kAltri and, every 5 ms until its fly-in has
+// ended, hands `seen` the flying icon and its picture's file name while it
+// shows. False when the fly-in showed no icon or did not end.
+bool watch_fly_in(harness::Scenario& s,
+                  const std::function<void(const platform::ImageBox&, const std::string& name)>& seen) {
+    Guide& g = s.g();
+    const platform::ImageBox& icon = g.main.icona[0];
+    struct Watch {
+        bool any = false;
+        std::function<void()> step;
+    };
+    // The steps still due in the loop when this returns find the watch gone.
+    auto w = std::make_shared<Watch>();
+    w->step = [&s, &icon, &seen, weak = std::weak_ptr<Watch>(w)] {
+        const auto alive = weak.lock();
+        if (!alive) return;
+        if (icon.Visible) {
+            const std::string& f = icon.FileName();
+            seen(icon, f.substr(f.find_last_of("/\\") + 1));
+            alive->any = true;
+        }
+        s.rt().loop().schedule_in(0.005, alive->step);
+    };
+    s.open_item(0, kAltri);
+    s.rt().loop().schedule_in(0.0, w->step);
+    s.click(s.item_point(kAltri, kSapori));
+    return s.advance_until([&] { return w->any && g.menu_intro_running == 0; }, 20.0);
 }
 
 }  // namespace
@@ -76,24 +106,10 @@ TEST(MenuBuildGuard, IconsFlyInFromTheHighestNumberDown) {
     std::vector<std::string> expected;
     for (const auto& r : rows) expected.push_back("icona" + r.at("ordine") + ".bmp");
 
-    Guide& g = s.g();
-    const platform::ImageBox& icon = g.main.icona[0];
     std::vector<std::string> flown;
-    bool watching = true;
-    std::function<void()> watch = [&] {
-        if (!watching) return;
-        if (icon.Visible) {
-            const std::string& f = icon.FileName();
-            const std::string name = f.substr(f.find_last_of("/\\") + 1);
-            if (flown.empty() || flown.back() != name) flown.push_back(name);
-        }
-        s.rt().loop().schedule_in(0.005, watch);
-    };
-    s.open_item(0, kAltri);
-    s.rt().loop().schedule_in(0.0, watch);
-    s.click(s.item_point(kAltri, kSapori));
-    ASSERT_TRUE(s.advance_until([&] { return !flown.empty() && g.menu_intro_running == 0; }, 20.0));
-    watching = false;
+    ASSERT_TRUE(watch_fly_in(s, [&](const platform::ImageBox&, const std::string& name) {
+        if (flown.empty() || flown.back() != name) flown.push_back(name);
+    }));
     EXPECT_EQ(flown, expected);
 }
 
@@ -113,26 +129,13 @@ TEST(MenuBuildGuard, EachFlyingIconStopsAtItsOwnPlace) {
         dir, "select ordine, x from menu_icone where codice_menu=" + std::to_string(kSapori) + " and animazione=1");
     ASSERT_GE(rows.size(), 2u);
 
-    Guide& g = s.g();
-    const platform::ImageBox& icon = g.main.icona[0];
+    const Guide& g = s.g();
     std::map<std::string, int32_t> furthest;  // picture -> the largest left it reached, stage pixels
-    bool watching = true;
-    std::function<void()> watch = [&] {
-        if (!watching) return;
-        if (icon.Visible) {
-            const std::string& f = icon.FileName();
-            const std::string name = f.substr(f.find_last_of("/\\") + 1);
-            const int32_t left = (icon.Left - g.stage_left) / g.twips_per_pixel_x;
-            auto [at, added] = furthest.emplace(name, left);
-            if (!added) at->second = std::max(at->second, left);
-        }
-        s.rt().loop().schedule_in(0.005, watch);
-    };
-    s.open_item(0, kAltri);
-    s.rt().loop().schedule_in(0.0, watch);
-    s.click(s.item_point(kAltri, kSapori));
-    ASSERT_TRUE(s.advance_until([&] { return !furthest.empty() && g.menu_intro_running == 0; }, 20.0));
-    watching = false;
+    ASSERT_TRUE(watch_fly_in(s, [&](const platform::ImageBox& icon, const std::string& name) {
+        const int32_t left = (icon.Left - g.stage_left) / g.twips_per_pixel_x;
+        auto [at, added] = furthest.emplace(name, left);
+        if (!added) at->second = std::max(at->second, left);
+    }));
     for (const auto& r : rows) {
         SCOPED_TRACE("icona" + r.at("ordine") + " at x " + r.at("x"));
         const auto it = furthest.find("icona" + r.at("ordine") + ".bmp");
