@@ -1,6 +1,7 @@
 // The menu kinds beyond the plain menus, walked in the demo title with the
 // pointer as a user would: each lights and names its items, opens one, and
 // saves a screenshot of itself.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -116,6 +117,38 @@ TEST(MenuKindsScenario, WorldMapOpensFromAMenuAndAClickGoesBack) {
     EXPECT_EQ(g.screen_kind, "menunoroll");
     EXPECT_EQ(g.current_code, 910);
     EXPECT_EQ(file_of(g.background_path), "borghi_sfd.bmp");
+}
+
+// "Il mondo" shows the world page of the screen it is clicked on: 910's own item, and the same item
+// shown by 950 (the zoom-roll menu under 910, which shows its parent's items).
+TEST(MenuKindsScenario, WorldMapShowsThePageOfTheScreenItIsOpenedFrom) {
+    struct Case {
+        int screen;
+        const char* page;
+    };
+    for (const Case& c : {Case{910, "borghi_m.jpg"}, Case{950, "coste_m.jpg"}}) {
+        SCOPED_TRACE(c.screen);
+        Walk w(910);
+        Guide& g = w.g();
+        if (c.screen != 910) w.open(w.item(910, c.screen));
+        ASSERT_EQ(g.current_code, c.screen);
+        w.open(w.item(910, 55555));
+        ASSERT_EQ(g.screen_kind, "mondo");
+        EXPECT_TRUE(std::ifstream(w.s.title_dir() + "/media/mondo/" + c.page).good()) << c.page;
+        // The page's sea fills the stage: a stage left black (or white) shows no page.
+        cairo_surface_t* frame = w.s.rt().render();
+        cairo_surface_flush(frame);
+        int page = 0, samples = 0;
+        for (int y = 100; y < 400; y += 20)
+            for (int x = 20; x < 620; x += 20, ++samples) {
+                const int px = int(g.stage_left / 15) + x, py = int(g.stage_top / 15) + y;
+                const unsigned char* row =
+                    cairo_image_surface_get_data(frame) + py * cairo_image_surface_get_stride(frame);
+                const uint32_t p = reinterpret_cast<const uint32_t*>(row)[px] & 0xFFFFFFu;
+                if (p != 0 && p != 0xFFFFFFu) ++page;
+            }
+        EXPECT_GT(page, samples * 9 / 10) << "no world page shown from " << c.screen;
+    }
 }
 
 TEST(MenuKindsScenario, WorldMapWithoutItsPictureLeavesTheStageAnsweringAndGoesBack) {

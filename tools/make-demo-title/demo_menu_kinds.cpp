@@ -569,8 +569,8 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
              "si visitano a piedi d'estate e con gli sci d'inverno.</p>\n";
         ok = bool(t);
     }
-    // The world maps of the screens that lead to it.
-    for (const char* stem : {"main", "borghi", "sapori"}) {
+    // The world maps of the screens that lead to it (950 shows the items of 910, "Il mondo" among them).
+    for (const char* stem : {"main", "borghi", "coste", "sapori"}) {
         if (!ok) break;
         ok = picture(
             media + "/mondo/" + stem + "_m.jpg", 640, 480,

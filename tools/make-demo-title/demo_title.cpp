@@ -14,6 +14,7 @@
 #include "demo_index.h"
 #include "demo_index_screen.h"
 #include "demo_ini.h"
+#include "demo_media_check.h"
 #include "demo_menu_kinds.h"
 #include "demo_menus.h"
 #include "demo_music_pictures.h"
@@ -87,7 +88,7 @@ bool make_demo_title(const std::string& folder, std::string& error) {
     if (!write_index_screen_pictures(media, error)) return false;
     if (!write_demo_videos(media, error)) return false;
     if (!write_demo_panorama_sheets(media, error)) return false;
-    return true;
+    return check_demo_media(db_path, media, error);
 }
 
 }  // namespace demo

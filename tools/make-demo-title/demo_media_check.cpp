@@ -1,0 +1,150 @@
+#include "demo_media_check.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "engine/dispatch_tables.h"
+#include "engine/screen_names.h"
+
+namespace demo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+struct Screen {
+    int codice = 0, padre = 0;
+    std::string prefisso, tipo;
+};
+
+// The kind a layout key opens at last (after its lead-in), as the screen opener maps it.
+std::string final_kind(const std::string& tipo) {
+    for (const OpenerRow& row : opener_table())
+        if (std::find(row.keys.begin(), row.keys.end(), tipo) != row.keys.end()) return row.final_kind;
+    return {};
+}
+
+bool is_menu_kind(const std::string& k) {
+    return k.rfind(kind::menu, 0) == 0 || k == kind::mappa || k == kind::mainmenu;
+}
+
+// The menus that light their own items from their own sheet "_rol.bmp" (or a map's "_rol1.bmp"):
+// not those without roll-over pictures, nor the icon menus.
+bool lights_own_sheet(const std::string& k) {
+    return is_menu_kind(k) && k.rfind(kind::menunoroll, 0) != 0 && k != kind::menu_icone && k != kind::mainmenu;
+}
+
+// The video cards that play their own clip, named after the screen (the interactive video plays
+// its parent's).
+bool plays_own_clip(const std::string& k) {
+    return k == kind::scheda_video || k == kind::scheda_videotestoimg || k == kind::scheda_videoaudiotestoimg;
+}
+
+bool rows(sqlite3* db, const std::string& sql, const std::function<void(sqlite3_stmt*)>& each, std::string& error) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        error = sql + ": " + sqlite3_errmsg(db);
+        return false;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) each(st);
+    sqlite3_finalize(st);
+    return true;
+}
+
+std::string text_at(sqlite3_stmt* st, int col) {
+    const unsigned char* t = sqlite3_column_text(st, col);
+    return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+}  // namespace
+
+bool check_demo_media(const std::string& db_path, const std::string& media, std::string& error) {
+    // Every file of the media tree by its lowered relative path.
+    std::set<std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(media, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file()) files.insert(lower(fs::relative(it->path(), media).generic_string()));
+    auto have = [&](const std::string& rel) { return files.count(lower(rel)) > 0; };
+
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(db_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        error = "cannot open " + db_path;
+        sqlite3_close(db);
+        return false;
+    }
+    std::vector<Screen> screens;
+    std::map<int, std::set<int>> targets;  // menu code -> the targets of its items
+    std::vector<std::pair<int, std::string>> card_pictures;
+    std::map<int, std::string> kind_of;  // screen code -> its final kind
+    bool ok = rows(
+        db, "SELECT codice, padre, prefisso, tipo FROM struttura",
+        [&](sqlite3_stmt* st) {
+            screens.push_back({sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), text_at(st, 2), text_at(st, 3)});
+        },
+        error);
+    for (const char* table : {"menu", "menu_icone", "regioni", "hotspot_menu"})
+        ok = ok && rows(
+                       db, std::string("SELECT codice_menu, salto FROM ") + table,
+                       [&](sqlite3_stmt* st) { targets[sqlite3_column_int(st, 0)].insert(sqlite3_column_int(st, 1)); },
+                       error);
+    ok = ok && rows(
+                   db, "SELECT codice_scheda, img FROM immagini_schede WHERE img IS NOT NULL AND album <> 1",
+                   [&](sqlite3_stmt* st) { card_pictures.emplace_back(sqlite3_column_int(st, 0), text_at(st, 1)); },
+                   error);
+    sqlite3_close(db);
+    if (!ok) return false;
+
+    std::vector<std::string> missing;
+    auto need = [&](const std::string& why, std::initializer_list<std::string> any_of) {
+        for (const std::string& f : any_of)
+            if (have(f)) return;
+        missing.push_back(*any_of.begin() + " (" + why + ")");
+    };
+    auto offers_world = [&](int menu) { return targets.count(menu) && targets[menu].count(55555); };
+    if (offers_world(0)) need("world page of the main menu", {"mondo/main_m.jpg"});
+    for (const Screen& s : screens) {
+        const std::string k = final_kind(s.tipo);
+        const std::string what = std::to_string(s.codice) + " " + s.tipo;
+        kind_of[s.codice] = k;
+        if (is_menu_kind(k)) {
+            // A menu shows its own items and, on several kinds, its parent's: from either the
+            // world page is named after the screen on show.
+            if (offers_world(s.codice) || offers_world(s.padre))
+                need("world page of " + what, {"mondo/" + s.prefisso + "_m.jpg"});
+            need("background of " + what, {"sfondi/" + s.prefisso + "_sfd.bmp", "sfondi/" + s.prefisso + "_sfd.jpg",
+                                           "sfondi/" + s.prefisso + "_ico.bmp"});
+            if (targets.count(s.codice) && lights_own_sheet(k))
+                need("roll-over sheet of " + what,
+                     {"sfondi/" + s.prefisso + "_rol.bmp", "mappa/" + s.prefisso + "_rol.bmp",
+                      "mappa/" + s.prefisso + "_rol1.bmp", "sfondi/" + s.prefisso + "_rol1.jpg"});
+        }
+        if (plays_own_clip(k))
+            need("clip of " + what, {"video/" + s.prefisso + ".avi", "video/" + s.prefisso + ".mpg"});
+    }
+    for (const auto& [card, img] : card_pictures) {
+        const std::string what = "picture " + img + " of card " + std::to_string(card);
+        // A card of icons shows its pictures as icons: only the others take the middle size.
+        if (kind_of[card].find("icone") == std::string::npos)
+            need(what, {"medie/" + img + ".bmp", "medie/" + img + ".jpg"});
+        need(what + ", full view", {"full/" + img + "n.jpg"});
+    }
+    if (missing.empty()) return true;
+    error = "the title names media it does not hold:";
+    for (const std::string& m : missing) error += "\n  " + m;
+    return false;
+}
+
+}  // namespace demo
