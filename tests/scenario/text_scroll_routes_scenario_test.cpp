@@ -77,42 +77,41 @@ TEST_P(TextScrollRoutes, ACardOpenedForwardStartsAtItsFirstLine) {
 
 // Each route reads Rome's card to its end first; the back step then restores a
 // screen whose entry still holds that scroll.
-INSTANTIATE_TEST_SUITE_P(
-    Routes, TextScrollRoutes,
-    ::testing::Values(
-        Route{"back_to_a_menu_without_a_text",
-              [](Walk& w) {
-                  w.item(0, kCities), w.item(kCities, kRoma);
-                  w.read_to_the_end();
-                  w.command(w.g().main.lbl_mainmenu);
-                  w.item(0, kCities), w.item(kCities, kFirenze);
-                  w.command(w.g().main.lbl_indietro);
-                  ASSERT_EQ(w.g().current_code, kCities);
-                  w.item(kCities, kVenezia);
-              },
-              kVenezia},
-        Route{"back_to_the_index_without_a_text",
-              [](Walk& w) {
-                  w.item(0, kCities), w.item(kCities, kRoma);
-                  w.read_to_the_end();
-                  w.command(w.g().main.lbl_indice);
-                  w.jump(kVenezia);
-                  w.command(w.g().main.lbl_indietro);
-                  ASSERT_EQ(w.g().screen_kind, "indice");
-                  w.jump(kSicilia);
-              },
-              kSicilia},
-        Route{"back_to_a_menunoroll",
-              [](Walk& w) {
-                  w.item(0, kCities), w.item(kCities, kRoma);
-                  w.read_to_the_end();
-                  w.command(w.g().main.lbl_mainmenu);
-                  w.item(0, kOtherMenus), w.item(kOtherMenus, kNoRollMenu), w.item(kNoRollMenu, kFirenze);
-                  w.command(w.g().main.lbl_indietro);
-                  ASSERT_EQ(w.g().screen_kind, "menunoroll");
-                  w.item(kNoRollMenu, kRoma);
-              },
-              kRoma}));
+INSTANTIATE_TEST_SUITE_P(Routes, TextScrollRoutes,
+                         ::testing::Values(Route{"back_to_a_menu_without_a_text",
+                                                 [](Walk& w) {
+                                                     w.item(0, kCities), w.item(kCities, kRoma);
+                                                     w.read_to_the_end();
+                                                     w.command(w.g().main.lbl_mainmenu);
+                                                     w.item(0, kCities), w.item(kCities, kFirenze);
+                                                     w.command(w.g().main.lbl_indietro);
+                                                     ASSERT_EQ(w.g().current_code, kCities);
+                                                     w.item(kCities, kVenezia);
+                                                 },
+                                                 kVenezia},
+                                           Route{"back_to_the_index_without_a_text",
+                                                 [](Walk& w) {
+                                                     w.item(0, kCities), w.item(kCities, kRoma);
+                                                     w.read_to_the_end();
+                                                     w.command(w.g().main.lbl_indice);
+                                                     w.jump(kVenezia);
+                                                     w.command(w.g().main.lbl_indietro);
+                                                     ASSERT_EQ(w.g().screen_kind, "indice");
+                                                     w.jump(kSicilia);
+                                                 },
+                                                 kSicilia},
+                                           Route{"back_to_a_menunoroll",
+                                                 [](Walk& w) {
+                                                     w.item(0, kCities), w.item(kCities, kRoma);
+                                                     w.read_to_the_end();
+                                                     w.command(w.g().main.lbl_mainmenu);
+                                                     w.item(0, kOtherMenus), w.item(kOtherMenus, kNoRollMenu),
+                                                         w.item(kNoRollMenu, kFirenze);
+                                                     w.command(w.g().main.lbl_indietro);
+                                                     ASSERT_EQ(w.g().screen_kind, "menunoroll");
+                                                     w.item(kNoRollMenu, kRoma);
+                                                 },
+                                                 kRoma}));
 
 // A menu with a text gets the scroll of its own text back, and so does the card
 // read before it. The menu's text is made long enough to scroll.
