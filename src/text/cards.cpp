@@ -76,7 +76,8 @@ void build_scheda_audiotestoimg(Guide& g) {
     load_card_sequence(g);
     place_card_navigation(g);
     if (!show_world_button(g, generation)) return;
-    card_ready(g, false);
+    // The keep request of a clip that ended here is spent, as on every card.
+    card_ready(g, true);
 }
 
 void close_scheda_audiotestoimg(Guide& g) {
@@ -127,7 +128,9 @@ void build_scheda_doppiotestoimg(Guide& g) {
     b.Visible = true;
     load_card_sequence(g);
     place_card_navigation(g);
-    card_ready(g, false);
+    // The text kept from a clip that ended here is this card's own now: the
+    // keep request is spent, so the next card loads its text.
+    card_ready(g, true);
 }
 
 void close_scheda_doppiotestoimg(Guide& g) {

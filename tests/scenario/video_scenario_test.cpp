@@ -959,4 +959,51 @@ TEST(ParentTextCardKinds, TheTextKeptFromTheClipGoesWhenTheParentCardIsLeft) {
     }
 }
 
+// The parent opens its clip by the link of its text; the clip ends and the
+// parent comes back from the history with the text kept. The next ordinary
+// card, by a link or by a mark of the index, shows its own text.
+TEST(ParentTextCardKinds, TheCardAfterTheParentShowsItsOwnText) {
+    struct Parent {
+        const char* key;
+        const char* kind;
+    };
+    for (const Parent parent : {Parent{"testo+img+audio", "scheda_audiotestoimg"},
+                                Parent{"slide+testodoppio+img", "scheda_doppiotestoimg"}}) {
+        for (const bool through_index : {false, true}) {
+            SCOPED_TRACE(std::string(parent.key) + (through_index ? ", the index" : ", a link"));
+            const std::string title = harness::copy_of_demo_title();
+            ASSERT_EQ(harness::run_sql(title, std::string("update struttura set tipo='") + parent.key +
+                                                  "' where codice=" + std::to_string(demo::kRiverTextCode)),
+                      "");
+            harness::Scenario s(title);
+            Guide& g = s.g();
+            auto settled = [&](int code) {
+                return s.advance_until(
+                    [&] { return g.current_code == code && g.input_ready == 1 && g.build_pending == 0; }, 20.0);
+            };
+            s.start();
+            s.advance(1.0);
+            g.intro_played = 1;  // the double-text card's lead-in is not the point here
+            ASSERT_TRUE(s.open_code(demo::kRiverTextCode, 0.5));
+            ASSERT_TRUE(settled(demo::kRiverTextCode));
+            ASSERT_EQ(g.screen_kind, parent.kind);
+            ASSERT_TRUE(s.open_code(demo::kParentTextVideoCode, 0.5));
+            ASSERT_EQ(g.screen_kind, "scheda_video");
+            ASSERT_TRUE(settled(demo::kRiverTextCode)) << "the clip ends on its parent";
+            ASSERT_EQ(g.screen_kind, parent.kind);
+            ASSERT_TRUE(g.main.testo[0].Visible);
+
+            if (through_index) {
+                s.click(harness::label_point(g, g.main.lbl_indice));
+                ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "indice" && g.input_ready == 1; }, 5.0));
+            }
+            ASSERT_TRUE(s.open_code(101, 0.5));
+            ASSERT_TRUE(settled(101));
+            ASSERT_EQ(g.screen_kind, "scheda_testoimg");
+            EXPECT_TRUE(g.main.testo[0].Visible);
+            EXPECT_NE(g.main.testo[0].Text().find("Colosseo"), std::string::npos) << "Rome's card shows no text";
+        }
+    }
+}
+
 }  // namespace

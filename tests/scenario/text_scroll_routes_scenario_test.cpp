@@ -1,0 +1,149 @@
+// Where a text starts on routes across screens: a card opened forward starts at
+// its first line, whatever the screens before it kept; back gives a screen the
+// scroll of its own text.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "harness/scenario.h"
+
+namespace {
+
+constexpr int kCities = 100, kRoma = 101, kFirenze = 102, kVenezia = 103, kSicilia = 203;
+constexpr int kOtherMenus = 900, kNoRollMenu = 910;
+constexpr int kBesideCard = 403, kMenuBesideText = 960;  // a menu with a text pane, under its card
+
+struct Walk {
+    explicit Walk(const std::string& title = harness::demo_title_dir()) : s(title) {}
+    harness::Scenario s;
+    Guide& g() { return s.g(); }
+
+    bool settled() {
+        return s.advance_until([&] { return g().input_ready == 1 && g().build_pending == 0; }, 8.0);
+    }
+    void command(const platform::Label& label) {
+        s.click(harness::label_point(g(), label));
+        s.advance(0.5);
+        settled();
+    }
+    void item(int menu, int target) {
+        s.open_item(menu, target, 0.5);
+        settled();
+    }
+    // A link, or a mark of the index: the same jump.
+    void jump(int code) {
+        s.open_code(code, 0.5);
+        settled();
+    }
+    // Holds the down arrow of the text until it stops at the end.
+    void read_to_the_end() {
+        platform::ArrowShape& down = g().main.scrolldown[0];
+        ASSERT_TRUE(down.shown()) << g().current_code << ": the text does not scroll";
+        const double x = down.form_x_px() + down.Width / 30.0, y = down.form_y_px() + down.Height / 30.0;
+        s.rt().pointer_move(x, y);
+        s.rt().pointer_down(x, y);
+        EXPECT_TRUE(s.advance_until([&] { return !g().main.timer_scroll_testo.Enabled(); }, 60.0));
+        s.rt().pointer_up(x, y);
+        s.advance(0.2);
+        ASSERT_GT(g().text_scroll[0], 0);
+    }
+};
+
+struct Route {
+    const char* name;
+    std::function<void(Walk&)> steps;  // ends on a card opened forward
+    int card;
+};
+void PrintTo(const Route& r, std::ostream* os) { *os << r.name; }
+
+class TextScrollRoutes : public ::testing::TestWithParam<Route> {};
+
+TEST_P(TextScrollRoutes, ACardOpenedForwardStartsAtItsFirstLine) {
+    const Route& route = GetParam();
+    Walk w;
+    w.s.start();
+    w.s.advance(1.0);
+    route.steps(w);
+    Guide& g = w.g();
+    ASSERT_EQ(g.current_code, route.card);
+    ASSERT_EQ(g.screen_kind, "scheda_testoimg");
+    ASSERT_TRUE(g.main.testo[0].Visible);
+    EXPECT_EQ(g.main.testo[0].ScrollTop(), 0) << "the card opens part-way down its text";
+    EXPECT_EQ(g.text_scroll[0], 0);
+}
+
+// Each route reads Rome's card to its end first; the back step then restores a
+// screen whose entry still holds that scroll.
+INSTANTIATE_TEST_SUITE_P(Routes, TextScrollRoutes,
+                         ::testing::Values(Route{"back_to_a_menu_without_a_text",
+                                                 [](Walk& w) {
+                                                     w.item(0, kCities), w.item(kCities, kRoma);
+                                                     w.read_to_the_end();
+                                                     w.command(w.g().main.lbl_mainmenu);
+                                                     w.item(0, kCities), w.item(kCities, kFirenze);
+                                                     w.command(w.g().main.lbl_indietro);
+                                                     ASSERT_EQ(w.g().current_code, kCities);
+                                                     w.item(kCities, kVenezia);
+                                                 },
+                                                 kVenezia},
+                                           Route{"back_to_the_index_without_a_text",
+                                                 [](Walk& w) {
+                                                     w.item(0, kCities), w.item(kCities, kRoma);
+                                                     w.read_to_the_end();
+                                                     w.command(w.g().main.lbl_indice);
+                                                     w.jump(kVenezia);
+                                                     w.command(w.g().main.lbl_indietro);
+                                                     ASSERT_EQ(w.g().screen_kind, "indice");
+                                                     w.jump(kSicilia);
+                                                 },
+                                                 kSicilia},
+                                           Route{"back_to_a_menunoroll",
+                                                 [](Walk& w) {
+                                                     w.item(0, kCities), w.item(kCities, kRoma);
+                                                     w.read_to_the_end();
+                                                     w.command(w.g().main.lbl_mainmenu);
+                                                     w.item(0, kOtherMenus), w.item(kOtherMenus, kNoRollMenu),
+                                                         w.item(kNoRollMenu, kFirenze);
+                                                     w.command(w.g().main.lbl_indietro);
+                                                     ASSERT_EQ(w.g().screen_kind, "menunoroll");
+                                                     w.item(kNoRollMenu, kRoma);
+                                                 },
+                                                 kRoma}));
+
+// A menu with a text gets the scroll of its own text back, and so does the card
+// read before it. The menu's text is made long enough to scroll.
+TEST(TextScrollRoutes, BackGivesAMenuWithATextAndACardTheirOwnScroll) {
+    const std::string title = harness::copy_of_demo_title();
+    std::ifstream long_text(title + "/media/text/" + std::to_string(kVenezia * 10 + 1) + ".atx", std::ios::binary);
+    harness::replace_file(title + "/media/text/" + std::to_string(kMenuBesideText * 10 + 1) + ".atx",
+                          std::string(std::istreambuf_iterator<char>(long_text), {}));
+    Walk w(title);
+    w.s.start();
+    w.s.advance(1.0);
+    Guide& g = w.g();
+    w.item(0, kCities), w.item(kCities, kRoma);
+    w.read_to_the_end();
+    const int32_t card_end = g.text_scroll[0];
+    w.jump(kMenuBesideText);
+    ASSERT_EQ(g.screen_kind, "menu");
+    EXPECT_EQ(g.text_scroll[0], 0) << "the menu's text opens at its first line";
+    w.read_to_the_end();
+    const int32_t menu_end = g.text_scroll[0];
+    ASSERT_NE(menu_end, card_end) << "the two ends must tell the texts apart";
+    w.item(kBesideCard, kBesideCard);
+    ASSERT_EQ(g.current_code, kBesideCard);
+    EXPECT_EQ(g.text_scroll[0], 0);
+
+    w.command(g.main.lbl_indietro);
+    ASSERT_EQ(g.current_code, kMenuBesideText);
+    EXPECT_EQ(g.main.testo[0].ScrollTop(), menu_end);
+    EXPECT_EQ(g.text_scroll[0], menu_end);
+    w.command(g.main.lbl_indietro);
+    ASSERT_EQ(g.current_code, kRoma);
+    EXPECT_EQ(g.main.testo[0].ScrollTop(), card_end);
+}
+
+}  // namespace
