@@ -462,6 +462,9 @@ void register_panorama_kind(Guide& g) {
                               },
                           .hover = hover_panorama,
                           .roll1_click = [](Guide& gg) { open_hovered_ancestor(gg); },
+                          // The lit item answers the pointer as the window would, so that the
+                          // item under the pointer, not one lit before, is what a click opens.
+                          .roll1_move = roll1_move_as_window,
                           // The parent's piece lies over the parent's item: its click opens it.
                           .roll3_click = [](Guide& gg) { open_hovered_ancestor(gg); },
                           // The list timer turns the view while an arrow is held.

@@ -661,6 +661,9 @@ void register_video_kinds(Guide& g) {
                           .window_click = [](Guide& gg) { click_icon_screen(gg, false); },
                           .hover = hover_video_card,
                           .roll1_click = [](Guide& gg) { open_hovered_ancestor(gg); },
+                          // The lit item answers the pointer as the window would, so that the
+                          // item under the pointer, not one lit before, is what a click opens.
+                          .roll1_move = roll1_move_as_window,
                           // The parent's piece lies over the parent's item: its click opens it.
                           .roll3_click = [](Guide& gg) { open_hovered_ancestor(gg); },
                           .icon_click = video_button_Click,

@@ -163,24 +163,36 @@ TEST(RollClicksScenario, AnAncestorTextCardsLitItemGivesTheLensAndItsClickIsTheA
 // parent's item is lit by fx_roll3, which lies over the item as the title
 // places it; a click on it opens the parent, whether the pointer came slowly
 // from the bare window or straight from a sibling item (whose pieces stay
-// lit). The demo's panorama menu has no item for its parent: the copy gets one
-// below its other items, laid out as they are.
+// lit). A lit item takes the pointer as the window would: coming straight
+// back from the parent's item onto the sibling, or onto the screen's own item,
+// the click opens that item, never the parent. The demo's panorama menu has no
+// item for its parent: the copy gets one below its other items, laid out as
+// they are.
 TEST(RollClicksScenario, TheParentsLitPieceTakesTheClickAndOpensTheParent) {
+    enum class Route { kSlowly, kStraightFromSibling, kBackOntoSibling, kOntoOwnItem };
     struct Case {
         const char* what;
         int code, menu, sibling;
         const char* kind;
-        bool straight;
+        Route route;
     };
     const Case cases[] = {
         {"video card, slowly from the bare window", demo::kAncestorVideoCode, demo::kMoreVideoCode,
-         demo::kRiverTextCode, "scheda_video", false},
+         demo::kRiverTextCode, "scheda_video", Route::kSlowly},
         {"video card, straight from a sibling", demo::kAncestorVideoCode, demo::kMoreVideoCode, demo::kRiverTextCode,
-         "scheda_video", true},
+         "scheda_video", Route::kStraightFromSibling},
+        {"video card, straight back onto the lit sibling", demo::kAncestorVideoCode, demo::kMoreVideoCode,
+         demo::kMenuVideoCode, "scheda_video", Route::kBackOntoSibling},
+        {"video card, straight onto the own item", demo::kAncestorVideoCode, demo::kMoreVideoCode, demo::kMenuVideoCode,
+         "scheda_video", Route::kOntoOwnItem},
         {"panorama, slowly from the bare window", demo::kPiazzaCode, demo::kPanoramaMenuCode, demo::kCollineCode,
-         "panorama", false},
+         "panorama", Route::kSlowly},
         {"panorama, straight from a sibling", demo::kPiazzaCode, demo::kPanoramaMenuCode, demo::kCollineCode,
-         "panorama", true},
+         "panorama", Route::kStraightFromSibling},
+        {"panorama, straight back onto the lit sibling", demo::kPiazzaCode, demo::kPanoramaMenuCode, demo::kCollineCode,
+         "panorama", Route::kBackOntoSibling},
+        {"panorama, straight onto the own item", demo::kPiazzaCode, demo::kPanoramaMenuCode, demo::kCollineCode,
+         "panorama", Route::kOntoOwnItem},
     };
     auto check = [](const Case& c) {
         const std::string dir = harness::copy_of_demo_title();
@@ -209,24 +221,55 @@ TEST(RollClicksScenario, TheParentsLitPieceTakesTheClickAndOpensTheParent) {
         platform::ImageBox& piece = g.main.fx_roll3;
         const harness::Rect item = s.item_rect(c.menu, parent);
         const harness::Point centre = item.centre();
-        if (c.straight) {
-            s.move(s.item_point(c.menu, c.sibling));
-            ASSERT_EQ(g.hovered_target, c.sibling);
-            s.move(centre);
-            EXPECT_EQ(g.main.fx_roll1.SourceY, std::stoi(sibling_piece[0].at("y_roll")))
-                << "the sibling's piece stays lit";
-        } else {
+        const harness::Point sibling = s.item_point(c.menu, c.sibling);
+        auto topmost = [&](harness::Point p) {
+            return s.rt().control_at(g.stage_left / 15.0 + p.x, g.stage_top / 15.0 + p.y);
+        };
+        if (c.route == Route::kSlowly) {
             for (int x = item.x - 20; x <= item.x + 8; x += 4) s.move(x, centre.y);
             s.move(centre);
+        } else {
+            if (c.route != Route::kOntoOwnItem) {
+                s.move(sibling);
+                ASSERT_EQ(g.hovered_target, c.sibling);
+            }
+            s.move(centre);
+            if (c.route != Route::kOntoOwnItem) {
+                EXPECT_EQ(g.main.fx_roll1.SourceY, std::stoi(sibling_piece[0].at("y_roll")))
+                    << "the sibling's piece stays lit";
+            }
         }
         ASSERT_EQ(g.hovered_target, parent);
         ASSERT_TRUE(piece.Visible);
-        ASSERT_EQ(s.rt().control_at(g.stage_left / 15.0 + centre.x, g.stage_top / 15.0 + centre.y), &piece)
-            << "the parent's piece lies over its item";
+        ASSERT_EQ(topmost(centre), &piece) << "the parent's piece lies over its item";
+
+        if (c.route == Route::kSlowly) {
+            // While a screen is being built the lit piece takes no click.
+            const int16_t history = g.history_count;
+            g.input_ready = 0;
+            s.click(centre);
+            EXPECT_EQ(g.current_code, c.code);
+            EXPECT_EQ(g.history_count, history);
+            g.input_ready = 1;
+        }
+
+        int32_t opened = parent;
+        harness::Point at = centre;
+        if (c.route == Route::kBackOntoSibling) {
+            opened = c.sibling;
+            at = sibling;
+        } else if (c.route == Route::kOntoOwnItem) {
+            opened = c.code;
+            at = s.item_point(c.menu, c.code);
+        }
+        if (opened != parent) {
+            s.move(at);
+            ASSERT_EQ(topmost(at), &g.main.fx_roll1) << "the item lit before lies under the pointer";
+        }
 
         const int16_t history = g.history_count;
-        s.click(centre);
-        EXPECT_TRUE(s.advance_until([&] { return g.current_code == parent && g.input_ready == 1; }, 5.0))
+        s.click(at);
+        EXPECT_TRUE(s.advance_until([&] { return g.current_code == opened && g.input_ready == 1; }, 5.0))
             << g.current_code;
         ASSERT_EQ(g.history_count, history + 1);
         EXPECT_EQ(g.history[size_t(history)].kind, c.kind);
