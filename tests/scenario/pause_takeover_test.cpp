@@ -224,25 +224,30 @@ PauseCase close_pause(const char* name, std::function<void(harness::Scenario&)> 
             .check_second = std::move(check_second)};
 }
 
-// The video text card's build starts its clip in three steps with a pause
-// after each: a screen opened in one of them gets no clip over it.
+// The video text card's build starts its clip in steps with a pause after
+// each: a screen opened in one of them gets no clip of the card, named or
+// shown. (In the pause after the naming the screen's open has emptied the
+// name already, so that the open that follows finds no clip.)
 PauseCase clip_start_pause(const char* name, bool (*step)(const platform::VideoPlayer&)) {
     auto in_step = [step](Guide& g) {
         return closing(g, "scheda_videotestoimg") && g.main.testo[0].Visible && step(g.main.video);
     };
-    return {.name = name,
-            .route = [](harness::Scenario&) {},
-            .act =
-                [](harness::Scenario& s, const std::function<void()>& arm) {
-                    arm();
-                    jump_to_code(s.g(), demo::kVideoTextCode);
-                    s.advance(3.0);  // the build comes once the picture has come in
-                },
-            .in_pause = in_step,
-            .open_second = {},
-            .second_kind = "mappa",
-            .first_screens = [](forms::MainForm& m) { return std::vector<const platform::Control*>{&m.video}; },
-            .open_when = in_step};
+    return {
+        .name = name,
+        .route = [](harness::Scenario&) {},
+        .act =
+            [](harness::Scenario& s, const std::function<void()>& arm) {
+                arm();
+                jump_to_code(s.g(), demo::kVideoTextCode);
+                s.advance(3.0);  // the build comes once the picture has come in
+            },
+        .in_pause = in_step,
+        .open_second = {},
+        .second_kind = "mappa",
+        .first_screens = [](forms::MainForm& m) { return std::vector<const platform::Control*>{&m.video}; },
+        .open_when = in_step,
+        .check_second =
+            [](Guide& g) { EXPECT_TRUE(g.main.video.FileName().empty()) << "the card's clip is left on the control"; }};
 }
 
 std::vector<PauseCase> cases() {
@@ -496,8 +501,6 @@ std::vector<PauseCase> cases() {
          .open_when = [](Guide& g) { return closing(g, "scelta_musica") && g.sound_fading_out > 0; }},
         clip_start_pause("the video card's clip, before it is named",
                          [](const platform::VideoPlayer& v) { return v.FileName().empty() && v.Width <= 15; }),
-        clip_start_pause("the video card's clip, named and not opened",
-                         [](const platform::VideoPlayer& v) { return !v.FileName().empty() && !v.is_open(); }),
         clip_start_pause("the video card's clip, opened and not played",
                          [](const platform::VideoPlayer& v) { return v.is_open() && !v.is_playing(); }),
         {.name = "the help page's open, while its page comes in",
