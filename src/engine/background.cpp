@@ -5,6 +5,7 @@
 #include "engine/dispatch_tables.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_table.h"
+#include "engine/still_on_show.h"
 #include "engine/toolbar.h"
 #include "guide/guide.h"
 #include "platform/log.h"
@@ -69,7 +70,7 @@ void show_background(Guide& g, const std::string& path, const platform::Transiti
 void show_background(Guide& g, std::string& path, const platform::Transition& t, int16_t x, int16_t y) {
     platform::ImageBox& sfondo = g.main.sfondo;
     const std::string kind = g.screen_kind;
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
 
     if (!platform::file_readable(platform::resolve_path(path)) && path.size() >= 4)
         path = path.substr(0, path.size() - 4) + ".bmp";
@@ -107,7 +108,7 @@ void show_background(Guide& g, std::string& path, const platform::Transition& t,
     }
     if (g.fast_mode == 0) let_events_run(g);
     // An open routine that ran among those events owns the background control now.
-    if (g.screen_kind != kind || g.screen_generation != generation) return;
+    if (g.screen_kind != kind || !still()) return;
     g.background_path = path;
     sfondo.Visible = true;
     g.rt.invalidate();
@@ -116,13 +117,13 @@ void show_background(Guide& g, std::string& path, const platform::Transition& t,
 
 void build_current_screen(Guide& g) {
     platform::ImageBox& sfondo = g.main.sfondo;
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
 
     if (g.build_pending == 1) {
         if (g.fast_mode == 0 && !slide_show_running(g)) {
             let_events_run(g);
             // A later screen opened meanwhile: its own handshake builds it.
-            if (g.screen_generation != generation) return;
+            if (!still()) return;
         }
         sfondo.TransitionArmed = false;
         sfondo.BackColor = platform::rgb(0, 0, 0);
@@ -144,7 +145,7 @@ void build_current_screen(Guide& g) {
     }
     if (slide_show_running(g)) {
         wait_seconds(g, 0.1);
-        if (g.screen_generation != generation) return;
+        if (!still()) return;
     }
     if (g.build_pending == 0) return;
     g.build_pending = 0;
@@ -162,29 +163,29 @@ void build_current_screen(Guide& g) {
     build(g);
     // A pointer resting on the new screen finds its items without a move
     // (during the build its moves found no input).
-    if (g.screen_generation == generation && g.input_ready == 1) g.rt.repoint();
+    if (still() && g.input_ready == 1) g.rt.repoint();
     // The previous screen's pictures and sounds are gone by now.
     platform::return_free_memory_soon(g.rt.loop());
 }
 
-void close_current_screen(Guide& g) {
+bool close_current_screen(Guide& g) {
     g.hot_spot_count = 0;
     restore_labels_after_lead_in(g);
     // The underline of a command belongs to the screen that is going.
     g.main.Line2.Visible = false;
     // The screen on show is going: waits that started for it stop when they resume.
     ++g.screen_generation;
+    const StillOnShow still(g);
     if (!g.screen_kind.empty()) platform::log::note(platform::log::Channel::screens, "close %s", g.screen_kind.c_str());
     if (g.services.drop_kept_clip) g.services.drop_kept_clip(g);
     if (const auto before_close = kind_on_show(g).before_close) before_close(g);
     if (auto close = kind_on_show(g).close) close(g);
+    return still();
 }
 
 bool close_for_open(Guide& g) {
     g.input_ready = 0;
-    const uint64_t closing = g.screen_generation + 1;
-    close_current_screen(g);
-    return g.screen_generation == closing;
+    return close_current_screen(g);
 }
 
 bool begin_open(Guide& g, const std::string& kind) {

@@ -45,7 +45,9 @@ bool background_is_rows_own(const Guide& g);
 void build_current_screen(Guide& g);
 
 // Clears the hot spots and runs the close routine of the screen on show.
-void close_current_screen(Guide& g);
+// False when another screen opened in one of the close's pauses: that screen
+// is on show now.
+bool close_current_screen(Guide& g);
 
 // The start of every kind's open: input is held until the new screen's build
 // lets it through again, the screen on show is closed, and `kind` becomes the

@@ -5,6 +5,7 @@
 
 #include "engine/screen_kinds.h"
 #include "engine/screen_table.h"
+#include "engine/still_on_show.h"
 #include "guide/guide.h"
 
 namespace {
@@ -51,7 +52,7 @@ void play_sound(Guide& g, const std::string& path) {
     // A silent show runs over the music: the next track must not stop its
     // timer for good (the show, and the closing show's end, would stand still).
     const bool silent_show_running = g.main.timer_slide.Enabled() && kind_on_show(g).runs_over_music;
-    const uint64_t screen = g.screen_generation;
+    const StillOnShow screen(g);
     if (!kind_on_show(g).animates_on_slide_timer) g.main.timer_slide.set_Enabled(false);
 
     const std::string background = background_track(g);
@@ -84,12 +85,12 @@ void play_sound(Guide& g, const std::string& path) {
             }
         }
         sp.set_Volume(g.music_volume);
-        if (silent_show_running && g.screen_generation == screen) g.main.timer_slide.set_Enabled(true);
+        if (silent_show_running && screen()) g.main.timer_slide.set_Enabled(true);
     } else {
         sp.set_Command(platform::sound_command::open);
         sp.set_Command(platform::sound_command::play);
         if (path != background && kind_on_show(g).slide_show) g.main.timer_slide.set_Enabled(true);
-        if (silent_show_running && g.screen_generation == screen) g.main.timer_slide.set_Enabled(true);
+        if (silent_show_running && screen()) g.main.timer_slide.set_Enabled(true);
     }
     g.playlist_state = 0;
 }

@@ -11,6 +11,7 @@
 #include "engine/screen_kinds.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "guide/guide.h"
 
 namespace {
@@ -118,9 +119,13 @@ void open_fixed_screen(Guide& g, const char* kind, int16_t labels_mode, const st
 
 void open_help(Guide& g) {
     if (!begin_open(g, kind::help)) return;
+    const StillOnShow still(g);
     show_help_page(g);
+    // Another screen opened while the page came in: its code and its input are its own.
+    if (!still()) return;
     g.current_code = 0;
     play_background_music(g);
+    if (!still()) return;
     g.input_ready = 1;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "guide/guide.h"
 
 namespace {
@@ -49,16 +50,16 @@ void skip_icon_menu_intro(Guide& g) {
     g.Data1.MoveLast();
     g.main.icona[0].Visible = false;
     g.main.icona[0].set_Picture(nullptr);
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     g.rt.loop().do_events();
     // Another screen opened in the pause: the menu's picture would cover it
     // and its build would be skipped.
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     g.skip_next_build = -1;
     show_background(g, media_path(g, "sfondi\\" + current_screen_row(g).prefisso + "_sfd.bmp"),
                     transition::wipe_from_top);
     g.rt.loop().do_events();
-    if (generation == g.screen_generation) g.input_ready = 1;
+    if (still()) g.input_ready = 1;
 }
 
 void click_icon_screen(Guide& g, bool push) {

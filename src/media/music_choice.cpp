@@ -10,6 +10,7 @@
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "engine/toolbar.h"
 #include "guide/guide.h"
 #include "platform/labels.h"
@@ -65,7 +66,9 @@ void open_scelta_musica(Guide& g) { open_fixed_screen(g, kind::scelta_musica, to
 void build_scelta_musica(Guide& g) {
     forms::MainForm& m = g.main;
     const int16_t n = track_count(g);
+    const StillOnShow still(g);
     play_background_music(g);
+    if (!still()) return;  // another screen opened during the fade
 
     for (int i = 1; i <= n; ++i) {
         platform::CaptionLabel& l = m.labelmusica.load(i);

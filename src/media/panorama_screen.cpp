@@ -12,6 +12,7 @@
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
 #include "menus/hover.h"
@@ -276,14 +277,14 @@ void open_panorama(Guide& g) {
 }
 
 void build_panorama(Guide& g) {
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     const PanoramaBounds b = panorama_bounds(g.current_code);
     g.tilt_min = b.tilt_min, g.tilt_max = b.tilt_max, g.zoom_min = b.zoom_min, g.zoom_max = b.zoom_max;
 
     load_hot_spot_table(g);
     if (g.main.fullpict.Visible && g.services.close_full_picture) g.services.close_full_picture(g);
     play_background_music(g);
-    if (g.screen_generation != generation) return;
+    if (!still()) return;
 
     PanoramaBox& pb = box(g);
     place_box(g);
@@ -294,7 +295,7 @@ void build_panorama(Guide& g) {
         pb.Visible = true;
     }
     let_events_run(g);
-    if (g.screen_generation != generation) return;
+    if (!still()) return;
     // The lead-in clip (kept by keep::viewer into this screen) ends here.
     platform::VideoPlayer& video = g.main.video;
     video.Visible = false;
@@ -329,7 +330,7 @@ void build_panorama(Guide& g) {
         }
     }
     let_events_run(g);
-    if (g.screen_generation != generation) return;
+    if (!still()) return;
     g.main.timer_scroll_lista.set_Interval(200);
     g.main.timer_scroll_lista.set_Enabled(true);
 
@@ -372,7 +373,7 @@ void build_panorama(Guide& g) {
     pb.ZOrder(0);
     pb.Visible = true;
     let_events_run(g);
-    if (g.screen_generation != generation) return;
+    if (!still()) return;
     mark_visited(g);
     g.intro_played = 0;
     g.restoring_from_history = 0;
@@ -381,10 +382,11 @@ void build_panorama(Guide& g) {
 }
 
 void close_panorama(Guide& g) {
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     g.main.didaimg.ForeColor = platform::rgb(0, 0, 0);
     g.main.didaimg.Visible = false;
     let_events_run(g);
+    if (!still()) return;  // another screen opened in the pause: the viewer is its own
     g.main.timer_scroll_lista.set_Enabled(false);
     platform::GX_SetVisPan(0.0, 0, 0);
     platform::GX_SetVisTilt(0.0, 0, 0);
@@ -399,7 +401,8 @@ void close_panorama(Guide& g) {
         platform::GX_Distruggi();
         box(g).Visible = false;
         box(g).set_FileName("");
-        if (g.screen_generation == generation) let_events_run(g);
+        let_events_run(g);
+        if (!still()) return;
         reset_pieces(g);
         return;
     }

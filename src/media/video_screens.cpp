@@ -11,6 +11,7 @@
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "engine/toolbar.h"
 #include "engine/window_click.h"
 #include "guide/guide.h"
@@ -37,14 +38,6 @@ constexpr int32_t kNormalVolume = platform::VideoPlayer::kNormalVolume;
 using platform::is_one_of;
 
 void let_events_run(Guide& g) { g.rt.loop().do_events(); }
-
-// True while no later screen has opened since `generation` was read.
-struct StillOnShow {
-    Guide& g;
-    uint64_t generation;
-    explicit StillOnShow(Guide& guide) : g(guide), generation(guide.screen_generation) {}
-    bool operator()() const { return g.screen_generation == generation; }
-};
 
 std::string clip_path(const Guide& g, const std::string& name) { return media_path(g, "video\\" + name); }
 
@@ -404,7 +397,7 @@ void build_video_text_card(Guide& g, bool music_off) {
         if (!still()) return;
     }
     const auto [x, y] = card_video_place(g);
-    play_video_at(g, clip_path(g, row_at(g, g.current_row).prefisso + ".avi"), x, y);
+    if (!play_video_at(g, clip_path(g, row_at(g, g.current_row).prefisso + ".avi"), x, y)) return;
     let_events_run(g);
     if (!still()) return;
     load_card_sequence(g);
@@ -457,7 +450,7 @@ void build_videoaudio_icone(Guide& g) {
     fade_out_music(g);
     if (!still()) return;
     const auto [x, y] = card_video_place(g);
-    play_video_at(g, clip_path(g, row_at(g, g.current_row).prefisso + ".avi"), x, y);
+    if (!play_video_at(g, clip_path(g, row_at(g, g.current_row).prefisso + ".avi"), x, y)) return;
     let_events_run(g);
     if (!still()) return;
     show_mondo_button(g);
@@ -598,18 +591,23 @@ void take_clip_down(Guide& g) {
     g.clip_kept_on_show = false;
 }
 
-void play_video_at(Guide& g, const std::string& path, int16_t x, int16_t y) {
+bool play_video_at(Guide& g, const std::string& path, int16_t x, int16_t y) {
+    const StillOnShow still(g);
     platform::VideoPlayer& v = g.main.video;
     v.Width = g.twips_per_pixel_x;
     v.Height = g.twips_per_pixel_y;
     let_events_run(g);
+    if (!still()) return false;
     place_video(g, x, y);
     name_clip(g, path);
     let_events_run(g);
+    if (!still()) return false;
     v.set_Command(platform::video_command::open);
     let_events_run(g);
+    if (!still()) return false;
     v.set_Command(platform::video_command::play);
     v.Visible = true;
+    return true;
 }
 
 void register_video_kinds(Guide& g) {

@@ -22,8 +22,10 @@ inline constexpr int16_t kCardTitleX = 140, kCardTitleY = 320;
 
 // Places the video control's top-left corner at stage pixel (x, y) and
 // starts the clip at path (open, then play from the start). No fallback:
-// a clip that cannot be opened shows nothing and never ends.
-void play_video_at(Guide& g, const std::string& path, int16_t x, int16_t y);
+// a clip that cannot be opened shows nothing and never ends. It lets events
+// run between the steps: false, with nothing played or shown, when another
+// screen opened meanwhile (the caller's build then stops).
+[[nodiscard]] bool play_video_at(Guide& g, const std::string& path, int16_t x, int16_t y);
 
 // Stops, hides, closes and empties the video control: what the close of a
 // screen that played a clip on it does (a clip kept on show from the screen

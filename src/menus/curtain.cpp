@@ -7,6 +7,7 @@
 #include "engine/cursors.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
+#include "engine/still_on_show.h"
 #include "guide/guide.h"
 #include "menus/hover.h"
 #include "platform/database.h"
@@ -173,14 +174,14 @@ void open_panel(Guide& g, int level) {
 
     panel.Visible = true;
     panel.ZOrder(0);
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     if (level <= 3) {
         g.rt.loop().do_events();
         for (int i = 0; i < lv.mark_count; ++i)
             if (marked[i]) (*lv.marks)[i].Visible = true;
     }
     // A screen opened in the pause lets input through when its build is done.
-    if (level <= 2 && generation == g.screen_generation) g.input_ready = 1;
+    if (level <= 2 && still()) g.input_ready = 1;
 }
 
 void hide_panels_from(Guide& g, int level) {

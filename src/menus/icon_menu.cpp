@@ -10,6 +10,7 @@
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "engine/window_click.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
@@ -43,20 +44,20 @@ std::string max_y_query(int32_t code, bool flying_only) {
 // One icon slides from its start to its place, a few 3-pixel steps per frame
 // of the loop's clock. Returns false when the fly-in was cut short meanwhile
 // (a click hid the icon) or another screen took over.
-bool slide_icon(Guide& g, platform::ImageBox& icon, int16_t x, uint64_t generation) {
+bool slide_icon(Guide& g, platform::ImageBox& icon, int16_t x, const StillOnShow& still) {
     const int32_t target = g.stage_left + int32_t(x) * g.twips_per_pixel_x;
     const int32_t step = 3 * g.twips_per_pixel_x;
     while (icon.Left < target) {
         for (int k = 0; k < kFlyInStepsPerFrame && icon.Left < target; ++k) icon.Left += step;
         g.rt.invalidate();
         wait_seconds(g, kFlyInFrameSeconds);
-        if (generation != g.screen_generation || !icon.Visible) return false;
+        if (!still() || !icon.Visible) return false;
     }
     return true;
 }
 
 // The fly-in: the icons marked animazione = 1, highest ordine first.
-void fly_icons_in(Guide& g, uint64_t generation) {
+void fly_icons_in(Guide& g, const StillOnShow& still) {
     platform::ImageBox& icon = g.main.icona[0];
     icon.AutoSize = true;
     platform::RecordSet& rs = g.Data1;
@@ -71,11 +72,11 @@ void fly_icons_in(Guide& g, uint64_t generation) {
             icon.ZOrder(0);
             icon.Visible = true;
             g.rt.loop().do_events();
-            if (generation != g.screen_generation) return;
-            if (icon.Visible && slide_icon(g, icon, *x, generation) && icon.picture())
+            if (!still()) return;
+            if (icon.Visible && slide_icon(g, icon, *x, still) && icon.picture())
                 g.main.PaintPicture(icon.picture(), icon.Left, icon.Top, icon.PictureWidth() * g.twips_per_pixel_x,
                                     icon.PictureHeight() * g.twips_per_pixel_y);
-            if (generation != g.screen_generation) return;
+            if (!still()) return;
         }
         rs.MoveNext();
         icon.Visible = false;
@@ -95,8 +96,7 @@ void open_menu_icone(Guide& g) {
 }
 
 void build_menu_icone(Guide& g) {
-    const uint64_t generation = g.screen_generation;
-    auto still_on_show = [&] { return generation == g.screen_generation; };
+    const StillOnShow still(g);
     g.hovered_target = -1;
     // A lead-in clip kept on show while this page came in is taken down here.
     g.main.video.Visible = false;
@@ -104,11 +104,11 @@ void build_menu_icone(Guide& g) {
     g.main.video.set_Command(platform::video_command::close);
     g.main.video.set_FileName("");
     g.rt.loop().do_events();
-    if (!still_on_show()) return;
+    if (!still()) return;
     mark_visited(g);
     g.menu_intro_running = 1;
     play_background_music(g);
-    if (!still_on_show()) return;
+    if (!still()) return;
     load_hot_spot_table(g);
 
     if (fly_in_wanted(g)) {
@@ -117,21 +117,21 @@ void build_menu_icone(Guide& g) {
         g.Data1.query("select * from menu_icone where codice_menu=" + platform::sql_num(g.current_code) +
                       " and animazione=1 order by ordine desc");
         g.input_ready = 1;
-        fly_icons_in(g, generation);
-        if (!still_on_show()) return;
+        fly_icons_in(g, still);
+        if (!still()) return;
         platform::ImageBox& icon = g.main.icona[0];
         icon.set_Picture(nullptr);
         icon.Visible = false;
         g.input_ready = 0;
         g.skip_next_build = -1;
         show_background(g, own_picture(g, "sfondi\\", "_sfd.bmp"), transition::wipe_from_top);
-        if (!still_on_show()) return;
+        if (!still()) return;
         g.rt.loop().do_events();
-        if (!still_on_show()) return;
+        if (!still()) return;
     } else {
         g.Data1.query(max_y_query(g.current_code, false));
         g.rt.loop().do_events();
-        if (!still_on_show()) return;
+        if (!still()) return;
         set_caption_top(g);
     }
 
@@ -154,7 +154,7 @@ void build_menu_icone(Guide& g) {
     }
     if (g.intro_played == 1 || g.fast_mode == 0) {
         g.rt.loop().do_events();
-        if (!still_on_show()) return;
+        if (!still()) return;
     }
     g.input_ready = 1;
     g.intro_played = 0;
@@ -172,10 +172,10 @@ void close_menu_icone(Guide& g) {
     g.main.sfondo.HotSpotsEnabled = false;
     g.main.didascalia.Visible = false;
     g.main.didascalia.set_Caption("");
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     g.rt.loop().do_events();
     // Another screen opened in the pause: the query and the icon are its own now.
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     // A fly-in still running takes no further icon (an empty query is left where it is).
     g.Data1.MoveLast();
     g.main.icona[0].Visible = false;

@@ -4,6 +4,7 @@
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_table.h"
+#include "engine/still_on_show.h"
 #include "engine/toolbar.h"
 #include "engine/window_click.h"
 #include "guide/guide.h"
@@ -27,9 +28,9 @@ void build_mainmenu(Guide& g) {
     g.current_code = 0;
     load_hot_spot_table(g);
     g.Data1.query("select * from menu where codice_menu=" + platform::sql_num(0));
-    uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     g.rt.loop().do_events();
-    if (generation != g.screen_generation) return;  // another screen opened meanwhile
+    if (!still()) return;  // another screen opened meanwhile
     g.main.fx_roll1.DrawMode = 0;
     g.main.fx_roll1.AutoSize = false;
     g.main.fx_roll1.set_FileName(media_path(g, "sfondi\\men_rol.bmp"));

@@ -10,6 +10,7 @@
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "engine/window_click.h"
 #include "guide/guide.h"
 #include "media/video_screens.h"
@@ -87,26 +88,25 @@ void map_hover(Guide& g) {
 
 void open_mappa(Guide& g) {
     if (!begin_open(g, kind::mappa)) return;
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     show_background(g, map_file(g, "sfondi\\", "_sfd.bmp"), transition::wide_stripes);
     // A background already on show has run the build inside show_background; a
     // click there may have opened another screen, which keeps its own sfondo.
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     g.main.sfondo.HotSpotsEnabled = true;
     g.main.sfondo.set_HotSpotFile(map_file(g, "mappa\\", "_sfd.hsp"));
 }
 
 void build_mappa(Guide& g) {
-    const uint64_t generation = g.screen_generation;
-    auto still_on_show = [&] { return generation == g.screen_generation; };
+    const StillOnShow still(g);
 
     mark_visited(g);
     g.hovered_hotspot_id = -1;
 
     play_background_music(g);
-    if (!still_on_show()) return;
+    if (!still()) return;
     g.rt.loop().do_events();
-    if (!still_on_show()) return;
+    if (!still()) return;
     load_hot_spot_table(g);
 
     platform::ImageBox& roll1 = g.main.fx_roll1;
@@ -122,7 +122,7 @@ void build_mappa(Guide& g) {
         roll1.set_FileName(map_file(g, "mappa\\", "_rol1.bmp"));
         roll2.set_FileName(map_file(g, "mappa\\", "_rol2.bmp"));
         g.rt.loop().do_events();
-        if (!still_on_show()) return;
+        if (!still()) return;
     }
 
     g.Data1.query("select * from regioni where codice_menu=" + platform::sql_num(g.current_code));

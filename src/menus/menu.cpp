@@ -6,6 +6,7 @@
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "engine/toolbar.h"
 #include "engine/window_click.h"
 #include "guide/guide.h"
@@ -179,7 +180,7 @@ MenuLayout menu_layout(const std::string& key) {
 
 void open_menu(Guide& g) {
     if (!begin_open(g, kind::menu)) return;
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     const MenuLayout layout = menu_layout(current_layout_key(g));
     set_toolbar_labels(g, layout.toolbar_mode);
 
@@ -191,7 +192,7 @@ void open_menu(Guide& g) {
         g.main.roll_zoom.set_FileName(sfondi(g, prefisso, "_rol2.bmp"));
         g.main.zoom.set_FileName(sfondi(g, prefisso, "_ico.bmp"));
         g.rt.loop().do_events();
-        if (generation != g.screen_generation) return;  // another screen opened meanwhile
+        if (!still()) return;  // another screen opened meanwhile
         // The left edge stays: 0 from the screen opener, the saved one from back.
         g.main.zoom.Top = 0;
         g.main.zoom.Visible = true;
@@ -203,8 +204,7 @@ void open_menu(Guide& g) {
 }
 
 void build_menu(Guide& g) {
-    const uint64_t generation = g.screen_generation;
-    auto still_on_show = [&] { return generation == g.screen_generation; };
+    const StillOnShow still(g);
     const MenuLayout layout = menu_layout(current_layout_key(g));
     const int32_t source_row = menu_source_row(g, layout.source);
 
@@ -213,7 +213,7 @@ void build_menu(Guide& g) {
         set_caption_outline(g);
         g.main.finestrazoom.Visible = true;
         g.rt.loop().do_events();
-        if (!still_on_show()) return;
+        if (!still()) return;
         place_strip_arrows(g);
     } else if (layout.list && g.keep_mode != keep::list) {
         fill_text_list(g, layout.list_of_parent ? row_at(g, g.current_row).padre : g.current_code);
@@ -229,7 +229,7 @@ void build_menu(Guide& g) {
     if (layout.text != MenuTextBox::None) {
         show_menu_text(g, layout);
         g.rt.loop().do_events();
-        if (!still_on_show()) return;
+        if (!still()) return;
     }
 
     // 3. The screen is seen; music, hot spots and the own items.
@@ -237,7 +237,7 @@ void build_menu(Guide& g) {
     mark_visited(g);
     g.hovered_target = -1;
     play_background_music(g);
-    if (!still_on_show()) return;
+    if (!still()) return;
     load_hot_spot_table(g);
     g.Data1.query("select * from menu where codice_menu=" + platform::sql_num(g.current_code));
 
@@ -255,7 +255,7 @@ void build_menu(Guide& g) {
     // 5. The sprite animation.
     if (layout.animation) {
         start_menu_animation(g);
-        if (!still_on_show()) return;
+        if (!still()) return;
     }
 
     // 6. The roll-over sheet; the double menu shows its own entry lit.
@@ -270,7 +270,7 @@ void build_menu(Guide& g) {
 
     // 7. Ready for the pointer.
     g.rt.loop().do_events();
-    if (!still_on_show()) return;
+    if (!still()) return;
     g.input_ready = 1;
     g.keep_mode = keep::nothing;
     g.intro_played = 0;
@@ -279,13 +279,13 @@ void build_menu(Guide& g) {
 void start_menu_animation(Guide& g) { start_menu_animation(g, row_at(g, g.current_row).prefisso); }
 
 void start_menu_animation(Guide& g, const std::string& prefisso) {
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     auto& sprite = g.main.fx_roll2;
     sprite.DrawMode = 0;
     sprite.AutoSize = false;
     sprite.set_FileName(media_path(g, "animazio\\" + prefisso + ".bmp"));
     g.rt.loop().do_events();
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     g.Data2.query("select * from animazione order by ordine");
     if (!g.Data2.Eof()) {
         show_animation_frame(g);

@@ -6,6 +6,7 @@
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "engine/window_click.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
@@ -54,11 +55,11 @@ void open_menunoroll(Guide& g) {
 }
 
 void build_menunoroll(Guide& g) {
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     mark_visited(g);
     g.hovered_target = -1;
     play_background_music(g);
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     load_hot_spot_table(g);
     platform::CaptionLabel& c = g.main.didascalia;
     if (own_row(g).tipo == layout::slideaudio_menunoroll_didagabbia) {
@@ -97,12 +98,11 @@ void open_menunoroll_menuroll(Guide& g) {
 }
 
 void build_menunoroll_menuroll(Guide& g) {
-    const uint64_t generation = g.screen_generation;
-    auto still_on_show = [&] { return generation == g.screen_generation; };
+    const StillOnShow still(g);
     mark_visited(g);
     g.hovered_target = -1;
     play_background_music(g);
-    if (!still_on_show()) return;
+    if (!still()) return;
     load_hot_spot_table(g);
 
     const int32_t parent = own_row(g).padre;
@@ -113,7 +113,7 @@ void build_menunoroll_menuroll(Guide& g) {
 
     if (animated(own_row(g).tipo) && valid_row(g.target_row)) {
         start_menu_animation(g, parent_prefisso);
-        if (!still_on_show()) return;
+        if (!still()) return;
     }
 
     platform::ImageBox& roll = g.main.fx_roll1;
@@ -121,7 +121,7 @@ void build_menunoroll_menuroll(Guide& g) {
     roll.AutoSize = false;
     if (valid_row(g.target_row)) roll.set_FileName(media_path(g, "sfondi\\" + parent_prefisso + "_rol.bmp"));
     g.rt.loop().do_events();
-    if (!still_on_show()) return;
+    if (!still()) return;
 
     // The entry that leads here, lit; none found: nothing lit and no idle window.
     g.Data1.query(menuroll_items_query(g.current_code, parent, true));

@@ -5,6 +5,7 @@
 #include "engine/screen_kinds.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "engine/window_click.h"
 #include "guide/guide.h"
 #include "menus/hover_kinds.h"
@@ -16,7 +17,7 @@ std::string world_map_picture(const Guide& g) {
 
 void open_mondo(Guide& g) {
     if (!begin_open(g, kind::mondo)) return;
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     platform::ImageBox& sfondo = g.main.sfondo;
     sfondo.TransitionArmed = true;
     g.build_pending = 1;
@@ -37,10 +38,10 @@ void open_mondo(Guide& g) {
     }
     if (g.fast_mode == 0) {
         g.rt.loop().do_events();
-        if (generation != g.screen_generation) return;
+        if (!still()) return;
     }
     play_background_music(g);
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     g.intro_played = 0;
     g.input_ready = 1;
 }

@@ -8,6 +8,7 @@
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "engine/window_click.h"
 #include "guide/guide.h"
 #include "menus/hover_kinds.h"
@@ -27,13 +28,12 @@ void open_menu_zoomroll(Guide& g) {
 }
 
 void build_menu_zoomroll(Guide& g) {
-    const uint64_t generation = g.screen_generation;
-    auto still_on_show = [&] { return generation == g.screen_generation; };
+    const StillOnShow still(g);
     forms::MainForm& m = g.main;
     mark_visited(g);
     g.hovered_target = -1;
     play_background_music(g);
-    if (!still_on_show()) return;
+    if (!still()) return;
 
     const int32_t parent = own_row(g).padre;
     g.hovered_target = parent;
@@ -44,12 +44,12 @@ void build_menu_zoomroll(Guide& g) {
     if (valid_row(g.target_row))
         m.fx_roll1.set_FileName(media_path(g, "sfondi\\" + row_at(g, g.target_row).prefisso + "_rol.bmp"));
     g.rt.loop().do_events();
-    if (!still_on_show()) return;
+    if (!still()) return;
     m.roll_zoom.DrawMode = 0;
     m.roll_zoom.AutoSize = false;
     m.roll_zoom.set_FileName(media_path(g, "sfondi\\" + own_row(g).prefisso + "_rol.bmp"));
     g.rt.loop().do_events();
-    if (!still_on_show()) return;
+    if (!still()) return;
 
     // The parent's entry for this screen, lit; a parent menu without one shows no highlight.
     g.Data1.query(menuroll_items_query(g.current_code, parent, true));
@@ -62,7 +62,7 @@ void build_menu_zoomroll(Guide& g) {
             g.idle_roll = *w;
         }
         g.rt.loop().do_events();
-        if (!still_on_show()) return;
+        if (!still()) return;
     }
     g.Data1.query(menuroll_items_query(g.current_code, parent, false));
 

@@ -12,6 +12,7 @@
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "engine/toolbar.h"
 #include "guide/guide.h"
 #include "pictures/album_tree.h"
@@ -115,13 +116,13 @@ void load_entry_pictures(Guide& g) {
 // Thumbnails of pictures first .. first + count - 1 into slots 1.., one by
 // one with pending events between. False when another screen took over.
 bool fill_slots(Guide& g, int first, int count) {
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     for (int k = 0; k < count; ++k) {
         load_thumbnail(g, k + 1, first + k);
         place_in_cell(g, k + 1, k);
         slot(g, k + 1).Visible = true;
         g.rt.loop().do_events();
-        if (generation != g.screen_generation || g.screen_kind != kind::album) return false;
+        if (!still() || g.screen_kind != kind::album) return false;
     }
     return true;
 }
@@ -186,11 +187,11 @@ void end_slide(Guide& g) {
 }
 
 void schedule_next_frame(Guide& g) {
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     const double due = g.album_slide_start + (g.album_slide_frame + 1) * kFrameSeconds;
-    g.album_slide_event = g.rt.loop().schedule_at(due, [&g, generation] {
+    g.album_slide_event = g.rt.loop().schedule_at(due, [&g, still] {
         g.album_slide_event = 0;
-        if (generation != g.screen_generation || g.screen_kind != kind::album) {
+        if (!still() || g.screen_kind != kind::album) {
             end_slide(g);
             return;
         }
@@ -291,9 +292,9 @@ void open_album(Guide& g) { open_fixed_screen(g, kind::album, toolbar::album, "a
 void build_album(Guide& g) {
     forms::MainForm& m = g.main;
     platform::TreeList& list = m.lista_album;
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     play_background_music(g);
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     focus_search_box(g, true);
 
     list.FontSize = 8.25 * g.font_scale;
@@ -329,7 +330,7 @@ void build_album(Guide& g) {
     if (g.current_code > 0) {
         load_entry_pictures(g);
         fill_page_for_build(g);
-        if (generation != g.screen_generation) return;
+        if (!still()) return;
     }
     g.restoring_from_history = 0;
     g.intro_played = 0;
@@ -341,6 +342,7 @@ void build_album(Guide& g) {
 }
 
 void close_album(Guide& g) {
+    const StillOnShow still(g);
     forms::MainForm& m = g.main;
     end_slide(g);
     focus_search_box(g, false);
@@ -355,6 +357,7 @@ void close_album(Guide& g) {
     m.didaimg.Visible = false;
     m.didaimg.set_Caption("");
     g.rt.loop().do_events();
+    if (!still()) return;
     for (int i = 0; i < 2; ++i) m.scrollup[i].Visible = m.scrolldown[i].Visible = false;
 }
 
@@ -412,12 +415,12 @@ void lista_album_Click(Guide& g) {
     const int32_t row = list.ListIndex;
     if (row < 0 || row >= list.ListCount()) return;
     if (list.ItemData(row) == g.current_code) return;
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     g.input_ready = 0;
     g.current_code = list.ItemData(row);
     m.scrollup[0].Visible = m.scrolldown[0].Visible = false;
     g.rt.loop().do_events();
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     empty_slots(g);
     load_entry_pictures(g);
     if (!fill_first_page(g)) return;
@@ -497,9 +500,9 @@ void icona_Click(Guide& g, int index) {
     platform::Label& caption = g.main.didaimg;
     caption.Visible = false;
     caption.Left = g.rt.screen_width_twips();
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     g.rt.loop().do_events();
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     g.services.show_full_picture(g);
 }
 

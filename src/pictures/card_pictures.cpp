@@ -9,6 +9,7 @@
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
+#include "engine/still_on_show.h"
 #include "guide/guide.h"
 #include "platform/database.h"
 #include "platform/labels.h"
@@ -72,7 +73,7 @@ void default_cursor(Guide& g) {
 // Next (+1) or previous (-1) picture of the card.
 void leaf_pictures(Guide& g, int direction) {
     if (g.picture_count < 1) return;
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     int i = g.picture_index + direction;
     if (i > g.picture_count) i = 1;
     if (i < 1) i = g.picture_count;
@@ -83,7 +84,7 @@ void leaf_pictures(Guide& g, int direction) {
     m.fx_roll1.TransitionArmed = true;
     m.fx_roll1.Visible = false;
     g.rt.loop().do_events();
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     m.fx_roll1.Width = 2 * g.twips_per_pixel_x;
     load_picture(g);
     place_picture(g);
@@ -91,7 +92,7 @@ void leaf_pictures(Guide& g, int direction) {
 
     m.didaimg.Visible = false;
     g.rt.loop().do_events();
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     m.didaimg.set_Caption(slot_text(g.picture_captions, g.picture_index));
     m.numero_img.set_Caption(counter_text(g));
     m.didaimg.Visible = true;
@@ -147,11 +148,11 @@ void load_card_pictures(Guide& g) {
     m.fx_roll1.set_FileName("");
     m.fx_roll1.Width = 1 * g.twips_per_pixel_x;
     if (g.picture_count == 0) return;
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     load_picture(g);
     place_picture(g);
     g.rt.loop().do_events();
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     m.fx_roll1.Visible = true;
 }
 

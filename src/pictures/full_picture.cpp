@@ -9,6 +9,7 @@
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_table.h"
+#include "engine/still_on_show.h"
 #include "guide/guide.h"
 #include "platform/color.h"
 #include "platform/strings.h"
@@ -153,8 +154,8 @@ namespace {
 // second history entry.
 void close_in_place_with(Guide& g, void (*close)(Guide&)) {
     forms::MainForm& m = g.main;
-    const uint64_t generation = g.screen_generation, serial = g.full_picture_serial;
-    auto screen_gone = [&] { return g.screen_generation != generation; };
+    const StillOnShow still(g);
+    const uint64_t serial = g.full_picture_serial;
     const int i = g.picture_index;
     if (kind_on_show(g).strip_follows_full_view && valid_slot(i) && !g.picture_paths[size_t(i)].empty()) {
         m.fx_roll1.set_FileName(g.picture_paths[size_t(i)]);
@@ -170,18 +171,18 @@ void close_in_place_with(Guide& g, void (*close)(Guide&)) {
         m.didaimg.Visible = false;
         hid_didaimg = true;
         g.rt.loop().do_events();
-        if (screen_gone()) return;
+        if (!still()) return;
     }
     if (m.didascheda.Visible && !closed_since(g, serial)) {
         m.didascheda.Visible = false;
         hid_didascheda = true;
         g.rt.loop().do_events();
-        if (screen_gone()) return;
+        if (!still()) return;
     }
     if (!closed_since(g, serial)) {
         close(g);
         g.rt.loop().do_events();
-        if (screen_gone()) return;
+        if (!still()) return;
     }
     // A kind that puts its captions back itself has done so in the close.
     if (kind_on_show(g).full_view_closed) return;

@@ -11,6 +11,7 @@
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "engine/toolbar.h"
 #include "engine/window_click.h"
 #include "guide/guide.h"
@@ -114,10 +115,10 @@ bool later_slide(const Guide& g) { return g.Data1.position() != 0; }
 
 void build_slide_audio(Guide& g) {
     if (later_slide(g)) return;
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     mark_visited(g);
     play_sound(g, narration(g, g.Data1));
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     start_timer(g);
     g.intro_played = 0;
     g.input_ready = 1;
@@ -125,10 +126,10 @@ void build_slide_audio(Guide& g) {
 
 void build_slide_noaudio(Guide& g) {
     if (later_slide(g)) return;
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     mark_visited(g);
     play_background_music(g);
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     g.slide_show_start = g.rt.loop().now();
     start_timer(g);
     g.intro_played = 0;
@@ -172,7 +173,7 @@ void load_window_slide(Guide& g) {
 
 // The item of this show on its parent menu's roll-over sheet, lit.
 // Returns false (no highlight) when the parent menu has no row for it.
-bool highlight_item(Guide& g, uint64_t generation) {
+bool highlight_item(Guide& g, const StillOnShow& still) {
     const ScreenRow& parent = parent_of_current(g);
     const int32_t parent_code = parent.codice;
     platform::ImageBox& roll = g.main.fx_roll2;
@@ -180,7 +181,7 @@ bool highlight_item(Guide& g, uint64_t generation) {
     roll.AutoSize = false;
     roll.set_FileName(media_path(g, "sfondi\\" + parent.prefisso + "_rol.bmp"));
     g.rt.loop().do_events();
-    if (generation != g.screen_generation) return false;
+    if (!still()) return false;
     g.Data1.query("select * from menu where codice_menu=" + query_number(parent_code));
     g.Data1.FindFirst("salto=" + query_number(g.current_code));
     if (g.Data1.NoMatch() || g.Data1.Eof()) return true;
@@ -201,11 +202,11 @@ bool highlight_item(Guide& g, uint64_t generation) {
 }
 
 void build_window_show(Guide& g, bool highlight) {
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     load_hot_spot_table(g);
     mark_visited(g);
     if (highlight) {
-        if (!highlight_item(g, generation)) return;
+        if (!highlight_item(g, still)) return;
     } else {
         const ScreenRow& parent = parent_of_current(g);
         g.Data1.query("select * from menu where codice_menu=" + query_number(parent.codice));
@@ -222,10 +223,10 @@ void build_window_show(Guide& g, bool highlight) {
     w.Width = g.twips_per_pixel_x;
     load_window_slide(g);
     g.rt.loop().do_events();
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     w.Visible = true;
     play_sound(g, narration(g, g.Data2));
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     start_timer(g);
     g.intro_played = 0;
     g.input_ready = 1;
@@ -356,11 +357,12 @@ void close_quibavi(Guide& g) {
 void open_slide_velk(Guide& g) {
     g.input_ready = 0;
     if (g.screen_kind == kind::quibavi) close_quibavi(g);
-    const uint64_t generation = new_screen_generation(g);
+    new_screen_generation(g);
+    const StillOnShow still(g);
     g.screen_kind = kind::slide_velk;
     g.logo_show_step = 1;
     play_sound(g, logo_file(g, "velk.wav"));
-    if (generation != g.screen_generation || g.screen_kind != kind::slide_velk) return;
+    if (!still() || g.screen_kind != kind::slide_velk) return;
     platform::ImageBox& sfondo = g.main.sfondo;
     place_stage(g, sfondo, 0, 0);
     sfondo.set_Transition(transition::wipe_from_right_wide);
@@ -371,7 +373,7 @@ void open_slide_velk(Guide& g) {
         // sound leads on to the opening video. A sound that never ends (none
         // plays, or it could not be opened) would leave no way on: then the
         // opening video follows at once.
-        if (generation != g.screen_generation || g.screen_kind != kind::slide_velk) return;
+        if (!still() || g.screen_kind != kind::slide_velk) return;
         const platform::SoundPlayer& sp = g.main.SoundPlayer1;
         if (sp.is_playing() && sp.FileName == logo_file(g, "velk.wav")) return;
         stop_timer(g);

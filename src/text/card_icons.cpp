@@ -9,6 +9,7 @@
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "guide/guide.h"
 #include "platform/database.h"
 #include "platform/labels.h"
@@ -35,10 +36,10 @@ void strip_icon_move(Guide& g, int index) {
     if (caption.Visible && caption.Caption == text) return;  // no flicker over the same icon
     caption.Visible = false;
     caption.set_Caption("");
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     g.rt.loop().do_events();
     // A screen opened in the pause has its own caption (or none).
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     caption.set_Caption(text);
     caption.Visible = true;
 }

@@ -5,6 +5,7 @@
 #include "engine/screen_names.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "engine/toolbar.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
@@ -26,47 +27,47 @@ void open_card(Guide& g, const char* kind, int32_t background_row, const char* s
     show_background(g, card_background(g, row_at(g, background_row).prefisso, suffix), transition::stripes);
 }
 
-bool card_events(Guide& g, uint64_t generation) {
+bool card_events(Guide& g, const StillOnShow& still) {
     g.rt.loop().do_events();
-    return generation == g.screen_generation;
+    return still();
 }
 
-bool begin_card_build(Guide& g, uint64_t generation) {
+bool begin_card_build(Guide& g, const StillOnShow& still) {
     mark_visited(g);
     load_hot_spot_table(g);
     play_background_music(g);
-    return generation == g.screen_generation;
+    return still();
 }
 
-bool show_card_pictures(Guide& g, uint64_t generation) {
+bool show_card_pictures(Guide& g, const StillOnShow& still) {
     load_card_pictures(g);
-    return card_events(g, generation);
+    return card_events(g, still);
 }
 
-bool show_card_sequence(Guide& g, uint64_t generation) {
+bool show_card_sequence(Guide& g, const StillOnShow& still) {
     load_card_sequence(g);
-    return card_events(g, generation);
+    return card_events(g, still);
 }
 
-bool show_card_text(Guide& g, uint64_t generation, int k, bool events_after_load, bool events_after_bar) {
+bool show_card_text(Guide& g, const StillOnShow& still, int k, bool events_after_load, bool events_after_bar) {
     place_card_text_pane(g);
     load_text_pane(g, text_document_path(g, int64_t(g.current_code) * 10 + k));
-    if (events_after_load && !card_events(g, generation)) return false;
+    if (events_after_load && !card_events(g, still)) return false;
     g.main.testo[0].Visible = true;
     setup_text_scrollbar(g);
-    if (events_after_bar && !card_events(g, generation)) return false;
+    if (events_after_bar && !card_events(g, still)) return false;
     return true;
 }
 
-bool show_card_text_unless_kept(Guide& g, uint64_t generation) {
+bool show_card_text_unless_kept(Guide& g, const StillOnShow& still) {
     if (g.keep_mode == keep::viewer) return true;
     place_card_navigation(g);
-    return show_card_text(g, generation, 1, true, true);
+    return show_card_text(g, still, 1, true, true);
 }
 
-bool show_world_button(Guide& g, uint64_t generation) {
+bool show_world_button(Guide& g, const StillOnShow& still) {
     show_mondo_button(g);
-    return generation == g.screen_generation;
+    return still();
 }
 
 void card_ready(Guide& g, bool spend_keep_mode) {

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/still_on_show.h"
+
 struct Guide;
 namespace platform {
 class Control;
@@ -22,28 +24,28 @@ std::string card_background(const Guide& g, const std::string& prefisso, const c
 void open_card(Guide& g, const char* kind, int32_t background_row, const char* suffix);
 
 // Runs pending events; false when another screen took over meanwhile.
-bool card_events(Guide& g, uint64_t generation);
+bool card_events(Guide& g, const StillOnShow& still);
 
 // The first steps of most card builds: the card visited, the hot-spot table of
 // the card and its ancestors, the background music.
-bool begin_card_build(Guide& g, uint64_t generation);
+bool begin_card_build(Guide& g, const StillOnShow& still);
 
 // The card's pictures (picture_index first), then pending events.
-bool show_card_pictures(Guide& g, uint64_t generation);
+bool show_card_pictures(Guide& g, const StillOnShow& still);
 
 // The card sequence for the card arrows, then pending events.
-bool show_card_sequence(Guide& g, uint64_t generation);
+bool show_card_sequence(Guide& g, const StillOnShow& still);
 
 // Text k of the card ("text\" code x 10 + k ".atx") in testo(0) with its
 // scroll bar, pending events run after the load and after the bar as asked.
-bool show_card_text(Guide& g, uint64_t generation, int k, bool events_after_load, bool events_after_bar);
+bool show_card_text(Guide& g, const StillOnShow& still, int k, bool events_after_load, bool events_after_bar);
 
 // Unless keep_mode is keep::viewer (the text of the screen before stays): the card arrows
 // placed and text 1 shown, with pending events after the load and after the bar.
-bool show_card_text_unless_kept(Guide& g, uint64_t generation);
+bool show_card_text_unless_kept(Guide& g, const StillOnShow& still);
 
 // The world button's turn (it shows nothing).
-bool show_world_button(Guide& g, uint64_t generation);
+bool show_world_button(Guide& g, const StillOnShow& still);
 
 // The last step of a build: keep_mode := 0 when the build spends it,
 // intro_played := 0, input_ready := 1.

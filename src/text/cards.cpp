@@ -8,6 +8,7 @@
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "engine/toolbar.h"
 #include "guide/guide.h"
 #include "menus/hot_spots.h"
@@ -49,12 +50,12 @@ std::optional<double> single_number(Guide& g, const std::string& sql) {
 // ---- Quotations card ----
 
 void build_scheda_testoimgcitazioni(Guide& g) {
-    const uint64_t generation = g.screen_generation;
-    if (!begin_card_build(g, generation)) return;
-    if (!show_card_pictures(g, generation)) return;
-    if (!show_card_sequence(g, generation)) return;
-    if (!show_card_text_unless_kept(g, generation)) return;
-    if (!show_world_button(g, generation)) return;
+    const StillOnShow still(g);
+    if (!begin_card_build(g, still)) return;
+    if (!show_card_pictures(g, still)) return;
+    if (!show_card_sequence(g, still)) return;
+    if (!show_card_text_unless_kept(g, still)) return;
+    if (!show_world_button(g, still)) return;
     // Like every other card build: a keep request is spent here, so the next
     // screen's close cannot keep a list or text of this card's predecessor.
     card_ready(g, true);
@@ -63,29 +64,31 @@ void build_scheda_testoimgcitazioni(Guide& g) {
 // ---- Narrated card ----
 
 void build_scheda_audiotestoimg(Guide& g) {
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     load_hot_spot_table(g);
     mark_visited(g);
     load_card_pictures(g);
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     // The stop button stands before the text is placed, so the pane keeps clear of it.
     show_button(g, "noaudio.bmp");
-    show_card_text(g, generation, 1, false, false);
+    show_card_text(g, still, 1, false, false);
     play_sound(g, narration_path(g));
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     load_card_sequence(g);
     place_card_navigation(g);
-    if (!show_world_button(g, generation)) return;
+    if (!show_world_button(g, still)) return;
     // The keep request of a clip that ended here is spent, as on every card.
     card_ready(g, true);
 }
 
 void close_scheda_audiotestoimg(Guide& g) {
+    const StillOnShow still(g);
     drop_text_list_left_on_show(g);
     hide_world_button(g);
     hide_card_navigation(g);
     hide_picture_strip(g);
     g.rt.loop().do_events();
+    if (!still()) return;
     hide_counter_and_title(g);
     clear_button(g.main.fx_roll2);
     clear_text_pane(g);
@@ -97,16 +100,16 @@ void close_scheda_audiotestoimg(Guide& g) {
 // ---- Double-text card ----
 
 void build_scheda_doppiotestoimg(Guide& g) {
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     load_hot_spot_table(g);
     mark_visited(g);
     if (g.text_version == 3)
         play_sound(g, narration_path(g));
     else
         play_background_music(g);
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     load_card_pictures(g);
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     if (g.text_version != 3) g.text_version = 1;
 
     // The button: one half of "bio_cit.bmp", the upper for the first text, the lower for the second.
@@ -121,10 +124,10 @@ void build_scheda_doppiotestoimg(Guide& g) {
 
     if (g.keep_mode != keep::viewer) {
         b.Visible = true;  // placed first, so the pane keeps clear of it
-        if (!show_card_text(g, generation, g.text_version, true, false)) return;
+        if (!show_card_text(g, still, g.text_version, true, false)) return;
     }
-    if (!card_events(g, generation)) return;
-    if (!show_world_button(g, generation)) return;
+    if (!card_events(g, still)) return;
+    if (!show_world_button(g, still)) return;
     b.Visible = true;
     load_card_sequence(g);
     place_card_navigation(g);
@@ -134,6 +137,7 @@ void build_scheda_doppiotestoimg(Guide& g) {
 }
 
 void close_scheda_doppiotestoimg(Guide& g) {
+    const StillOnShow still(g);
     drop_text_list_left_on_show(g);
     hide_world_button(g);
     clear_button(g.main.fx_roll2);
@@ -141,6 +145,7 @@ void close_scheda_doppiotestoimg(Guide& g) {
     hide_card_navigation(g);
     hide_picture_strip(g);
     g.rt.loop().do_events();
+    if (!still()) return;
     hide_counter_and_title(g);
     clear_text_pane(g);
 }
@@ -165,17 +170,17 @@ void close_scheda_lista(Guide& g) {
 // ---- Menu-picture card ----
 
 void build_scheda_menu_img(Guide& g) {
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     mark_visited(g);
     play_background_music(g);
     load_hot_spot_table(g);
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     load_card_pictures(g);
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     const int32_t padre = row_at(g, g.current_row).padre;
     g.Data1.query("select * from menu where codice_menu=" + platform::sql_num(padre));
     show_mondo_button(g);
-    if (generation != g.screen_generation) return;
+    if (!still()) return;
     g.target_row = find_screen_row(g, padre);
 
     auto& roll = g.main.fx_roll2;
@@ -184,7 +189,7 @@ void build_scheda_menu_img(Guide& g) {
     roll.Visible = false;
     roll.set_FileName(g.target_row >= 0 ? media_path(g, "sfondi\\" + row_at(g, g.target_row).prefisso + "_rol.bmp")
                                         : std::string());
-    if (!card_events(g, generation)) return;
+    if (!card_events(g, still)) return;
 
     // The card's own entry lit. A parent without a row or without an entry for
     // this card shows no highlight, and idle_roll stays empty.
@@ -206,21 +211,23 @@ void build_scheda_menu_img(Guide& g) {
 }
 
 void close_scheda_menu_img(Guide& g) {
+    const StillOnShow still(g);
     drop_text_list_left_on_show(g);
     hide_world_button(g);
     hide_card_navigation(g);
     clear_button(g.main.fx_roll2);
     hide_picture_strip(g);
     g.rt.loop().do_events();
+    if (!still()) return;
     hide_counter_and_title(g);
 }
 
 // ---- Icon-text card ----
 
 void build_scheda_testoicone(Guide& g) {
-    const uint64_t generation = g.screen_generation;
-    if (!begin_card_build(g, generation)) return;
-    if (!show_card_text(g, generation, 1, true, true)) return;
+    const StillOnShow still(g);
+    if (!begin_card_build(g, still)) return;
+    if (!show_card_text(g, still, 1, true, true)) return;
     load_card_sequence(g);
     place_card_navigation(g);
 
@@ -249,7 +256,7 @@ void build_scheda_testoicone(Guide& g) {
 
     // The icons stay in Data1 for the hover.
     g.Data1.query("select * from menu_icone where codice_menu=" + code + " order by ordine");
-    if (!show_world_button(g, generation)) return;
+    if (!show_world_button(g, still)) return;
     card_ready(g, false);
 }
 
@@ -271,9 +278,9 @@ void close_scheda_testoicone(Guide& g) {
 void open_scheda_testi_multipli(Guide& g) { open_card(g, kind::scheda_testi_multipli, g.current_row, "_sch.bmp"); }
 
 void build_scheda_testi_multipli(Guide& g) {
-    const uint64_t generation = g.screen_generation;
-    if (!begin_card_build(g, generation)) return;
-    if (!show_card_sequence(g, generation)) return;
+    const StillOnShow still(g);
+    if (!begin_card_build(g, still)) return;
+    if (!show_card_sequence(g, still)) return;
     place_card_navigation(g);
 
     g.Data1.query("select * from testi_multipli where codice=" + platform::sql_num(g.current_code));
@@ -394,16 +401,16 @@ void recolour_strip_icons(Guide& g) {
 }
 
 void build_scheda_testo_iconeimg(Guide& g) {
-    const uint64_t generation = g.screen_generation;
-    if (!begin_card_build(g, generation)) return;
+    const StillOnShow still(g);
+    if (!begin_card_build(g, still)) return;
     g.child_icon_count = 0;
     load_card_icon_strip(g);
-    if (!card_events(g, generation)) return;
-    if (!show_card_sequence(g, generation)) return;
-    if (!show_card_text_unless_kept(g, generation)) return;
+    if (!card_events(g, still)) return;
+    if (!show_card_sequence(g, still)) return;
+    if (!show_card_text_unless_kept(g, still)) return;
     // The group card as a header, then its children; the card on show selected.
     if (g.keep_mode != keep::list) show_text_list(g, kStripListPlace, row_at(g, g.current_row).padre, {});
-    if (!show_world_button(g, generation)) return;
+    if (!show_world_button(g, still)) return;
     card_ready(g, true);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "engine/toolbar.h"
 #include "guide/guide.h"
 #include "platform/bounded_read.h"
@@ -124,7 +125,7 @@ void open_indice(Guide& g) { open_fixed_screen(g, kind::indice, toolbar::index, 
 
 void build_indice(Guide& g) {
     forms::MainForm& m = g.main;
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     play_background_music(g);
 
     colour_arrows(g, g.colour_index_text);
@@ -145,7 +146,7 @@ void build_indice(Guide& g) {
     m.Text1.ForeColor = platform::rgb(0, 0, 0);
     m.Text1.FontBold = false;
     let_events_run(g);
-    if (g.screen_generation != generation) return;
+    if (!still()) return;
     m.Text1.FontSize = 10.0 * g.font_scale;
     m.Text1.Visible = true;
 
@@ -158,7 +159,7 @@ void build_indice(Guide& g) {
 
     if (!load_index_tree(g) && list.ListCount() == 0)
         g.rt.message_box("indice: " + media_path(g, "utility\\indice.tls") + " mancante", g.app_title);
-    if (g.screen_generation != generation) return;
+    if (!still()) return;
     list.Refresh();
 
     if (g.restoring_from_history == 1) {
@@ -210,20 +211,24 @@ void build_indice(Guide& g) {
 }
 
 void close_indice(Guide& g) {
+    const StillOnShow still(g);
     forms::MainForm& m = g.main;
     platform::TreeList& list = m.listaindice;
 
     g.index_expanded_copy = expanded_rows(list);
     g.index_state_file_written = write_state_file(index_state_path(g), index_state_text(g.index_expanded_copy));
     let_events_run(g);
+    if (!still()) return;  // another screen opened in the pause: the rest is its own
 
     list.Visible = false;
     let_events_run(g);
+    if (!still()) return;
     list.Height = 1 * g.twips_per_pixel_y;
     list.Top = -10 * g.twips_per_pixel_y;
     list.Clear();
     list.Refresh();
     let_events_run(g);
+    if (!still()) return;
 
     m.scrollnext.Visible = m.scrollprevious.Visible = false;
     clear_search_corpus(g);

@@ -5,6 +5,7 @@
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
+#include "engine/still_on_show.h"
 #include "guide/guide.h"
 #include "platform/clipboard.h"
 #include "platform/printer.h"
@@ -76,11 +77,11 @@ void print_picture(Guide& g) {
         ok = picture.set_PrintHdc(printer.hDC());
         ok = printer.EndDoc(error) && ok;
     }
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     g.rt.loop().do_events();
     if (!ok) printer_message(g);
     // A screen opened meanwhile lets input through when its build is done.
-    if (generation == g.screen_generation) g.input_ready = 1;
+    if (still()) g.input_ready = 1;
 }
 
 // The card's title above its text, two empty lines before them; on the index

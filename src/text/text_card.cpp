@@ -11,6 +11,7 @@
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/sound.h"
+#include "engine/still_on_show.h"
 #include "engine/toolbar.h"
 #include "engine/window_click.h"
 #include "guide/guide.h"
@@ -84,7 +85,7 @@ void show_ancestor_entry(Guide& g, int levels) {
 
 // "testo+menupadre", "testo+menunonno", "testo+menubisnonno".
 void build_ancestor_menu_card(Guide& g, int levels) {
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     show_ancestor_entry(g, levels);
 
     auto& title = g.main.didascheda;
@@ -94,10 +95,10 @@ void build_ancestor_menu_card(Guide& g, int levels) {
 
     place_on_stage(g, g.main.testo[0], 240, 160, 330, 275);
     load_text_pane(g, text_document_path(g, int64_t(g.current_code) * 10 + 1));
-    if (!card_events(g, generation)) return;
+    if (!card_events(g, still)) return;
     g.main.testo[0].Visible = true;
     setup_text_scrollbar(g);
-    if (!card_events(g, generation)) return;
+    if (!card_events(g, still)) return;
     card_ready(g, true);
 }
 
@@ -133,7 +134,7 @@ void show_address(Guide& g) {
 }
 
 void build_ordinary_card(Guide& g) {
-    const uint64_t generation = g.screen_generation;
+    const StillOnShow still(g);
     const std::string key = current_layout_key(g);
     const CardLayout layout = card_layout(key);
 
@@ -157,8 +158,8 @@ void build_ordinary_card(Guide& g) {
     show_address(g);
 
     // 4-5. Pictures and the card sequence.
-    if (layout.pictures && !show_card_pictures(g, generation)) return;
-    if (!show_card_sequence(g, generation)) return;
+    if (layout.pictures && !show_card_pictures(g, still)) return;
+    if (!show_card_sequence(g, still)) return;
 
     // 7. The narration button, before the text is placed so that the pane keeps clear of it.
     if (layout.narration_button) {
@@ -171,10 +172,10 @@ void build_ordinary_card(Guide& g) {
     }
 
     // 6. The text, unless it stays from the video card before.
-    if (!show_card_text_unless_kept(g, generation)) return;
+    if (!show_card_text_unless_kept(g, still)) return;
 
     // 8-10.
-    if (!show_world_button(g, generation)) return;
+    if (!show_world_button(g, still)) return;
     g.card_list_position = 0;
     card_ready(g, true);
 }
@@ -230,7 +231,7 @@ void open_scheda_testoimg(Guide& g) {
 }
 
 void build_scheda_testoimg(Guide& g) {
-    if (!begin_card_build(g, g.screen_generation)) return;
+    if (!begin_card_build(g, StillOnShow(g))) return;
     const CardLayout layout = card_layout(current_layout_key(g));
     if (layout.ancestor_levels > 0)
         build_ancestor_menu_card(g, layout.ancestor_levels);
@@ -239,6 +240,7 @@ void build_scheda_testoimg(Guide& g) {
 }
 
 void close_scheda_testoimg(Guide& g) {
+    const StillOnShow still(g);
     auto& m = g.main;
     m.didascalia.Visible = false;
     m.icona_app[0].set_FileName("");
@@ -258,6 +260,7 @@ void close_scheda_testoimg(Guide& g) {
 
     hide_picture_strip(g);
     g.rt.loop().do_events();
+    if (!still()) return;  // another screen opened in the pause: the rest is its own
     m.didascalia.Visible = false;
     m.didascalia.set_Caption("");
     m.numero_img.Visible = false;

@@ -10,6 +10,7 @@
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
+#include "engine/still_on_show.h"
 #include "guide/guide.h"
 #include "platform/database.h"
 #include "text/cards.h"
@@ -188,10 +189,10 @@ void open_text_list_item(Guide& g) {
         g.target_row = row;
         g.current_code = c;
         g.current_row = g.target_row;
-        const uint64_t generation = g.screen_generation;
+        const StillOnShow still(g);
         g.rt.loop().do_events();
         // Another screen opened in the pause: the click is over.
-        if (generation != g.screen_generation) return;
+        if (!still()) return;
         g.keep_mode = keep;
         open_screen_by_index(g, g.current_row);
         // Input comes through once the card is built (its build lets it in):
@@ -216,10 +217,10 @@ void show_text_list_item_in_card(Guide& g) {
         place_card_navigation(g);
         clear_text_pane(g);
         load_text_pane(g, text_document_path(g, int64_t(c) * 10 + 1));
-        const uint64_t generation = g.screen_generation;
+        const StillOnShow still(g);
         g.rt.loop().do_events();
         // Another screen opened in the pause: this card's text and list are gone.
-        if (generation != g.screen_generation) return;
+        if (!still()) return;
         g.main.testo[0].Visible = true;
         setup_text_scrollbar(g);
         recolour_strip_icons(g);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <set>
@@ -627,27 +628,64 @@ TEST(MenuKindsScenario, AClickDuringTheFlyInEndsIt) {
     EXPECT_EQ(g.hovered_target, 101);
 }
 
+// A command taken during the fly-in: the screen it opens is not touched by
+// the fly-in, and it is a screen like any other afterwards: the curtain bar
+// drops from the top band, and its pointer and clicks act as they do there.
 TEST(MenuKindsScenario, AScreenOpenedDuringTheFlyInIsNotTouchedByIt) {
-    Walk w(demo_with_fast_on());
-    Guide& g = w.g();
-    DuringFlyIn seen;
-    // The main-menu command during the fly-in.
-    w.s.rt().loop().schedule_in(0.7, [&] {
-        seen.intro = g.menu_intro_running;
-        for (const demo::CommandLabel& c : demo::command_bar())
-            if (c.name == std::string("mainmenu")) w.s.click((c.x1 + c.x2) / 2, 466);
-    });
-    w.click_icon_menu();
-    w.s.advance(10.0);
-    ASSERT_EQ(seen.intro, 1);
-    EXPECT_EQ(g.screen_kind, "mainmenu");
-    EXPECT_EQ(file_of(g.background_path), "men_sfd.bmp");
-    EXPECT_EQ(g.skip_next_build, 0);
-    EXPECT_EQ(g.menu_intro_running, 0);
-    EXPECT_FALSE(g.main.icona[0].Visible);
-    EXPECT_EQ(g.input_ready, 1);
-    w.hover(w.item(0, 100));
-    EXPECT_EQ(g.hovered_target, 100);
+    struct Command {
+        const char* label;
+        const char* kind;
+        const char* background;
+        // The pointer and a click on the new screen, as on any visit.
+        std::function<void(Walk&)> as_usual;
+    };
+    const std::vector<Command> commands = {
+        {"mainmenu", "mainmenu", "men_sfd.bmp",
+         [](Walk& w) {
+             w.hover(w.item(0, 100));
+             EXPECT_EQ(w.g().hovered_target, 100);
+             EXPECT_EQ(w.g().cursor_kind, 1);
+         }},
+        {"indice", "indice", "indice.bmp",
+         [](Walk& w) {
+             w.hover({519, 19});  // the album button lights
+             EXPECT_TRUE(w.g().main.fx_roll2.Visible);
+             w.click({519, 19});
+             EXPECT_EQ(w.g().screen_kind, "album");
+         }},
+        {"aiuto", "help", "help1.jpg",
+         [](Walk& w) {
+             w.click({623, 50});  // the next-page arrow
+             EXPECT_EQ(w.g().help_page, 2);
+             EXPECT_EQ(file_of(w.g().background_path), "help2.jpg");
+         }},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.label);
+        Walk w(demo_with_fast_on());
+        Guide& g = w.g();
+        DuringFlyIn seen;
+        w.s.rt().loop().schedule_in(0.7, [&] {
+            seen.intro = g.menu_intro_running;
+            for (const demo::CommandLabel& l : demo::command_bar())
+                if (l.name == std::string(c.label)) w.s.click((l.x1 + l.x2) / 2, 466);
+        });
+        w.click_icon_menu();
+        w.s.advance(10.0);
+        ASSERT_EQ(seen.intro, 1);
+        EXPECT_EQ(g.screen_kind, c.kind);
+        EXPECT_EQ(file_of(g.background_path), c.background);
+        EXPECT_EQ(g.skip_next_build, 0);
+        EXPECT_EQ(g.menu_intro_running, 0);
+        EXPECT_FALSE(g.main.icona[0].Visible);
+        EXPECT_EQ(g.input_ready, 1);
+
+        w.hover({320, 4});
+        EXPECT_TRUE(g.main.tendina.Visible) << "the curtain bar does not drop";
+        w.hover({320, 240});
+        EXPECT_FALSE(g.main.tendina.Visible);
+        c.as_usual(w);
+    }
 }
 
 TEST(MenuKindsScenario, IconMapLightsRegionsAndIconsAndOpensThem) {

@@ -11,12 +11,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "demo_album.h"
+#include "demo_cards.h"
+#include "demo_panorama_screens.h"
 #include "demo_pictures.h"
+#include "demo_video_screens.h"
+#include "engine/history.h"
+#include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
 #include "engine/toolbar.h"
@@ -49,6 +57,10 @@ struct PauseCase {
     // The second screen opens at the first turn where this holds (default: the
     // first turn after the action began).
     std::function<bool(Guide&)> open_when = {};
+    // A second screen on the first one's picture, built at once in the pause:
+    // its picture is the same, and what it shows must be on show at the end.
+    bool same_picture = false;
+    std::function<void(Guide&)> check_second = {};
 };
 
 std::string title_with_fly_in() {
@@ -124,6 +136,118 @@ bool caption_off_view_open(Guide& g) {
 }
 bool caption_off_view_closed(Guide& g) {
     return !g.main.fullpict.Visible && !g.main.didaimg.Visible && g.screen_kind == "scheda_testoimg";
+}
+
+// ---- The pauses of closes ----
+// The screen on show is closed by the main-menu command; in the close's pause
+// a screen on the same picture opens, and is built at once there: the rest
+// of the close must leave it as its build left it.
+
+// A card opened past its lead-in, as the hot-spot table's jumps do.
+void open_past_lead_in(Guide& g, int code) {
+    g.intro_played = 1;
+    jump_to_code(g, code);
+}
+
+void expect_on_show(std::initializer_list<const platform::Control*> controls) {
+    for (const platform::Control* c : controls) EXPECT_TRUE(c->shown()) << c->Name << " of the second screen is off";
+}
+
+std::vector<const platform::Control*> none(forms::MainForm&) { return {}; }
+
+bool closing(const Guide& g, const char* kind) { return g.screen_kind == kind && g.input_ready == 0; }
+
+// A card of the demo with its text, its picture and, with more than one picture, their counter.
+void expect_card(Guide& g, int code, bool counter) {
+    EXPECT_EQ(g.current_code, code);
+    expect_on_show({&g.main.testo[0], &g.main.fx_roll1});
+    if (!counter) return;
+    expect_on_show({&g.main.numero_img});
+    EXPECT_FALSE(g.main.numero_img.Caption.empty()) << "the picture counter lost its caption";
+}
+
+void to_index(harness::Scenario& s) {
+    s.click(command("indice"));
+    ASSERT_TRUE(settle_on(s, "indice"));
+}
+
+void open_index_again(harness::Scenario& s) {
+    Guide& g = s.g();
+    push_history(g);
+    g.current_code = 0;
+    open_kind(g, "indice");
+}
+
+void expect_index(Guide& g) {
+    expect_on_show({&g.main.listaindice, &g.main.Text1});
+    EXPECT_GT(g.main.listaindice.ListCount(), 0) << "the index list was emptied";
+}
+
+// The album on an entry of 17 pictures: its page-down arrow is on show.
+void open_album_on_seventeen(Guide& g) {
+    push_history(g);
+    g.restoring_from_history = 1;
+    g.current_code = demo::album::kSeventeen;
+    g.album_first_picture = 1;
+    open_kind(g, "album");
+}
+
+void to_panorama(harness::Scenario& s) {
+    ASSERT_TRUE(jump_to_code(s.g(), demo::kPiazzaCode));
+    ASSERT_TRUE(settle_on(s, "panorama"));
+}
+
+void expect_panorama(Guide& g) {
+    EXPECT_EQ(g.current_code, demo::kPiazzaCode);
+    expect_on_show({&g.main.panorama, &g.main.fx_roll1});
+    EXPECT_TRUE(g.main.timer_scroll_lista.Enabled()) << "the panorama's timer was stopped";
+}
+
+// A close taken by a command, and a screen on the same picture opened in one
+// of its pauses (the first turn where `pause` holds).
+PauseCase close_pause(const char* name, std::function<void(harness::Scenario&)> route, const char* label,
+                      std::function<bool(Guide&)> pause, std::function<void(harness::Scenario&)> open_second,
+                      const char* second_kind, std::function<void(Guide&)> check_second) {
+    return {.name = name,
+            .route = std::move(route),
+            .act =
+                [label](harness::Scenario& s, const std::function<void()>& arm) {
+                    arm();
+                    s.click(command(label));
+                },
+            .in_pause = pause,
+            .open_second = std::move(open_second),
+            .second_kind = second_kind,
+            .first_screens = none,
+            .open_when = pause,
+            .same_picture = true,
+            .check_second = std::move(check_second)};
+}
+
+// The video text card's build starts its clip in steps with a pause after
+// each: a screen opened in one of them gets no clip of the card, named or
+// shown. (In the pause after the naming the screen's open has emptied the
+// name already, so that the open that follows finds no clip.)
+PauseCase clip_start_pause(const char* name, bool (*step)(const platform::VideoPlayer&)) {
+    auto in_step = [step](Guide& g) {
+        return closing(g, "scheda_videotestoimg") && g.main.testo[0].Visible && step(g.main.video);
+    };
+    return {
+        .name = name,
+        .route = [](harness::Scenario&) {},
+        .act =
+            [](harness::Scenario& s, const std::function<void()>& arm) {
+                arm();
+                jump_to_code(s.g(), demo::kVideoTextCode);
+                s.advance(3.0);  // the build comes once the picture has come in
+            },
+        .in_pause = in_step,
+        .open_second = {},
+        .second_kind = "mappa",
+        .first_screens = [](forms::MainForm& m) { return std::vector<const platform::Control*>{&m.video}; },
+        .open_when = in_step,
+        .check_second =
+            [](Guide& g) { EXPECT_TRUE(g.main.video.FileName().empty()) << "the card's clip is left on the control"; }};
 }
 
 std::vector<PauseCase> cases() {
@@ -267,6 +391,129 @@ std::vector<PauseCase> cases() {
          card_picture,
          false,
          caption_off_view_closed},
+        close_pause(
+            "card 101 closed; a card of its page opened in the close's pause",
+            [](harness::Scenario& s) {
+                s.open_item(0, 100), s.open_item(100, 101);
+                ASSERT_TRUE(settle_on(s, "scheda_testoimg"));
+            },
+            "mainmenu",
+            [](Guide& g) {
+                return closing(g, "scheda_testoimg") && !g.main.fx_roll1.Visible && g.main.numero_img.Visible;
+            },
+            [](harness::Scenario& s) { jump_to_code(s.g(), 102); }, "scheda_testoimg",
+            [](Guide& g) { expect_card(g, 102, true); }),
+        close_pause(
+            "the narrated card closed; the quotations card of its page opened in the close's pause",
+            [](harness::Scenario& s) {
+                ASSERT_TRUE(jump_to_code(s.g(), demo::cards::kNarrated));
+                ASSERT_TRUE(settle_on(s, "scheda_audiotestoimg"));
+            },
+            "indice",
+            [](Guide& g) {
+                return closing(g, "scheda_audiotestoimg") && !g.main.fx_roll1.Visible && g.main.testo[0].Visible;
+            },
+            [](harness::Scenario& s) { jump_to_code(s.g(), demo::cards::kQuotations); }, "scheda_testoimgcitazioni",
+            [](Guide& g) { expect_card(g, demo::cards::kQuotations, true); }),
+        close_pause(
+            "a double-text card closed; the other of its page opened in the close's pause",
+            [](harness::Scenario& s) {
+                open_past_lead_in(s.g(), demo::cards::kDouble);
+                ASSERT_TRUE(settle_on(s, "scheda_doppiotestoimg"));
+            },
+            "indice",
+            [](Guide& g) {
+                return closing(g, "scheda_doppiotestoimg") && !g.main.fx_roll1.Visible && g.main.testo[0].Visible;
+            },
+            [](harness::Scenario& s) { open_past_lead_in(s.g(), demo::cards::kDoubleOther); }, "scheda_doppiotestoimg",
+            [](Guide& g) { expect_card(g, demo::cards::kDoubleOther, false); }),
+        close_pause(
+            "the menu-picture card closed; the card opened again in the close's pause",
+            [](harness::Scenario& s) {
+                open_past_lead_in(s.g(), demo::cards::kMenuPicture);
+                ASSERT_TRUE(settle_on(s, "scheda_menu_img"));
+            },
+            "indice",
+            [](Guide& g) {
+                return closing(g, "scheda_menu_img") && !g.main.fx_roll1.Visible && g.main.numero_img.Visible;
+            },
+            [](harness::Scenario& s) { open_past_lead_in(s.g(), demo::cards::kMenuPicture); }, "scheda_menu_img",
+            [](Guide& g) {
+                expect_on_show({&g.main.fx_roll1, &g.main.numero_img});
+                EXPECT_FALSE(g.main.numero_img.Caption.empty()) << "the picture counter lost its caption";
+            }),
+        close_pause(
+            "the index closed; the index opened again in the close's first pause", to_index, "mainmenu",
+            [](Guide& g) { return closing(g, "indice") && g.main.listaindice.Visible; }, open_index_again, "indice",
+            expect_index),
+        close_pause(
+            "the index closed; the index opened again in the close's second pause", to_index, "mainmenu",
+            [](Guide& g) {
+                return closing(g, "indice") && !g.main.listaindice.Visible && g.main.listaindice.ListCount() > 0;
+            },
+            open_index_again, "indice", expect_index),
+        close_pause(
+            "the index closed; the index opened again in the close's third pause", to_index, "mainmenu",
+            [](Guide& g) {
+                return closing(g, "indice") && g.main.listaindice.ListCount() == 0 && g.main.Text1.Visible;
+            },
+            open_index_again, "indice", expect_index),
+        close_pause(
+            "the album closed; the album opened again on a long entry in the close's pause",
+            [](harness::Scenario& s) {
+                open_album_on_seventeen(s.g());
+                ASSERT_TRUE(settle_on(s, "album"));
+                ASSERT_TRUE(s.g().main.scrolldown[0].Visible);
+            },
+            "mainmenu", [](Guide& g) { return closing(g, "album") && !g.main.lista_album.Visible; },
+            [](harness::Scenario& s) { open_album_on_seventeen(s.g()); }, "album",
+            [](Guide& g) {
+                EXPECT_EQ(g.current_code, demo::album::kSeventeen);
+                expect_on_show({&g.main.lista_album, &g.main.sf_album, &g.main.scrolldown[0]});
+            }),
+        close_pause(
+            "the panorama closed; the panorama opened again in the close's first pause", to_panorama, "indice",
+            [](Guide& g) { return closing(g, "panorama") && g.main.timer_scroll_lista.Enabled(); },
+            [](harness::Scenario& s) { jump_to_code(s.g(), demo::kPiazzaCode); }, "panorama", expect_panorama),
+        close_pause(
+            "the panorama closed; the panorama opened again in the close's second pause", to_panorama, "indice",
+            [](Guide& g) { return closing(g, "panorama") && !g.main.panorama.Visible; },
+            [](harness::Scenario& s) { jump_to_code(s.g(), demo::kPiazzaCode); }, "panorama", expect_panorama),
+        {.name = "the music choice's build, while the narration fades out",
+         .route =
+             [](harness::Scenario& s) {
+                 ASSERT_TRUE(jump_to_code(s.g(), demo::cards::kNarrated));
+                 ASSERT_TRUE(settle_on(s, "scheda_audiotestoimg"));
+             },
+         .act =
+             [](harness::Scenario& s, const std::function<void()>& arm) {
+                 arm();
+                 s.click(command("musica"));
+                 s.advance(3.0);  // the build comes once the picture has come in
+             },
+         .in_pause = [](Guide& g) { return closing(g, "scelta_musica") && g.sound_fading_out > 0; },
+         .open_second = {},
+         .second_kind = "mappa",
+         .first_screens =
+             [](forms::MainForm& m) {
+                 return std::vector<const platform::Control*>{&m.icona_app[0], &m.fx_roll2};
+             },
+         .open_when = [](Guide& g) { return closing(g, "scelta_musica") && g.sound_fading_out > 0; }},
+        clip_start_pause("the video card's clip, before it is named",
+                         [](const platform::VideoPlayer& v) { return v.FileName().empty() && v.Width <= 15; }),
+        clip_start_pause("the video card's clip, opened and not played",
+                         [](const platform::VideoPlayer& v) { return v.is_open() && !v.is_playing(); }),
+        {.name = "the help page's open, while its page comes in",
+         .route = [](harness::Scenario&) {},
+         .act =
+             [](harness::Scenario& s, const std::function<void()>& arm) {
+                 arm();
+                 s.click(command("aiuto"));
+             },
+         .in_pause = [](Guide& g) { return closing(g, "help"); },
+         .open_second = {},
+         .second_kind = "mappa",
+         .first_screens = none},
     };
 }
 
@@ -284,21 +531,26 @@ TEST(PauseTakeover, AScreenOpenedInAHandlersPauseIsCompleteAndNothingOfTheFirstC
         if (::testing::Test::HasFatalFailure()) break;
         const std::string background_before = g.background_path;
 
-        bool in_pause = false, opened = false;
-        int turns_left = 200;
-        std::function<void()> at_turn = [&] {
-            if (c.open_when && !c.open_when(g) && --turns_left > 0) {
-                s.rt().loop().post(at_turn);
-                return;
+        // The second screen opens in a turn of the loop: each turn takes its
+        // input first, and there, once armed, the case's moment is looked for
+        // (a look that posts nothing, so that the waits' clock goes on).
+        bool in_pause = false, opened = false, armed = false;
+        platform::EventLoop& loop = s.rt().loop();
+        const auto take_input = loop.input_pump;
+        loop.input_pump = [&](double timeout) {
+            const bool took = take_input && take_input(timeout);
+            if (armed && (!c.open_when || c.open_when(g))) {
+                armed = false;
+                in_pause = c.in_pause(g);
+                if (c.open_second)
+                    c.open_second(s);
+                else
+                    jump_to_code(g, kMapCode);
+                opened = true;
             }
-            in_pause = c.in_pause(g);
-            if (c.open_second)
-                c.open_second(s);
-            else
-                jump_to_code(g, kMapCode);
-            opened = true;
+            return took;
         };
-        auto arm = [&] { s.rt().loop().post(at_turn); };
+        auto arm = [&] { armed = true; };
         c.act(s, arm);
         EXPECT_TRUE(opened);
         EXPECT_TRUE(in_pause) << "the second screen did not open in the handler's pause";
@@ -317,9 +569,13 @@ TEST(PauseTakeover, AScreenOpenedInAHandlersPauseIsCompleteAndNothingOfTheFirstC
                 g.background_path.substr(g.background_path.size() - std::min(own.size(), g.background_path.size())),
                 own);
         }
-        EXPECT_NE(g.background_path, background_before) << "the first screen's picture is back";
+        if (!c.same_picture) {
+            EXPECT_NE(g.background_path, background_before) << "the first screen's picture is back";
+        }
+        if (c.check_second) c.check_second(g);
         for (const platform::Control* control : c.first_screens(g.main))
             EXPECT_FALSE(control->shown()) << control->Name << " of the first screen is on show";
+        loop.input_pump = take_input;
     }
     unsetenv("GUIDA_PRINT_TO_PDF");
     fs::remove(pdf);
