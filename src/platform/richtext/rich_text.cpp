@@ -387,10 +387,16 @@ void RichText::set_ScrollTop(int32_t twips) {
     reveal_pending_ = false;
     cancel_turn(scroll_turn_);  // the program places the view itself
     // While the layout goes on, the end is an estimate: a place asked for at
-    // or past it is the end, and stays the end once the true one is known.
-    scroll_at_end_ = twips > 0 && !view_->complete() && twips >= max_scroll();
+    // or past it, beyond the part laid out, is the end, and stays the end
+    // once the true one is known. A place within the part laid out needs no
+    // estimate (nor more layout) to tell.
+    sync_width();
+    scroll_at_end_ = twips > 0 && !view_->reaches(px(twips) + px(std::max(0, Height))) && twips >= max_scroll();
     scroll_ = clamp_scroll(twips);
-    if (view_->complete()) scroll_at_end_ = false;
+    if (scroll_at_end_ && view_->complete()) {
+        scroll_at_end_ = false;
+        scroll_ = max_scroll();
+    }
     Refresh();
 }
 
