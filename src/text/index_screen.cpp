@@ -424,16 +424,4 @@ void listaindice_Collapse(Guide& g, int32_t /*row*/) {
     if (g.main.listaindice.Visible) g.main.Text1.SetFocus();
 }
 
-void listaindice_VScroll(Guide& g) {
-    platform::TreeList& list = g.main.listaindice;
-    const int saved = list.UpdateMode;
-    list.UpdateMode = 1;
-    if (g.list_scroll_direction == 1)
-        list.set_TopIndex(list.TopIndex() + 2);
-    else
-        list.set_TopIndex(list.TopIndex() >= 2 ? list.TopIndex() - 2 : 0);
-    list.UpdateMode = saved;
-    update_index_list_arrows(g);
-}
-
 }  // namespace main_form

@@ -38,6 +38,4 @@ void listaindice_MouseMove(Guide& g, int button, int shift, float x, float y);
 void listaindice_MouseUp(Guide& g, int button, int shift, float x, float y);
 void listaindice_Expand(Guide& g, int32_t row);
 void listaindice_Collapse(Guide& g, int32_t row);
-// The scroll step: two rows in list_scroll_direction (also each tick of the list timer).
-void listaindice_VScroll(Guide& g);
 }  // namespace main_form

@@ -276,6 +276,7 @@ void timer_scroll_lista_Timer(Guide& g) {
     if (arrows == ScrollArrows::TextAndList) {
         lista_testo_VScroll(g);
     } else if (arrows == ScrollArrows::IndexTextAndList) {
+        // The index list's scroll step (its own scroll notification, the wheel, only sets its arrows).
         move_two_rows(g, g.main.listaindice);
         update_index_list_arrows(g);
     }

@@ -81,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(ScrolledTexts, TextEnd,
                                            Card{"Napoli", 201}, Card{"Costiera", 202}, Card{"Sicilia", 203},
                                            Card{"Milano", 301}, Card{"Bologna", 302}, Card{"Bari", 303},
                                            Card{"Citazioni", kQuotations}, Card{"Duomo", kNarrated},
-                                           Card{"QuattroTesti", kFourTexts}),
+                                           Card{"QuattroTesti", kFourTexts}, Card{"Rotonda", kInDepthChildren[0]},
+                                           Card{"Malcontenta", kInDepthChildren[1]},
+                                           Card{"VillaBarbaro", kInDepthChildren[2]}),
                          [](const ::testing::TestParamInfo<Card>& info) { return std::string(info.param.name); });
 
 // The index's preview of each text of its first two levels, picked with the pointer.

@@ -80,13 +80,14 @@ TEST_F(TextPane, ALinkOfNoCardDoesNotStopTheColouringOfTheLinksAfterIt) {
     g.screen_kind = "scheda_testoimg";
     for (const char* odd : {"5", "-571"}) {
         SCOPED_TRACE(odd);
-        const std::string path = atx(1, std::string("<p><a href=\"#") + odd +
-                                            "\">strano</a> <a href=\"#571\">uno</a> <a href=\"#572\">due</a></p>");
+        // Behind a link of a card: the colouring always goes past the first link, so only there would a stop show.
+        const std::string path = atx(1, std::string("<p><a href=\"#571\">uno</a> <a href=\"#") + odd +
+                                            "\">strano</a> <a href=\"#572\">due</a></p>");
         load_text_pane(g, path);
         platform::RichText& pane = g.main.testo[0];
         ASSERT_EQ(pane.document().links().size(), 3u);
-        EXPECT_EQ(pane.document().links()[0].value, std::stoi(odd));
-        EXPECT_EQ(colour_of_link(pane, 1), kVisited);
+        EXPECT_EQ(pane.document().links()[1].value, std::stoi(odd));
+        EXPECT_EQ(colour_of_link(pane, 0), kVisited);
         EXPECT_EQ(colour_of_link(pane, 2), kVisited);
     }
 }

@@ -317,50 +317,77 @@ TEST_F(TextScroll, TheZoomRollPictureMovesFifteenPixelsPerTick) {
     EXPECT_EQ(zoom.Left, -5 * kPx);
 }
 
-// A long text whose first lines are much taller for their characters than the
-// rest: the scroll bar's travel, estimated from the part laid out, is far too
-// long until the layout is done. A drag to the end made before then takes the
-// estimated end; once the layout shows the true end, text_scroll and the
-// thumb follow the pane there, and the up arrow moves from it at once.
-TEST_F(TextScroll, ADragMadeBeforeTheLayoutEndsFollowsThePaneToTheTrueEnd) {
-    std::string html;
-    for (int i = 0; i < 20000; ++i) html += "a<br>";
-    html += "<p>";
-    for (int i = 0; html.size() < 190000; ++i) html += "parole fitte di un testo lungo " + std::to_string(i) + " ";
-    html += "</p>";
-    load_text_pane(g, atx(2, html));
-    platform::RichText& p = pane();
-    p.Visible = true;
-    p.set_layout_ahead(1000);
-    g.text_scroll[0] = 0;
-    setup_text_scrollbar(g);
-    ASSERT_TRUE(thumb().Visible);
-    ASSERT_FALSE(p.view().complete());
+// A long text laid out in turns of the loop: the scroll bar's travel is
+// estimated from the part laid out until the layout is done. A drag below the
+// track (the end) made before then takes the estimated end; once the layout
+// shows the true end, the pane, text_scroll and the thumb are there, and the
+// up arrow moves from it at once.
+class LongTextScroll : public TextScroll {
+protected:
+    // Loads `html`, sets its bar up, drags the thumb below the track, paints
+    // the pane as the window does and lets the loop turn until the layout is
+    // done. `dragged` is where the drag left the pane, `end` the true end.
+    void drag_to_the_end_while_laying_out(const std::string& html, int32_t& dragged, int32_t& end) {
+        load_text_pane(g, atx(2, html));
+        platform::RichText& p = pane();
+        p.Visible = true;
+        p.set_layout_ahead(1000);
+        g.text_scroll[0] = 0;
+        setup_text_scrollbar(g);
+        ASSERT_TRUE(thumb().Visible);
+        ASSERT_FALSE(p.view().complete());
 
-    main_form::ascensore_MouseDown(g, 0, 1, 0, 0, 0);
-    drag_to(float(track_bottom() - thumb().Top + 8 * kPx));  // below the track: the end
-    main_form::ascensore_MouseUp(g, 0, 1, 0, 0, 0);
-    const int32_t dragged = g.text_scroll[0];
-    ASSERT_EQ(p.ScrollTop(), dragged);
-    ASSERT_FALSE(p.view().complete());
+        main_form::ascensore_MouseDown(g, 0, 1, 0, 0, 0);
+        drag_to(float(track_bottom() - thumb().Top + 8 * kPx));
+        main_form::ascensore_MouseUp(g, 0, 1, 0, 0, 0);
+        dragged = g.text_scroll[0];
+        ASSERT_EQ(p.ScrollTop(), dragged);
+        ASSERT_FALSE(p.view().complete());
 
-    // The pane painted, as the window paints it: the layout goes on in turns of the loop.
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 440, 240);
-    cairo_t* cr = cairo_create(surface);
-    p.paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    for (int k = 0; k < 100000 && !p.view().complete(); ++k) rt.loop().do_events();
-    ASSERT_TRUE(p.view().complete());
-    rt.loop().do_events();
-    const int32_t end = p.DocHeight() - p.Height;
-    ASSERT_LT(end, dragged - p.Height) << "the estimate was not too long";
-    EXPECT_EQ(p.ScrollTop(), end);
-    EXPECT_EQ(g.text_scroll[0], end);
-    EXPECT_EQ(thumb().Top, track_bottom());
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 440, 240);
+        cairo_t* cr = cairo_create(surface);
+        p.paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        for (int k = 0; k < 100000 && !p.view().complete(); ++k) rt.loop().do_events();
+        ASSERT_TRUE(p.view().complete());
+        rt.loop().do_events();
+        end = p.DocHeight() - p.Height;
+    }
 
-    main_form::scrollup_MouseDown(g, 0, 1, 0, 0, 0);
-    main_form::scrollup_MouseUp(g, 0, 1, 0, 0, 0);
-    EXPECT_EQ(g.text_scroll[0], (end / (16 * kPx) - 1) * 16 * kPx);
-    EXPECT_EQ(p.ScrollTop(), g.text_scroll[0]);
+    void expect_at_the_true_end(int32_t end) {
+        EXPECT_EQ(pane().ScrollTop(), end);
+        EXPECT_EQ(g.text_scroll[0], end);
+        EXPECT_EQ(thumb().Top, track_bottom());
+        main_form::scrollup_MouseDown(g, 0, 1, 0, 0, 0);
+        main_form::scrollup_MouseUp(g, 0, 1, 0, 0, 0);
+        EXPECT_EQ(g.text_scroll[0], (end / (16 * kPx) - 1) * 16 * kPx);
+        EXPECT_EQ(pane().ScrollTop(), g.text_scroll[0]);
+    }
+
+    // 20000 short lines and about 90 KB of prose, in one order or the other.
+    static std::string short_lines_and_prose(bool prose_first) {
+        std::string lines, prose = "<p>";
+        for (int i = 0; i < 20000; ++i) lines += "a<br>";
+        for (int i = 0; prose.size() < 90000; ++i) prose += "parole fitte di un testo lungo " + std::to_string(i) + " ";
+        prose += "</p>";
+        return prose_first ? prose + lines : lines + prose;
+    }
+};
+
+// The first lines much taller for their characters than the rest: the estimate is far too long.
+TEST_F(LongTextScroll, AnEstimateTooLongGivesWayToTheTrueEnd) {
+    int32_t dragged = 0, end = 0;
+    ASSERT_NO_FATAL_FAILURE(drag_to_the_end_while_laying_out(short_lines_and_prose(false), dragged, end));
+    ASSERT_LT(end, dragged - pane().Height) << "the estimate was not too long";
+    expect_at_the_true_end(end);
+}
+
+// Prose first, then many short lines: the estimate is far too short, and the
+// pane left at its end follows the end of the text.
+TEST_F(LongTextScroll, AnEstimateTooShortGivesWayToTheTrueEnd) {
+    int32_t dragged = 0, end = 0;
+    ASSERT_NO_FATAL_FAILURE(drag_to_the_end_while_laying_out(short_lines_and_prose(true), dragged, end));
+    ASSERT_GT(end, dragged + pane().Height) << "the estimate was not too short";
+    expect_at_the_true_end(end);
 }

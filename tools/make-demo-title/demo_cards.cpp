@@ -150,15 +150,15 @@ std::vector<Text> texts() {
     };
     // The other cards (the list card's, the strip group's and the in-depth card's): a line that
     // names what the card shows, then the common text; print and copy head it with the title.
-    // The in-depth texts are shown only in the engine's in-depth window, which draws no picture of
-    // the title: their first line is the window's close sign.
+    // The in-depth texts are shown in the engine's in-depth window, which draws no picture of the
+    // title: their first line is the window's close sign. Opened as cards, they scroll.
     const std::string close_sign =
         "<font color=\"#7a2e1a\"><b>\u00d7 Chiudi</b>: un clic sul riquadro riporta alla scheda</font>";
     for (const CardRow& r : kRows) {
         if ((r.padre != kList && r.padre != kStripGroup && r.padre != kInDepth) || r.codice == kAncestorCard) continue;
         const std::string opening = std::string("Da vedere: ") + r.testo + ".";
         if (r.padre == kInDepth)
-            t.push_back({int64_t(r.codice) * 10 + 1, {close_sign, opening, filler, filler}});
+            t.push_back({int64_t(r.codice) * 10 + 1, {close_sign, opening, filler, filler}, true});
         else if (r.padre == kList && r.codice > 533)
             t.push_back({int64_t(r.codice) * 10 + 1, {opening, filler}});
         else

@@ -167,6 +167,7 @@ void RichText::document_replaced() {
     sel_start_ = sel_length_ = 0;
     scroll_ = 0;
     scroll_on_trust_ = false;
+    scroll_at_end_ = false;
     cancel_turn(scroll_turn_);
     reveal_pending_ = false;
     Refresh();
@@ -311,8 +312,20 @@ int32_t RichText::clamp_scroll(int32_t twips) {
 
 void RichText::settle_scroll() {
     const bool on_trust = scroll_on_trust_;
-    const int32_t kept = clamp_scroll(scroll_);
-    if (on_trust && kept < scroll_) {
+    int32_t kept = clamp_scroll(scroll_);
+    bool moved = on_trust && kept < scroll_;
+    if (scroll_at_end_ && view_->complete()) {
+        // Asked for at the estimated end: the pane goes to the true end,
+        // which may lie farther down as well as higher up.
+        scroll_at_end_ = false;
+        const int32_t end = max_scroll();
+        if (kept != end) {
+            kept = end;
+            moved = true;
+            Refresh();
+        }
+    }
+    if (moved) {
         // The program read the offset taken on trust: it is told in a turn
         // of its own, never from inside the call that found it out.
         Runtime* rt = runtime();
@@ -338,7 +351,8 @@ void RichText::continue_layout() {
         const bool done = view_->lay_out_some(0.004);
         // An offset taken on trust is known to be right or wrong once the
         // layout reaches it or ends.
-        if (scroll_on_trust_ && (done || view_->reaches(px(scroll_) + px(Height)))) settle_scroll();
+        if ((scroll_on_trust_ && (done || view_->reaches(px(scroll_) + px(Height)))) || (scroll_at_end_ && done))
+            settle_scroll();
         // A place painted before the layout got there is painted again once it has.
         if (painted_short_ && view_->reaches(px(scroll_) + px(Height))) {
             painted_short_ = false;
@@ -360,6 +374,7 @@ void RichText::reveal_selection() {
     else if (bottom > s + h)
         s = std::min(top, bottom - h);  // a selection taller than the pane shows its start
     scroll_ = clamp_scroll(int32_t(std::lround(s * kTwipsPerPixel)));
+    scroll_at_end_ = false;
 }
 
 int32_t RichText::ScrollTop() {
@@ -371,7 +386,17 @@ int32_t RichText::ScrollTop() {
 void RichText::set_ScrollTop(int32_t twips) {
     reveal_pending_ = false;
     cancel_turn(scroll_turn_);  // the program places the view itself
+    // While the layout goes on, the end is an estimate: a place asked for at
+    // or past it, beyond the part laid out, is the end, and stays the end
+    // once the true one is known. A place within the part laid out needs no
+    // estimate (nor more layout) to tell.
+    sync_width();
+    scroll_at_end_ = twips > 0 && !view_->reaches(px(twips) + px(std::max(0, Height))) && twips >= max_scroll();
     scroll_ = clamp_scroll(twips);
+    if (scroll_at_end_ && view_->complete()) {
+        scroll_at_end_ = false;
+        scroll_ = max_scroll();
+    }
     Refresh();
 }
 

@@ -182,6 +182,7 @@ private:
     int32_t sel_length_ = 0;
     int32_t scroll_ = 0;            // twips
     bool scroll_on_trust_ = false;  // scroll_ lies beyond the part laid out, within the estimated height
+    bool scroll_at_end_ = false;    // the program asked for the end while the height was an estimate
     bool reveal_pending_ = false;   // bring the selection into view at the next look
     int32_t layout_ahead_ = 8 * 1024;
     bool painted_short_ = false;  // the last paint came before the layout reached its place
