@@ -116,12 +116,19 @@ struct Reader {
         xcb_send_event(c, 0, owner_window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
         xcb_flush(c);
     }
-    // The next event of `type` within 10 s (null: none came).
-    xcb_generic_event_t* next(uint8_t type) {
+    // The next selection or property event for window `w` within 10 s (null:
+    // none came); an earlier case's events for its own windows are passed over.
+    xcb_generic_event_t* next(uint8_t type, xcb_window_t w) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < until) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-                if ((e->response_type & 0x7f) == type) return e;
+                const uint8_t t = e->response_type & 0x7f;
+                if (t == type && t == XCB_SELECTION_NOTIFY &&
+                    reinterpret_cast<xcb_selection_notify_event_t*>(e)->requestor == w)
+                    return e;
+                if (t == type && t == XCB_PROPERTY_NOTIFY &&
+                    reinterpret_cast<xcb_property_notify_event_t*>(e)->window == w)
+                    return e;
                 std::free(e);
             }
             pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
@@ -169,12 +176,12 @@ TEST(ClipboardX11, AHostileReaderLeavesTheOwnerServing) {
          [](Reader& r, xcb_window_t) {
              const xcb_window_t w = r.window();
              r.ask(w);
-             std::free(r.next(XCB_SELECTION_NOTIFY));
+             std::free(r.next(XCB_SELECTION_NOTIFY, w));
              xcb_atom_t type = 0;
              r.take(w, &type);  // the size of the transfer: the first part follows
              ASSERT_EQ(type, platform::intern_atom(r.c, "INCR"));
              for (std::string part; part.empty();) {
-                 xcb_generic_event_t* e = r.next(XCB_PROPERTY_NOTIFY);
+                 xcb_generic_event_t* e = r.next(XCB_PROPERTY_NOTIFY, w);
                  ASSERT_TRUE(e) << "no part came";
                  std::free(e);
                  part = r.take(w);
