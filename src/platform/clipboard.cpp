@@ -12,8 +12,8 @@
 #include <filesystem>
 
 #include "platform/child_process.h"
+#include "platform/log.h"
 #include "platform/runtime.h"
-#include "platform/x_selection.h"
 
 extern char** environ;
 
@@ -21,6 +21,10 @@ namespace platform {
 
 namespace {
 std::unique_ptr<Clipboard> g_clipboard;
+
+// The largest text SDL's clipboard is given on an X display: what one request
+// carries on a server without big requests, less the request's header.
+constexpr size_t kSdlTextLimit = 65535 * 4 - 64;
 
 cairo_status_t append_png(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -62,18 +66,29 @@ bool RecordingClipboard::SetPicture(const Picture& pic) {
 // ---------------------------------------------------------------- system
 
 SystemClipboard::SystemClipboard() = default;
+SystemClipboard::SystemClipboard(std::string owner_display, SelectionOwnerOptions options)
+    : owner_display_(std::move(owner_display)), options_(options) {}
 SystemClipboard::~SystemClipboard() = default;
 
 XSelectionOwner* SystemClipboard::x_text() {
-    if (!x_tried_) {
-        x_tried_ = true;
+    if (!x_checked_) {
+        x_checked_ = true;
         // SDL's own X11 clipboard sends a text to the server in one request:
         // one over the server's limit (16 MB) is an X error, and Xlib's
         // handler ends the program. A display SDL does not drive (Wayland) is
         // left to SDL.
         const char* driver = SDL_GetCurrentVideoDriver();
-        const bool x11 = driver ? std::string(driver) == "x11" : std::getenv("DISPLAY") != nullptr;
-        if (x11) x_owner_ = XSelectionOwner::connect();
+        x11_ = driver ? std::string(driver) == "x11" : std::getenv("DISPLAY") != nullptr;
+    }
+    if (x11_ && !x_owner_) {  // tried again at each copy: the server may take a client later
+        x_owner_ = XSelectionOwner::connect(owner_display_.empty() ? nullptr : owner_display_.c_str(), options_);
+        if (!x_owner_ && !x_failure_told_) {
+            x_failure_told_ = true;
+            log::warn(log::Channel::screens,
+                      "the clipboard's own connection to the X display could not be made: texts over %zu bytes "
+                      "are not copied",
+                      kSdlTextLimit);
+        }
     }
     return x_owner_.get();
 }
@@ -85,6 +100,11 @@ bool SystemClipboard::Clear() {
 
 bool SystemClipboard::SetText(const std::string& text) {
     if (XSelectionOwner* x = x_text()) return x->offer(text);
+    if (x11_ && text.size() > kSdlTextLimit) {
+        log::warn(log::Channel::screens,
+                  "a text of %zu bytes was not copied: the clipboard has no connection of its own", text.size());
+        return false;
+    }
     return SDL_SetClipboardText(text.c_str()) == 0;
 }
 

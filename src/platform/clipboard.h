@@ -10,7 +10,10 @@
 // The default clipboard: in a headless runtime (tests) a RecordingClipboard;
 // otherwise the system one. Text: on an X display, the program's own owner of
 // the CLIPBOARD selection (XSelectionOwner: a text of any size, served in
-// parts); elsewhere SDL_SetClipboardText. A picture: image/png on the X11
+// parts); elsewhere SDL_SetClipboardText. When that owner's connection cannot
+// be made (said on standard error), SDL takes a text only up to what one core
+// X request carries: it sends a text in one request, and one over the
+// server's limit ends the program; a longer text is then not copied. A picture: image/png on the X11
 // CLIPBOARD selection handed to `xclip -selection clipboard -t image/png -i
 // FILE` (started with an argument vector, never a shell; xclip stays in the
 // background to serve the selection).
@@ -18,6 +21,7 @@
 #include <string>
 
 #include "platform/picture.h"
+#include "platform/x_selection.h"
 
 namespace platform {
 
@@ -42,11 +46,11 @@ public:
     int clears = 0;
 };
 
-class XSelectionOwner;
-
 class SystemClipboard : public Clipboard {
 public:
     SystemClipboard();
+    // The owner of the text on `owner_display` in place of $DISPLAY, with its own options (tests).
+    SystemClipboard(std::string owner_display, SelectionOwnerOptions options);
     ~SystemClipboard() override;
     bool Clear() override;
     bool SetText(const std::string& text) override;
@@ -55,7 +59,9 @@ public:
 private:
     // The selection owner for text on an X display; null elsewhere (SDL's clipboard then).
     XSelectionOwner* x_text();
-    bool x_tried_ = false;
+    std::string owner_display_;
+    SelectionOwnerOptions options_;
+    bool x_checked_ = false, x11_ = false, x_failure_told_ = false;
     std::unique_ptr<XSelectionOwner> x_owner_;
 };
 

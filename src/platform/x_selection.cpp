@@ -26,14 +26,10 @@ using Clock = std::chrono::steady_clock;
 // The largest part of a transfer: well under any server's request limit, and
 // small enough that a paste costs the server little memory at a time.
 constexpr size_t kMaxPart = 256 * 1024;
-// A transfer in parts whose reader stops taking them is dropped after this long.
-constexpr auto kStalledTransfer = std::chrono::seconds(30);
-// How long an offer waits for the server.
-constexpr auto kOfferWait = std::chrono::seconds(5);
-
 }  // namespace
 
 struct XSelectionOwner::Impl {
+    Options options;
     xcb_connection_t* c = nullptr;
     xcb_window_t window = 0;
     xcb_atom_t clipboard = 0, targets = 0, timestamp = 0, incr = 0, utf8 = 0, text_plain = 0, stamp_property = 0;
@@ -94,11 +90,17 @@ struct XSelectionOwner::Impl {
     void run() {
         const int xfd = xcb_get_file_descriptor(c);
         for (;;) {
+            std::shared_ptr<const std::string> next;
+            uint64_t next_number = 0;
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 if (stop) break;
-                if (pending) take_pending(std::move(pending), offers);
+                next = std::move(pending);
+                next_number = offers;
             }
+            // Outside the lock: a write to a server that takes nothing blocks
+            // this thread, never an offer.
+            if (next) take_pending(std::move(next), next_number);
             while (xcb_generic_event_t* ev = xcb_poll_for_event(c)) {
                 handle(ev);
                 std::free(ev);
@@ -114,7 +116,8 @@ struct XSelectionOwner::Impl {
                 continue;
             }
             pollfd fds[2] = {{xfd, POLLIN, 0}, {wake[0], POLLIN, 0}};
-            const int timeout_ms = transfers.empty() ? -1 : 1000;
+            const int timeout_ms =
+                transfers.empty() ? -1 : int(std::clamp<long long>(options.stalled_transfer.count() / 4, 10, 1000));
             if (::poll(fds, 2, timeout_ms) < 0 && errno != EINTR) break;
             if (fds[1].revents & POLLIN) {
                 char buf[64];
@@ -177,9 +180,14 @@ struct XSelectionOwner::Impl {
                 if (e->selection == clipboard && e->owner == window) text.reset();  // transfers under way go on
                 break;
             }
-            case XCB_SELECTION_REQUEST:
-                serve(*reinterpret_cast<xcb_selection_request_event_t*>(ev));
+            case XCB_SELECTION_REQUEST: {
+                // Only the server's own requests, from another window: one sent
+                // by a client, or one naming our window as the reader, would
+                // have us write into and listen on our own window.
+                const auto& r = *reinterpret_cast<xcb_selection_request_event_t*>(ev);
+                if (!(ev->response_type & 0x80) && r.requestor != window) serve(r);
                 break;
+            }
             default:
                 break;
         }
@@ -246,8 +254,10 @@ struct XSelectionOwner::Impl {
         t->last = Clock::now();
     }
 
-    // No more property events from a reader's window once no transfer goes there.
+    // No more property events from a reader's window once no transfer goes
+    // there. Our own window keeps its mask: the time stamps come through it.
     void forget_window(xcb_window_t w) {
+        if (w == window) return;
         if (std::any_of(transfers.begin(), transfers.end(), [&](const Transfer& t) { return t.requestor == w; }))
             return;
         const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
@@ -257,7 +267,7 @@ struct XSelectionOwner::Impl {
     void drop_stalled() {
         const auto now = Clock::now();
         for (auto t = transfers.begin(); t != transfers.end();) {
-            if (now - t->last > kStalledTransfer) {
+            if (now - t->last > options.stalled_transfer) {
                 const xcb_window_t w = t->requestor;
                 t = transfers.erase(t);
                 forget_window(w);
@@ -272,9 +282,10 @@ XSelectionOwner::XSelectionOwner(std::unique_ptr<Impl> impl) : impl_(std::move(i
 
 XSelectionOwner::~XSelectionOwner() = default;
 
-std::unique_ptr<XSelectionOwner> XSelectionOwner::connect(const char* display) {
+std::unique_ptr<XSelectionOwner> XSelectionOwner::connect(const char* display, Options options) {
     int screen_no = 0;
     auto impl = std::make_unique<Impl>();
+    impl->options = options;
     impl->c = xcb_connect(display, &screen_no);
     if (!impl->c || xcb_connection_has_error(impl->c)) return nullptr;
     xcb_connection_t* c = impl->c;
@@ -313,7 +324,7 @@ bool XSelectionOwner::offer(std::string text) {
     const uint64_t number = ++m.offers;
     m.pending = std::make_shared<const std::string>(std::move(text));
     m.poke();
-    if (!m.answered.wait_for(lock, kOfferWait, [&] { return m.answers >= number; })) return false;
+    if (!m.answered.wait_for(lock, m.options.answer_wait, [&] { return m.answers >= number; })) return false;
     return m.answers == number && m.last_taken;
 }
 

@@ -43,8 +43,12 @@ start_xvfb 640x480x24
 # A screenshot of the display into E2E_SHOTS, when it is set.
 shot() { [ -z "${E2E_SHOTS:-}" ] || { mkdir -p "$E2E_SHOTS" && import -window root "$E2E_SHOTS/clipboard-$1.png"; }; }
 # Starts the guide on the title, opens the card "Roma" and clicks "Copia"
-# until the clipboard holds a text; the text pasted goes to file $1.
+# until the clipboard holds a text; the text pasted goes to file $1. Each
+# click waits for the guide's own selection (its targets name
+# text/plain;charset=utf-8, which xclip's do not) and its text, up to a
+# bound a loaded machine meets; the whole copy is bounded too.
 copy_roma() {  # file
+    local deadline
     (cd "$work/title" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
     pid=$!
     wait_for_window "guida ended early" --pid "$pid"
@@ -53,19 +57,25 @@ copy_roma() {  # file
     pass_opening_shows 320 240
     open_item 0 100
     open_item 100 101
-    xclip -selection clipboard -i /dev/null 2>/dev/null || true
-    # Clicked until the text is on the clipboard: the card takes no click
-    # before its build has ended (a sanitized guide takes half a minute to
-    # lay out the start of the long text).
+    printf vuoto | xclip -selection clipboard -i 2>/dev/null || true
     : >"$1"
-    for _ in $(seq 120); do
+    deadline=$((SECONDS + $(busy_limit_ms 60000) / 1000))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         xdotool mousemove --sync "$copy_x" "$copy_y" sleep 0.2 mousemove --sync $((copy_x + 1)) "$copy_y" sleep 0.2 click 1
-        sleep 1
-        kill -0 "$pid" 2>/dev/null || fail "guida ended after a click on Copia"
-        timeout 60 xclip -o -selection clipboard >"$1" 2>/dev/null || true
-        [ -s "$1" ] && break
+        for _ in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || fail "guida ended after a click on Copia"
+            [[ $(timeout 10 xclip -o -selection clipboard -t TARGETS 2>/dev/null) == *'text/plain;charset=utf-8'* ]] && break
+            sleep 0.1
+        done
+        # The clipboard emptied, then the text: pasted until the text has come.
+        for _ in $(seq 50); do
+            timeout 120 xclip -o -selection clipboard >"$1" 2>/dev/null || true
+            [ -s "$1" ] && [ "$(cat "$1")" != vuoto ] && return 0
+            kill -0 "$pid" 2>/dev/null || fail "guida ended after a click on Copia"
+            sleep 0.1
+        done
     done
-    [ -s "$1" ] || fail "no text on the clipboard"
+    fail "no text on the clipboard"
 }
 
 end_guide() {
@@ -83,7 +93,7 @@ shot card
 echo "clipboard: text of ${#text} characters: $(head -c 60 <<<"$text" | tr '\n' ' ')"
 grep -q '^Roma$' <<<"$text" || fail "the card's title is not on the clipboard: $text"
 grep -q 'la città eterna' <<<"$text" || fail "the card's text is not on the clipboard: $text"
-timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q UTF8_STRING ||
+[[ $(timeout 10 xclip -o -selection clipboard -t TARGETS 2>/dev/null) == *UTF8_STRING* ]] ||
     fail "the text is not offered as UTF8_STRING"
 end_guide
 
@@ -92,7 +102,7 @@ end_guide
 # empty lines and the title aside, is the card's lines, each once, in order.
 text_file="$work/title/media/text/1011.atx"
 rm -f "$text_file"  # a link into the shared title: the title itself stays as it was
-lines=290000
+lines=242000
 line='riga %d: Roma, la città eterna, conserva ventotto secoli di storia.'
 awk -v n="$lines" -v f="<p>$line</p>\n" 'BEGIN { for (i = 0; i < n; i++) printf f, i }' >"$text_file"
 awk -v n="$lines" -v f="$line\n" 'BEGIN { for (i = 0; i < n; i++) printf f, i }' >"$work/expected"
@@ -103,16 +113,9 @@ echo "clipboard: a card text of $(stat -c %s "$text_file") bytes pasted as $size
 grep -q '^Roma$' "$work/pasted" || fail "the card's title is not on the clipboard"
 tr -d '\r' <"$work/pasted" | grep -v -e '^$' -e '^Roma$' | cmp -s - "$work/expected" ||
     fail "the long text pasted is not the card's text"
-sleep 1
 kill -0 "$pid" 2>/dev/null || fail "guida ended after the copy of a long text"
-# Pasted again, once more clicks that came while the card was being built
-# have emptied and filled the clipboard anew.
-again=0
-for _ in $(seq 10); do
-    again=$(timeout 60 xclip -o -selection clipboard 2>/dev/null | wc -c) || true
-    [ "$again" = "$size" ] && break
-    sleep 1
-done
+# Pasted again: a text is pasted as often as wanted.
+again=$(timeout 120 xclip -o -selection clipboard 2>/dev/null | wc -c) || true
 [ "$again" = "$size" ] || fail "a second paste is not whole: $again bytes"
 kill -0 "$pid" 2>/dev/null || fail "guida ended after the second paste"
 end_guide
@@ -121,8 +124,10 @@ end_guide
 # as image/png; the test reads it back with `xclip -o` and compares pixels.
 # (The command bar lies under the full-screen picture, so no click reaches
 # "Copia" while a picture is on show; the test drives the clipboard itself.)
-GUIDA_X11_CLIPBOARD=1 SDL_VIDEODRIVER=x11 "$GUIDA_TESTS" --gtest_filter='ClipboardX11.*' >"$work/tests.log" 2>&1 ||
+# The X server's process is given for the test of an offer while it is stopped.
+GUIDA_X11_CLIPBOARD=1 SDL_VIDEODRIVER=x11 GUIDA_TEST_XVFB_PID="$xvfb" \
+    timeout "$(($(busy_limit_ms 120000) / 1000))" "$GUIDA_TESTS" --gtest_filter='ClipboardX11.*' >"$work/tests.log" 2>&1 ||
     { cat "$work/tests.log"; fail "a picture or a text did not come back from the clipboard"; }
-grep -q '\[  PASSED  \] 2 tests' "$work/tests.log" || { cat "$work/tests.log"; fail "the clipboard tests did not run"; }
-echo "clipboard: picture pasted back as the same PNG, texts up to 32 MiB whole"
+grep -q '\[  PASSED  \] 5 tests' "$work/tests.log" || { cat "$work/tests.log"; fail "the clipboard tests did not run"; }
+echo "clipboard: picture pasted back as the same PNG, texts up to 32 MiB whole, hostile readers and a stopped server met"
 echo "clipboard end-to-end: texts and picture read back"

@@ -94,7 +94,8 @@ open_item() {  # menu code
     local x y
     read -r x y < <(item "$1" "$2" | tr '|' ' ')
     click_until "$x" "$y" "screens\]: open [a-z_]+ \(code $2," 5
-    wait_for_log "screens\]: build [a-z_]+ \(code $2\)" 60 || fail "screen $2 was not built"
+    # A minute on a quiet machine, more on a busy one (a sanitized guide lays out a long text slowly).
+    wait_for_log "screens\]: build [a-z_]+ \(code $2\)" $(($(busy_limit_ms 60000) / 1000)) || fail "screen $2 was not built"
 }
 
 # The display x of command label $1 ("copia", "stampa"...): the middle of

@@ -3,8 +3,10 @@
 # the print. The real program (640 x 480, so frame pixels are display pixels)
 # on a demo title whose card "Roma" has a long text; the user opens the card
 # and clicks "Stampa"; once the print's file is open (seen among the guide's
-# open files) the guide is ended: by SIGHUP (its terminal closed), by SIGQUIT,
-# or by the loss of its display (the X server killed). Both routes of a print:
+# open files) the guide is held (SIGSTOP) with the print under way, and ended:
+# by SIGHUP (its terminal closed), by SIGQUIT, or by the loss of its display
+# (the X server killed); then let go (SIGCONT), it meets the end in mid-print
+# however slow the machine. Both routes of a print:
 # the print service's document in the system's temp folder (TMPDIR unset, as
 # on a desktop) and a PDF named by GUIDA_PRINT_TO_PDF, written as
 # "<name>.part". After the end neither file is there, nor the PDF itself.
@@ -32,10 +34,11 @@ fail() {
 }
 
 demo_title_into "$MAKE_DEMO" "$work/title"
-# Roma's text made long (a print of hundreds of pages): a file of its own, as
-# the title's files may be links to the shared title's.
+# Roma's text made long enough for a print of some pages, one that lasts
+# past the moment its file is seen open: a file of its own, as the title's
+# files may be links to the shared title's.
 rm -f "$work/title/media/text/1011.atx"
-for _ in $(seq 12000); do echo "<p>Il Colosseo, la città eterna e le sue piazze, le fontane e i palazzi dei papi."; done \
+awk -v n=600 'BEGIN { for (i = 0; i < n; i++) print "<p>Il Colosseo, la città eterna e le sue piazze, le fontane e i palazzi dei papi." }' \
     >"$work/title/media/text/1011.atx"
 db=$(ls "$work"/title/data/*.mdb | head -n 1)
 title=$(title_caption "$work/title")
@@ -47,11 +50,7 @@ print_y=466
 
 # The print's files the guide has open: the document being written.
 open_print_files() {
-    local fd target
-    for fd in /proc/"$pid"/fd/*; do
-        target=$(readlink "$fd" 2>/dev/null) || continue
-        case "$target" in */guida-print-* | *.part) echo "$target" ;; esac
-    done
+    find /proc/"$pid"/fd \( -lname '*/guida-print-*' -o -lname '*.part' \) -printf '%l\n' 2>/dev/null || true
 }
 
 # One case: the route (service, pdf) and the end (HUP, QUIT, display).
@@ -72,12 +71,20 @@ run_case() {  # route end
     pass_opening_shows 320 240
     open_item 0 100
     open_item 100 101
-    # Clicked until the print's file is open: the card takes no click before its build has ended.
+    # Clicked until the print's file is open: the card takes no click before
+    # its build has ended. The guide is then held; a print that ended before
+    # the hold (its file no longer open) is started anew.
     for _ in $(seq 20); do
         xdotool mousemove --sync "$print_x" "$print_y" sleep 0.2 mousemove --sync $((print_x + 1)) "$print_y" sleep 0.2 click 1
-        for _ in $(seq 20); do
+        for _ in $(seq 50); do
             files=$(open_print_files)
-            [ -n "$files" ] && break 2
+            if [ -n "$files" ]; then
+                kill -STOP "$pid"
+                files=$(open_print_files)
+                [ -n "$files" ] && break 2
+                kill -CONT "$pid"
+                break
+            fi
             kill -0 "$pid" 2>/dev/null || fail "guida ended after a click on Stampa"
             sleep 0.1
         done
@@ -91,6 +98,7 @@ run_case() {  # route end
             xvfb=""
             ;;
     esac
+    kill -CONT "$pid"
     limit=$(($(busy_limit_ms 5000) / 100))
     for _ in $(seq "$limit"); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && fail "the guide was still running $((limit / 10)) s after the end"

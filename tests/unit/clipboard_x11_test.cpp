@@ -2,19 +2,27 @@
 // largest a card holds), pasted by another program. It needs an X display:
 // tests/e2e/clipboard_e2e.sh runs it under Xvfb with GUIDA_X11_CLIPBOARD=1;
 // other runs skip it.
+#include <SDL.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "harness/command_output.h"
 #include "platform/clipboard.h"
 #include "platform/picture.h"
+#include "platform/x_selection.h"
+#include "platform/xcb_atoms.h"
 #include "unit/controls_fixture.h"
 
 namespace {
@@ -59,14 +67,193 @@ size_t first_difference(const std::string& a, const std::string& b) {
     return size_t(d.first - a.begin());
 }
 
+// The options of the tests' owners: a stalled transfer is dropped soon; an
+// offer waits as long as a loaded machine may need for the server's answer.
+platform::SelectionOwnerOptions test_options() {
+    platform::SelectionOwnerOptions o;
+    o.stalled_transfer = std::chrono::milliseconds(200);
+    o.answer_wait = std::chrono::seconds(10);
+    return o;
+}
+
+// Another program on the display, asking for the CLIPBOARD as UTF8_STRING
+// on a connection of its own, as it likes.
+struct Reader {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_atom_t clipboard = platform::intern_atom(c, "CLIPBOARD");
+    xcb_atom_t utf8 = platform::intern_atom(c, "UTF8_STRING");
+    xcb_atom_t property = platform::intern_atom(c, "READER_PASTE");
+    ~Reader() { xcb_disconnect(c); }
+
+    xcb_window_t owner() {
+        xcb_get_selection_owner_reply_t* r =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
+        const xcb_window_t w = r ? r->owner : 0;
+        std::free(r);
+        return w;
+    }
+    xcb_window_t window() {
+        const xcb_window_t w = xcb_generate_id(c);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        return w;
+    }
+    void ask(xcb_window_t requestor) {
+        xcb_convert_selection(c, requestor, clipboard, utf8, property, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+    // The request sent as an event straight to the owner's window.
+    void send_request(xcb_window_t owner_window, xcb_window_t requestor) {
+        xcb_selection_request_event_t e{};
+        e.response_type = XCB_SELECTION_REQUEST;
+        e.owner = owner_window;
+        e.requestor = requestor;
+        e.selection = clipboard;
+        e.target = utf8;
+        e.property = property;
+        xcb_send_event(c, 0, owner_window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+        xcb_flush(c);
+    }
+    // The next selection or property event for window `w` within 10 s (null:
+    // none came); an earlier case's events for its own windows are passed over.
+    xcb_generic_event_t* next(uint8_t type, xcb_window_t w) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                const uint8_t t = e->response_type & 0x7f;
+                if (t == type && t == XCB_SELECTION_NOTIFY &&
+                    reinterpret_cast<xcb_selection_notify_event_t*>(e)->requestor == w)
+                    return e;
+                if (t == type && t == XCB_PROPERTY_NOTIFY &&
+                    reinterpret_cast<xcb_property_notify_event_t*>(e)->window == w)
+                    return e;
+                std::free(e);
+            }
+            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&p, 1, 100);
+        }
+        return nullptr;
+    }
+    // The property's value, deleted as a reader takes it; its type in `type`.
+    std::string take(xcb_window_t w, xcb_atom_t* type = nullptr) {
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(c, xcb_get_property(c, 1, w, property, XCB_ATOM_ANY, 0, 1 << 24), nullptr);
+        std::string v;
+        if (r) v.assign(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r)));
+        if (type) *type = r ? r->type : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return v;
+    }
+};
+
 }  // namespace
+
+// A reader that misbehaves costs one transfer at most: each case is followed
+// by a new offer, taken at once, and a whole paste by another program.
+TEST(ClipboardX11, AHostileReaderLeavesTheOwnerServing) {
+    if (!have_display()) GTEST_SKIP() << "needs an X display: run by tests/e2e/clipboard_e2e.sh";
+    const std::string text = long_text(300 * 1024);  // more than one part: it goes over in parts
+    auto owner = platform::XSelectionOwner::connect(nullptr, test_options());
+    ASSERT_TRUE(owner);
+    Reader reader;
+    const struct {
+        const char* what;
+        void (*ask)(Reader&, xcb_window_t owner_window);
+    } cases[] = {
+        {"our own window as the reader", [](Reader& r, xcb_window_t o) { r.ask(o); }},
+        {"a request sent by a client, naming our window", [](Reader& r, xcb_window_t o) { r.send_request(o, o); }},
+        {"the root window as the reader", [](Reader& r, xcb_window_t) { r.ask(r.root); }},
+        {"a reader's window gone before the answer",
+         [](Reader& r, xcb_window_t) {
+             const xcb_window_t w = r.window();
+             r.ask(w);
+             xcb_destroy_window(r.c, w);
+             xcb_flush(r.c);
+         }},
+        {"a reader that stops after one part",
+         [](Reader& r, xcb_window_t) {
+             const xcb_window_t w = r.window();
+             r.ask(w);
+             std::free(r.next(XCB_SELECTION_NOTIFY, w));
+             xcb_atom_t type = 0;
+             r.take(w, &type);  // the size of the transfer: the first part follows
+             ASSERT_EQ(type, platform::intern_atom(r.c, "INCR"));
+             for (std::string part; part.empty();) {
+                 xcb_generic_event_t* e = r.next(XCB_PROPERTY_NOTIFY, w);
+                 ASSERT_TRUE(e) << "no part came";
+                 std::free(e);
+                 part = r.take(w);
+             }
+             // The next part is never taken.
+         }},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const std::string offered = std::to_string(i) + text;
+        ASSERT_TRUE(owner->offer(offered));
+        cases[i].ask(reader, reader.owner());
+        // Past the stall bound: a transfer stalled is dropped by now.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const std::string next = "dopo " + offered;
+        EXPECT_TRUE(owner->offer(next)) << "the selection was not taken again";
+        const std::string pasted = harness::command_output("timeout 60 xclip -o -selection clipboard");
+        EXPECT_EQ(pasted.size(), next.size());
+        EXPECT_EQ(first_difference(pasted, next), next.size());
+    }
+}
+
+// An offer holds its caller a moment at most, whatever the server does: one
+// made while the server is stopped returns at once, and the text is taken
+// when the server runs again.
+TEST(ClipboardX11, AnOfferDoesNotWaitForAStoppedServer) {
+    if (!have_display()) GTEST_SKIP() << "needs an X display: run by tests/e2e/clipboard_e2e.sh";
+    const char* server = std::getenv("GUIDA_TEST_XVFB_PID");
+    if (!server) GTEST_SKIP() << "needs the X server's process: run by tests/e2e/clipboard_e2e.sh";
+    const pid_t xvfb = pid_t(std::atoi(server));
+    platform::SystemClipboard board;  // as the guide has it
+    board.SetText("prima");           // the connection is made while the server runs
+    ASSERT_EQ(::kill(xvfb, SIGSTOP), 0);
+    const auto start = std::chrono::steady_clock::now();
+    board.Clear();  // a copy: the clipboard emptied, then the text
+    board.SetText("durante");
+    const auto held = std::chrono::steady_clock::now() - start;
+    ::kill(xvfb, SIGCONT);
+    EXPECT_LT(held, std::chrono::milliseconds(500));
+    std::string pasted;
+    for (int i = 0; i < 50 && pasted != "durante"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pasted = harness::command_output("timeout 10 xclip -o -selection clipboard");
+    }
+    EXPECT_EQ(pasted, "durante");
+}
+
+// Without a connection of its own to the display the clipboard says so, and
+// gives SDL no text longer than one request carries (SDL sends a text in one
+// request: one over the server's limit is an X error that ends the program);
+// a short text still goes through SDL.
+TEST(ClipboardX11, WithoutItsOwnConnectionALongTextIsNotCopied) {
+    if (!have_display()) GTEST_SKIP() << "needs an X display: run by tests/e2e/clipboard_e2e.sh";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+    {
+        platform::SystemClipboard board(":9999", test_options());  // no server there
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(board.SetText(long_text(17'500'000)));
+        EXPECT_TRUE(board.SetText("Roma"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("own connection to the X display could not be made"), std::string::npos) << said;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 // Texts from a word to larger than one X request carries (16 MB) and the
 // largest a card holds (32 MiB), pasted whole by another program; the guide
 // goes on (this process is the guide's clipboard).
 TEST(ClipboardX11, ATextOfAnySizeIsPastedWhole) {
     if (!have_display()) GTEST_SKIP() << "needs an X display: run by tests/e2e/clipboard_e2e.sh";
-    platform::SystemClipboard board;
+    platform::SystemClipboard board("", test_options());
     const struct {
         const char* what;
         std::string text;
