@@ -246,16 +246,28 @@ void BM_ClipScreenToFirstPicture(benchmark::State& state, int code, bool cold) {
     state.counters["empty_box_ms"] = empty_ms;
 }
 BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, brund_warm, demo::kBrundMenuCode, false)
-    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, brund_cold, demo::kBrundMenuCode, true)
-    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, menuvideo_warm, demo::kMenuVideoCode, false)
-    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, menuvideo_cold, demo::kMenuVideoCode, true)
-    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, videofull_warm, demo::kMenuVideoClipCode, false)
-    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, videofull_cold, demo::kMenuVideoClipCode, true)
-    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -93,12 +93,14 @@ int main(int argc, char** argv) {
     // Warm: a round first that is not counted, so that the module is in use.
     for (int i = cold ? 0 : -1; i < rounds; ++i) {
         jump_to_code(g, menu);
-        if (!wait_until(rt, [&] { return g.input_ready == 1 && g.current_code == menu; }, 20)) {
+        if (!wait_until(
+                rt, [&] { return g.input_ready == 1 && g.current_code == menu; }, 20)) {
             std::fprintf(stderr, "the menu %d did not open\n", menu);
             return 1;
         }
         settle(rt, 0.5);
-        if (cold && !wait_until(rt, [] { return !platform::video_decoder_loaded(); }, 15)) {
+        if (cold && !wait_until(
+                        rt, [] { return !platform::video_decoder_loaded(); }, 15)) {
             std::fprintf(stderr, "the video module stays loaded\n");
             return 1;
         }
@@ -118,7 +120,8 @@ int main(int argc, char** argv) {
             own(gg);
         };
         jump_to_code(g, code);
-        wait_until(rt, [&] { return first_at >= 0; }, 10);
+        wait_until(
+            rt, [&] { return first_at >= 0; }, 10);
         g.screen_kinds[kind].build = own;
         if (i < 0) {
         } else if (first_at < 0) {

@@ -307,10 +307,10 @@ struct VideoPlayer::Impl {
     EventLoop::Id tick_id = 0;
     Surface shown;
     int64_t shown_index = -1;
-    int64_t next_needed = 0;  // first frame not yet taken from the decoder
-    bool fresh = true;        // nothing taken since the last seek
+    int64_t next_needed = 0;       // first frame not yet taken from the decoder
+    bool fresh = true;             // nothing taken since the last seek
     bool opening_picture = false;  // what is on show is the first picture, shown by the open before any play
-    int64_t audio_fed = 0;    // next sound sample for the mixer
+    int64_t audio_fed = 0;         // next sound sample for the mixer
     int64_t last_tick_frame = -1;
     int32_t volume = kNormalVolume;
     int size_mode = 1;
