@@ -7,12 +7,16 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "demo_title.h"
 #include "demo_video.h"
+#include "demo_video_screens.h"
 #include "platform/form.h"
 #include "platform/runtime.h"
 #include "platform/video_decoder_api.h"
@@ -189,5 +193,81 @@ void BM_PlayInWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlayInWindow)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// From the build of a clip's screen of the demo title to the clip's first
+// picture painted, on the real clock, in the program's own way (the helper
+// guida_clip_start, which links no FFmpeg and decodes through the module):
+// warm right after another clip, cold once the module has been unloaded
+// after ten idle seconds (each cold round waits for that). The screens: the
+// lead-ins of the icon menus "Brund+menu" (991) and "menuvideo" (992), and
+// the card "videofull" (9921), each opened from the menu "Altri video".
+// Counters: first_frame, the highest frame number that a round's first
+// picture held (0: every round began with the clip's first picture);
+// empty_box_ms, the longest the clip's box stood on show without a picture.
+// Should stay within 100 ms.
+const std::string& demo_title_dir() {
+    static const std::string dir = [] {
+        std::string d = (fs::temp_directory_path() / ("guida-clip-bench-" + std::to_string(::getpid()))).string();
+        std::string error;
+        if (!demo::make_demo_title(d, error)) throw std::runtime_error(error);
+        return d;
+    }();
+    return dir;
+}
+
+void BM_ClipScreenToFirstPicture(benchmark::State& state, int code, bool cold) {
+    const int rounds = cold ? 3 : 5;
+    const std::string cmd = std::string(GUIDA_CLIP_START) + " '" + demo_title_dir() + "' " +
+                            std::to_string(demo::kMoreVideoCode) + " " + std::to_string(code) + " " +
+                            std::to_string(rounds) + (cold ? " cold" : " warm");
+    std::vector<double> ms;
+    int first_frame = 0;
+    double empty_ms = 0;
+    if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
+        double t = 0, e = 0;
+        int f = 0;
+        while (std::fscanf(p, "%lf %d %lf", &t, &f, &e) == 3) {
+            if (t < 0) break;
+            ms.push_back(t);
+            first_frame = std::max(first_frame, f);
+            empty_ms = std::max(empty_ms, e);
+        }
+        ::pclose(p);
+    }
+    if (int(ms.size()) != rounds) {
+        state.SkipWithError("a round showed no picture");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    size_t i = 0;
+    for (auto _ : state) state.SetIterationTime(ms[i++ % ms.size()] / 1000.0);
+    state.counters["first_frame"] = first_frame;
+    state.counters["empty_box_ms"] = empty_ms;
+}
+BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, brund_warm, demo::kBrundMenuCode, false)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, brund_cold, demo::kBrundMenuCode, true)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, menuvideo_warm, demo::kMenuVideoCode, false)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, menuvideo_cold, demo::kMenuVideoCode, true)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, videofull_warm, demo::kMenuVideoClipCode, false)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, videofull_cold, demo::kMenuVideoClipCode, true)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

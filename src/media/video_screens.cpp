@@ -71,9 +71,40 @@ bool start_clip(Guide& g, const std::string& path) {
     return v.Status() == 0;
 }
 
-// The clip of the screen, with the fallback "cat.avi" when it cannot be opened.
-void start_clip_or_fallback(Guide& g, const std::string& path) {
-    if (!start_clip(g, path)) start_clip(g, clip_path(g, "cat.avi"));
+// Opens the screen's clip ahead, while its background comes in: by the build
+// the clip is open and its first picture decoded (the video module loaded, when
+// it had gone). A clip of another name, or none, leaves it unused.
+void prepare_screen_clip(Guide& g, const std::string& path) {
+    if (!path.empty()) platform::prepare_clip(g.rt.loop(), path);
+}
+
+// Opens the clip and shows it: its first picture stands in its place from now
+// on, while the build goes on (the music fades), and it plays from there when
+// the build starts it. True when the clip opened.
+bool open_clip_on_show(Guide& g, const std::string& path) {
+    platform::VideoPlayer& v = g.main.video;
+    name_clip(g, path);
+    v.set_Command(platform::video_command::open);
+    v.Visible = true;
+    return v.Status() == 0;
+}
+
+// The control one pixel large at a stage pixel, and the clip opened there
+// (play_video_at up to its play); false when another screen opened in one of its pauses.
+bool open_video_at(Guide& g, const std::string& path, int16_t x, int16_t y) {
+    const StillOnShow still(g);
+    platform::VideoPlayer& v = g.main.video;
+    v.Width = g.twips_per_pixel_x;
+    v.Height = g.twips_per_pixel_y;
+    let_events_run(g);
+    if (!still()) return false;
+    place_video(g, x, y);
+    name_clip(g, path);
+    let_events_run(g);
+    if (!still()) return false;
+    v.set_Command(platform::video_command::open);
+    let_events_run(g);
+    return still();
 }
 
 void release_roll(platform::ImageBox& r) {
@@ -97,28 +128,33 @@ void open_sigla_cd_video_screen(Guide& g) {
     g.input_ready = 0;
     // The logo show before it is not closed: its picture stays until the new one.
     g.screen_kind = kind::sigla_cd_video;
+    prepare_screen_clip(g, clip_path(g, "sigla.avi"));
     show_background(g, media_path(g, "sfondi\\sig_sfd.bmp"), transition::blinds);
 }
 
 void build_sigla_cd_video(Guide& g) {
     const StillOnShow still(g);
-    // What fades here is the logo show's sound: the music's place is kept as it was.
-    FadeOutMusicOptions fade;
-    fade.keep_position = false;
-    fade_out_music(g, fade);
-    if (!still()) return;
     place_video(g, g.opening_video_x, g.opening_video_y);
     platform::VideoPlayer& v = g.main.video;
     name_clip(g, clip_path(g, "sigla.avi"));
     let_events_run(g);
     if (!still()) return;
     v.set_Command(platform::video_command::open);
+    // Without a clip that plays, the background stays on show until a click.
+    if (v.Status() > 0) {
+        name_clip(g, clip_path(g, "cat.avi"));
+        v.set_Command(platform::video_command::open);
+    }
+    // The clip's first picture stands in its place while the sound fades; then it plays from there.
+    v.Visible = true;
+    // What fades here is the logo show's sound: the music's place is kept as it was.
+    FadeOutMusicOptions fade;
+    fade.keep_position = false;
+    fade_out_music(g, fade);
+    if (!still()) return;
     v.set_Command(platform::video_command::play);
     let_events_run(g);
     if (!still()) return;
-    // Without a clip that plays, the background stays on show until a click.
-    if (v.Status() > 0) start_clip(g, clip_path(g, "cat.avi"));
-    v.Visible = true;
     g.input_ready = 1;
 }
 
@@ -129,39 +165,54 @@ void close_sigla_cd_video(Guide& g) {
 
 // ---- Lead-in videos of menus ----
 
+// The clip of a lead-in and the place of its top-left corner, by the layout key of the current row.
+struct LeadInClip {
+    std::string path;         // empty: no row names the clip
+    int16_t x = 0, y = 0;     // stage pixels
+    int32_t naming_code = 0;  // "menuvideo": the code of the row that names the clip
+};
+
+LeadInClip lead_in_clip(const Guide& g) {
+    const ScreenRow& row = row_at(g, g.current_row);
+    LeadInClip c;
+    std::string name = row.prefisso;
+    if (row.tipo == layout::menuvideo) {
+        c.x = g.video_x, c.y = g.video_y;
+        c.naming_code = int32_t(int64_t(g.current_code) * 10 + 1);
+        const int32_t naming_row = find_screen_row(g, c.naming_code);
+        // Without the row that names its clip the lead-in plays nothing and waits for a click.
+        if (naming_row < 0) return c;
+        name = row_at(g, naming_row).prefisso;
+    } else if (row.tipo == layout::Videoaudio_menurighe) {
+        c.x = g.intro_video_x, c.y = g.intro_video_y;
+    } else if (row.tipo != layout::video_menuroll) {
+        c.x = g.video_x, c.y = g.video_y;
+    }
+    c.path = clip_path(g, name + ".avi");
+    return c;
+}
+
 void open_sigla_video(Guide& g) {
     if (!begin_open(g, kind::sigla_video)) return;
     set_toolbar_labels(g, toolbar::lead_in);
+    prepare_screen_clip(g, lead_in_clip(g).path);
     show_background(g, sfondi(g, row_at(g, g.current_row).prefisso, "_sf0.bmp"), transition::blinds);
 }
 
 void build_sigla_video(Guide& g) {
     const StillOnShow still(g);
     mark_visited(g);
+    const LeadInClip clip = lead_in_clip(g);
+    if (row_at(g, g.current_row).tipo == layout::menuvideo) {
+        g.hovered_target = clip.naming_code;
+        g.target_row = find_screen_row(g, clip.naming_code);
+    }
+    place_video(g, clip.x, clip.y);
+    // The clip's first picture stands in its place while the music fades; then it plays from there.
+    if (!clip.path.empty()) open_clip_on_show(g, clip.path);
     fade_out_music(g);
     if (!still()) return;
-    const ScreenRow& row = row_at(g, g.current_row);
-    std::string clip;
-    if (row.tipo == layout::menuvideo) {
-        place_video(g, g.video_x, g.video_y);
-        g.hovered_target = int32_t(int64_t(g.current_code) * 10 + 1);
-        g.target_row = find_screen_row(g, g.hovered_target);
-        // Without the row that names its clip the lead-in plays nothing and waits for a click.
-        if (g.target_row >= 0) clip = row_at(g, g.target_row).prefisso + ".avi";
-    } else if (row.tipo == layout::Videoaudio_menurighe) {
-        place_video(g, g.intro_video_x, g.intro_video_y);
-        clip = row.prefisso + ".avi";
-    } else if (row.tipo == layout::video_menuroll) {
-        place_video(g, 0, 0);
-        clip = row.prefisso + ".avi";
-    } else {
-        place_video(g, g.video_x, g.video_y);
-        clip = row.prefisso + ".avi";
-    }
-    if (!clip.empty()) {
-        start_clip(g, clip_path(g, clip));
-        g.main.video.Visible = true;
-    }
+    if (!clip.path.empty()) g.main.video.set_Command(platform::video_command::play);
     g.intro_played = 0;
     g.input_ready = 1;
 }
@@ -203,6 +254,7 @@ void open_scheda_video(Guide& g) {
     } else if (key == layout::videoaudio_menunonno) {
         levels = 3, suffix = "_sfd.jpg";
     }
+    prepare_screen_clip(g, clip_path(g, own.prefisso + ".avi"));
     std::string prefisso = own.prefisso;
     if (levels > 0) {
         // An ancestor missing from the screen table: the card's own picture of the same kind.
@@ -273,13 +325,18 @@ void load_transport_buttons(Guide& g) {
 void build_scheda_video(Guide& g) {
     const StillOnShow still(g);
     mark_visited(g);
+    forms::MainForm& m = g.main;
+    // The clip (or "cat.avi" when it cannot be opened) shows its first picture
+    // while the music fades and the card is laid out; it plays when the card stands.
+    place_video(g, g.video_x, g.video_y);
+    if (!open_clip_on_show(g, clip_path(g, row_at(g, g.current_row).prefisso + ".avi")))
+        open_clip_on_show(g, clip_path(g, "cat.avi"));
     // The hot spots load between the volume ramp and the stop of the sound.
     fade_out_music(g, {.keep_position = true, .after_fade = [&g] { load_hot_spot_table(g); }});
     if (!still()) return;
     g.hovered_target = -1;
     const ScreenRow& row = row_at(g, g.current_row);
     const std::string key = row.tipo;
-    forms::MainForm& m = g.main;
 
     if (is_one_of(key,
                   {layout::video, layout::video_testopadre, layout::video_pulsanti, layout::menu_video_pulsanti})) {
@@ -301,9 +358,7 @@ void build_scheda_video(Guide& g) {
     if (key == layout::videoaudio_menupadre) show_grandparent_menu_pieces(g);
     if (key == layout::video_pulsanti || key == layout::menu_video_pulsanti) load_transport_buttons(g);
 
-    place_video(g, g.video_x, g.video_y);
-    start_clip_or_fallback(g, clip_path(g, row.prefisso + ".avi"));
-    m.video.Visible = true;
+    m.video.set_Command(platform::video_command::play);
 
     if (m.panorama.Visible) {
         // A panorama kept on show by the way in goes now.
@@ -352,6 +407,7 @@ void close_scheda_video(Guide& g) {
 void open_video_card(Guide& g, const char* kind_name, bool own_background, const char* suffix) {
     if (!begin_open(g, kind_name)) return;
     std::string prefisso = row_at(g, g.current_row).prefisso;
+    prepare_screen_clip(g, clip_path(g, prefisso + ".avi"));
     if (!own_background) {
         const int32_t parent = ancestor_of_current(g, 1);
         if (parent >= 0) {
@@ -378,6 +434,11 @@ void open_videoaudio_icone(Guide& g) { open_video_card(g, kind::videoaudio_icone
 void build_video_text_card(Guide& g, bool music_off) {
     const StillOnShow still(g);
     mark_visited(g);
+    const auto [x, y] = card_video_place(g);
+    const std::string clip = clip_path(g, row_at(g, g.current_row).prefisso + ".avi");
+    // The clip's first picture stands in its place while the music and the text come; it plays after them.
+    if (!open_video_at(g, clip, x, y)) return;
+    g.main.video.Visible = true;
     if (music_off)
         fade_out_music(g);
     else
@@ -396,8 +457,7 @@ void build_video_text_card(Guide& g, bool music_off) {
         let_events_run(g);
         if (!still()) return;
     }
-    const auto [x, y] = card_video_place(g);
-    if (!play_video_at(g, clip_path(g, row_at(g, g.current_row).prefisso + ".avi"), x, y)) return;
+    if (!play_video_at(g, clip, x, y)) return;
     let_events_run(g);
     if (!still()) return;
     load_card_sequence(g);
@@ -429,6 +489,11 @@ void build_videoaudio_icone(Guide& g) {
     const StillOnShow still(g);
     forms::MainForm& m = g.main;
     mark_visited(g);
+    const auto [x, y] = card_video_place(g);
+    const std::string clip = clip_path(g, row_at(g, g.current_row).prefisso + ".avi");
+    // The clip's first picture stands in its place while the item is lit and the music fades; then it plays.
+    if (!open_video_at(g, clip, x, y)) return;
+    m.video.Visible = true;
     load_hot_spot_table(g);
     load_card_sequence(g);
     const int32_t parent = ancestor_of_current(g, 1);
@@ -449,8 +514,7 @@ void build_videoaudio_icone(Guide& g) {
     }
     fade_out_music(g);
     if (!still()) return;
-    const auto [x, y] = card_video_place(g);
-    if (!play_video_at(g, clip_path(g, row_at(g, g.current_row).prefisso + ".avi"), x, y)) return;
+    if (!play_video_at(g, clip, x, y)) return;
     let_events_run(g);
     if (!still()) return;
     show_mondo_button(g);
@@ -592,19 +656,12 @@ void take_clip_down(Guide& g) {
 }
 
 bool play_video_at(Guide& g, const std::string& path, int16_t x, int16_t y) {
-    const StillOnShow still(g);
     platform::VideoPlayer& v = g.main.video;
-    v.Width = g.twips_per_pixel_x;
-    v.Height = g.twips_per_pixel_y;
-    let_events_run(g);
-    if (!still()) return false;
-    place_video(g, x, y);
-    name_clip(g, path);
-    let_events_run(g);
-    if (!still()) return false;
-    v.set_Command(platform::video_command::open);
-    let_events_run(g);
-    if (!still()) return false;
+    // A clip that the build opened ahead (its first picture on show) only starts.
+    if (v.is_open() && v.FileName() == path)
+        place_video(g, x, y);
+    else if (!open_video_at(g, path, x, y))
+        return false;
     v.set_Command(platform::video_command::play);
     v.Visible = true;
     return true;

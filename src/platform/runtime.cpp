@@ -36,6 +36,37 @@ void parse_screen_env(int& w, int& h) {
     }
 }
 
+// Whether the video system reached a display. Where it reaches none, SDL
+// falls back on a driver that draws nowhere (offscreen, dummy), and the guide
+// would run with a window that no one can see: such a driver counts only when
+// SDL_VIDEODRIVER asks for it by name (the tests' way).
+bool display_reached() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    if (strcasecmp(driver, "offscreen") != 0 && strcasecmp(driver, "dummy") != 0) return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string names = asked ? asked : "";
+    for (size_t at = 0; at <= names.size();) {
+        size_t end = names.find(',', at);
+        if (end == std::string::npos) end = names.size();
+        if (strcasecmp(names.substr(at, end - at).c_str(), driver) == 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+// What the user is told when no display can be reached: the display named by the environment, or that none is.
+std::string no_display_message() {
+    std::string named;
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(var);
+        if (!v || !*v) continue;
+        named += (named.empty() ? "" : ", ") + std::string(var) + "=" + v;
+    }
+    if (named.empty()) return "no display to show the guide on: DISPLAY is not set";
+    return "cannot reach the display (" + named + ")";
+}
+
 // Bits per pixel of the display's own pixels, as its default screen shows
 // them. SDL names the format of a true-colour display; a palette display
 // (8 bits, or fewer) has no SDL format, and the X server itself is asked.
@@ -84,6 +115,10 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(opts), loop_(opts.headless && !opt
     }
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    if (!opts_.headless && !display_reached()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error(no_display_message());
+    }
 
     // The display's colour depth is known before any window or renderer is
     // made: on a display of 256 colours or fewer none can be made.

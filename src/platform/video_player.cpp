@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -71,6 +72,9 @@ struct DecoderChoice {
     int users = 0;        // decoders open from the module, and a preload's hold
     bool preload_hold = false;
     uint64_t releases = 0;
+    // The module loads on a thread for a clip opened ahead (read without the mutex,
+    // which the thread holds while it loads).
+    std::atomic<bool> loading{false};
 };
 
 DecoderChoice& choice() {
@@ -144,6 +148,41 @@ void release_decoder(EventLoop* loop) {
     DecoderChoice& c = choice();
     std::lock_guard<std::mutex> lock(c.mutex);
     drop_user(c, loop);
+}
+
+// Starts loading the module on a thread of its own when it is to be loaded,
+// so that the loop goes on meanwhile (a clip opened ahead, while the screen's
+// background comes in). An open on the loop's thread waits for it.
+void load_module_on_thread() {
+    DecoderChoice& c = choice();
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        if (!c.chosen) {
+            c.chosen = true;
+            c.module = default_video_module();
+        }
+        if (c.linked || c.lib || !c.why_not.empty() || c.loading) return;
+        c.loading = true;
+    }
+    std::thread([] {
+        DecoderChoice& c = choice();
+        std::lock_guard<std::mutex> lock(c.mutex);
+        if (!c.lib && c.why_not.empty() && !c.linked) load_module(c);
+        c.loading = false;
+    }).detach();
+}
+
+// A module loaded for a clip that was never opened goes as one whose last clip closed.
+void release_unused_module(EventLoop& loop) {
+    DecoderChoice& c = choice();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (c.linked || !c.lib || c.users > 0) return;
+    uint64_t release = ++c.releases;
+    loop.schedule_in(kUnloadDelay, [release] {
+        DecoderChoice& c = choice();
+        std::lock_guard<std::mutex> lock(c.mutex);
+        if (c.releases == release) unload_module(c);
+    });
 }
 
 struct Fetched {
@@ -268,9 +307,10 @@ struct VideoPlayer::Impl {
     EventLoop::Id tick_id = 0;
     Surface shown;
     int64_t shown_index = -1;
-    int64_t next_needed = 0;  // first frame not yet taken from the decoder
-    bool fresh = true;        // nothing taken since the last seek
-    int64_t audio_fed = 0;    // next sound sample for the mixer
+    int64_t next_needed = 0;       // first frame not yet taken from the decoder
+    bool fresh = true;             // nothing taken since the last seek
+    bool opening_picture = false;  // what is on show is the first picture, shown by the open before any play
+    int64_t audio_fed = 0;         // next sound sample for the mixer
     int64_t last_tick_frame = -1;
     int32_t volume = kNormalVolume;
     int size_mode = 1;
@@ -375,6 +415,7 @@ struct VideoPlayer::Impl {
         drop_decoder();
         shown.reset();
         shown_index = -1;
+        opening_picture = false;
         open = playing = at_end = false;
         length = 0;
         fps = 0;
@@ -428,6 +469,30 @@ struct VideoPlayer::Impl {
         base_sec = 0;
         autosize();
         if (!started) dec->start();  // decodes ahead from frame 0
+        show_first_picture();
+    }
+
+    // An open clip shows its first picture as soon as it is decoded (at once
+    // when a clip opened ahead was taken over), before any play: the clip's
+    // place never stands empty while the clip waits to start.
+    void show_first_picture() {
+        tick_id = 0;
+        if (!open || playing || shown || !dec) return;
+        const bool virt = virtual_clock();
+        Fetched got;
+        dec->fetch(0, 0, 0, virt, true, got);
+        if (got.surface) {
+            shown = std::move(got.surface);
+            shown_index = got.index;
+            next_needed = got.index + 1;
+            fresh = false;
+            opening_picture = true;
+            self.repaint();
+            return;
+        }
+        if (got.video_done || virt) return;
+        tick_loop = loop();
+        if (tick_loop) tick_id = tick_loop->schedule_in(0.005, [this] { show_first_picture(); });
     }
 
     void play_from(double sec) {
@@ -443,7 +508,14 @@ struct VideoPlayer::Impl {
             dec->seek(target);
             next_needed = target;
             fresh = true;
+            // The open's first picture is not where the clip plays from: none until that one comes.
+            if (opening_picture) {
+                shown.reset();
+                shown_index = -1;
+                self.repaint();
+            }
         }
+        opening_picture = false;
         base_sec = sec;
         start_clock = now();
         playing = true;
@@ -712,6 +784,37 @@ bool video_decoder_loaded() {
     return c.lib != nullptr;
 }
 
+namespace {
+// Opens the prepared clip `id` on the loop once the module is loaded.
+void open_prepared(EventLoop& loop, uint64_t id) {
+    PreparedSlot& s = prepared_slot();
+    if (!s.clip || s.clip->id != id || s.clip->tried) return;
+    if (choice().loading) {
+        // The module still loads on its thread: the loop goes on, and looks again soon.
+        loop.schedule_in(0.005, [&loop, id] { open_prepared(loop, id); });
+        return;
+    }
+    PreparedClip& c = *s.clip;
+    c.tried = true;
+    std::string why_not;
+    const int fd = open_title_file(c.file);
+    if (fd < 0) return;
+    const GuidaVideoApi* api = acquire_decoder(why_not);
+    if (!api) {
+        ::close(fd);
+        return;
+    }
+    int16_t status = 0;
+    c.dec = Decoder::open(api, fd, c.file, c.with_sound, status);
+    if (!c.dec) {
+        release_decoder(&loop);
+        return;
+    }
+    c.dec->start();
+    if (c.with_sound) AudioMixer::shared();  // the sound device, which the control's open would open
+}
+}  // namespace
+
 void prepare_clip(EventLoop& loop, const std::string& path) {
     discard_prepared(&loop);
     std::string file = path.empty() ? std::string() : resolve_path(path);
@@ -724,33 +827,20 @@ void prepare_clip(EventLoop& loop, const std::string& path) {
     // VideoPlayer::Impl::the_mixer).
     p.with_sound = !loop.is_virtual();
     p.id = ++slot.ids;
-    // On the loop: inside a wait, at no cost to it. (On a thread of its own it
-    // would gain nothing: the open needs the video module, and while a module
-    // loads no thread can be started.)
-    loop.post([&loop, id = p.id] {
-        PreparedSlot& s = prepared_slot();
-        if (!s.clip || s.clip->id != id || s.clip->tried) return;
-        PreparedClip& c = *s.clip;
-        c.tried = true;
-        std::string why_not;
-        const int fd = open_title_file(c.file);
-        if (fd < 0) return;
-        const GuidaVideoApi* api = acquire_decoder(why_not);
-        if (!api) {
-            ::close(fd);
-            return;
-        }
-        int16_t status = 0;
-        c.dec = Decoder::open(api, fd, c.file, c.with_sound, status);
-        if (!c.dec) {
-            release_decoder(&loop);
-            return;
-        }
-        c.dec->start();
-        if (c.with_sound) AudioMixer::shared();  // the sound device, which the control's open would open
+    // The module, when it is to be loaded, loads on a thread; the clip opens
+    // on the loop, inside a wait, at no cost to it. (The open itself stays on
+    // the loop: while a module loads no thread can be started, and the
+    // decoder starts one.)
+    load_module_on_thread();
+    loop.post([&loop, id = p.id] { open_prepared(loop, id); });
+    // Not taken in time: it goes (and the module with it when no clip uses it,
+    // also when the clip never opened).
+    loop.schedule_in(kPreparedClipLife, [&loop, id = p.id] {
+        const PreparedSlot& s = prepared_slot();
+        const bool never_opened = s.clip && s.clip->id == id && !s.clip->dec;
+        discard_prepared(&loop, id);
+        if (never_opened) release_unused_module(loop);
     });
-    // Not taken in time: it goes.
-    loop.schedule_in(kPreparedClipLife, [&loop, id = p.id] { discard_prepared(&loop, id); });
 }
 
 void drop_prepared_clip(EventLoop* loop) { discard_prepared(loop); }

@@ -49,8 +49,12 @@
 //
 // Picture: frames are decoded on a thread of the control's own (a small
 // bounded queue) and shown by the loop's frame tick; the loop paints the frame
-// of the current position. A paused, stopped or ended clip keeps its frame on
-// show until it is closed or another is opened. SizeMode 1 (default) shows the
+// of the current position. An open clip shows its first picture as soon as it
+// is decoded (through the loop; at once for a clip prepared ahead, and under
+// the virtual clock), before any play, so that a screen that opens its clip
+// early never shows its place empty; a play from another frame puts it away.
+// A paused, stopped or ended clip keeps its frame on show until it is closed
+// or another is opened. SizeMode 1 (default) shows the
 // clip at its own size from the control's top-left corner, and the control
 // takes the clip's size when it opens (or when SizeMode is set back to 1);
 // SizeMode 2 stretches the clip over the control's Width x Height.
@@ -93,7 +97,8 @@ class EventLoop;
 
 // Opens the clip `path` ahead, on `loop` (inside a wait the program makes
 // anyway, at no cost to it), and starts decoding it; under a real clock the
-// sound device is opened too. The next VideoPlayer that opens the same file
+// sound device is opened too. When the video module is to be loaded, it loads
+// on a thread of its own meanwhile, the loop going on. The next VideoPlayer that opens the same file
 // takes the clip over, its first picture decoded already; an open of any
 // other file drops it unused. A clip prepared before is dropped; one that no
 // control takes within 10 s goes by itself.

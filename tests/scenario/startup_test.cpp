@@ -1,8 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "harness/counting_video_decoder.h"
 #include "harness/scenario.h"
@@ -293,4 +302,61 @@ TEST(StartupScenario, AKeyNeverLeavesTextPaneZeroScrolledAwayFromItsBar) {
     EXPECT_EQ(pane.PaneMode, 7);
     s.rt().key_up(40);
     EXPECT_EQ(pane.PaneMode, -1);
+}
+
+// The program started in a title's folder where no display can be reached
+// (a display that is not there, or none named): one line on stderr says so,
+// and it ends with status 1 rather than running on with no window.
+TEST(StartupScenario, WithoutAReachableDisplayTheProgramSaysSoAndEnds) {
+    const std::string title = harness::copy_of_demo_title();
+    struct Case {
+        const char* what;
+        const char* display;  // null: DISPLAY unset
+        const char* said;
+    } cases[] = {
+        {"a display that is not there", ":987", "guida: cannot reach the display (DISPLAY=:987)\n"},
+        {"no display named", nullptr, "guida: no display to show the guide on: DISPLAY is not set\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string err = title + "-stderr.txt";
+        // Nothing of the test's own: no video driver named, a folder of its own for the desktop's sockets.
+        const std::string run_dir = title + "-run";
+        fs::create_directories(run_dir);
+        fs::permissions(run_dir, fs::perms::owner_all);
+        std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "HOME=" + title, "XDG_RUNTIME_DIR=" + run_dir,
+                                        "ASAN_OPTIONS=detect_leaks=0"};
+        if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+        if (c.display) env.push_back(std::string("DISPLAY=") + c.display);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addchdir_np(&files, title.c_str());
+        std::string program = GUIDA_PROGRAM;
+        char* argv[] = {program.data(), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &files, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy(&files);
+        // It ends at once; a program that runs on is ended after a wait that a busy machine cannot outlast.
+        int status = 0;
+        pid_t done = 0;
+        for (int i = 0; i < 3000 && (done = waitpid(pid, &status, WNOHANG)) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "still running after 30 s";
+        }
+        std::ifstream in(err);
+        const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+        EXPECT_EQ(said, c.said);
+        fs::remove(err);
+        fs::remove_all(run_dir);
+    }
 }

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -636,6 +637,89 @@ TEST_F(VideoScreens, IconMenuLeadInsPlayTheirClipThenTheIconMenu) {
     wait_for("menu_icone");
     EXPECT_EQ(g().current_code, demo::kMenuVideoCode);
     EXPECT_FALSE(g().main.video.Visible);
+}
+
+// From the build of a clip's screen on, the clip's place shows the clip's
+// first picture at once: it is never drawn empty (the dark frame of the page
+// without its clip), nor first with a later picture, while the music fades
+// out before the clip starts. Each turn of the loop, the frame drawn is read
+// where the clip stands.
+TEST_F(VideoScreens, AClipsPlaceShowsTheClipsFirstPictureFromTheBuildOn) {
+    struct Watch {
+        double build_at = -1;  // when the screen's build began
+        double drawn_at = -1;  // when the clip's place was first drawn
+        int frame = -2;        // the clip's frame drawn there then; -1: the place drawn without the clip
+    } watch;
+    Guide& gg = g();
+    platform::Runtime& rt = s.rt();
+    const platform::VideoPlayer& v = gg.main.video;
+    // The frame drawn, where the clip stands: the frame number of the clip's
+    // picture when every pixel there is that picture's, else -1.
+    auto drawn_in_place = [&]() -> int {
+        cairo_surface_t* pic = v.frame_surface();
+        if (!pic) return -1;
+        cairo_surface_t* frame = rt.render();
+        cairo_surface_flush(pic);
+        const int x0 = v.Left / gg.twips_per_pixel_x, y0 = v.Top / gg.twips_per_pixel_y;
+        const int w = cairo_image_surface_get_width(pic), h = cairo_image_surface_get_height(pic);
+        if (x0 < 0 || y0 < 0 || x0 + w > cairo_image_surface_get_width(frame) ||
+            y0 + h > cairo_image_surface_get_height(frame))
+            return -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t a, b;
+                std::memcpy(
+                    &a,
+                    cairo_image_surface_get_data(pic) + size_t(y) * cairo_image_surface_get_stride(pic) + size_t(x) * 4,
+                    4);
+                std::memcpy(&b,
+                            cairo_image_surface_get_data(frame) +
+                                size_t(y0 + y) * cairo_image_surface_get_stride(frame) + size_t(x0 + x) * 4,
+                            4);
+                if ((a & 0xFFFFFF) != (b & 0xFFFFFF)) return -1;
+            }
+        return frame_on_show(gg);
+    };
+    auto painted = rt.loop().after_events;
+    rt.loop().after_events = [&] {
+        if (painted) painted();
+        if (watch.build_at < 0 || watch.drawn_at >= 0 || !v.Visible) return;
+        watch.drawn_at = rt.loop().now();
+        watch.frame = drawn_in_place();
+    };
+    // Watches the next build of `kind`.
+    auto watch_build = [&](const char* kind) {
+        watch = Watch{};
+        auto& build = gg.screen_kinds[kind].build;
+        build = [&watch, &rt, own = build](Guide& in) {
+            watch.build_at = rt.loop().now();
+            own(in);
+        };
+    };
+    auto expect_first_picture = [&](const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(advance_until([&] { return watch.drawn_at >= 0; }, 5.0)) << "the clip's place was never drawn";
+        EXPECT_EQ(watch.frame, 0);
+        EXPECT_LT(watch.drawn_at - watch.build_at, 0.1) << "the clip's place stood without the clip";
+    };
+
+    open_more_video_menu();
+    // The lead-ins of the two icon menus, each from "Altri video".
+    for (int code : {demo::kBrundMenuCode, demo::kMenuVideoCode}) {
+        if (code != demo::kBrundMenuCode) {
+            ASSERT_TRUE(jump_to_code(gg, demo::kMoreVideoCode));
+            wait_for("menu");
+        }
+        watch_build("sigla_video");
+        click_item(demo::kMoreVideoCode, code);
+        expect_first_picture(code == demo::kBrundMenuCode ? "Brund+menu" : "menuvideo");
+    }
+    // The "menuvideo" lead-in ends on its icon menu, whose icon opens the card of its clip.
+    wait_for("menu_icone", 10.0);
+    watch_build("scheda_video");
+    click_icon(demo::kMenuVideoCode, demo::kMenuVideoClipCode);
+    expect_first_picture("videofull");
+    rt.loop().after_events = painted;
 }
 
 TEST_F(VideoScreens, CardOnItsGrandparentsMenuLightsItsParentsItemAndTheMenuAnswers) {

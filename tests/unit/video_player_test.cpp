@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -736,11 +737,57 @@ TEST_F(VideoPlayerTest, DamagedAndOddClipsPlayWhatTheyCanAndEndOnce) {
 
 }  // namespace
 
+namespace {
+
+// The linked decoder with a look at how far decoding has gone: the highest
+// frame decoded of the clip opened last, without taking anything from it.
+struct WatchedDecoder {
+    WatchedDecoder() { platform::set_video_decoder(&api()); }
+    ~WatchedDecoder() { platform::set_video_decoder(guida_video_decoder_api()); }
+    WatchedDecoder(const WatchedDecoder&) = delete;
+    WatchedDecoder& operator=(const WatchedDecoder&) = delete;
+
+    static int64_t decoded() {
+        if (!last()) return -1;
+        GuidaVideoFetch f{};
+        guida_video_decoder_api()->fetch(last(), -1, 0, 0, 0, 0, &f);
+        if (f.surface) cairo_surface_destroy(f.surface);
+        return f.last_index;
+    }
+
+private:
+    static GuidaVideoDecoder*& last() {
+        static GuidaVideoDecoder* d = nullptr;
+        return d;
+    }
+    static const GuidaVideoApi& api() {
+        static const GuidaVideoApi a = [] {
+            GuidaVideoApi t = *guida_video_decoder_api();
+            t.open = [](int fd, const char* name, int audio, int rate, int16_t* status, GuidaVideoInfo* info) {
+                return last() = guida_video_decoder_api()->open(fd, name, audio, rate, status, info);
+            };
+            t.close = [](GuidaVideoDecoder* d) {
+                if (last() == d) last() = nullptr;
+                guida_video_decoder_api()->close(d);
+            };
+            return t;
+        }();
+        return a;
+    }
+};
+
+}  // namespace
+
 // On the real clock (as the program runs) the clip plays through on its own
-// time, with its sound handed to the program's mixer, and ends once. A busy
-// machine only makes pictures and the end come late: the checks hold however
-// late they come (a starved decoder shows fewer pictures, never one early).
-TEST(VideoPlayerRealClock, PlaysThroughAndEndsOnce) {
+// time, with its sound handed to the program's mixer, picture after picture,
+// and ends once. A busy machine only makes pictures and the end come late,
+// and every check here holds however late they come: the clip is decoded
+// whole before it plays, so that a picture can only be missed by a turn of
+// the loop that came late, and at each frame's time the loop looks at the
+// picture in a turn of its own, after the player's turn for that frame, even
+// when both come late together.
+TEST(VideoPlayerRealClock, ShowsEveryFrameItsTurnReachesAndEndsOnce) {
+    WatchedDecoder decoder;
     platform::RuntimeOptions o;
     o.headless = true;
     o.real_clock = true;
@@ -755,44 +802,65 @@ TEST(VideoPlayerRealClock, PlaysThroughAndEndsOnce) {
         int frame;
     };
     std::vector<Seen> shown;
-    int ends = 0, others = 0;
-    double end_at = -1;
+    std::vector<double> ends_at;
+    int others = 0;
+    const int frames = 50;
     const double fps = 25;  // the demo clip's rate: 50 pictures, 2 s
-    v.Notify = [&] { (v.Position() == v.Length() ? ends : others)++; };
+    // The loop sleeps while nothing is due: a wake-up at each limit lets a
+    // wait end there even when the clip has stopped scheduling anything.
+    auto run_for = [&rt](double seconds, const std::function<bool()>& done) {
+        const double limit = rt.loop().now() + seconds;
+        rt.loop().schedule_at(limit + 0.01, [] {});
+        rt.loop().run_until([&] { return done() || rt.loop().now() > limit; });
+    };
+    v.Notify = [&] {
+        if (v.Position() == v.Length())
+            ends_at.push_back(rt.loop().now());
+        else
+            ++others;
+    };
     v.set_FileName(demo_clip("intro_b.avi"));
     v.set_Command(3);
     ASSERT_EQ(v.Status(), 0);
-    const double start = rt.loop().now();
+    ASSERT_EQ(v.Length(), frames);
+    for (const double limit = rt.loop().now() + 60.0;
+         WatchedDecoder::decoded() < frames - 1 && rt.loop().now() < limit;)
+        rt.loop().wait_seconds(0.01);
+    ASSERT_EQ(WatchedDecoder::decoded(), frames - 1) << "the clip decoded ahead, whole";
     v.set_Command(8);
-    // The loop sleeps while nothing is due: a wake-up at each limit lets the
-    // wait end there even when the clip has stopped scheduling anything.
-    double limit = rt.loop().now() + 30.0;
-    rt.loop().schedule_at(limit + 0.01, [] {});
-    rt.loop().run_until([&] {
+    // Read after the command: the player's clock is never behind the test's.
+    const double start = rt.loop().now();
+    // Halfway through each frame's time, the picture on show.
+    std::vector<int> looked(size_t(frames), -2);
+    for (int f = 0; f < frames; ++f)
+        rt.loop().schedule_at(start + (f + 0.5) / fps, [&, f] { looked[size_t(f)] = v.frame_shown(); });
+    run_for(30.0, [&] {
         const double at = rt.loop().now() - start;
-        if (ends > 0 && end_at < 0) end_at = at;
-        if (end_at < 0 && (shown.empty() || shown.back().frame != v.frame_shown()))
+        if (ends_at.empty() && (shown.empty() || shown.back().frame != v.frame_shown()))
             shown.push_back({at, v.frame_shown()});
-        return ends > 0 || rt.loop().now() > limit;
+        return !ends_at.empty();
     });
-    // The last picture comes on show, even when the machine is too busy to
-    // keep up (the player waits up to ten seconds for it).
-    limit = rt.loop().now() + 12.0;
-    rt.loop().schedule_at(limit + 0.01, [] {});
-    rt.loop().run_until([&] { return v.frame_shown() == 49 || rt.loop().now() > limit; });
-    EXPECT_EQ(ends, 1);
+    ASSERT_EQ(ends_at.size(), 1u) << "the clip ended";
+    // Past the end, with a margin, no second end comes (the margin's end is
+    // a turn of the loop too: a late notice scheduled before it runs before it).
+    bool margin_over = false;
+    rt.loop().schedule_at(ends_at.front() + 1.0, [&] { margin_over = true; });
+    rt.loop().run_until([&] { return margin_over; });
+    EXPECT_EQ(ends_at.size(), 1u) << "a second end " << ends_at.back() - ends_at.front() << " s after the first";
     EXPECT_EQ(others, 1);  // the start
-    EXPECT_EQ(v.Position(), 50);
-    EXPECT_EQ(v.frame_shown(), 49);
-    EXPECT_GE(end_at, 50 / fps - 1e-3) << "the end comes after the clip's two seconds";
+    EXPECT_EQ(v.Position(), frames);
+    EXPECT_EQ(v.frame_shown(), frames - 1);
+    EXPECT_GE(ends_at.front() - start, frames / fps - 1e-3) << "the end comes after the clip's two seconds";
     ASSERT_FALSE(shown.empty());
     for (const Seen& s : shown)
         EXPECT_LE(s.frame, int(std::floor(s.at * fps + 1e-3))) << "picture " << s.frame << " at " << s.at << " s";
     EXPECT_TRUE(
         std::is_sorted(shown.begin(), shown.end(), [](const Seen& a, const Seen& b) { return a.frame < b.frame; }));
-    // While it plays, the pictures move on: one between the first and the
-    // last came on show (however few a busy machine lets through).
-    const int first = std::max(shown.front().frame, 0);
-    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Seen& s) { return s.frame > first && s.frame < 49; }))
-        << shown.size() << " pictures, the last " << shown.back().frame;
+    // Each frame's picture, or a later one, was on show by the middle of its time.
+    int behind = 0;
+    for (int f = 0; f < frames; ++f)
+        if (looked[size_t(f)] < f) {
+            if (++behind <= 3) ADD_FAILURE() << "at frame " << f << "'s time the picture was " << looked[size_t(f)];
+        }
+    EXPECT_EQ(behind, 0);
 }
