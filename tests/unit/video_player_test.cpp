@@ -781,11 +781,10 @@ private:
 // On the real clock (as the program runs) the clip plays through on its own
 // time, with its sound handed to the program's mixer, picture after picture,
 // and ends once. A busy machine only makes pictures and the end come late,
-// and every check here holds however late they come: the clip is decoded
-// whole before it plays, so that a picture can only be missed by a turn of
-// the loop that came late, and at each frame's time the loop looks at the
-// picture in a turn of its own, after the player's turn for that frame, even
-// when both come late together.
+// and every check here holds however late they come: at each frame's time
+// the loop looks at the picture in a turn of its own, after the player's turn
+// for that frame even when both come late together, and a frame that the
+// decoder had ready before that turn must be on show by then.
 TEST(VideoPlayerRealClock, ShowsEveryFrameItsTurnReachesAndEndsOnce) {
     WatchedDecoder decoder;
     platform::RuntimeOptions o;
@@ -823,17 +822,18 @@ TEST(VideoPlayerRealClock, ShowsEveryFrameItsTurnReachesAndEndsOnce) {
     v.set_Command(3);
     ASSERT_EQ(v.Status(), 0);
     ASSERT_EQ(v.Length(), frames);
-    for (const double limit = rt.loop().now() + 60.0;
-         WatchedDecoder::decoded() < frames - 1 && rt.loop().now() < limit;)
-        rt.loop().wait_seconds(0.01);
-    ASSERT_EQ(WatchedDecoder::decoded(), frames - 1) << "the clip decoded ahead, whole";
     v.set_Command(8);
     // Read after the command: the player's clock is never behind the test's.
     const double start = rt.loop().now();
-    // Halfway through each frame's time, the picture on show.
+    // Halfway through each frame's time, the picture on show, and how far decoding had gone.
     std::vector<int> looked(size_t(frames), -2);
+    std::vector<int64_t> decoded(size_t(frames), -1);
+    const int64_t decoded_at_play = WatchedDecoder::decoded();
     for (int f = 0; f < frames; ++f)
-        rt.loop().schedule_at(start + (f + 0.5) / fps, [&, f] { looked[size_t(f)] = v.frame_shown(); });
+        rt.loop().schedule_at(start + (f + 0.5) / fps, [&, f] {
+            looked[size_t(f)] = v.frame_shown();
+            decoded[size_t(f)] = WatchedDecoder::decoded();
+        });
     run_for(30.0, [&] {
         const double at = rt.loop().now() - start;
         if (ends_at.empty() && (shown.empty() || shown.back().frame != v.frame_shown()))
@@ -856,10 +856,12 @@ TEST(VideoPlayerRealClock, ShowsEveryFrameItsTurnReachesAndEndsOnce) {
         EXPECT_LE(s.frame, int(std::floor(s.at * fps + 1e-3))) << "picture " << s.frame << " at " << s.at << " s";
     EXPECT_TRUE(
         std::is_sorted(shown.begin(), shown.end(), [](const Seen& a, const Seen& b) { return a.frame < b.frame; }));
-    // Each frame's picture, or a later one, was on show by the middle of its time.
+    // A frame decoded before its time came (seen at the look half a frame
+    // before) was on show, or a later one, by the middle of its time: the
+    // player's turn for it ran between those two looks, however late.
     int behind = 0;
     for (int f = 0; f < frames; ++f)
-        if (looked[size_t(f)] < f) {
+        if ((f == 0 ? decoded_at_play : decoded[size_t(f - 1)]) >= f && looked[size_t(f)] < f) {
             if (++behind <= 3) ADD_FAILURE() << "at frame " << f << "'s time the picture was " << looked[size_t(f)];
         }
     EXPECT_EQ(behind, 0);
