@@ -170,6 +170,14 @@ struct ScreenKind {
     // A viewer (a clip, a panorama) that a screen opened from this one with
     // the keep-viewer step may keep on show (keep_mode viewer).
     bool viewer_may_be_kept = false;
+    // This kind takes over a panorama's viewer that the screen before kept on
+    // show: its build replaces the view or takes the box down. Opened from a
+    // panorama that would keep its viewer, any other kind has it closed first.
+    bool takes_kept_viewer = false;
+    // With a viewer taken over: true when the screen about to open (on
+    // current_row) lays out the lit pieces of the screen before itself or
+    // keeps them on purpose. Empty or false: the close takes them down.
+    std::function<bool(const Guide&)> takes_kept_pieces{};
     // The zoom picture's place is this screen's own: a route with the
     // zoom-reset step leaves it as it is when it opens from here.
     bool keeps_zoom_place = false;

@@ -356,6 +356,9 @@ void build_panorama(Guide& g) {
                 c->DrawMode = 0;
                 c->AutoSize = false;
             }
+            // Pieces kept from the screen before go unless this menu has an item for the screen.
+            m.fx_roll1.Visible = false;
+            m.fx_roll2.Visible = false;
             m.fx_roll1.set_FileName(sfondi(g, ancestor.prefisso, "_rol1.jpg"));
             m.fx_roll3.set_FileName(sfondi(g, ancestor.prefisso, "_rol1.jpg"));
             m.fx_roll2.set_FileName(sfondi(g, ancestor.prefisso, "_rol2.jpg"));
@@ -392,11 +395,11 @@ void close_panorama(Guide& g) {
     platform::GX_SetVisTilt(0.0, 0, 0);
     platform::GX_VisualizzaFrames(0, 0);
     box(g).MousePointer = platform::kPointerDefault;
-    // The viewer is kept only for a screen that takes it over: another
-    // panorama or a video card. A card or a show opened through the menu would
-    // have the box, still turning, over it.
-    const bool taken_over =
-        g.opening_kind.empty() || g.opening_kind == kind::panorama || g.opening_kind == kind::scheda_video;
+    // The viewer is kept only for a screen that takes it over (its kind says
+    // so). A card or a show opened through the menu would have the box, still
+    // turning, over it.
+    const ScreenKind* next = find_screen_kind(g, g.opening_kind);
+    const bool taken_over = g.opening_kind.empty() || (next && next->takes_kept_viewer);
     if ((g.keep_mode != keep::viewer && g.keep_mode != keep::list) || !taken_over) {
         platform::GX_Distruggi();
         box(g).Visible = false;
@@ -406,7 +409,9 @@ void close_panorama(Guide& g) {
         reset_pieces(g);
         return;
     }
-    if (g.section_changed == 1) reset_pieces(g);
+    // The lit item stays only for a screen that lights its own or means to keep this one.
+    const bool pieces_taken = !next || (next->takes_kept_pieces && next->takes_kept_pieces(g));
+    if (g.section_changed == 1 || !pieces_taken) reset_pieces(g);
 }
 
 void panorama_timer_step(Guide& g) {
@@ -473,6 +478,9 @@ void register_panorama_kind(Guide& g) {
                           // The list timer turns the view while an arrow is held.
                           .list_timer = panorama_timer_step,
                           .viewer_may_be_kept = true,
+                          .takes_kept_viewer = true,
+                          // The build lights the item of its own ancestor menu, or takes the pieces down.
+                          .takes_kept_pieces = [](const Guide&) { return true; },
                           .sound_notify =
                               [](Guide& gg, bool) {
                                   // The panorama's narration ends without bringing the music back.

@@ -273,6 +273,9 @@ void show_grandparent_menu_pieces(Guide& g) {
     const int32_t grandparent = ancestor_of_current(g, 2);
     g.hovered_target = row_at(g, g.current_row).padre;
     g.target_row = parent;
+    // Pieces kept from the screen before go unless the menu has an item for the card.
+    g.main.fx_roll1.Visible = false;
+    g.main.fx_roll2.Visible = false;
     if (parent < 0 || grandparent < 0) return;
     platform::RecordSet& d = g.Data2;
     d.query("select * from menu where codice_menu=" + platform::sql_num(row_at(g, parent).padre));
@@ -306,6 +309,13 @@ void show_grandparent_menu_pieces(Guide& g) {
         w.height = int32_t(*a2) * g.twips_per_pixel_y;
         apply_roll_window(m.fx_roll2, w);
     }
+}
+
+// Of the pieces lit by a panorama left for this card with its viewer kept,
+// the grandparent's menu lights the card's own item instead and the
+// great-grandparent's page keeps them; every other card has them taken down.
+bool card_takes_kept_pieces(const Guide& g) {
+    return is_one_of(current_layout_key(g), {layout::videoaudio_menupadre, layout::videoaudio_menunonno});
 }
 
 void load_transport_buttons(Guide& g) {
@@ -724,6 +734,8 @@ void register_video_kinds(Guide& g) {
                           .icon_click = video_button_Click,
                           .icon_move = video_button_MouseMove,
                           .viewer_may_be_kept = true,
+                          .takes_kept_viewer = true,  // the build takes a kept panorama's box down
+                          .takes_kept_pieces = card_takes_kept_pieces,
                           .video_routes = card_routes,
                           .clip_hover = main_form::video_card_video_MouseMove});
     register_screen_kind(g, kind::scheda_videoaudiotestoimg,

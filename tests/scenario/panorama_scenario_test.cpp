@@ -11,6 +11,7 @@
 #include "demo_panorama.h"
 #include "demo_panorama_screens.h"
 #include "demo_pictures.h"
+#include "demo_video_screens.h"
 #include "engine/history.h"
 #include "engine/screen_opener.h"
 #include "harness/scenario.h"
@@ -394,6 +395,129 @@ TEST_F(PanoramaScenario, APanoramaLeftThroughItsMenuLeavesNothingOfItselfOnTheNe
         s().move(item.centre());
         EXPECT_NE(g().cursor_kind, 1) << "a hand where the item was lit";
         EXPECT_EQ(lit(), "");
+    }
+}
+
+// A panorama left through its menu for a screen that takes its viewer over (a
+// panorama, a video card) keeps the box on show until that screen's build
+// replaces the view or takes the box down; its lit item stays only where the
+// next screen lights its own ("videoaudio+menupadre", a panorama of a menu
+// with an item for it) or keeps the pieces ("videoaudio+menunonno"). Any other
+// kind has the box closed at once. The copy gives the Panorami menu an item
+// for each target, beside the piazza's box, and adds the rows the demo lacks.
+TEST_F(PanoramaScenario, APanoramaKeepsItsBoxOnlyForAScreenThatTakesItOver) {
+    enum class Lit { nothing, kept, own_item };
+    struct Route {
+        const char* layout;
+        int target;
+        const char* kind;
+        bool keeps_box;
+        Lit lit;
+    };
+    constexpr int kMenuCard = 9721, kGreatGrandparentCard = 99411, kCardOffMenu = 99412;
+    constexpr int kPanoramaWithItem = 7031, kPanoramaOffMenu = 7032;
+    const Route routes[] = {
+        {"video", demo::kVideoCardCode, "scheda_video", true, Lit::nothing},
+        {"video+pulsanti", demo::kVideoButtonsCode, "scheda_video", true, Lit::nothing},
+        {"menu+video+pulsanti", kMenuCard, "scheda_video", true, Lit::nothing},
+        {"video+testopadre", demo::kParentTextVideoCode, "scheda_video", true, Lit::nothing},
+        {"videofull", demo::kVideoFullCode, "scheda_video", true, Lit::nothing},
+        {"videoaudio+menupadre", demo::kAncestorVideoCode, "scheda_video", true, Lit::own_item},
+        {"videoaudio+menupadre, no item for it", kCardOffMenu, "scheda_video", true, Lit::nothing},
+        {"videoaudio+menunonno", kGreatGrandparentCard, "scheda_video", true, Lit::kept},
+        {"video+testo+img", demo::kVideoTextCode, "scheda_videotestoimg", false, Lit::nothing},
+        {"panorama+menu", kPanoramaWithItem, "panorama", true, Lit::own_item},
+        {"panorama+menu, no item for it", kPanoramaOffMenu, "panorama", true, Lit::nothing},
+    };
+    const std::string more_video = std::to_string(demo::kMoreVideoCode);
+    auto screen = [](int code, const std::string& prefisso, int padre, const std::string& tipo) {
+        return "insert into struttura (codice, prefisso, testo, padre, tipo, scorrimento, ord_indice) values (" +
+               std::to_string(code) + ", '" + prefisso + "', 'Scheda', " + std::to_string(padre) + ", '" + tipo +
+               "', 0, 9);";
+    };
+    const std::string rows =
+        screen(kMenuCard, "clip_b", demo::kVideoMenuCode, "menu+video+pulsanti") +
+        screen(kGreatGrandparentCard, "tevere", demo::kAncestorVideoCode, "videoaudio+menunonno") +
+        screen(kCardOffMenu, "tevere", demo::kRiverMenuCode, "videoaudio+menupadre") +
+        screen(kPanoramaWithItem, demo::kPanoramaPiazza, demo::kMoreVideoCode, "panorama+menu") +
+        screen(kPanoramaOffMenu, demo::kPanoramaPiazza, demo::kMoreVideoCode, "panorama+menu") +
+        // The panorama's item in "Altri video" stands where the clip's is.
+        "insert into menu (codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, "
+        "y_menu, x2_roll, y2_roll, l2_roll, a2_roll, x2_menu, y2_menu) select codice_menu, " +
+        std::to_string(kPanoramaWithItem) +
+        ", x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, y_menu, x2_roll, y2_roll, l2_roll, "
+        "a2_roll, x2_menu, y2_menu from menu where codice_menu = " +
+        more_video + " and salto = " + std::to_string(demo::kAncestorVideoCode) + ";";
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.layout);
+        const std::string dir = harness::copy_of_demo_title();
+        // The Panorami menu's item for the target, under the piazza's.
+        const std::string sql = rows +
+                                "insert into menu (codice_menu, salto, x, y, l, a, x_roll, y_roll, l_roll, a_roll, "
+                                "x_menu, y_menu) values (700, " +
+                                std::to_string(r.target) + ", 372, 228, 240, 40, 0, 40, 240, 40, 372, 228);";
+        ASSERT_EQ(harness::run_sql(dir, sql), "") << sql;
+        sp.reset();
+        sp = std::make_unique<harness::Scenario>(dir);
+        open_from_menu(demo::kPiazzaCode);
+        forms::MainForm& m = g().main;
+        auto lit = [&] {
+            std::string l;
+            for (const platform::ImageBox* c : {&m.fx_roll1, &m.fx_roll2, &m.fx_roll3})
+                if (c->shown()) l += c->Name + " ";
+            return l;
+        };
+        const harness::Rect item = s().item_rect(demo::kPanoramaMenuCode, r.target);
+        s().move(item.centre());
+        ASSERT_EQ(g().hovered_target, r.target);
+        ASSERT_TRUE(m.fx_roll1.shown());
+        const std::string lit_on_panorama = lit();
+        const int32_t roll_left = m.fx_roll1.Left, roll_top = m.fx_roll1.Top;
+        s().click(item.centre());
+
+        // Until the next screen is built, its background coming in.
+        int waits = 0, box_shown = 0;
+        const bool built = s().advance_until(
+            [&] {
+                if (g().screen_kind != r.kind) return false;
+                if (g().input_ready == 1 && g().build_pending == 0) return true;
+                ++waits;
+                if (box().shown() && platform::current_panorama()) ++box_shown;
+                return false;
+            },
+            10.0);
+        ASSERT_TRUE(built) << g().screen_kind;
+        ASSERT_EQ(g().current_code, r.target);
+        ASSERT_GT(waits, 0) << "the next screen built at once";
+        EXPECT_EQ(box_shown, r.keeps_box ? waits : 0) << "of " << waits << " waits, the box was on show";
+
+        if (std::string(r.kind) == "panorama") {
+            EXPECT_TRUE(box().shown());
+            ASSERT_NE(platform::current_panorama(), nullptr);
+        } else {
+            EXPECT_FALSE(box().shown());
+            EXPECT_EQ(platform::current_panorama(), nullptr) << "the view still open";
+        }
+        switch (r.lit) {
+            case Lit::nothing:
+                EXPECT_EQ(lit(), "") << "the panorama's item lit on the next screen";
+                break;
+            case Lit::kept:
+                EXPECT_EQ(lit(), lit_on_panorama);
+                EXPECT_EQ(m.fx_roll1.Left, roll_left);
+                EXPECT_EQ(m.fx_roll1.Top, roll_top);
+                break;
+            case Lit::own_item: {
+                const harness::Rows own =
+                    harness::query(dir, "select x_menu, y_menu from menu where codice_menu = " + more_video +
+                                            " and salto = " + std::to_string(r.target));
+                ASSERT_EQ(own.size(), 1u);
+                EXPECT_TRUE(m.fx_roll1.shown());
+                EXPECT_EQ(m.fx_roll1.Left, std::stoi(own[0].at("x_menu")) * 15 + g().stage_left);
+                EXPECT_EQ(m.fx_roll1.Top, std::stoi(own[0].at("y_menu")) * 15 + g().stage_top);
+                break;
+            }
+        }
     }
 }
 
