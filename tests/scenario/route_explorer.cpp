@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -399,6 +401,11 @@ public:
                 break;
         }
         after(b, step);
+        if (trace_) {
+            std::printf("  %-18s -> %s %d, input %d, history %d, text at %d px, opens %zu%s\n", to_text(step).c_str(),
+                        g.screen_kind.c_str(), int(g.current_code), int(g.input_ready), int(g.history_count),
+                        int(g.main.testo[0].ScrollTop() / 15), opens_.size(), pending() ? ", build pending" : "");
+        }
         return take();
     }
 
@@ -442,8 +449,12 @@ private:
                     opens_.push_back(r);
                     const size_t at = opens_.size() - 1;
                     open(gg);
-                    // The open routine may set the code itself (the main menu's is 0).
-                    if (gg.screen_generation == r.generation) opens_[at].code = gg.current_code;
+                    // The open routine may set the code itself (the main menu's is 0), and
+                    // takes a generation of its own for the screen it opens.
+                    if (opens_.size() == at + 1) {
+                        opens_[at].code = gg.current_code;
+                        opens_[at].generation = gg.screen_generation;
+                    }
                 };
             }
             if (record.build) {
@@ -479,21 +490,29 @@ private:
                 break;
             }
         if (!open) return;
-        // A card opened forward shows its text from the first line and its list from the first row.
+        // A card opened forward shows its text from the first line and its list from the first
+        // row: checked now and once the step that built it is over (the text may come after).
         if (is_card(kind) && open->forward) {
-            for (int i = 0; i < 4; ++i) {
-                platform::RichText& pane = g.main.testo[i];
-                if (pane.shown() && pane.ScrollTop() != 0)
-                    note("a card opened forward does not show its text from the first line: " + kind + " " +
-                         std::to_string(g.current_code) + ", testo(" + std::to_string(i) + ") scrolled " +
-                         std::to_string(pane.ScrollTop() / 15) + " px");
-            }
-            if (g.main.lista_testo.shown() && g.main.lista_testo.TopIndex() != 0)
-                note("a card opened forward does not show its list from the first row: " + kind + " " +
-                     std::to_string(g.current_code) + ", first row in view " +
-                     std::to_string(g.main.lista_testo.TopIndex()));
+            check_card_top();
+            card_due_ = g.screen_generation;
         }
         check_leftovers(kind);
+    }
+
+    void check_card_top() {
+        Guide& g = s_->g();
+        const std::string kind = g.screen_kind;
+        for (int i = 0; i < 4; ++i) {
+            platform::RichText& pane = g.main.testo[i];
+            if (pane.shown() && pane.ScrollTop() != 0)
+                note("a card opened forward does not show its text from the first line: " + kind + " " +
+                     std::to_string(g.current_code) + ", testo(" + std::to_string(i) + ") scrolled " +
+                     std::to_string(pane.ScrollTop() / 15) + " px");
+        }
+        if (g.main.lista_testo.shown() && g.main.lista_testo.TopIndex() != 0)
+            note("a card opened forward does not show its list from the first row: " + kind + " " +
+                 std::to_string(g.current_code) + ", first row in view " +
+                 std::to_string(g.main.lista_testo.TopIndex()));
     }
 
     // Controls that belong to some kinds of screens only: once another screen is built, none is on show.
@@ -587,6 +606,10 @@ private:
                 back_from_ = opens_[b.opens].code;
             }
         }
+        // The check of a card built during the step, unless the step itself scrolled it.
+        if (card_due_ && *card_due_ == g.screen_generation && step.kind != Step::hold && step.kind != Step::thumb)
+            check_card_top();
+        card_due_.reset();
         check_bound(false);
     }
 
@@ -848,7 +871,10 @@ private:
     int16_t history_at_step_ = 0;
     bool pending_input_ = false;
     int inside_build_ = 0;
+    // GUIDA_EXPLORE_TRACE=1: each step and the screen it leaves on show.
+    const bool trace_ = std::getenv("GUIDA_EXPLORE_TRACE") != nullptr;
     std::optional<Before> back_to_;
+    std::optional<uint64_t> card_due_;  // the generation of a card built forward in this step
     int32_t back_from_ = 0;
 };
 
