@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <typeinfo>
 
 #include "engine/screen_names.h"
 #include "guide/guide.h"
@@ -303,6 +304,7 @@ public:
 
     std::optional<Finding> start() {
         s_->start();
+        hook_kinds();
         s_->advance(1.0);
         settle(10.0);
         return take();
@@ -349,6 +351,7 @@ public:
             case Step::jump_back: {
                 const harness::Point from = pointer();
                 s_->move(step.x, step.y);
+                pending_input_ = pending();
                 s_->move(from);
                 break;
             }
@@ -359,7 +362,10 @@ public:
                 const size_t opens = opens_.size();
                 s_->click(p);
                 if (expect) check_click(*expect, opens, p);
-                if (step.kind == Step::double_click) s_->click(p);
+                if (step.kind == Step::double_click) {
+                    pending_input_ = pending();
+                    s_->click(p);
+                }
                 break;
             }
             case Step::command:
@@ -372,6 +378,7 @@ public:
                     const double x = a->form_x_px() + a->Width / 30.0, y = a->form_y_px() + a->Height / 30.0;
                     s_->rt().pointer_move(x, y);
                     s_->rt().pointer_down(x, y);
+                    pending_input_ = false;  // the time held lets builds end: a release is no open
                     pass(step.secs);
                     s_->rt().pointer_up(x, y);
                     s_->rt().loop().do_events();
@@ -426,50 +433,71 @@ private:
         return *m;
     }
 
-    // Every open and build of every kind is noted on its way through the kinds' records.
+    // Every open and build of every kind is noted on its way through the kinds' records. A kind
+    // registered again (at start-up, or by a screen) gets its hooks again before the next step.
+    struct OpenHook {
+        Walker* w;
+        std::function<void(Guide&)> open;
+        std::string kind;
+        void operator()(Guide& gg) const { w->opening(gg, open, kind); }
+    };
+    struct BuildHook {
+        Walker* w;
+        std::function<void(Guide&)> build;
+        std::string kind;
+        void operator()(Guide& gg) const { w->building(gg, build, kind); }
+    };
+
     void hook_kinds() {
         Guide& g = s_->g();
         for (auto& [name, record] : g.screen_kinds) {
-            const std::string kind = name;
-            if (record.open) {
-                auto open = record.open;
-                record.open = [this, open, kind](Guide& gg) {
-                    OpenRecord r;
-                    r.kind = kind;
-                    r.code = gg.current_code;
-                    r.generation = gg.screen_generation;
-                    r.forward = gg.history_count >= history_at_step_;
-                    r.at = gg.rt.loop().now();
-                    // A kind with no build is done once its open has run.
-                    r.built = !gg.screen_kinds[kind].build;
-                    if (pending_input_ && !inside_build_) {
-                        note("input taken while a screen was being built: " + kind + " " + std::to_string(r.code) +
-                             " opened while " + pending_what() + " waited for its build");
-                    }
-                    opens_.push_back(r);
-                    const size_t at = opens_.size() - 1;
-                    open(gg);
-                    // The open routine may set the code itself (the main menu's is 0), and
-                    // takes a generation of its own for the screen it opens.
-                    if (opens_.size() == at + 1) {
-                        opens_[at].code = gg.current_code;
-                        opens_[at].generation = gg.screen_generation;
-                    }
-                };
-            }
-            if (record.build) {
-                auto build = record.build;
-                record.build = [this, build, kind](Guide& gg) {
-                    const uint64_t generation = gg.screen_generation;
-                    ++inside_build_;
-                    build(gg);
-                    --inside_build_;
-                    for (OpenRecord& r : opens_)
-                        if (r.generation == generation) r.built = true;
-                    if (gg.screen_generation == generation && gg.screen_kind == kind) built(kind);
-                };
-            }
+            if (record.open && record.open.target_type() != typeid(OpenHook))
+                record.open = OpenHook{this, record.open, name};
+            if (record.build && record.build.target_type() != typeid(BuildHook))
+                record.build = BuildHook{this, record.build, name};
         }
+    }
+
+    void opening(Guide& gg, const std::function<void(Guide&)>& open, const std::string& kind) {
+        OpenRecord r;
+        r.kind = kind;
+        r.code = gg.current_code;
+        r.generation = gg.screen_generation;
+        r.forward = gg.history_count >= history_at_step_;
+        r.at = gg.rt.loop().now();
+        // A kind with no build is done once its open has run.
+        r.built = !gg.screen_kinds[kind].build;
+        // The screen on show is the last one opened: an open while it waits for its build, in
+        // a step that began while it waited, is input taken too early.
+        if (pending_input_ && !inside_build_ && !opens_.empty() && !opens_.back().built) {
+            note("input taken while a screen was being built: " + kind + " " + std::to_string(r.code) +
+                 " opened while " + opens_.back().kind + " " + std::to_string(opens_.back().code) +
+                 " waited for its build");
+        }
+        opens_.push_back(r);
+        const size_t at = opens_.size() - 1;
+        opening_.push_back(at);
+        open(gg);
+        opening_.pop_back();
+        // The open routine may set the code itself (the main menu's is 0), and takes a
+        // generation of its own for the screen it opens.
+        if (opens_.size() == at + 1) {
+            opens_[at].code = gg.current_code;
+            opens_[at].generation = gg.screen_generation;
+        }
+        hook_kinds();
+    }
+
+    void building(Guide& gg, const std::function<void(Guide&)>& build, const std::string& kind) {
+        const uint64_t generation = gg.screen_generation;
+        // A build that runs inside its open (the background already on show) is that open's.
+        if (!opening_.empty()) opens_[opening_.back()].generation = generation;
+        ++inside_build_;
+        build(gg);
+        --inside_build_;
+        for (OpenRecord& r : opens_)
+            if (r.generation == generation) r.built = true;
+        if (gg.screen_generation == generation && gg.screen_kind == kind) built(kind);
     }
 
     // What an open waiting for its build is, or "".
@@ -567,6 +595,12 @@ private:
 
     Before before() {
         Guide& g = s_->g();
+        hook_kinds();
+        // A screen complete by the engine's own flags, whose build routine did not run (a
+        // build skipped on purpose), is built.
+        if (!opens_.empty() && g.input_ready == 1 && g.build_pending == 0 &&
+            opens_.back().generation == g.screen_generation)
+            opens_.back().built = true;
         history_at_step_ = g.history_count;
         Before b{g.history_count, settled(), g.current_code, g.screen_kind, opens_.size()};
         pending_input_ = pending();
@@ -587,7 +621,10 @@ private:
             for (size_t i = b.opens; i < opens_.size(); ++i) {
                 if (opens_[i].forward) continue;
                 opened = true;
-                if (opens_[i].code != back_to_->code)
+                // The main menu takes its code 0 in its build: it is known by its kind.
+                const bool same = back_to_->kind == kind::mainmenu ? opens_[i].kind == kind::mainmenu
+                                                                   : opens_[i].code == back_to_->code;
+                if (!same)
                     note("back after the forward open of " + std::to_string(back_from_) + " from " + back_to_->kind +
                          " " + std::to_string(back_to_->code) + " opened " + opens_[i].kind + " " +
                          std::to_string(opens_[i].code));
@@ -848,6 +885,7 @@ private:
         const double dx = x - from.x, dy = y - from.y;
         const int n = std::max(1, int(std::hypot(dx, dy) / 12));
         for (int i = 1; i <= n; ++i) {
+            pending_input_ = pending();
             s_->move(int(std::lround(from.x + dx * i / n)), int(std::lround(from.y + dy * i / n)));
             s_->advance(0.01);
         }
@@ -866,6 +904,7 @@ private:
     std::mt19937_64 rng_;
     std::unique_ptr<harness::Scenario> s_;
     std::vector<OpenRecord> opens_;
+    std::vector<size_t> opening_;  // the opens under way, innermost last
     std::optional<Finding> finding_;
     size_t step_index_ = 0;
     int16_t history_at_step_ = 0;
