@@ -16,6 +16,7 @@
 #include <typeinfo>
 
 #include "engine/screen_names.h"
+#include "engine/screen_opener.h"
 #include "guide/guide.h"
 #include "harness/scenario.h"
 #include "make-demo-title/demo_video_screens.h"
@@ -44,6 +45,9 @@ std::string to_text(const Step& s) {
             break;
         case Step::thumb:
             o << ' ' << s.n << ' ' << s.y;
+            break;
+        case Step::open:
+            o << ' ' << s.n;
             break;
         case Step::wait:
             if (s.secs < 0)
@@ -88,6 +92,9 @@ bool parse_route(const std::string& text, Route& out) {
                 break;
             case 'T':
                 if (!(in >> s.n >> s.y)) return false;
+                break;
+            case 'O':
+                if (!(in >> s.n)) return false;
                 break;
             case 'W': {
                 std::string v;
@@ -315,6 +322,31 @@ public:
     // or a jump onto a point of interest); then, as often as not, time until the screen is idle.
     std::optional<Finding> random_step(Route& route) {
         std::vector<Step> gesture;
+        if (route.empty() && chance(0.5)) {
+            // Half the walks begin on a screen of the title's tree, as a link there would open it;
+            // half of those on a screen that shows an ancestor's menu beside its own content.
+            std::vector<int32_t> codes, beside;
+            for (const auto& [code, info] : model_.screens) {
+                codes.push_back(code);
+                for (const char* k : {kind::panorama, kind::scheda_video, kind::scheda_testoimg})
+                    if (model_.ancestor_menu(k, code, info.tipo) >= 0) {
+                        beside.push_back(code);
+                        break;
+                    }
+            }
+            const std::vector<int32_t>& from = !beside.empty() && chance(0.5) ? beside : codes;
+            Step open;
+            open.kind = Step::open;
+            open.n = from[size_t(pick(int(from.size())))];
+            Step idle;
+            idle.kind = Step::wait;
+            idle.secs = -1;
+            for (const Step& step : {open, idle}) {
+                route.push_back(step);
+                if (auto f = run(step)) return f;
+            }
+            return std::nullopt;
+        }
         const Step s = draw();
         if ((s.kind == Step::click || s.kind == Step::double_click) && chance(0.6)) {
             const harness::Point p = aim();
@@ -399,6 +431,9 @@ public:
                     s_->rt().pointer_up(x, y + step.y);
                     s_->rt().loop().do_events();
                 }
+                break;
+            case Step::open:
+                jump_to_code(g, step.n);
                 break;
             case Step::wait:
                 if (step.secs < 0)
@@ -611,10 +646,17 @@ private:
         Guide& g = s_->g();
         pending_input_ = false;
         const bool input = step.kind != Step::wait;
-        // One user action adds at most one entry to the history.
-        if (input && b.history < 100 && g.history_count > b.history + 1)
-            note("one action added " + std::to_string(g.history_count - b.history) + " history entries (" +
-                 to_text(step) + " on " + b.kind + " " + std::to_string(b.code) + ")");
+        // No user action puts one screen in the history twice: the entries an action adds are
+        // distinct, and one click adds one at most (a double click is two clicks).
+        if (input && b.history < 90 && g.history_count > b.history) {
+            const int most = step.kind == Step::double_click ? 2 : 1;
+            std::set<std::pair<std::string, int32_t>> added;
+            for (int i = b.history; i < g.history_count; ++i)
+                added.insert({g.history[size_t(i)].kind, g.history[size_t(i)].code});
+            if (g.history_count - b.history > most || int(added.size()) < g.history_count - b.history)
+                note("one action added " + std::to_string(g.history_count - b.history) + " history entries (" +
+                     to_text(step) + " on " + b.kind + " " + std::to_string(b.code) + ")");
+        }
         // The back command right after a forward open brings back the screen before it.
         if (step.kind == Step::command && step.name == "indietro" && b.settled && back_to_) {
             bool opened = false;

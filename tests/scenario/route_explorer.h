@@ -13,6 +13,12 @@
 //     before it; one user action adds at most one entry to the history;
 //   - no input is taken while an open waits for its build; every open reaches
 //     its build within a bound.
+// What the guide does on purpose and the checks leave alone:
+//   - on a card, fx_roll2 is the narration switch, not a piece of an ancestor's menu: a click
+//     that lands on it is not judged as a click on an item;
+//   - the remembered-target click of a video card pushes no history entry, so the back command
+//     after it is not judged (the check follows only opens that added one entry);
+//   - a double click is two clicks: it may add two entries, never the same screen twice.
 // A route is a short text of steps ("S 372 148; C; W idle; K indietro") that
 // replays it exactly; a failing route is shrunk before it is printed.
 #include <cstdint>
@@ -36,6 +42,7 @@ struct Step {
         hold = 'H',          // holds arrow `name` (scrollup / scrolldown) `n` for `secs` seconds
         thumb = 'T',         // drags the scroll thumb `n` by y pixels
         wait = 'W',          // lets `secs` of time pass (negative: until the screen is idle)
+        open = 'O',          // opens screen `n` as a link to it does (a walk may begin so, deep in the tree)
     };
     Kind kind = wait;
     int x = 0, y = 0, n = 0;

@@ -42,7 +42,7 @@ bool walk_and_report(Title t, uint64_t seed, int steps) {
                     static_cast<unsigned long long>(seed), route.size(), took);
         return true;
     }
-    const Route shrunk = explore::shrink(t, route, *found, 60.0);
+    const Route shrunk = explore::shrink(t, route, *found, 20.0);
     ADD_FAILURE() << found->what << "\n  title " << explore::title_name(t) << ", seed " << seed << ", found at step "
                   << found->step + 1 << " in " << took << " s\n  route: " << explore::to_text(route) << "\n  shrunk ("
                   << shrunk.size() << " steps): GUIDA_EXPLORE_TITLE=" << explore::title_name(t)
@@ -70,9 +70,10 @@ void run_fixed(Title t, const std::vector<Walk>& walks) {
     for (const Walk& w : walks) walk_and_report(t, w.seed, w.steps);
 }
 
-TEST(RouteExplorerDemo, FixedSeedsKeepEveryInvariant) { run_fixed(Title::demo, {{1, 150}, {2, 150}, {3, 150}}); }
+// Each walk takes a few seconds in the sanitized build.
+TEST(RouteExplorerDemo, FixedSeedsKeepEveryInvariant) { run_fixed(Title::demo, {{13, 400}, {1, 300}, {2, 200}}); }
 
-TEST(RouteExplorerRich, FixedSeedsKeepEveryInvariant) { run_fixed(Title::rich, {{1, 150}, {2, 150}, {3, 150}}); }
+TEST(RouteExplorerRich, FixedSeedsKeepEveryInvariant) { run_fixed(Title::rich, {{1, 300}, {2, 200}, {5, 300}}); }
 
 // What the command line asks: a seed, random seeds for a while, or a route.
 TEST(RouteExplorerAsked, RunsWhatTheEnvironmentAsks) {
@@ -145,7 +146,8 @@ TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
 }
 
 TEST(RouteExplorerRoutes, ARouteReadsBackAsWritten) {
-    const std::string text = "S 372 148; J 10 20; B 400 300; C; D; K indietro; H down 0 2; T 1 -40; W idle; W 0.3";
+    const std::string text =
+        "O 9941; S 372 148; J 10 20; B 400 300; C; D; K indietro; H down 0 2; T 1 -40; W idle; W 0.3";
     Route route;
     ASSERT_TRUE(explore::parse_route(text, route));
     EXPECT_EQ(explore::to_text(route), text);
