@@ -1,0 +1,83 @@
+#pragma once
+// The route explorer: walks the guide at random as an impatient user would
+// (slow moves and straight jumps between items, clicks, double clicks, the
+// commands, held arrows, dragged thumbs, time passing or not) and checks after
+// every step what must always hold, each check taken from the title's tables
+// or from the route walked so far:
+//   - a click on an item of a menu, an icon or an ancestor's menu opens what
+//     the title gives for the item under the pointer, whatever else is lit;
+//   - a card opened forward (not by the back command) shows its text from its
+//     first line and its list from its first row;
+//   - once a screen is built, no control of another kind of screen is on show;
+//   - the back command right after a forward open brings back the screen
+//     before it; one user action adds at most one entry to the history;
+//   - no input is taken while an open waits for its build; every open reaches
+//     its build within a bound.
+// What the guide does on purpose and the checks leave alone:
+//   - on a card, fx_roll2 is the narration switch, not a piece of an ancestor's menu: a click
+//     that lands on it is not judged as a click on an item;
+//   - the remembered-target click of a video card pushes no history entry, so the back command
+//     after it is not judged (the check follows only opens that added one entry);
+//   - a double click is two clicks: it may add two entries, never the same screen twice.
+// A route is a short text of steps ("S 372 148; C; W idle; K indietro") that
+// replays it exactly; a failing route is shrunk before it is printed.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace explore {
+
+// One step of a route. Positions are stage pixels.
+struct Step {
+    enum Kind : char {
+        slow_move = 'S',     // the pointer glides to (x, y), a motion every few pixels
+        jump = 'J',          // the pointer jumps to (x, y): no motion between
+        jump_back = 'B',     // jumps to (x, y) and straight back to where it was
+        click = 'C',         // a click where the pointer is
+        double_click = 'D',  // two clicks where the pointer is
+        command = 'K',       // a click on the command label `name`
+        hold = 'H',          // holds arrow `name` (scrollup / scrolldown) `n` for `secs` seconds
+        thumb = 'T',         // drags the scroll thumb `n` by y pixels
+        wait = 'W',          // lets `secs` of time pass (negative: until the screen is idle)
+        open = 'O',          // opens screen `n` as a link to it does (a walk may begin so, deep in the tree)
+    };
+    Kind kind = wait;
+    int x = 0, y = 0, n = 0;
+    double secs = 0;
+    std::string name;
+};
+using Route = std::vector<Step>;
+
+std::string to_text(const Step& s);
+std::string to_text(const Route& r);
+// Parses a route written by to_text; false on a step it cannot read.
+bool parse_route(const std::string& text, Route& out);
+
+// Which title a walk runs on.
+enum class Title {
+    demo,  // the demo title as the generator writes it
+    rich,  // a copy that adds what the demo lacks (see make_rich_title)
+};
+const char* title_name(Title t);
+// The folder of a title: the demo's, or a fresh copy made for one walk.
+std::string title_dir(Title t);
+
+// What a walk found: empty when every step kept every invariant.
+struct Finding {
+    std::string what;  // the invariant broken, with what was seen
+    size_t step = 0;   // index of the step after which it was seen
+};
+
+// Walks `steps` random steps from `seed` on a fresh guide; the route walked is left in `route`.
+std::optional<Finding> walk(Title t, uint64_t seed, int steps, Route& route);
+// Replays a route on a fresh guide.
+std::optional<Finding> replay(Title t, const Route& route);
+// Shrinks a failing route: steps and runs of steps are left out while the
+// route still breaks an invariant (the same one: the text before the first ':'),
+// for `seconds` of wall time at most.
+Route shrink(Title t, const Route& route, const Finding& found, double seconds);
+
+}  // namespace explore

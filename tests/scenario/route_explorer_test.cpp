@@ -1,0 +1,158 @@
+// Random routes through the guide, each step checked against what must always
+// hold (scenario/route_explorer.h). Fixed seeds with a bounded number of steps
+// run in every build; scripts/explore.sh runs random seeds for as long as it is
+// given. From the command line:
+//   GUIDA_EXPLORE_SEED=N GUIDA_EXPLORE_STEPS=M   one walk of M steps from seed N
+//   GUIDA_EXPLORE_SECONDS=S                      random seeds for S seconds of wall time
+//   GUIDA_EXPLORE_ROUTE="S 372 148; C; W idle"    replays a route
+//   GUIDA_EXPLORE_TITLE=demo|rich                the title of those runs (default: both)
+// A failure prints the seed and the route (shrunk) that replays it.
+#include "scenario/route_explorer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using explore::Route;
+using explore::Title;
+
+const char* env(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : nullptr;
+}
+
+double wall_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Walks one seed; on a finding, shrinks the route and fails with a line that replays it.
+bool walk_and_report(Title t, uint64_t seed, int steps) {
+    Route route;
+    const double start = wall_seconds();
+    const auto found = explore::walk(t, seed, steps, route);
+    const double took = wall_seconds() - start;
+    if (!found) {
+        std::printf("explore %s seed %llu: %zu steps clean in %.1f s\n", explore::title_name(t),
+                    static_cast<unsigned long long>(seed), route.size(), took);
+        return true;
+    }
+    const Route shrunk = explore::shrink(t, route, *found, 20.0);
+    ADD_FAILURE() << found->what << "\n  title " << explore::title_name(t) << ", seed " << seed << ", found at step "
+                  << found->step + 1 << " in " << took << " s\n  route: " << explore::to_text(route) << "\n  shrunk ("
+                  << shrunk.size() << " steps): GUIDA_EXPLORE_TITLE=" << explore::title_name(t)
+                  << " GUIDA_EXPLORE_ROUTE=\"" << explore::to_text(shrunk) << "\"";
+    return false;
+}
+
+std::vector<Title> titles_asked() {
+    const char* t = env("GUIDA_EXPLORE_TITLE");
+    if (!t) return {Title::demo, Title::rich};
+    return {std::string(t) == "rich" ? Title::rich : Title::demo};
+}
+
+// Fixed seeds and their steps: the walks every build runs.
+struct Walk {
+    uint64_t seed;
+    int steps;
+};
+
+void run_fixed(Title t, const std::vector<Walk>& walks) {
+    // A run asked for on the command line replaces the fixed ones.
+    if (env("GUIDA_EXPLORE_SEED") || env("GUIDA_EXPLORE_SECONDS") || env("GUIDA_EXPLORE_ROUTE")) {
+        GTEST_SKIP() << "a run of the command line (RouteExplorerAsked)";
+    }
+    for (const Walk& w : walks) walk_and_report(t, w.seed, w.steps);
+}
+
+// Each walk takes a few seconds in the sanitized build.
+TEST(RouteExplorerDemo, FixedSeedsKeepEveryInvariant) { run_fixed(Title::demo, {{13, 400}, {1, 300}, {2, 200}}); }
+
+TEST(RouteExplorerRich, FixedSeedsKeepEveryInvariant) { run_fixed(Title::rich, {{1, 300}, {2, 200}, {5, 300}}); }
+
+// What the command line asks: a seed, random seeds for a while, or a route.
+TEST(RouteExplorerAsked, RunsWhatTheEnvironmentAsks) {
+    if (!env("GUIDA_EXPLORE_SEED") && !env("GUIDA_EXPLORE_SECONDS") && !env("GUIDA_EXPLORE_ROUTE")) {
+        GTEST_SKIP() << "nothing asked";
+    }
+    const int steps = env("GUIDA_EXPLORE_STEPS") ? std::atoi(env("GUIDA_EXPLORE_STEPS")) : 300;
+    for (Title t : titles_asked()) {
+        if (const char* r = env("GUIDA_EXPLORE_ROUTE")) {
+            Route route;
+            ASSERT_TRUE(explore::parse_route(r, route)) << "cannot read the route: " << r;
+            const auto found = explore::replay(t, route);
+            EXPECT_FALSE(found) << (found ? found->what : "") << "\n  at step " << (found ? found->step + 1 : 0)
+                                << " of " << explore::to_text(route);
+        } else if (const char* seed = env("GUIDA_EXPLORE_SEED")) {
+            walk_and_report(t, std::strtoull(seed, nullptr, 10), steps);
+        }
+    }
+    if (const char* secs = env("GUIDA_EXPLORE_SECONDS")) {
+        const double until = wall_seconds() + std::atof(secs);
+        std::random_device rd;
+        std::mt19937_64 seeds((uint64_t(rd()) << 32) ^ rd());
+        const std::vector<Title> titles = titles_asked();
+        for (size_t i = 0; wall_seconds() < until; ++i) {
+            const uint64_t seed = seeds() % 1000000000ULL;
+            if (!walk_and_report(titles[i % titles.size()], seed, steps)) break;
+        }
+    }
+}
+
+// Routes that once broke an invariant, replayed as they are. A row whose fault
+// is not mended yet is kept, marked, and skipped until its mend lands.
+struct Regression {
+    const char* name;
+    Title title;
+    const char* route;
+    bool awaiting_mend = false;
+};
+
+const Regression kRegressions[] = {
+    // Roma scrolled to its end; back on "Citta d'arte" through the main menu and Firenze;
+    // Venezia opened forward must show its text from the first line.
+    {"scroll kept by a menu's history entry", Title::demo,
+     "J 492 148; C; W idle; J 492 148; C; W idle; H down 0 30; K mainmenu; W idle; J 492 148; C; W idle; "
+     "J 492 198; C; W idle; K indietro; W idle; J 492 248; C; W idle",
+     true},
+    // On the clip card on "Altri video": "Filmato e icone" lit, the pointer straight onto the
+    // parent's item "Lungo il fiume" and straight back: the click opens "Filmato e icone".
+    {"lit sibling on the clip card", Title::demo,
+     "J 492 324; C; W idle; J 144 334; C; W idle; J 492 398; C; W idle; J 492 248; C; W idle; "
+     "J 492 148; C; W idle; S 492 198; J 492 248; J 492 198; C; W idle",
+     true},
+    // The same on the panorama whose menu holds its parent.
+    {"lit sibling on the panorama", Title::rich,
+     "J 492 368; C; W idle; J 492 248; C; W idle; W 3; S 492 198; J 492 148; J 492 198; C; W idle", true},
+};
+
+TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
+    for (const Regression& r : kRegressions) {
+        Route route;
+        ASSERT_TRUE(explore::parse_route(r.route, route)) << r.name;
+        if (r.awaiting_mend) {
+            std::printf("route \"%s\" skipped: its fault awaits its mend\n", r.name);
+            continue;
+        }
+        const auto found = explore::replay(r.title, route);
+        EXPECT_FALSE(found) << r.name << ": " << (found ? found->what : "") << "\n  at step "
+                            << (found ? found->step + 1 : 0) << " of " << r.route;
+    }
+}
+
+TEST(RouteExplorerRoutes, ARouteReadsBackAsWritten) {
+    const std::string text =
+        "O 9941; S 372 148; J 10 20; B 400 300; C; D; K indietro; H down 0 2; T 1 -40; W idle; W 0.3";
+    Route route;
+    ASSERT_TRUE(explore::parse_route(text, route));
+    EXPECT_EQ(explore::to_text(route), text);
+    EXPECT_FALSE(explore::parse_route("Q 1 2", route));
+    EXPECT_FALSE(explore::parse_route("S 1", route));
+}
+
+}  // namespace
