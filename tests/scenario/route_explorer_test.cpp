@@ -118,17 +118,15 @@ const Regression kRegressions[] = {
     // Venezia opened forward must show its text from the first line.
     {"scroll kept by a menu's history entry", Title::demo,
      "J 492 148; C; W idle; J 492 148; C; W idle; H down 0 30; K mainmenu; W idle; J 492 148; C; W idle; "
-     "J 492 198; C; W idle; K indietro; W idle; J 492 248; C; W idle",
-     true},
+     "J 492 198; C; W idle; K indietro; W idle; J 492 248; C; W idle"},
     // On the clip card on "Altri video": "Filmato e icone" lit, the pointer straight onto the
     // parent's item "Lungo il fiume" and straight back: the click opens "Filmato e icone".
     {"lit sibling on the clip card", Title::demo,
      "J 492 324; C; W idle; J 144 334; C; W idle; J 492 398; C; W idle; J 492 248; C; W idle; "
-     "J 492 148; C; W idle; S 492 198; J 492 248; J 492 198; C; W idle",
-     true},
+     "J 492 148; C; W idle; S 492 198; J 492 248; J 492 198; C; W idle"},
     // The same on the panorama whose menu holds its parent.
     {"lit sibling on the panorama", Title::rich,
-     "J 492 368; C; W idle; J 492 248; C; W idle; W 3; S 492 198; J 492 148; J 492 198; C; W idle", true},
+     "J 492 368; C; W idle; J 492 248; C; W idle; W 3; S 492 198; J 492 148; J 492 198; C; W idle"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
