@@ -1,12 +1,13 @@
 // The generator's own check of the media a walk through the demo title can name:
 // a copy of the title that lacks one such file is refused, with the file's name.
+#include "demo_media_check.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
 #include "demo_ini.h"
-#include "demo_media_check.h"
 #include "harness/scenario.h"
 
 namespace {

@@ -100,10 +100,10 @@ bool check_demo_media(const std::string& db_path, const std::string& media, std:
                        db, std::string("SELECT codice_menu, salto FROM ") + table,
                        [&](sqlite3_stmt* st) { targets[sqlite3_column_int(st, 0)].insert(sqlite3_column_int(st, 1)); },
                        error);
-    ok = ok && rows(
-                   db, "SELECT codice_scheda, img FROM immagini_schede WHERE img IS NOT NULL AND album <> 1",
-                   [&](sqlite3_stmt* st) { card_pictures.emplace_back(sqlite3_column_int(st, 0), text_at(st, 1)); },
-                   error);
+    ok = ok &&
+         rows(
+             db, "SELECT codice_scheda, img FROM immagini_schede WHERE img IS NOT NULL AND album <> 1",
+             [&](sqlite3_stmt* st) { card_pictures.emplace_back(sqlite3_column_int(st, 0), text_at(st, 1)); }, error);
     sqlite3_close(db);
     if (!ok) return false;
 
