@@ -10,7 +10,6 @@
 #include <set>
 #include <vector>
 
-#include "engine/dispatch_tables.h"
 #include "engine/screen_names.h"
 
 namespace demo {
@@ -29,27 +28,20 @@ struct Screen {
     std::string prefisso, tipo;
 };
 
-// The kind a layout key opens at last (after its lead-in), as the screen opener maps it.
-std::string final_kind(const std::string& tipo) {
-    for (const OpenerRow& row : opener_table())
-        if (std::find(row.keys.begin(), row.keys.end(), tipo) != row.keys.end()) return row.final_kind;
-    return {};
+// The menus (layout keys "menu..." and "mappa...") that light their items from a sheet of their own ("_rol.bmp", or a
+// map's "_rol1.bmp"): not those without roll-over pictures, nor the icon menus, which light their icons otherwise.
+bool lights_own_sheet(const std::string& tipo) {
+    if (tipo.rfind("menu", 0) != 0 && tipo.rfind("mappa", 0) != 0) return false;
+    if (tipo.find("noroll") != std::string::npos) return false;
+    for (const char* icons : {layout::menuicone, layout::menuvideo, layout::Brund_menu, layout::Brund_mappamenuicone})
+        if (tipo == icons) return false;
+    return true;
 }
 
-bool is_menu_kind(const std::string& k) {
-    return k.rfind(kind::menu, 0) == 0 || k == kind::mappa || k == kind::mainmenu;
-}
-
-// The menus that light their own items from their own sheet "_rol.bmp" (or a map's "_rol1.bmp"):
-// not those without roll-over pictures, nor the icon menus.
-bool lights_own_sheet(const std::string& k) {
-    return is_menu_kind(k) && k.rfind(kind::menunoroll, 0) != 0 && k != kind::menu_icone && k != kind::mainmenu;
-}
-
-// The video cards that play their own clip, named after the screen (the interactive video plays
-// its parent's).
-bool plays_own_clip(const std::string& k) {
-    return k == kind::scheda_video || k == kind::scheda_videotestoimg || k == kind::scheda_videoaudiotestoimg;
+// The video screens that play a clip named after themselves (the interactive video's chapters play
+// their parent's).
+bool plays_own_clip(const std::string& tipo) {
+    return lower(tipo).rfind("video", 0) == 0 && tipo != layout::videofull_menu;
 }
 
 bool rows(sqlite3* db, const std::string& sql, const std::function<void(sqlite3_stmt*)>& each, std::string& error) {
@@ -88,7 +80,7 @@ bool check_demo_media(const std::string& db_path, const std::string& media, std:
     std::vector<Screen> screens;
     std::map<int, std::set<int>> targets;  // menu code -> the targets of its items
     std::vector<std::pair<int, std::string>> card_pictures;
-    std::map<int, std::string> kind_of;  // screen code -> its final kind
+    std::map<int, std::string> tipo_of;  // screen code -> its layout key
     bool ok = rows(
         db, "SELECT codice, padre, prefisso, tipo FROM struttura",
         [&](sqlite3_stmt* st) {
@@ -116,28 +108,27 @@ bool check_demo_media(const std::string& db_path, const std::string& media, std:
     auto offers_world = [&](int menu) { return targets.count(menu) && targets[menu].count(55555); };
     if (offers_world(0)) need("world page of the main menu", {"mondo/main_m.jpg"});
     for (const Screen& s : screens) {
-        const std::string k = final_kind(s.tipo);
         const std::string what = std::to_string(s.codice) + " " + s.tipo;
-        kind_of[s.codice] = k;
-        if (is_menu_kind(k)) {
-            // A menu shows its own items and, on several kinds, its parent's: from either the
-            // world page is named after the screen on show.
+        tipo_of[s.codice] = s.tipo;
+        // A screen with items of its own is a menu: it shows them, and on several layouts its
+        // parent's; from either the world page is named after the screen on show.
+        if (targets.count(s.codice)) {
             if (offers_world(s.codice) || offers_world(s.padre))
                 need("world page of " + what, {"mondo/" + s.prefisso + "_m.jpg"});
             need("background of " + what, {"sfondi/" + s.prefisso + "_sfd.bmp", "sfondi/" + s.prefisso + "_sfd.jpg",
                                            "sfondi/" + s.prefisso + "_ico.bmp"});
-            if (targets.count(s.codice) && lights_own_sheet(k))
+            if (lights_own_sheet(s.tipo))
                 need("roll-over sheet of " + what,
                      {"sfondi/" + s.prefisso + "_rol.bmp", "mappa/" + s.prefisso + "_rol.bmp",
                       "mappa/" + s.prefisso + "_rol1.bmp", "sfondi/" + s.prefisso + "_rol1.jpg"});
         }
-        if (plays_own_clip(k))
+        if (plays_own_clip(s.tipo))
             need("clip of " + what, {"video/" + s.prefisso + ".avi", "video/" + s.prefisso + ".mpg"});
     }
     for (const auto& [card, img] : card_pictures) {
         const std::string what = "picture " + img + " of card " + std::to_string(card);
         // A card of icons shows its pictures as icons: only the others take the middle size.
-        if (kind_of[card].find("icone") == std::string::npos)
+        if (tipo_of[card].find("icone") == std::string::npos)
             need(what, {"medie/" + img + ".bmp", "medie/" + img + ".jpg"});
         need(what + ", full view", {"full/" + img + "n.jpg"});
     }
