@@ -228,10 +228,8 @@ PauseCase close_pause(const char* name, std::function<void(harness::Scenario&)> 
 // each: a screen opened in one of them gets no clip of the card, named or
 // shown. (In the pause after the naming the screen's open has emptied the
 // name already, so that the open that follows finds no clip.)
-PauseCase clip_start_pause(const char* name, bool (*step)(const platform::VideoPlayer&)) {
-    auto in_step = [step](Guide& g) {
-        return closing(g, "scheda_videotestoimg") && g.main.testo[0].Visible && step(g.main.video);
-    };
+PauseCase clip_start_pause(const char* name, bool (*step)(const Guide&)) {
+    auto in_step = [step](Guide& g) { return closing(g, "scheda_videotestoimg") && step(g); };
     return {
         .name = name,
         .route = [](harness::Scenario&) {},
@@ -499,10 +497,13 @@ std::vector<PauseCase> cases() {
                  return std::vector<const platform::Control*>{&m.icona_app[0], &m.fx_roll2};
              },
          .open_when = [](Guide& g) { return closing(g, "scelta_musica") && g.sound_fading_out > 0; }},
+        // The card opens its clip first (its first picture stands while the text comes), then plays it.
         clip_start_pause("the video card's clip, before it is named",
-                         [](const platform::VideoPlayer& v) { return v.FileName().empty() && v.Width <= 15; }),
+                         [](const Guide& g) { return g.main.video.FileName().empty() && g.main.video.Width <= 15; }),
         clip_start_pause("the video card's clip, opened and not played",
-                         [](const platform::VideoPlayer& v) { return v.is_open() && !v.is_playing(); }),
+                         [](const Guide& g) {
+                             return g.main.testo[0].Visible && g.main.video.is_open() && !g.main.video.is_playing();
+                         }),
         {.name = "the help page's open, while its page comes in",
          .route = [](harness::Scenario&) {},
          .act =
