@@ -66,6 +66,11 @@ void click_picture_card_roll(Guide& g) {
     }
 }
 
+void move_on_picture_card_roll(Guide& g, int button, int shift, float x, float y) {
+    if (shows_ancestor_menu(g)) roll1_move_as_window(g, button, shift, x, y);
+    lens_on_move(g, button, shift, x, y);
+}
+
 namespace main_form {
 
 // Each handler runs a copy of the entry of the kind on show: the entry may

@@ -33,6 +33,10 @@ bool over_remembered_region(const Guide& g, float x, float y);
 // remembered item of that menu opens (the card's own too), elsewhere the
 // card's picture full size.
 void click_picture_card_roll(Guide& g);
+// A move over fx_roll1 of a picture card gives the lens; on a card with an
+// ancestor's menu the lit item also answers as the window under it does, so
+// that a click opens the item under the pointer.
+void move_on_picture_card_roll(Guide& g, int button, int shift, float x, float y);
 
 namespace main_form {
 void sfondo_Click(Guide& g);

@@ -118,10 +118,9 @@ TEST(RollClicksScenario, TheZoomRollMenusLitItemTakesNoMoveAndItsClickOpensTheRe
 }
 
 // The text card 511 shows its item in its grandparent's menu on fx_roll1 and
-// fx_roll2. Over the first piece the pointer gets the lens; a click there
-// opens the item of that menu the hover remembered (after the build, the
-// card's parent), and when that is the card's own item, the card again,
-// keeping the code of the card left.
+// fx_roll2. Over the first piece the pointer gets the lens and the item under
+// it becomes the target, whatever was remembered before; a click there opens
+// that item, keeping the code of the card left.
 TEST(RollClicksScenario, AnAncestorTextCardsLitItemGivesTheLensAndItsClickIsTheAncestorJump) {
     harness::Scenario s;
     ASSERT_TRUE(s.start_on(511, 1.0));
@@ -132,31 +131,19 @@ TEST(RollClicksScenario, AnAncestorTextCardsLitItemGivesTheLensAndItsClickIsTheA
     ASSERT_TRUE(roll.Visible);
     const harness::Point on_roll = harness::inside(g, roll, roll.Width / 30, roll.Height / 30);
     ASSERT_EQ(s.rt().control_at(g.stage_left / 15.0 + on_roll.x, g.stage_top / 15.0 + on_roll.y), &roll);
-    ASSERT_EQ(g.hovered_target, parent);
     g.cursor_kind = 0;
+    g.hovered_target = 511;  // an item lit before, elsewhere
     s.move(on_roll);
     EXPECT_EQ(g.cursor_kind, 2);
     EXPECT_EQ(g.hovered_target, parent);
 
-    struct Case {
-        const char* what;
-        int32_t target;
-    } cases[] = {{"the parent, remembered by the build", parent}, {"the card's own item", 511}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (g.current_code != 511) {
-            ASSERT_TRUE(s.open_code(511, 1.0));
-        }
-        ASSERT_EQ(g.screen_kind, "scheda_testoimg");
-        const int16_t history = g.history_count;
-        g.hovered_target = c.target;
-        s.click(on_roll);
-        s.advance(1.0);
-        EXPECT_EQ(g.current_code, c.target);
-        EXPECT_EQ(g.history_count, history + 1);
-        EXPECT_EQ(g.history[size_t(history)].code, 511);
-        EXPECT_EQ(g.panorama_return_code, 511);
-    }
+    const int16_t history = g.history_count;
+    s.click(on_roll);
+    s.advance(1.0);
+    EXPECT_EQ(g.current_code, parent);
+    EXPECT_EQ(g.history_count, history + 1);
+    EXPECT_EQ(g.history[size_t(history)].code, 511);
+    EXPECT_EQ(g.panorama_return_code, 511);
 }
 
 // On the video card and the panorama that show an ancestor's menu, the

@@ -45,7 +45,7 @@ TEST(RollPictureGuard, ThePointerOnALitPieceActsByScreen) {
         {"the parent's lit item on a menu beside a menu", 920, "menunoroll_menuroll", 1, kDefault, true, ""},
         {"the parent's lit item over a wide picture", 950, "menu_zoomroll", 1, kUnchanged, false, ""},
         {"the lit item beside a clip among icons", 974, "videoaudio_icone", 2, kDefault, true, ""},
-        {"a text card's item in its grandparent's menu", 511, "scheda_testoimg", 1, kLens, false, ""},
+        {"a text card's item in its grandparent's menu", 511, "scheda_testoimg", 1, kLens, true, ""},
         {"the second piece of that item", 511, "scheda_testoimg", 2, kDefault, true, ""},
     };
     for (const Case& c : cases) {

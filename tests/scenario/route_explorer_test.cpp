@@ -127,6 +127,9 @@ const Regression kRegressions[] = {
     // The same on the panorama whose menu holds its parent.
     {"lit sibling on the panorama", Title::rich,
      "J 492 368; C; W idle; J 492 248; C; W idle; W 3; S 492 198; J 492 148; J 492 198; C; W idle"},
+    // On a text card that shows its parent's menu: the pointer straight from beside the menu onto
+    // the lit item, with no move over the window: the click opens the lit item's screen.
+    {"lit item of the parent's menu on a text card", Title::demo, "O 511; W idle; J 8 308; J 120 308; C"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
