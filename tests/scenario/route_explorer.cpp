@@ -347,6 +347,23 @@ public:
             }
             return std::nullopt;
         }
+        // On a screen with a menu, now and then the impatient user's flick: onto an item, straight
+        // onto another and back, and a click; most often where an ancestor's menu stands beside the
+        // content, whose items the pointer crosses on its way to the screen's own.
+        if (settled()) {
+            Guide& g = s_->g();
+            const std::vector<Item> items = model_.items(g.screen_kind, g.current_code);
+            const bool beside = model_.ancestor_menu(g.screen_kind, g.current_code, model_.tipo(g.current_code)) >= 0;
+            if (items.size() >= 2 && chance(beside ? 0.25 : 0.05)) {
+                gesture = flick(items);
+                if (chance(0.5)) gesture.push_back(idle_step());
+                for (const Step& step : gesture) {
+                    route.push_back(step);
+                    if (auto f = run(step)) return f;
+                }
+                return std::nullopt;
+            }
+        }
         const Step s = draw();
         if ((s.kind == Step::click || s.kind == Step::double_click) && chance(0.6)) {
             const harness::Point p = aim();
@@ -895,6 +912,34 @@ private:
             default:
                 break;
         }
+        return s;
+    }
+
+    // A glide onto one item, a jump onto another and straight back, then a click.
+    std::vector<Step> flick(const std::vector<Item>& items) {
+        const int n = int(items.size());
+        const int i = pick(n);
+        int j = pick(n - 1);
+        if (j >= i) ++j;
+        auto at = [&](const Item& it) {
+            if (chance(0.7)) return it.centre();
+            const int w = std::max(1, int(it.l) - 2), h = std::max(1, int(it.a) - 2);
+            return harness::Point{int(it.x) + 1 + pick(w), int(it.y) + 1 + pick(h)};
+        };
+        Step onto, flicked, click;
+        onto.kind = Step::slow_move;
+        const harness::Point a = at(items[size_t(i)]), b = at(items[size_t(j)]);
+        onto.x = a.x, onto.y = a.y;
+        flicked.kind = Step::jump_back;
+        flicked.x = b.x, flicked.y = b.y;
+        click.kind = Step::click;
+        return {onto, flicked, click};
+    }
+
+    static Step idle_step() {
+        Step s;
+        s.kind = Step::wait;
+        s.secs = -1;
         return s;
     }
 
