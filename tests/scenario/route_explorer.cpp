@@ -701,6 +701,10 @@ private:
                 back_to_ = Before{b};
                 back_from_ = opens_[b.opens].code;
             }
+        } else if (g.history_count != b.history) {
+            // An entry taken or added within the screen (a card's own menu turns its page in
+            // place): the next back undoes that, not the open before it.
+            back_to_.reset();
         }
         // The check of a card built during the step, unless the step itself scrolled it.
         if (card_due_ && *card_due_ == g.screen_generation && step.kind != Step::hold && step.kind != Step::thumb)
