@@ -407,6 +407,8 @@ public:
             case Step::click:
             case Step::double_click: {
                 const harness::Point p = pointer();
+                from_list_ =
+                    s_->rt().control_at(p.x + g.stage_left / 15.0, p.y + g.stage_top / 15.0) == &g.main.lista_testo;
                 const std::optional<Expect> expect = expected_click(p);
                 const size_t opens = opens_.size();
                 s_->click(p);
@@ -589,7 +591,7 @@ private:
                      std::to_string(g.current_code) + ", testo(" + std::to_string(i) + ") scrolled " +
                      std::to_string(pane.ScrollTop() / 15) + " px");
         }
-        if (g.main.lista_testo.shown() && g.main.lista_testo.TopIndex() != 0)
+        if (g.main.lista_testo.shown() && g.main.lista_testo.TopIndex() != 0 && !from_list_)
             note("a card opened forward does not show its list from the first row: " + kind + " " +
                  std::to_string(g.current_code) + ", first row in view " +
                  std::to_string(g.main.lista_testo.TopIndex()));
@@ -710,6 +712,7 @@ private:
         if (card_due_ && *card_due_ == g.screen_generation && step.kind != Step::hold && step.kind != Step::thumb)
             check_card_top();
         card_due_.reset();
+        from_list_ = false;
         check_bound(false);
     }
 
@@ -1006,6 +1009,7 @@ private:
     std::optional<Before> back_to_;
     std::optional<uint64_t> card_due_;  // the generation of a card built forward in this step
     int32_t back_from_ = 0;
+    bool from_list_ = false;  // the step clicked a row of the card's list
 };
 
 }  // namespace
