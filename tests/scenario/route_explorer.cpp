@@ -347,6 +347,23 @@ public:
             }
             return std::nullopt;
         }
+        // On a screen with a menu, now and then the impatient user's flick: onto an item, straight
+        // onto another and back, and a click; most often where an ancestor's menu stands beside the
+        // content, whose items the pointer crosses on its way to the screen's own.
+        if (settled()) {
+            Guide& g = s_->g();
+            const std::vector<Item> items = model_.items(g.screen_kind, g.current_code);
+            const bool beside = model_.ancestor_menu(g.screen_kind, g.current_code, model_.tipo(g.current_code)) >= 0;
+            if (items.size() >= 2 && chance(beside ? 0.25 : 0.05)) {
+                gesture = flick(items);
+                if (chance(0.5)) gesture.push_back(idle_step());
+                for (const Step& step : gesture) {
+                    route.push_back(step);
+                    if (auto f = run(step)) return f;
+                }
+                return std::nullopt;
+            }
+        }
         const Step s = draw();
         if ((s.kind == Step::click || s.kind == Step::double_click) && chance(0.6)) {
             const harness::Point p = aim();
@@ -390,6 +407,8 @@ public:
             case Step::click:
             case Step::double_click: {
                 const harness::Point p = pointer();
+                from_list_ =
+                    s_->rt().control_at(p.x + g.stage_left / 15.0, p.y + g.stage_top / 15.0) == &g.main.lista_testo;
                 const std::optional<Expect> expect = expected_click(p);
                 const size_t opens = opens_.size();
                 s_->click(p);
@@ -572,7 +591,7 @@ private:
                      std::to_string(g.current_code) + ", testo(" + std::to_string(i) + ") scrolled " +
                      std::to_string(pane.ScrollTop() / 15) + " px");
         }
-        if (g.main.lista_testo.shown() && g.main.lista_testo.TopIndex() != 0)
+        if (g.main.lista_testo.shown() && g.main.lista_testo.TopIndex() != 0 && !from_list_)
             note("a card opened forward does not show its list from the first row: " + kind + " " +
                  std::to_string(g.current_code) + ", first row in view " +
                  std::to_string(g.main.lista_testo.TopIndex()));
@@ -684,11 +703,16 @@ private:
                 back_to_ = Before{b};
                 back_from_ = opens_[b.opens].code;
             }
+        } else if (g.history_count != b.history) {
+            // An entry taken or added within the screen (a card's own menu turns its page in
+            // place): the next back undoes that, not the open before it.
+            back_to_.reset();
         }
         // The check of a card built during the step, unless the step itself scrolled it.
         if (card_due_ && *card_due_ == g.screen_generation && step.kind != Step::hold && step.kind != Step::thumb)
             check_card_top();
         card_due_.reset();
+        from_list_ = false;
         check_bound(false);
     }
 
@@ -898,6 +922,34 @@ private:
         return s;
     }
 
+    // A glide onto one item, a jump onto another and straight back, then a click.
+    std::vector<Step> flick(const std::vector<Item>& items) {
+        const int n = int(items.size());
+        const int i = pick(n);
+        int j = pick(n - 1);
+        if (j >= i) ++j;
+        auto at = [&](const Item& it) {
+            if (chance(0.7)) return it.centre();
+            const int w = std::max(1, int(it.l) - 2), h = std::max(1, int(it.a) - 2);
+            return harness::Point{int(it.x) + 1 + pick(w), int(it.y) + 1 + pick(h)};
+        };
+        Step onto, flicked, click;
+        onto.kind = Step::slow_move;
+        const harness::Point a = at(items[size_t(i)]), b = at(items[size_t(j)]);
+        onto.x = a.x, onto.y = a.y;
+        flicked.kind = Step::jump_back;
+        flicked.x = b.x, flicked.y = b.y;
+        click.kind = Step::click;
+        return {onto, flicked, click};
+    }
+
+    static Step idle_step() {
+        Step s;
+        s.kind = Step::wait;
+        s.secs = -1;
+        return s;
+    }
+
     Step wait_step() {
         Step s;
         s.kind = Step::wait;
@@ -957,6 +1009,7 @@ private:
     std::optional<Before> back_to_;
     std::optional<uint64_t> card_due_;  // the generation of a card built forward in this step
     int32_t back_from_ = 0;
+    bool from_list_ = false;  // the step clicked a row of the card's list
 };
 
 }  // namespace

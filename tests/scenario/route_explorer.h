@@ -1,7 +1,10 @@
 #pragma once
 // The route explorer: walks the guide at random as an impatient user would
 // (slow moves and straight jumps between items, clicks, double clicks, the
-// commands, held arrows, dragged thumbs, time passing or not) and checks after
+// commands, held arrows, dragged thumbs, time passing or not; on a menu, now
+// and then a flick: onto an item, straight onto another and back, a click;
+// most often where an ancestor's menu stands beside the content, and a share of
+// the walks begins on such a screen) and checks after
 // every step what must always hold, each check taken from the title's tables
 // or from the route walked so far:
 //   - a click on an item of a menu, an icon or an ancestor's menu opens what
@@ -18,7 +21,8 @@
 //     that lands on it is not judged as a click on an item;
 //   - the remembered-target click of a video card pushes no history entry, so the back command
 //     after it is not judged (the check follows only opens that added one entry);
-//   - a double click is two clicks: it may add two entries, never the same screen twice.
+//   - a double click is two clicks: it may add two entries, never the same screen twice;
+//   - a card opened from a row of the list of its siblings keeps that list where it was.
 // A route is a short text of steps ("S 372 148; C; W idle; K indietro") that
 // replays it exactly; a failing route is shrunk before it is printed.
 #include <cstdint>

@@ -6,6 +6,7 @@
 //   GUIDA_EXPLORE_SECONDS=S                      random seeds for S seconds of wall time
 //   GUIDA_EXPLORE_ROUTE="S 372 148; C; W idle"    replays a route
 //   GUIDA_EXPLORE_TITLE=demo|rich                the title of those runs (default: both)
+//   GUIDA_EXPLORE_SHRINK=S                       seconds to shrink a failing route (default 20; 0: none)
 // A failure prints the seed and the route (shrunk) that replays it.
 #include "scenario/route_explorer.h"
 
@@ -42,7 +43,8 @@ bool walk_and_report(Title t, uint64_t seed, int steps) {
                     static_cast<unsigned long long>(seed), route.size(), took);
         return true;
     }
-    const Route shrunk = explore::shrink(t, route, *found, 20.0);
+    const double shrink_for = env("GUIDA_EXPLORE_SHRINK") ? std::atof(env("GUIDA_EXPLORE_SHRINK")) : 20.0;
+    const Route shrunk = shrink_for > 0 ? explore::shrink(t, route, *found, shrink_for) : route;
     ADD_FAILURE() << found->what << "\n  title " << explore::title_name(t) << ", seed " << seed << ", found at step "
                   << found->step + 1 << " in " << took << " s\n  route: " << explore::to_text(route) << "\n  shrunk ("
                   << shrunk.size() << " steps): GUIDA_EXPLORE_TITLE=" << explore::title_name(t)
@@ -70,10 +72,13 @@ void run_fixed(Title t, const std::vector<Walk>& walks) {
     for (const Walk& w : walks) walk_and_report(t, w.seed, w.steps);
 }
 
-// Each walk takes a few seconds in the sanitized build.
-TEST(RouteExplorerDemo, FixedSeedsKeepEveryInvariant) { run_fixed(Title::demo, {{13, 400}, {1, 300}, {2, 200}}); }
+// Each walk takes a few seconds in the sanitized build. The seeds are ones that, on a guide
+// without its mends, reach a card opened forward with the scroll of a text read before (demo 28
+// and 5, rich 28) and a click that opens the item lit before the pointer flicked away and back
+// (demo 9, rich 4 and 13).
+TEST(RouteExplorerDemo, FixedSeedsKeepEveryInvariant) { run_fixed(Title::demo, {{28, 300}, {9, 300}, {5, 400}}); }
 
-TEST(RouteExplorerRich, FixedSeedsKeepEveryInvariant) { run_fixed(Title::rich, {{1, 300}, {2, 200}, {5, 300}}); }
+TEST(RouteExplorerRich, FixedSeedsKeepEveryInvariant) { run_fixed(Title::rich, {{28, 300}, {4, 300}, {13, 300}}); }
 
 // What the command line asks: a seed, random seeds for a while, or a route.
 TEST(RouteExplorerAsked, RunsWhatTheEnvironmentAsks) {
