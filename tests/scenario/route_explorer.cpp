@@ -610,7 +610,8 @@ private:
         const std::vector<Owner> owners = {
             {&g.main.fx_roll3, any_of({kind::panorama, kind::scheda_video})},
             {&g.main.listaindice, any_of({kind::indice})},
-            {&g.main.Text1, any_of({kind::indice})},
+            // The album keeps the index's search box on show, off the screen's right edge, for the keys.
+            {&g.main.Text1, any_of({kind::indice, kind::album})},
             {&g.main.lista_album, any_of({kind::album})},
             {&g.main.sf_album, any_of({kind::album})},
             {&g.main.panorama, any_of({kind::panorama})},
@@ -672,7 +673,13 @@ private:
             std::set<std::pair<std::string, int32_t>> added;
             for (int i = b.history; i < g.history_count; ++i)
                 added.insert({g.history[size_t(i)].kind, g.history[size_t(i)].code});
-            if (g.history_count - b.history > most || int(added.size()) < g.history_count - b.history)
+            // A click that opens the screen on show again (its own item under the pointer) pushes it,
+            // as every forward open does: a double click there pushes it twice.
+            // (A panorama's entry keeps its view, not its code: the kind tells the screen on show.)
+            const bool reopened_twice =
+                step.kind == Step::double_click && added.size() == 1 && added.begin()->first == b.kind;
+            if (g.history_count - b.history > most ||
+                (!reopened_twice && int(added.size()) < g.history_count - b.history))
                 note("one action added " + std::to_string(g.history_count - b.history) + " history entries (" +
                      to_text(step) + " on " + b.kind + " " + std::to_string(b.code) + ")");
         }
