@@ -390,6 +390,7 @@ public:
         Guide& g = s_->g();
         const Before b = before();
         ++step_index_;
+        StepWatch watch(*this, step);
         switch (step.kind) {
             case Step::slow_move:
                 glide(step.x, step.y);
@@ -991,6 +992,68 @@ private:
             s_->advance(0.01);
         }
     }
+
+    // ---------------- windows that wait for the user
+
+    // A window that waits for the user over the guide (the in-depth text of a card, a message
+    // box) holds the step that opened it until it goes: while a step runs, the walker looks every
+    // quarter of a second, reads such a window for a moment and closes it as a user does (a click
+    // on the text; the box's own button). A step that holds the guide far longer than its own time
+    // is a hang: it is a finding, and the guide is asked to end so that the walk can report it.
+    class StepWatch {
+    public:
+        StepWatch(Walker& w, const Step& step)
+            : w_(w),
+              started_(w.s_->rt().loop().now()),
+              own_(step.kind == Step::wait && step.secs < 0 ? 20.0 : step.secs) {
+            arm();
+        }
+        ~StepWatch() { w_.s_->rt().loop().cancel(id_); }
+        StepWatch(const StepWatch&) = delete;
+        StepWatch& operator=(const StepWatch&) = delete;
+
+    private:
+        static constexpr double kLook = 0.25, kRead = 0.5, kHang = 60.0;
+        void arm() {
+            id_ = w_.s_->rt().loop().schedule_in(kLook, [this] { look(); });
+        }
+        void look() {
+            Guide& g = w_.s_->g();
+            platform::Runtime& rt = w_.s_->rt();
+            const double now = rt.loop().now();
+            if (now - started_ > own_ + kHang) {
+                w_.note("a step held the guide for " + std::to_string(int(now - started_)) + " s (" + g.screen_kind +
+                        " " + std::to_string(g.current_code) + ")");
+                rt.loop().request_quit();
+                return;
+            }
+            const platform::Form* up = g.approfondimento.is_shown() ? static_cast<platform::Form*>(&g.approfondimento)
+                                       : g.notfound.is_shown()      ? &g.notfound
+                                                                    : nullptr;
+            if (!up) {
+                up_since_.reset();
+            } else if (!up_since_) {
+                up_since_ = now;
+            } else if (now - *up_since_ >= kRead) {
+                // The in-depth text closes on a click anywhere on it; the message box on its button
+                // ("Resta" on the exit question, "OK" on the others).
+                double x = up->Left / 15.0 + up->Width / 30.0, y = up->Top / 15.0 + up->Height / 30.0;
+                if (up == &g.notfound) {
+                    x = up->Left / 15.0 + (g.message_box_kind == 5 ? 287 : 215);
+                    y = up->Top / 15.0 + 90;
+                }
+                rt.pointer_move(x, y);
+                rt.pointer_down(x, y);
+                rt.pointer_up(x, y);
+                up_since_.reset();
+            }
+            arm();
+        }
+        Walker& w_;
+        double started_, own_;
+        platform::EventLoop::Id id_{};
+        std::optional<double> up_since_;
+    };
 
     // ---------------- findings
 

@@ -135,6 +135,9 @@ const Regression kRegressions[] = {
     // On a text card that shows its parent's menu: the pointer straight from beside the menu onto
     // the lit item, with no move over the window: the click opens the lit item's screen.
     {"lit item of the parent's menu on a text card", Title::demo, "O 511; W idle; J 8 308; J 120 308; C"},
+    // The in-depth window of a child's icon holds the click until it is closed: the walk reads it
+    // and closes it, twice for a double click, and the back command then leaves the card.
+    {"in-depth window over a card", Title::demo, "O 506; W idle; J 533 98; C; W idle; D; W idle; K indietro; W idle"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
