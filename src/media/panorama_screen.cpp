@@ -356,9 +356,12 @@ void build_panorama(Guide& g) {
                 c->DrawMode = 0;
                 c->AutoSize = false;
             }
-            // Pieces kept from the screen before go unless this menu has an item for the screen.
+            // Pieces kept from the screen before go unless this menu has an item for the screen;
+            // the parent's piece stays hidden until the pointer is over the parent's item, also
+            // where this menu has none (the one kept would take the clicks on the screen's own item).
             m.fx_roll1.Visible = false;
             m.fx_roll2.Visible = false;
+            m.fx_roll3.Visible = false;
             m.fx_roll1.set_FileName(sfondi(g, ancestor.prefisso, "_rol1.jpg"));
             m.fx_roll3.set_FileName(sfondi(g, ancestor.prefisso, "_rol1.jpg"));
             m.fx_roll2.set_FileName(sfondi(g, ancestor.prefisso, "_rol2.jpg"));

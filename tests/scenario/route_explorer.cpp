@@ -464,11 +464,20 @@ public:
         }
         after(b, step);
         if (trace_) {
-            std::printf("  %-18s -> %s %d, input %d, history %d, text at %d px, opens %zu%s\n", to_text(step).c_str(),
-                        g.screen_kind.c_str(), int(g.current_code), int(g.input_ready), int(g.history_count),
+            std::printf("  %-18s -> %s %d, input %d, history %d, target %d, under %s, text at %d px, opens %zu%s\n",
+                        to_text(step).c_str(), g.screen_kind.c_str(), int(g.current_code), int(g.input_ready),
+                        int(g.history_count), int(g.hovered_target), under_name().c_str(),
                         int(g.main.testo[0].ScrollTop() / 15), opens_.size(), pending() ? ", build pending" : "");
         }
         return take();
+    }
+
+    // The control under the pointer, for the trace.
+    std::string under_name() {
+        Guide& g = s_->g();
+        const harness::Point p = pointer();
+        const platform::Control* c = s_->rt().control_at(p.x + g.stage_left / 15.0, p.y + g.stage_top / 15.0);
+        return c ? control_name(*c) : "nothing";
     }
 
     // Lets the guide come to rest (nothing pending), then checks that no open is stuck.
@@ -609,7 +618,9 @@ private:
             return [kinds](const std::string& k) { return kinds.count(k) > 0; };
         };
         const std::vector<Owner> owners = {
-            {&g.main.fx_roll3, any_of({kind::panorama, kind::scheda_video})},
+            // The parent's piece shows only while the pointer is over the parent's item: every build
+            // leaves it hidden.
+            {&g.main.fx_roll3, [](const std::string&) { return false; }},
             {&g.main.listaindice, any_of({kind::indice})},
             // The album keeps the index's search box on show, off the screen's right edge, for the keys.
             {&g.main.Text1, any_of({kind::indice, kind::album})},

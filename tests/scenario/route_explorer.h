@@ -15,7 +15,9 @@
 //   - the back command right after a forward open brings back the screen
 //     before it; one user action adds at most one entry to the history;
 //   - no input is taken while an open waits for its build; every open reaches
-//     its build within a bound.
+//     its build within a bound; no step holds the guide a minute past its own time.
+// A window that waits for the user (the in-depth text of a card, a message box) is read for half a
+// second and closed as a user closes it.
 // What the guide does on purpose and the checks leave alone:
 //   - on a card, fx_roll2 is the narration switch, not a piece of an ancestor's menu: a click
 //     that lands on it is not judged as a click on an item;

@@ -135,6 +135,10 @@ const Regression kRegressions[] = {
     // On a text card that shows its parent's menu: the pointer straight from beside the menu onto
     // the lit item, with no move over the window: the click opens the lit item's screen.
     {"lit item of the parent's menu on a text card", Title::demo, "O 511; W idle; J 8 308; J 120 308; C"},
+    // From the panorama whose menu holds its parent, a click on the parent's item (its piece lit);
+    // the parent's own menu has no item for its parent: no piece of the panorama before may stay
+    // over the parent's item and take the next click there up to the menu.
+    {"parent's piece kept onto a panorama", Title::rich, "O 7011; W idle; J 492 148; C; W idle; J 492 149; C"},
     // The in-depth window of a child's icon holds the click until it is closed: the walk reads it
     // and closes it, twice for a double click, and the back command then leaves the card.
     {"in-depth window over a card", Title::demo, "O 506; W idle; J 533 98; C; W idle; D; W idle; K indietro; W idle"},
