@@ -296,6 +296,7 @@ struct OpenRecord {
     bool forward = true;  // not opened by a back step
     double at = 0;        // virtual time of the open
     bool built = false;
+    bool from_list = false;  // opened by a click on a row of the text list
 };
 
 class Walker {
@@ -529,6 +530,7 @@ private:
         r.generation = gg.screen_generation;
         r.forward = gg.history_count >= history_at_step_;
         r.at = gg.rt.loop().now();
+        r.from_list = from_list_;
         // A kind with no build is done once its open has run.
         r.built = !gg.screen_kinds[kind].build;
         // The screen on show is the last one opened: an open while it waits for its build, in
@@ -601,7 +603,12 @@ private:
                      std::to_string(g.current_code) + ", testo(" + std::to_string(i) + ") scrolled " +
                      std::to_string(pane.ScrollTop() / 15) + " px");
         }
-        if (g.main.lista_testo.shown() && g.main.lista_testo.TopIndex() != 0 && !from_list_)
+        // The open's own record says whether a row of the list opened the card: its build may end
+        // steps later.
+        const OpenRecord* open = nullptr;
+        for (auto it = opens_.rbegin(); it != opens_.rend() && !open; ++it)
+            if (it->generation == g.screen_generation) open = &*it;
+        if (g.main.lista_testo.shown() && g.main.lista_testo.TopIndex() != 0 && !(open && open->from_list))
             note("a card opened forward does not show its list from the first row: " + kind + " " +
                  std::to_string(g.current_code) + ", first row in view " +
                  std::to_string(g.main.lista_testo.TopIndex()));

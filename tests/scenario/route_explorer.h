@@ -24,7 +24,8 @@
 //   - the remembered-target click of a video card pushes no history entry, so the back command
 //     after it is not judged (the check follows only opens that added one entry);
 //   - a double click is two clicks: it may add two entries, never the same screen twice;
-//   - a card opened from a row of the list of its siblings keeps that list where it was.
+//   - a card opened from a row of the list of its siblings (on a sibling card or on their parent's
+//     list screen) keeps that list where it was, also when its build ends steps later.
 // A route is a short text of steps ("S 372 148; C; W idle; K indietro") that
 // replays it exactly; a failing route is shrunk before it is printed.
 #include <cstdint>
