@@ -7,6 +7,22 @@
 #include "harness/scenario.h"
 #include "menus/roll_clicks.h"
 
+namespace {
+
+// A click on `at` that opens `target`, leaving the screen of `left` on the
+// history.
+void click_opens(harness::Scenario& s, harness::Point at, int32_t target, int32_t left) {
+    Guide& g = s.g();
+    const int16_t history = g.history_count;
+    s.click(at);
+    s.advance(1.0);
+    EXPECT_EQ(g.current_code, target);
+    ASSERT_EQ(g.history_count, history + 1);
+    EXPECT_EQ(g.history[size_t(history)].code, left);
+}
+
+}  // namespace
+
 // The demo's main menu: its item "Città d'arte" opens menu 100. The lit
 // item's roll-over lies over it and takes the pointer.
 TEST(RollClicksScenario, TheLitRollOverTakesTheClickAndOpensTheItemsTarget) {
@@ -109,12 +125,7 @@ TEST(RollClicksScenario, TheZoomRollMenusLitItemTakesNoMoveAndItsClickOpensTheRe
     EXPECT_TRUE(roll.Visible);
     EXPECT_EQ(roll.SourceY, source_y);
 
-    const int16_t history = g.history_count;
-    s.click(on_roll);
-    s.advance(1.0);
-    EXPECT_EQ(g.current_code, parent);
-    ASSERT_EQ(g.history_count, history + 1);
-    EXPECT_EQ(g.history[size_t(history)].code, 950);
+    click_opens(s, on_roll, parent, 950);
 }
 
 // The text card 511 shows its item in its grandparent's menu on fx_roll1 and
@@ -137,12 +148,7 @@ TEST(RollClicksScenario, AnAncestorTextCardsLitItemGivesTheLensAndItsClickIsTheA
     EXPECT_EQ(g.cursor_kind, 2);
     EXPECT_EQ(g.hovered_target, parent);
 
-    const int16_t history = g.history_count;
-    s.click(on_roll);
-    s.advance(1.0);
-    EXPECT_EQ(g.current_code, parent);
-    EXPECT_EQ(g.history_count, history + 1);
-    EXPECT_EQ(g.history[size_t(history)].code, 511);
+    click_opens(s, on_roll, parent, 511);
     EXPECT_EQ(g.panorama_return_code, 511);
 }
 
