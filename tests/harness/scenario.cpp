@@ -219,6 +219,13 @@ Point label_point(const Guide& g, const platform::Control& label) {
     return {(label.Left - g.stage_left) / 15 + label.Width / 30, (label.Top - g.stage_top) / 15 + 6};
 }
 
+int32_t index_row(const Guide& g, int32_t code) {
+    for (int32_t r = 0; r < g.main.listaindice.ListCount(); ++r)
+        if (g.index_text_codes[r] == code) return r;
+    ADD_FAILURE() << "no index row holds text " << code;
+    return 0;
+}
+
 Point other_card_row(const Guide& g) {
     const platform::TreeList& list = g.main.lista_testo;
     for (int32_t r = 0; r < list.ListCount(); ++r) {
@@ -278,6 +285,14 @@ bool Scenario::start_on(int code, double settle) {
     start();
     advance(1.0);
     return open_code(code, settle);
+}
+
+bool Scenario::start_on_index() {
+    start();
+    advance(1.0);
+    click(label_point(*g_, g_->main.lbl_indice));
+    advance(3.0);
+    return g_->screen_kind == kind::indice;
 }
 
 void Scenario::move(int x, int y) {

@@ -162,13 +162,6 @@ void open_index(Tour& t) {
     t.command("indice");
     EXPECT_TRUE(t.s.advance_until([&t] { return t.g().screen_kind == "indice" && t.g().input_ready == 1; }, 5.0));
 }
-// The row of the index that holds text `code`.
-int32_t index_row(Tour& t, int32_t code) {
-    for (int32_t r = 0; r < t.m().listaindice.ListCount(); ++r)
-        if (t.g().index_text_codes[r] == code) return r;
-    ADD_FAILURE() << "no index row holds text " << code;
-    return 0;
-}
 // A stage point on row r of the index: its plus box, or its text.
 void index_click(Tour& t, int32_t r, bool plus) {
     platform::TreeList& list = t.m().listaindice;
@@ -181,8 +174,8 @@ void index_click(Tour& t, int32_t r, bool plus) {
 // "Città d'arte" opened and "Roma" picked: its text on show.
 void index_pick_rome(Tour& t) {
     open_index(t);
-    index_click(t, index_row(t, 1000), true);
-    index_click(t, index_row(t, 1011), false);
+    index_click(t, harness::index_row(t.g(), 1000), true);
+    index_click(t, harness::index_row(t.g(), 1011), false);
 }
 // A word typed into the search box and Enter pressed.
 void index_search(Tour& t, const std::string& word) {

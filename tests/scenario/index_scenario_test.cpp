@@ -67,12 +67,7 @@ protected:
         s.click(list_x() + rect[0] + 4, row_y(r));
         s.advance(0.5);
     }
-    int32_t row_of_text(int32_t code) {
-        for (int32_t r = 0; r < list().ListCount(); ++r)
-            if (g().index_text_codes[r] == code) return r;
-        ADD_FAILURE() << "no row holds text " << code;
-        return 0;
-    }
+    int32_t row_of_text(int32_t code) { return harness::index_row(g(), code); }
     // The search: type a word into the box and press Enter, answering a
     // message box that the find opens with its OK button (its kind recorded).
     int16_t enter(const std::string& word) {
@@ -470,13 +465,8 @@ TEST(IndexScreenTree, AMissingTreeFileIsReportedAndTheScreenStillWorks) {
     const std::string title = harness::copy_of_demo_title();
     fs::remove(title + "/media/utility/indice.tls");
     harness::Scenario s(title);
-    s.start();
-    s.advance(1.0);
+    ASSERT_TRUE(s.start_on_index()) << s.g().screen_kind;
     Guide& g = s.g();
-    const platform::Label& l = g.main.lbl_indice;
-    s.click(harness::label_point(g, l));
-    s.advance(3.0);
-    ASSERT_EQ(g.screen_kind, "indice");
     EXPECT_EQ(g.input_ready, 1);
     EXPECT_EQ(g.main.listaindice.ListCount(), 0);
     ASSERT_FALSE(s.desktop().messages_shown.empty());
