@@ -228,6 +228,15 @@ void video_text(Tour& t) {
         t.s.advance_until([&] { return t.g().screen_kind == "scheda_videotestoimg" && t.g().input_ready == 1; }, 8.0));
     t.s.advance(0.5);
 }
+// The second chapter of the clip "nilo.mpg" from its menu in "Video", half a
+// second in.
+void nilo_chapter(Tour& t) {
+    t.item(0, 900), t.item(900, demo::kVideoMenuCode), t.item(demo::kVideoMenuCode, demo::kNiloMenuCode);
+    t.item(demo::kNiloMenuCode, demo::kNiloChapterCodes[1], 0.05);
+    EXPECT_TRUE(
+        t.s.advance_until([&t] { return t.g().screen_kind == "scheda_videomenu" && t.g().input_ready == 1; }, 8.0));
+    t.s.advance(0.5);
+}
 // Waits for the screen of `kind` that follows a clip left to end.
 void after_clip(Tour& t, const std::string& kind) {
     EXPECT_TRUE(t.s.advance_until([&] { return t.g().screen_kind == kind && t.g().input_ready == 1; }, 8.0)) << kind;
@@ -401,21 +410,10 @@ const std::vector<Stop> kStops = {
          EXPECT_TRUE(t.s.advance_until([&t] { return t.g().screen_kind == "menu" && t.g().input_ready == 1; }, 8.0));
          t.s.advance(1.0);
      }},
-    {"58_video_nilo", "scheda_videomenu",
-     [](Tour& t) {
-         t.item(0, 900), t.item(900, demo::kVideoMenuCode), t.item(demo::kVideoMenuCode, demo::kNiloMenuCode);
-         t.item(demo::kNiloMenuCode, demo::kNiloChapterCodes[1], 0.05);
-         EXPECT_TRUE(t.s.advance_until(
-             [&t] { return t.g().screen_kind == "scheda_videomenu" && t.g().input_ready == 1; }, 8.0));
-         t.s.advance(0.5);
-     }},
+    {"58_video_nilo", "scheda_videomenu", nilo_chapter},
     {"59_video_nilo_chapters", "scheda_videomenu",
      [](Tour& t) {
-         t.item(0, 900), t.item(900, demo::kVideoMenuCode), t.item(demo::kVideoMenuCode, demo::kNiloMenuCode);
-         t.item(demo::kNiloMenuCode, demo::kNiloChapterCodes[1], 0.05);
-         EXPECT_TRUE(t.s.advance_until(
-             [&t] { return t.g().screen_kind == "scheda_videomenu" && t.g().input_ready == 1; }, 8.0));
-         t.s.advance(0.5);
+         nilo_chapter(t);
          t.s.move(50, 310);
          t.hover(50, demo::kNiloTitleTop + 2 * demo::kNiloTitleStep + demo::kNiloTitleH / 2);
      }},
