@@ -205,7 +205,7 @@ Point bare_point(Scenario& s) {
     Guide& g = s.g();
     for (int y = 120; y < 440; y += 7)
         for (int x = 40; x < 600; x += 7)
-            if (s.rt().control_at((g.stage_left / 15.0) + x, (g.stage_top / 15.0) + y) == &g.main) return {x, y};
+            if (s.control_at({x, y}) == &g.main) return {x, y};
     ADD_FAILURE() << "no bare window on " << g.screen_kind;
     return {0, 0};
 }

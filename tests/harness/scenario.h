@@ -127,6 +127,10 @@ public:
     void click(int x, int y);
     void move(Point p) { move(p.x, p.y); }
     void click(Point p) { click(p.x, p.y); }
+    // The control the pointer meets at a stage point (the topmost one shown there).
+    platform::Control* control_at(Point p) {
+        return rt_->control_at(g_->stage_left / 15.0 + p.x, g_->stage_top / 15.0 + p.y);
+    }
 
     // Where this title puts the item of menu `menu_code` that opens `target`
     // (table menu), and the like for the other hot-spot tables; read from the

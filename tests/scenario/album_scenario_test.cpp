@@ -173,7 +173,7 @@ TEST(Album, TheIndexButtonLightsOverItsZoneAndEveryMoveTakesTheCaptionAway) {
         SCOPED_TRACE(c.what);
         button.Visible = c.lit_before;
         g.main.didaimg.Visible = true;
-        ASSERT_EQ(s.rt().control_at(g.stage_left / 15.0 + c.x, g.stage_top / 15.0 + c.y), &g.main);
+        ASSERT_EQ(s.control_at({c.x, c.y}), &g.main);
         s.move(c.x, c.y);
         EXPECT_EQ(button.Visible, c.lit_after);
         EXPECT_FALSE(g.main.didaimg.Visible);
