@@ -3,14 +3,13 @@
 // and an entry of 5,000 pictures (of which the album keeps 100).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "app/wired_guide.h"
 #include "demo_album.h"
-#include "demo_title.h"
+#include "demo_title_dir.h"
 #include "engine/history.h"
 #include "engine/screen_kinds.h"
 #include "pictures/album.h"
@@ -25,9 +24,7 @@ constexpr int kHugeEntry = 8999;
 // The demo title with one more entry of 5,000 pictures (all on one thumbnail).
 const std::string& title_dir() {
     static const std::string dir = [] {
-        std::string d = (fs::temp_directory_path() / ("guida-album-bench-" + std::to_string(::getpid()))).string();
-        std::string error;
-        if (!demo::make_demo_title(d, error)) throw std::runtime_error(error);
+        const std::string d = bench_title::make_demo_title("guida-album-bench");
         sqlite3* db = nullptr;
         sqlite3_open((d + "/data/guida.mdb").c_str(), &db);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

@@ -3,14 +3,13 @@
 // between two items so every move changes the lit item), and a frame of the
 // icon fly-in and of the zoom-roll scroll drawn at the stage's size.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "app/wired_guide.h"
 #include "demo_menu_kinds.h"
-#include "demo_title.h"
+#include "demo_title_dir.h"
 #include "engine/screen_opener.h"
 #include "menus/hover.h"
 #include "menus/hover_kinds.h"
@@ -22,12 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string& kinds_title_dir() {
-    static const std::string dir = [] {
-        std::string d = (fs::temp_directory_path() / ("guida-bench-kinds-" + std::to_string(::getpid()))).string();
-        std::string error;
-        if (!demo::make_demo_title(d, error)) throw std::runtime_error(error);
-        return d;
-    }();
+    static const std::string dir = bench_title::make_demo_title("guida-bench-kinds");
     return dir;
 }
 

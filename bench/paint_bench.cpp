@@ -3,7 +3,6 @@
 // upload to the window is not counted). Each motion is one turn of the loop,
 // as one input event is.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +12,7 @@
 #include <vector>
 
 #include "app/wired_guide.h"
-#include "demo_title.h"
+#include "demo_title_dir.h"
 #include "platform/image_box.h"
 #include "platform/runtime_scaler.h"
 #include "startup/startup.h"
@@ -23,12 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string& title_dir() {
-    static const std::string dir = [] {
-        std::string d = (fs::temp_directory_path() / ("guida-paint-bench-" + std::to_string(::getpid()))).string();
-        std::string error;
-        if (!demo::make_demo_title(d, error)) throw std::runtime_error(error);
-        return d;
-    }();
+    static const std::string dir = bench_title::make_demo_title("guida-paint-bench");
     return dir;
 }
 

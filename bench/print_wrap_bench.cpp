@@ -16,36 +16,40 @@ std::string paragraph() {
     return s;
 }
 
-void WrapOneLayoutPerParagraph(benchmark::State& state) {
+// A printer on a PDF file at 12 points, and the paragraph it wraps; the
+// document is dropped at the end.
+struct Wrap {
     platform::Printer p;
-    p.set_output_file((std::filesystem::temp_directory_path() / "guida-wrap-bench.pdf").string());
-    p.FontSize = 12;
     const std::string text = paragraph();
+    Wrap() {
+        p.set_output_file((std::filesystem::temp_directory_path() / "guida-wrap-bench.pdf").string());
+        p.FontSize = 12;
+    }
+    ~Wrap() { p.KillDoc(); }
+};
+
+void WrapOneLayoutPerParagraph(benchmark::State& state) {
+    Wrap w;
     for (auto _ : state) {
         size_t at = 0;
         int lines = 0;
-        while (at < text.size()) {
-            benchmark::DoNotOptimize(platform::wrap_print_line(text, at, 1500, p));
+        while (at < w.text.size()) {
+            benchmark::DoNotOptimize(platform::wrap_print_line(w.text, at, 1500, w.p));
             ++lines;
         }
         state.counters["lines"] = lines;
     }
-    p.KillDoc();
 }
 BENCHMARK(WrapOneLayoutPerParagraph)->Unit(benchmark::kMillisecond);
 
 void WrapOneLayoutPerPrefix(benchmark::State& state) {
-    platform::Printer p;
-    p.set_output_file((std::filesystem::temp_directory_path() / "guida-wrap-bench.pdf").string());
-    p.FontSize = 12;
-    const std::string text = paragraph();
+    Wrap w;
     for (auto _ : state) {
         size_t at = 0;
-        while (at < text.size())
-            benchmark::DoNotOptimize(platform::wrap_print_line(text, at, 1500, p.ScaleWidth(),
-                                                               [&](std::string_view s) { return p.TextWidth(s); }));
+        while (at < w.text.size())
+            benchmark::DoNotOptimize(platform::wrap_print_line(w.text, at, 1500, w.p.ScaleWidth(),
+                                                               [&](std::string_view s) { return w.p.TextWidth(s); }));
     }
-    p.KillDoc();
 }
 BENCHMARK(WrapOneLayoutPerPrefix)->Unit(benchmark::kMillisecond);
 

@@ -2,13 +2,12 @@
 // clock: the figures are the engine's own work (loading, painting, queries),
 // not the waits, which the virtual clock makes instant.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "app/wired_guide.h"
-#include "demo_title.h"
+#include "demo_title_dir.h"
 #include "engine/background.h"
 #include "engine/screen_kinds.h"
 #include "startup/startup.h"
@@ -18,12 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string& title_dir() {
-    static const std::string dir = [] {
-        std::string d = (fs::temp_directory_path() / ("guida-bench-" + std::to_string(::getpid()))).string();
-        std::string error;
-        if (!demo::make_demo_title(d, error)) throw std::runtime_error(error);
-        return d;
-    }();
+    static const std::string dir = bench_title::make_demo_title("guida-bench");
     return dir;
 }
 

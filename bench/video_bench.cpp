@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "demo_title.h"
+#include "demo_title_dir.h"
 #include "demo_video.h"
 #include "demo_video_screens.h"
 #include "platform/form.h"
@@ -206,12 +206,7 @@ BENCHMARK(BM_PlayInWindow)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime(
 // empty_box_ms, the longest the clip's box stood on show without a picture.
 // Should stay within 100 ms.
 const std::string& demo_title_dir() {
-    static const std::string dir = [] {
-        std::string d = (fs::temp_directory_path() / ("guida-clip-bench-" + std::to_string(::getpid()))).string();
-        std::string error;
-        if (!demo::make_demo_title(d, error)) throw std::runtime_error(error);
-        return d;
-    }();
+    static const std::string dir = bench_title::make_demo_title("guida-clip-bench");
     return dir;
 }
 

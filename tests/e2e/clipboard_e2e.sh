@@ -51,12 +51,8 @@ copy_roma() {  # file
     local deadline
     (cd "$work/title" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
     pid=$!
-    wait_for_window "guida ended early" --pid "$pid"
-    [ -n "$wid" ] || fail "no window of the guide titled '$title'"
-    # Past the opening shows, to the main menu; then "Città d'arte", then "Roma".
-    pass_opening_shows 320 240
-    open_item 0 100
-    open_item 100 101
+    wait_for_guide_window
+    open_roma
     printf vuoto | xclip -selection clipboard -i 2>/dev/null || true
     : >"$1"
     deadline=$((SECONDS + $(busy_limit_ms 60000) / 1000))

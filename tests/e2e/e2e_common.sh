@@ -57,6 +57,13 @@ wait_for_window() {  # message search-args...
     done
 }
 
+# Waits for the window of the guide just started ($pid), as wait_for_window
+# does; fails when none came.
+wait_for_guide_window() {
+    wait_for_window "guida ended early" --pid "$pid"
+    [ -n "$wid" ] || fail "no window of the guide titled '$title'"
+}
+
 # The guide's screens as they open, build and close, in its log
 # ($work/guida.log): the scripts wait for what the guide did, not for a time.
 export GUIDA_LOG=screens
@@ -111,6 +118,14 @@ label_x() {  # name
 pass_opening_shows() {  # x y
     click_until "$1" "$2" 'screens\]: open mainmenu' 2
     wait_for_log 'screens\]: build mainmenu' 60 || fail "the main menu was not built"
+}
+
+# From the start on a 640 x 480 display to the card "Roma": past the opening
+# shows, then "Città d'arte", then "Roma".
+open_roma() {
+    pass_opening_shows 320 240
+    open_item 0 100
+    open_item 100 101
 }
 
 # A wall-clock limit of $1 ms as a busy machine meets it: on a machine with

@@ -66,11 +66,8 @@ run_case() {  # route end
         (cd "$work/title" && unset TMPDIR && exec "$GUIDA") >"$work/guida.log" 2>&1 &
     fi
     pid=$!
-    wait_for_window "guida ended early" --pid "$pid"
-    [ -n "$wid" ] || fail "no window of the guide titled '$title'"
-    pass_opening_shows 320 240
-    open_item 0 100
-    open_item 100 101
+    wait_for_guide_window
+    open_roma
     # Clicked until the print's file is open: the card takes no click before
     # its build has ended. The guide is then held; a print that ended before
     # the hold (its file no longer open) is started anew.

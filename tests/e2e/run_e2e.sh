@@ -70,8 +70,7 @@ start_guide() {
     (cd "$work/title" && exec "$GUIDA") >"$work/guida.log" 2>&1 &
     pid=$!
     # The guide's own window: visible, of this process, with the title's caption.
-    wait_for_window "guida ended early" --pid "$pid"
-    [ -n "$wid" ] || fail "no window of the guide titled '$title'"
+    wait_for_guide_window
     pass_opening_shows $((W / 2)) $((H / 2))
 }
 

@@ -205,7 +205,7 @@ Point bare_point(Scenario& s) {
     Guide& g = s.g();
     for (int y = 120; y < 440; y += 7)
         for (int x = 40; x < 600; x += 7)
-            if (s.rt().control_at((g.stage_left / 15.0) + x, (g.stage_top / 15.0) + y) == &g.main) return {x, y};
+            if (s.control_at({x, y}) == &g.main) return {x, y};
     ADD_FAILURE() << "no bare window on " << g.screen_kind;
     return {0, 0};
 }
@@ -217,6 +217,13 @@ Point inside(const Guide& g, const platform::Control& c, int dx, int dy) {
 
 Point label_point(const Guide& g, const platform::Control& label) {
     return {(label.Left - g.stage_left) / 15 + label.Width / 30, (label.Top - g.stage_top) / 15 + 6};
+}
+
+int32_t index_row(const Guide& g, int32_t code) {
+    for (int32_t r = 0; r < g.main.listaindice.ListCount(); ++r)
+        if (g.index_text_codes[r] == code) return r;
+    ADD_FAILURE() << "no index row holds text " << code;
+    return 0;
 }
 
 Point other_card_row(const Guide& g) {
@@ -278,6 +285,14 @@ bool Scenario::start_on(int code, double settle) {
     start();
     advance(1.0);
     return open_code(code, settle);
+}
+
+bool Scenario::start_on_index() {
+    start();
+    advance(1.0);
+    click(label_point(*g_, g_->main.lbl_indice));
+    advance(3.0);
+    return g_->screen_kind == kind::indice;
 }
 
 void Scenario::move(int x, int y) {

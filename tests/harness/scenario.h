@@ -89,6 +89,9 @@ Point label_point(const Guide& g, const platform::Control& label);
 // The middle of the first row of the text list that names a card other than
 // the one on show (a test fails when there is none).
 Point other_card_row(const Guide& g);
+// The row of the index list that holds text `code` (a test fails when none
+// does, and gets row 0).
+int32_t index_row(const Guide& g, int32_t code);
 
 // The engine on a title folder, headless: offscreen video, dummy audio, a
 // virtual clock. Positions are stage pixels, as a title maker reads them.
@@ -112,6 +115,10 @@ public:
     // start(), a second for the main menu to settle, then open_code(code, settle):
     // a test that begins on one screen. False when the code opens nothing.
     bool start_on(int code, double settle = 3.0);
+    // start(), a second for the main menu, then a click on the index's command
+    // label and three seconds: a test that begins on the index as a user opens
+    // it. False when the index is not on show.
+    bool start_on_index();
     // Runs the start-up form's load only: the opening shows play.
     void start_with_opening_shows();
 
@@ -120,6 +127,10 @@ public:
     void click(int x, int y);
     void move(Point p) { move(p.x, p.y); }
     void click(Point p) { click(p.x, p.y); }
+    // The control the pointer meets at a stage point (the topmost one shown there).
+    platform::Control* control_at(Point p) {
+        return rt_->control_at(g_->stage_left / 15.0 + p.x, g_->stage_top / 15.0 + p.y);
+    }
 
     // Where this title puts the item of menu `menu_code` that opens `target`
     // (table menu), and the like for the other hot-spot tables; read from the

@@ -24,15 +24,6 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-template <typename Pred>
-bool advance_until(harness::Scenario& s, Pred pred, double limit) {
-    for (double t = 0; t < limit; t += 0.01) {
-        if (pred()) return true;
-        s.advance(0.01);
-    }
-    return pred();
-}
-
 // Stage pixels of a control's centre (controls of the window, or inside sf_album).
 int stage_x(Guide& g, const platform::Control& c) {
     double x = c.form_x_px() - g.stage_left / double(g.twips_per_pixel_x);
@@ -60,8 +51,7 @@ void open_album_from_index(harness::Scenario& s) {
     g.album_first_picture = 0;
     g.current_code = 0;
     ASSERT_TRUE(open_kind(g, kind::album));
-    ASSERT_TRUE(advance_until(
-        s, [&] { return g.screen_kind == kind::album && g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == kind::album && g.input_ready == 1; }, 5.0));
 }
 
 int32_t row_of(Guide& g, int32_t code) {
@@ -81,16 +71,14 @@ void click_entry(harness::Scenario& s, int32_t code) {
     int16_t r[4];
     ASSERT_TRUE(list.ItemRect(row, 1, r));
     s.click(20 + 60, 114 + (r[1] + r[3]) / 2);
-    ASSERT_TRUE(advance_until(
-        s, [&] { return g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.input_ready == 1; }, 5.0));
     ASSERT_EQ(g.current_code, code);
 }
 
 void page(harness::Scenario& s, bool down) {
     Guide& g = s.g();
     click_control(s, down ? g.main.scrolldown[0] : g.main.scrollup[0]);
-    ASSERT_TRUE(advance_until(
-        s, [&] { return g.input_ready == 1 && !album_slide_running(g); }, 2.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.input_ready == 1 && !album_slide_running(g); }, 2.0));
 }
 
 // x, y, l, a of the item of menu `menu` that leads to `salto` in the demo's table menu.
@@ -185,7 +173,7 @@ TEST(Album, TheIndexButtonLightsOverItsZoneAndEveryMoveTakesTheCaptionAway) {
         SCOPED_TRACE(c.what);
         button.Visible = c.lit_before;
         g.main.didaimg.Visible = true;
-        ASSERT_EQ(s.rt().control_at(g.stage_left / 15.0 + c.x, g.stage_top / 15.0 + c.y), &g.main);
+        ASSERT_EQ(s.control_at({c.x, c.y}), &g.main);
         s.move(c.x, c.y);
         EXPECT_EQ(button.Visible, c.lit_after);
         EXPECT_FALSE(g.main.didaimg.Visible);
@@ -305,15 +293,13 @@ TEST(Album, ThumbnailOpensItsPictureAndBackRestoresThePageAndTree) {
     // The first thumbnail opens picture 9 full screen; a click on it closes the view.
     const int16_t history = g.history_count;
     click_control(s, g.main.icona[1]);
-    ASSERT_TRUE(advance_until(
-        s, [&] { return g.input_ready == 1; }, 3.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.input_ready == 1; }, 3.0));
     EXPECT_TRUE(g.main.fullpict.Visible);
     EXPECT_TRUE(ends_with(g.main.imgfull.FileName(), "alb" + std::to_string(kThirty) + "_9n.jpg"));
     EXPECT_EQ(g.history_count, history + 1);
     s.screenshot("album-full-picture");
     s.click(320, 200);
-    ASSERT_TRUE(advance_until(
-        s, [&] { return !g.main.fullpict.Visible && g.input_ready == 1; }, 3.0));
+    ASSERT_TRUE(s.advance_until([&] { return !g.main.fullpict.Visible && g.input_ready == 1; }, 3.0));
     EXPECT_EQ(g.history_count, history);
     EXPECT_EQ(g.screen_kind, kind::album);
     EXPECT_EQ(shown(g, 1), thumb(kThirty, 9));
@@ -322,13 +308,11 @@ TEST(Album, ThumbnailOpensItsPictureAndBackRestoresThePageAndTree) {
     // Away through the main-menu label, then back: the page and the tree as they were left.
     const int32_t top = g.main.lista_album.TopIndex();
     click_control(s, g.main.lbl_mainmenu);
-    ASSERT_TRUE(advance_until(
-        s, [&] { return g.screen_kind == kind::mainmenu && g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == kind::mainmenu && g.input_ready == 1; }, 5.0));
     EXPECT_FALSE(g.main.lista_album.Visible);
     EXPECT_FALSE(g.main.sf_album.Visible);
     click_control(s, g.main.lbl_indietro);
-    ASSERT_TRUE(advance_until(
-        s, [&] { return g.screen_kind == kind::album && g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == kind::album && g.input_ready == 1; }, 5.0));
     EXPECT_EQ(g.current_code, kThirty);
     EXPECT_EQ(g.album_first_picture, 9);
     EXPECT_EQ(shown(g, 1), thumb(kThirty, 9));
@@ -343,12 +327,10 @@ TEST(Album, ThumbnailOpensItsPictureAndBackRestoresThePageAndTree) {
     s.move(30, 2);
     ASSERT_TRUE(g.main.tendina.Visible);
     click_control(s, g.main.voce_tenda[0]);
-    ASSERT_TRUE(advance_until(
-        s, [&] { return g.screen_kind != kind::album && g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind != kind::album && g.input_ready == 1; }, 5.0));
     EXPECT_FALSE(g.main.sf_album.Visible);
     click_control(s, g.main.lbl_indietro);
-    ASSERT_TRUE(advance_until(
-        s, [&] { return g.screen_kind == kind::album && g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == kind::album && g.input_ready == 1; }, 5.0));
     EXPECT_EQ(g.album_first_picture, 9);
     EXPECT_EQ(shown(g, 1), thumb(kThirty, 9));
     EXPECT_TRUE(g.main.lista_album.Selected(row));
@@ -363,11 +345,9 @@ TEST(Album, ThumbnailOpensItsPictureAndBackRestoresThePageAndTree) {
     click_entry(s, kThirty);
     ASSERT_EQ(g.album_first_picture, 1);
     click_control(s, g.main.lbl_mainmenu);
-    ASSERT_TRUE(advance_until(
-        s, [&] { return g.screen_kind == kind::mainmenu && g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == kind::mainmenu && g.input_ready == 1; }, 5.0));
     click_control(s, g.main.lbl_indietro);
-    ASSERT_TRUE(advance_until(
-        s, [&] { return g.screen_kind == kind::album && g.input_ready == 1; }, 5.0));
+    ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == kind::album && g.input_ready == 1; }, 5.0));
     EXPECT_EQ(g.album_first_picture, 1);
     EXPECT_EQ(shown(g, 1), thumb(kThirty, 1));
     EXPECT_TRUE(g.main.scrolldown[0].Visible);
@@ -475,12 +455,10 @@ TEST(WindowShows, BothPlayFromTheMenuAndLeadOn) {
         SCOPED_TRACE(code);
         ASSERT_TRUE(jump_to_code(g, 400));
         // Skip the menu's own lead-in.
-        ASSERT_TRUE(advance_until(
-            s, [&] { return g.input_ready == 1 && g.build_pending == 0; }, 5.0));
+        ASSERT_TRUE(s.advance_until([&] { return g.input_ready == 1 && g.build_pending == 0; }, 5.0));
         if (g.screen_kind != kind::menu) {
             s.click(320, 240);
-            ASSERT_TRUE(advance_until(
-                s, [&] { return g.screen_kind == kind::menu && g.input_ready == 1; }, 5.0));
+            ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == kind::menu && g.input_ready == 1; }, 5.0));
         }
         // The item's rectangle from the menu table.
         const std::vector<int> r = menu_item(400, code);
@@ -489,17 +467,14 @@ TEST(WindowShows, BothPlayFromTheMenuAndLeadOn) {
         s.move(x, y);
         s.click(x, y);
         const char* show = code == kWindowShowCard ? kind::slide_img_icone : kind::slidemezzo_menunoroll;
-        ASSERT_TRUE(advance_until(
-            s, [&] { return g.screen_kind == show && g.input_ready == 1; }, 5.0));
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == show && g.input_ready == 1; }, 5.0));
         EXPECT_TRUE(g.main.fx_roll1.Visible);
         EXPECT_TRUE(ends_with(g.main.fx_roll1.FileName(), "01.bmp"));
         EXPECT_TRUE(g.main.timer_slide.Enabled());
         s.screenshot(std::string("window-show-") + std::to_string(code));
-        ASSERT_TRUE(advance_until(
-            s, [&] { return ends_with(g.main.fx_roll1.FileName(), "02.bmp"); }, 10.0));
+        ASSERT_TRUE(s.advance_until([&] { return ends_with(g.main.fx_roll1.FileName(), "02.bmp"); }, 10.0));
         const char* after = code == kWindowShowCard ? kind::scheda_menu_img : kind::menu;
-        ASSERT_TRUE(advance_until(
-            s, [&] { return g.screen_kind == after && g.input_ready == 1; }, 30.0));
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == after && g.input_ready == 1; }, 30.0));
         EXPECT_EQ(g.current_code, code == kWindowShowCard ? code : 400);
         EXPECT_FALSE(g.main.timer_slide.Enabled());
     }
@@ -533,25 +508,21 @@ TEST(WindowShows, LeavingTheHalfScreenShowTakesItsSlideAndNarrationAlong) {
     for (const Leave& way : ways) {
         SCOPED_TRACE(way.name);
         ASSERT_TRUE(jump_to_code(g, 400));
-        ASSERT_TRUE(advance_until(
-            s, [&] { return g.input_ready == 1 && g.build_pending == 0; }, 5.0));
+        ASSERT_TRUE(s.advance_until([&] { return g.input_ready == 1 && g.build_pending == 0; }, 5.0));
         if (g.screen_kind != kind::menu) {
             s.click(320, 240);
-            ASSERT_TRUE(advance_until(
-                s, [&] { return g.screen_kind == kind::menu && g.input_ready == 1; }, 5.0));
+            ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == kind::menu && g.input_ready == 1; }, 5.0));
         }
         ASSERT_TRUE(jump_to_code(g, kWindowShowBack));
-        ASSERT_TRUE(advance_until(
-            s, [&] { return ends_with(g.main.fx_roll1.FileName(), "02.bmp") && g.input_ready == 1; }, 10.0));
+        ASSERT_TRUE(s.advance_until(
+            [&] { return ends_with(g.main.fx_roll1.FileName(), "02.bmp") && g.input_ready == 1; }, 10.0));
         ASSERT_TRUE(ends_with(g.main.SoundPlayer1.FileName, "piccoleisole.wav"));
 
         way.act();
-        ASSERT_TRUE(advance_until(
-            s, [&] { return g.screen_kind != kind::slidemezzo_menunoroll; }, 2.0));
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind != kind::slidemezzo_menunoroll; }, 2.0));
         // From the moment the show is left, and on the next screen once it is built.
         EXPECT_FALSE(ends_with(g.main.SoundPlayer1.FileName, "piccoleisole.wav")) << g.main.SoundPlayer1.FileName;
-        ASSERT_TRUE(advance_until(
-            s, [&] { return g.screen_kind == way.next && g.input_ready == 1; }, 8.0));
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == way.next && g.input_ready == 1; }, 8.0));
         EXPECT_FALSE(g.main.fx_roll1.Visible && g.main.fx_roll1.FileName().find("piccoleisole") != std::string::npos)
             << g.main.fx_roll1.FileName();
         if (std::string(way.next) != kind::slide_audio) {

@@ -328,8 +328,7 @@ TEST_F(Answers, AMapRegionGoesOutWhereItsRollOverReachesBeyondIt) {
     const int id = m().sfondo.hot_spot_at(r.x + r.l / 2, r.y + r.a / 2);
     for (int y = r.y + 2; y < r.y + r.a - 2 && outside.x < 0; y += 3)
         for (int x = r.x + 2; x < r.x + r.l - 2; x += 3)
-            if (m().sfondo.hot_spot_at(x, y) != id &&
-                s.rt().control_at(x + g().stage_left / 15.0, y + g().stage_top / 15.0) == &m().fx_roll1) {
+            if (m().sfondo.hot_spot_at(x, y) != id && s.control_at({x, y}) == &m().fx_roll1) {
                 outside = {x, y};
                 break;
             }

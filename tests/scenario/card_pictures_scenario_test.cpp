@@ -38,15 +38,10 @@ void click_arrow(harness::Scenario& s, const platform::ArrowShape& arrow) {
 // set both ways; a card without pictures then shows no strip at all.
 TEST(CardPicturesScenario, RomeLeavesThroughItsPicturesAndNaplesHasNone) {
     harness::Scenario s;
-    std::vector<std::string> messages;
-    s.desktop().message_box_hook = [&](const std::string& text, const std::string&) { messages.push_back(text); };
-    s.start();
-    s.advance(1.0);
+    const std::vector<std::string>& messages = s.desktop().messages_shown;
+    ASSERT_TRUE(s.start_on(101, 1.0));
     Guide& g = s.g();
     forms::MainForm& m = g.main;
-
-    ASSERT_TRUE(jump_to_code(g, 101));
-    s.advance(1.0);
     ASSERT_EQ(g.screen_kind, "scheda_testoimg");
     ASSERT_EQ(g.input_ready, 1);
     EXPECT_EQ(g.picture_count, 3);
@@ -118,15 +113,10 @@ TEST(CardPicturesScenario, AMissingPictureIsReportedOnceAndAlbumRowsAreLeftOut) 
             "INSERT INTO immagini_schede (codice_scheda, img, posizione, didascalia, album) "
             "VALUES (102, 'uffizi', 3, 'Gli Uffizi', 1)");
     harness::Scenario s(title);
-    std::vector<std::string> messages;
-    s.desktop().message_box_hook = [&](const std::string& text, const std::string&) { messages.push_back(text); };
-    s.start();
-    s.advance(1.0);
+    const std::vector<std::string>& messages = s.desktop().messages_shown;
+    ASSERT_TRUE(s.start_on(102, 1.0));
     Guide& g = s.g();
     forms::MainForm& m = g.main;
-
-    ASSERT_TRUE(jump_to_code(g, 102));
-    s.advance(1.0);
     ASSERT_EQ(g.input_ready, 1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "immagine: " + g.media_root + "medie\\firenze1.bmp mancante");

@@ -162,13 +162,6 @@ void open_index(Tour& t) {
     t.command("indice");
     EXPECT_TRUE(t.s.advance_until([&t] { return t.g().screen_kind == "indice" && t.g().input_ready == 1; }, 5.0));
 }
-// The row of the index that holds text `code`.
-int32_t index_row(Tour& t, int32_t code) {
-    for (int32_t r = 0; r < t.m().listaindice.ListCount(); ++r)
-        if (t.g().index_text_codes[r] == code) return r;
-    ADD_FAILURE() << "no index row holds text " << code;
-    return 0;
-}
 // A stage point on row r of the index: its plus box, or its text.
 void index_click(Tour& t, int32_t r, bool plus) {
     platform::TreeList& list = t.m().listaindice;
@@ -181,8 +174,8 @@ void index_click(Tour& t, int32_t r, bool plus) {
 // "Città d'arte" opened and "Roma" picked: its text on show.
 void index_pick_rome(Tour& t) {
     open_index(t);
-    index_click(t, index_row(t, 1000), true);
-    index_click(t, index_row(t, 1011), false);
+    index_click(t, harness::index_row(t.g(), 1000), true);
+    index_click(t, harness::index_row(t.g(), 1011), false);
 }
 // A word typed into the search box and Enter pressed.
 void index_search(Tour& t, const std::string& word) {
@@ -233,6 +226,15 @@ void video_text(Tour& t) {
     follow_text_link(t.g(), demo::kVideoTextCode * 10 + 1);
     EXPECT_TRUE(
         t.s.advance_until([&] { return t.g().screen_kind == "scheda_videotestoimg" && t.g().input_ready == 1; }, 8.0));
+    t.s.advance(0.5);
+}
+// The second chapter of the clip "nilo.mpg" from its menu in "Video", half a
+// second in.
+void nilo_chapter(Tour& t) {
+    t.item(0, 900), t.item(900, demo::kVideoMenuCode), t.item(demo::kVideoMenuCode, demo::kNiloMenuCode);
+    t.item(demo::kNiloMenuCode, demo::kNiloChapterCodes[1], 0.05);
+    EXPECT_TRUE(
+        t.s.advance_until([&t] { return t.g().screen_kind == "scheda_videomenu" && t.g().input_ready == 1; }, 8.0));
     t.s.advance(0.5);
 }
 // Waits for the screen of `kind` that follows a clip left to end.
@@ -408,21 +410,10 @@ const std::vector<Stop> kStops = {
          EXPECT_TRUE(t.s.advance_until([&t] { return t.g().screen_kind == "menu" && t.g().input_ready == 1; }, 8.0));
          t.s.advance(1.0);
      }},
-    {"58_video_nilo", "scheda_videomenu",
-     [](Tour& t) {
-         t.item(0, 900), t.item(900, demo::kVideoMenuCode), t.item(demo::kVideoMenuCode, demo::kNiloMenuCode);
-         t.item(demo::kNiloMenuCode, demo::kNiloChapterCodes[1], 0.05);
-         EXPECT_TRUE(t.s.advance_until(
-             [&t] { return t.g().screen_kind == "scheda_videomenu" && t.g().input_ready == 1; }, 8.0));
-         t.s.advance(0.5);
-     }},
+    {"58_video_nilo", "scheda_videomenu", nilo_chapter},
     {"59_video_nilo_chapters", "scheda_videomenu",
      [](Tour& t) {
-         t.item(0, 900), t.item(900, demo::kVideoMenuCode), t.item(demo::kVideoMenuCode, demo::kNiloMenuCode);
-         t.item(demo::kNiloMenuCode, demo::kNiloChapterCodes[1], 0.05);
-         EXPECT_TRUE(t.s.advance_until(
-             [&t] { return t.g().screen_kind == "scheda_videomenu" && t.g().input_ready == 1; }, 8.0));
-         t.s.advance(0.5);
+         nilo_chapter(t);
          t.s.move(50, 310);
          t.hover(50, demo::kNiloTitleTop + 2 * demo::kNiloTitleStep + demo::kNiloTitleH / 2);
      }},

@@ -208,26 +208,15 @@ TEST(HoverGuard, TheTextListGivesTheHandOnlyForAnotherCard) {
 // box and where no row is.
 TEST(HoverGuard, TheIndexListCursorsFollowWhatTheRowDoes) {
     harness::Scenario s;
-    s.start();
-    s.advance(1.0);
+    ASSERT_TRUE(s.start_on_index()) << s.g().screen_kind;
     Guide& g = s.g();
-    const platform::Label& idx = g.main.lbl_indice;
-    s.click(harness::label_point(g, idx));
-    s.advance(3.0);
-    ASSERT_EQ(g.screen_kind, "indice");
     platform::TreeList& list = g.main.listaindice;
-    auto row_of_text = [&](int32_t code) {
-        for (int32_t r = 0; r < list.ListCount(); ++r)
-            if (g.index_text_codes[r] == code) return r;
-        ADD_FAILURE() << "no row holds text " << code;
-        return 0;
-    };
     auto row_rect = [&](int32_t r, int area) {
         int16_t rect[4] = {0, 0, 0, 0};
         EXPECT_TRUE(list.ItemRect(r, area, rect));
         return std::array<int16_t, 4>{rect[0], rect[1], rect[2], rect[3]};
     };
-    const int32_t branch = row_of_text(1000), roma = row_of_text(1011);
+    const int32_t branch = harness::index_row(g, 1000), roma = harness::index_row(g, 1011);
     ASSERT_GT(list.ChildCount(branch), 0);
     // Open the branch by its plus mark.
     const auto b = row_rect(branch, 4);

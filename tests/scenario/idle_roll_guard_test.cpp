@@ -26,7 +26,7 @@ harness::Point miss_point(harness::Scenario& s) {
     Guide& g = s.g();
     for (int y = 20; y < 460; y += 11)
         for (int x = 40; x < 600; x += 11) {
-            if (s.rt().control_at(g.stage_left / 15.0 + x, g.stage_top / 15.0 + y) != &g.main) continue;
+            if (s.control_at({x, y}) != &g.main) continue;
             s.move(x, y);
             if (g.hovered_target == -1) return {x, y};
         }

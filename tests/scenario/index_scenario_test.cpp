@@ -67,12 +67,19 @@ protected:
         s.click(list_x() + rect[0] + 4, row_y(r));
         s.advance(0.5);
     }
-    int32_t row_of_text(int32_t code) {
-        for (int32_t r = 0; r < list().ListCount(); ++r)
-            if (g().index_text_codes[r] == code) return r;
-        ADD_FAILURE() << "no row holds text " << code;
-        return 0;
+    // A click on the mark of row r (where the list's hit test finds it), then
+    // `settle` seconds.
+    void click_mark(int32_t r, double settle) {
+        int16_t rect[4];
+        list().ItemRect(r, 4, rect);
+        int mark_x = -1;
+        for (int x = 0; x < 120 && mark_x < 0; ++x)
+            if (list().HitTest(x, (rect[1] + rect[3]) / 2, 2) == r) mark_x = x + 2;
+        ASSERT_GE(mark_x, 0) << "the row has a mark";
+        s.click(list_x() + mark_x, row_y(r));
+        s.advance(settle);
     }
+    int32_t row_of_text(int32_t code) { return harness::index_row(g(), code); }
     // The search: type a word into the box and press Enter, answering a
     // message box that the find opens with its OK button (its kind recorded).
     int16_t enter(const std::string& word) {
@@ -144,14 +151,7 @@ TEST_F(IndexScreen, OpensFromTheBarCollapsedAndShowsTheTextOfAPickedEntry) {
     s.screenshot("index_roma");
 
     // The mark of a leaf opens its card, and back brings the index back as it was.
-    int mark_x = -1;
-    int16_t rect[4];
-    list().ItemRect(roma, 4, rect);
-    for (int x = 0; x < 120 && mark_x < 0; ++x)
-        if (list().HitTest(x, (rect[1] + rect[3]) / 2, 2) == roma) mark_x = x + 2;
-    ASSERT_GE(mark_x, 0) << "the row has a mark";
-    s.click(list_x() + mark_x, row_y(roma));
-    s.advance(4.0);
+    ASSERT_NO_FATAL_FAILURE(click_mark(roma, 4.0));
     EXPECT_EQ(g().current_code, 101);
     EXPECT_NE(g().screen_kind, "indice");
     EXPECT_EQ(read_all(index_state_path(g())).substr(0, 9), "0\r\n1\r\n0\r\n") << "the expanded branch is in index.bin";
@@ -417,14 +417,7 @@ TEST_F(DamagedIndex, AGarbageCorpusFindsNothingAndAnUnwritableDataFolderKeepsThe
     const int32_t branch = row_of_text(1000), roma = row_of_text(1011);
     click_plus(branch);
     click_text(roma);
-    int16_t rect[4];
-    list().ItemRect(roma, 4, rect);
-    int mark_x = -1;
-    for (int x = 0; x < 120 && mark_x < 0; ++x)
-        if (list().HitTest(x, (rect[1] + rect[3]) / 2, 2) == roma) mark_x = x + 2;
-    ASSERT_GE(mark_x, 0);
-    s.click(list_x() + mark_x, row_y(roma));
-    s.advance(4.0);
+    ASSERT_NO_FATAL_FAILURE(click_mark(roma, 4.0));
     ASSERT_NE(g().screen_kind, "indice");
     click_label(g().main.lbl_indietro);
     ASSERT_EQ(g().screen_kind, "indice");
@@ -451,14 +444,7 @@ TEST_F(IndexWithoutACard, AMarkOnACardWithoutAScreenRowChangesNothing) {
     ASSERT_EQ(list().ItemData(roma), 101);
     const int16_t history = g().history_count;
     const int16_t row = g().current_row;
-    int16_t rect[4];
-    list().ItemRect(roma, 4, rect);
-    int mark_x = -1;
-    for (int x = 0; x < 120 && mark_x < 0; ++x)
-        if (list().HitTest(x, (rect[1] + rect[3]) / 2, 2) == roma) mark_x = x + 2;
-    ASSERT_GE(mark_x, 0);
-    s.click(list_x() + mark_x, row_y(roma));
-    s.advance(2.0);
+    ASSERT_NO_FATAL_FAILURE(click_mark(roma, 2.0));
     EXPECT_EQ(g().screen_kind, "indice");
     EXPECT_EQ(g().input_ready, 1);
     EXPECT_EQ(g().history_count, history) << "nothing opened, so nothing is recorded";
@@ -470,13 +456,8 @@ TEST(IndexScreenTree, AMissingTreeFileIsReportedAndTheScreenStillWorks) {
     const std::string title = harness::copy_of_demo_title();
     fs::remove(title + "/media/utility/indice.tls");
     harness::Scenario s(title);
-    s.start();
-    s.advance(1.0);
+    ASSERT_TRUE(s.start_on_index()) << s.g().screen_kind;
     Guide& g = s.g();
-    const platform::Label& l = g.main.lbl_indice;
-    s.click(harness::label_point(g, l));
-    s.advance(3.0);
-    ASSERT_EQ(g.screen_kind, "indice");
     EXPECT_EQ(g.input_ready, 1);
     EXPECT_EQ(g.main.listaindice.ListCount(), 0);
     ASSERT_FALSE(s.desktop().messages_shown.empty());

@@ -191,7 +191,7 @@ TEST(MapScenario, ARegionsNameLightsItAndItsClickOpensTheRegion) {
         s.move(x, y);
         EXPECT_EQ(g.hovered_hotspot_id, r.hid);
         EXPECT_TRUE(g.main.fx_roll2.Visible);
-        EXPECT_EQ(s.rt().control_at(g.stage_left / 15.0 + x, g.stage_top / 15.0 + y), &g.main.fx_roll2);
+        EXPECT_EQ(s.control_at({x, y}), &g.main.fx_roll2);
         s.click(x, y);
         s.advance(1.0);
         EXPECT_EQ(g.current_code, r.target);

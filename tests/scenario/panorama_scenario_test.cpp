@@ -378,8 +378,7 @@ TEST_F(PanoramaScenario, APanoramaLeftThroughItsMenuLeavesNothingOfItselfOnTheNe
             EXPECT_FALSE(box().shown()) << "the box over the next screen";
             EXPECT_EQ(platform::current_panorama(), nullptr) << "the view still open";
             s().move(box_centre);
-            EXPECT_NE(s().rt().control_at(g().stage_left / 15.0 + box_centre.x, g().stage_top / 15.0 + box_centre.y),
-                      &box());
+            EXPECT_NE(s().control_at(box_centre), &box());
             // A show gives the hand everywhere (a click moves on); a card not where the box was.
             if (std::string(r.over) != "slide") {
                 EXPECT_NE(g().cursor_kind, 1) << "a hand where the box was";

@@ -7,6 +7,22 @@
 #include "harness/scenario.h"
 #include "menus/roll_clicks.h"
 
+namespace {
+
+// A click on `at` that opens `target`, leaving the screen of `left` on the
+// history.
+void click_opens(harness::Scenario& s, harness::Point at, int32_t target, int32_t left) {
+    Guide& g = s.g();
+    const int16_t history = g.history_count;
+    s.click(at);
+    s.advance(1.0);
+    EXPECT_EQ(g.current_code, target);
+    ASSERT_EQ(g.history_count, history + 1);
+    EXPECT_EQ(g.history[size_t(history)].code, left);
+}
+
+}  // namespace
+
 // The demo's main menu: its item "Città d'arte" opens menu 100. The lit
 // item's roll-over lies over it and takes the pointer.
 TEST(RollClicksScenario, TheLitRollOverTakesTheClickAndOpensTheItemsTarget) {
@@ -23,7 +39,7 @@ TEST(RollClicksScenario, TheLitRollOverTakesTheClickAndOpensTheItemsTarget) {
     ASSERT_TRUE(roll.Visible);
     ASSERT_EQ(g.hovered_target, 100);
     EXPECT_EQ(s.rt().focus(), &roll);  // the lit item of a fixed menu takes the focus
-    ASSERT_EQ(s.rt().control_at(g.stage_left / 15.0 + centre.x, g.stage_top / 15.0 + centre.y), &roll);
+    ASSERT_EQ(s.control_at(centre), &roll);
 
     // Moves over the roll-over reach the window's hover: the item stays lit.
     s.move(centre);
@@ -99,7 +115,7 @@ TEST(RollClicksScenario, TheZoomRollMenusLitItemTakesNoMoveAndItsClickOpensTheRe
     platform::ImageBox& roll = g.main.fx_roll1;
     ASSERT_TRUE(roll.Visible);
     const harness::Point on_roll = harness::inside(g, roll, roll.Width / 30, roll.Height / 30);
-    ASSERT_EQ(s.rt().control_at(g.stage_left / 15.0 + on_roll.x, g.stage_top / 15.0 + on_roll.y), &roll);
+    ASSERT_EQ(s.control_at(on_roll), &roll);
     const int16_t cursor = g.cursor_kind;
     const int32_t source_y = roll.SourceY;
     s.move(on_roll);
@@ -109,12 +125,7 @@ TEST(RollClicksScenario, TheZoomRollMenusLitItemTakesNoMoveAndItsClickOpensTheRe
     EXPECT_TRUE(roll.Visible);
     EXPECT_EQ(roll.SourceY, source_y);
 
-    const int16_t history = g.history_count;
-    s.click(on_roll);
-    s.advance(1.0);
-    EXPECT_EQ(g.current_code, parent);
-    ASSERT_EQ(g.history_count, history + 1);
-    EXPECT_EQ(g.history[size_t(history)].code, 950);
+    click_opens(s, on_roll, parent, 950);
 }
 
 // The text card 511 shows its item in its grandparent's menu on fx_roll1 and
@@ -130,19 +141,14 @@ TEST(RollClicksScenario, AnAncestorTextCardsLitItemGivesTheLensAndItsClickIsTheA
     platform::ImageBox& roll = g.main.fx_roll1;
     ASSERT_TRUE(roll.Visible);
     const harness::Point on_roll = harness::inside(g, roll, roll.Width / 30, roll.Height / 30);
-    ASSERT_EQ(s.rt().control_at(g.stage_left / 15.0 + on_roll.x, g.stage_top / 15.0 + on_roll.y), &roll);
+    ASSERT_EQ(s.control_at(on_roll), &roll);
     g.cursor_kind = 0;
     g.hovered_target = 511;  // an item lit before, elsewhere
     s.move(on_roll);
     EXPECT_EQ(g.cursor_kind, 2);
     EXPECT_EQ(g.hovered_target, parent);
 
-    const int16_t history = g.history_count;
-    s.click(on_roll);
-    s.advance(1.0);
-    EXPECT_EQ(g.current_code, parent);
-    EXPECT_EQ(g.history_count, history + 1);
-    EXPECT_EQ(g.history[size_t(history)].code, 511);
+    click_opens(s, on_roll, parent, 511);
     EXPECT_EQ(g.panorama_return_code, 511);
 }
 
@@ -209,9 +215,6 @@ TEST(RollClicksScenario, TheParentsLitPieceTakesTheClickAndOpensTheParent) {
         const harness::Rect item = s.item_rect(c.menu, parent);
         const harness::Point centre = item.centre();
         const harness::Point sibling = s.item_point(c.menu, c.sibling);
-        auto topmost = [&](harness::Point p) {
-            return s.rt().control_at(g.stage_left / 15.0 + p.x, g.stage_top / 15.0 + p.y);
-        };
         if (c.route == Route::kSlowly) {
             for (int x = item.x - 20; x <= item.x + 8; x += 4) s.move(x, centre.y);
             s.move(centre);
@@ -228,7 +231,7 @@ TEST(RollClicksScenario, TheParentsLitPieceTakesTheClickAndOpensTheParent) {
         }
         ASSERT_EQ(g.hovered_target, parent);
         ASSERT_TRUE(piece.Visible);
-        ASSERT_EQ(topmost(centre), &piece) << "the parent's piece lies over its item";
+        ASSERT_EQ(s.control_at(centre), &piece) << "the parent's piece lies over its item";
 
         if (c.route == Route::kSlowly) {
             // While a screen is being built the lit piece takes no click.
@@ -251,7 +254,7 @@ TEST(RollClicksScenario, TheParentsLitPieceTakesTheClickAndOpensTheParent) {
         }
         if (opened != parent) {
             s.move(at);
-            ASSERT_EQ(topmost(at), &g.main.fx_roll1) << "the item lit before lies under the pointer";
+            ASSERT_EQ(s.control_at(at), &g.main.fx_roll1) << "the item lit before lies under the pointer";
         }
 
         const int16_t history = g.history_count;

@@ -66,7 +66,7 @@ TEST(RollPictureGuard, ThePointerOnALitPieceActsByScreen) {
         }
         ASSERT_TRUE(roll.Visible);
         const harness::Point on_roll = harness::inside(g, roll, roll.Width / 30, roll.Height / 30);
-        ASSERT_EQ(s.rt().control_at(g.stage_left / 15.0 + on_roll.x, g.stage_top / 15.0 + on_roll.y), &roll);
+        ASSERT_EQ(s.control_at(on_roll), &roll);
         // The window's hover records every move it takes, also the first.
         constexpr int16_t kNowhere = -7, kNone = 7;  // no place on the stage, no cursor of the guide's
         g.pointer_x = g.pointer_y = kNowhere;

@@ -409,8 +409,7 @@ public:
             case Step::click:
             case Step::double_click: {
                 const harness::Point p = pointer();
-                from_list_ =
-                    s_->rt().control_at(p.x + g.stage_left / 15.0, p.y + g.stage_top / 15.0) == &g.main.lista_testo;
+                from_list_ = s_->control_at(p) == &g.main.lista_testo;
                 const std::optional<Expect> expect = expected_click(p);
                 const size_t opens = opens_.size();
                 s_->click(p);
@@ -772,7 +771,7 @@ private:
         if (!settled()) return std::nullopt;
         const std::vector<Item> items = model_.items(g.screen_kind, g.current_code);
         if (items.empty()) return std::nullopt;
-        const platform::Control* under = s_->rt().control_at(p.x + g.stage_left / 15.0, p.y + g.stage_top / 15.0);
+        const platform::Control* under = s_->control_at(p);
         const bool card = is_card(g.screen_kind);
         // fx_roll2 is a button of its own on the cards (the narration switch): not a piece of the menu.
         if (under != &g.main && under != &g.main.sfondo && under != &g.main.fx_roll1 && under != &g.main.fx_roll3 &&

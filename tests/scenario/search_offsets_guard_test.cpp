@@ -38,12 +38,8 @@ TEST(SearchOffsetsGuard, AHitOffByAFewCharactersIsMovedOntoTheWord) {
         harness::replace_file(path, corpus);
 
         harness::Scenario s(dir);
-        s.start();
-        s.advance(1.0);
+        ASSERT_TRUE(s.start_on_index()) << s.g().screen_kind;
         Guide& g = s.g();
-        s.click(harness::label_point(g, g.main.lbl_indice));
-        s.advance(3.0);
-        ASSERT_EQ(g.screen_kind, "indice");
         g.main.Text1.SetFocus();
         s.rt().text_input("Tempio");
         s.rt().key_down(13);

@@ -112,13 +112,8 @@ TEST(ShowsGuard, TheCardTitleReplaysTheShowOfItsCard) {
 // of the list timer; letting go stops it.
 TEST(ShowsGuard, TheIndexListMovesWhileItsArrowIsHeld) {
     harness::Scenario s;
-    s.start();
-    s.advance(1.0);
+    ASSERT_TRUE(s.start_on_index()) << s.g().screen_kind;
     Guide& g = s.g();
-    const platform::Label& idx = g.main.lbl_indice;
-    s.click(harness::label_point(g, idx));
-    s.advance(3.0);
-    ASSERT_EQ(g.screen_kind, "indice");
     platform::TreeList& list = g.main.listaindice;
     // Open the long branch of the regions so that the list needs its arrows.
     int32_t regions = -1;

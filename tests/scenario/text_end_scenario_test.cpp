@@ -89,19 +89,9 @@ INSTANTIATE_TEST_SUITE_P(ScrolledTexts, TextEnd,
 // The index's preview of each text of its first two levels, picked with the pointer.
 TEST(TextEndIndex, AHeldDownArrowShowsTheLastLineOfEveryPreviewWhole) {
     harness::Scenario s;
-    s.start();
-    s.advance(1.0);
+    ASSERT_TRUE(s.start_on_index()) << s.g().screen_kind;
     Guide& g = s.g();
-    s.click(harness::label_point(g, g.main.lbl_indice));
-    s.advance(3.0);
-    ASSERT_EQ(g.screen_kind, "indice");
     platform::TreeList& list = g.main.listaindice;
-    auto row_of = [&](int32_t code) {
-        for (int32_t r = 0; r < list.ListCount(); ++r)
-            if (g.index_text_codes[r] == code) return r;
-        ADD_FAILURE() << "no index row holds text " << code;
-        return 0;
-    };
     // A click on row r: on its plus box, or on its text.
     auto click_row = [&](int32_t r, bool plus) {
         list.EnsureVisible(r);
@@ -111,10 +101,10 @@ TEST(TextEndIndex, AHeldDownArrowShowsTheLastLineOfEveryPreviewWhole) {
         s.click(at.x + (plus ? 2 + 16 * list.ListLevel(r) + 3 : rect[0] + 4), at.y);
         s.advance(0.5);
     };
-    for (int32_t branch : {1000, 2000, 3000}) click_row(row_of(branch), true);
+    for (int32_t branch : {1000, 2000, 3000}) click_row(harness::index_row(g, branch), true);
     int scrolled = 0;
     for (int32_t code : {9999, 1000, 1011, 1021, 1031, 2000, 2011, 2021, 2031, 3000, 3011, 3021, 3031, 99999}) {
-        click_row(row_of(code), false);
+        click_row(harness::index_row(g, code), false);
         ASSERT_EQ(g.index_text_code, code);
         scrolled += expect_last_line_whole_after_holding_down(s, "index text " + std::to_string(code));
     }

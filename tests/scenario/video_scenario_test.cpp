@@ -857,7 +857,7 @@ TEST_F(VideoScreens, TheLastFrameKeptOnTheParentsTextGoesWhenThatCardIsLeft) {
         s.move(cx, cy);
         s.advance(0.3);
         EXPECT_FALSE(g().main.video.shown());
-        EXPECT_NE(s.rt().control_at(g().stage_left / 15.0 + cx, g().stage_top / 15.0 + cy), &g().main.video);
+        EXPECT_NE(s.control_at({cx, cy}), &g().main.video);
     }
 }
 
