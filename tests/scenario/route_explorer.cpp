@@ -421,8 +421,14 @@ public:
                 break;
             }
             case Step::command:
+                // The click lands where the label is; a picture on show over the whole screen
+                // covers the bar, and the click then goes to it.
                 if (platform::Control* label = command(step.name)) {
-                    if (label->shown()) s_->click(harness::label_point(g, *label));
+                    if (label->shown()) {
+                        const harness::Point p = harness::label_point(g, *label);
+                        command_reached_ = s_->control_at(p) == label;
+                        s_->click(p);
+                    }
                 }
                 break;
             case Step::hold:
@@ -474,9 +480,7 @@ public:
 
     // The control under the pointer, for the trace.
     std::string under_name() {
-        Guide& g = s_->g();
-        const harness::Point p = pointer();
-        const platform::Control* c = s_->rt().control_at(p.x + g.stage_left / 15.0, p.y + g.stage_top / 15.0);
+        const platform::Control* c = s_->control_at(pointer());
         return c ? control_name(*c) : "nothing";
     }
 
@@ -702,7 +706,7 @@ private:
                      to_text(step) + " on " + b.kind + " " + std::to_string(b.code) + ")");
         }
         // The back command right after a forward open brings back the screen before it.
-        if (step.kind == Step::command && step.name == "indietro" && b.settled && back_to_) {
+        if (step.kind == Step::command && step.name == "indietro" && command_reached_ && b.settled && back_to_) {
             bool opened = false;
             for (size_t i = b.opens; i < opens_.size(); ++i) {
                 if (opens_[i].forward) continue;
@@ -738,6 +742,7 @@ private:
             check_card_top();
         card_due_.reset();
         from_list_ = false;
+        command_reached_ = false;
         check_bound(false);
     }
 
@@ -1096,7 +1101,8 @@ private:
     std::optional<Before> back_to_;
     std::optional<uint64_t> card_due_;  // the generation of a card built forward in this step
     int32_t back_from_ = 0;
-    bool from_list_ = false;  // the step clicked a row of the card's list
+    bool from_list_ = false;        // the step clicked a row of the card's list
+    bool command_reached_ = false;  // the step's click reached the command label
 };
 
 }  // namespace
