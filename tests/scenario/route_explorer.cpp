@@ -17,6 +17,7 @@
 
 #include "engine/screen_names.h"
 #include "engine/screen_opener.h"
+#include "engine/screen_table.h"
 #include "guide/guide.h"
 #include "harness/scenario.h"
 #include "make-demo-title/demo_video_screens.h"
@@ -627,6 +628,10 @@ private:
         auto any_of = [](std::set<std::string> kinds) {
             return [kinds](const std::string& k) { return kinds.count(k) > 0; };
         };
+        const bool text_menu = current_layout_key(g) == layout::menudoppio_testo;
+        auto reads_text = [text_menu](const std::string& k) {
+            return is_card(k) || k == kind::indice || (k == kind::menu && text_menu);
+        };
         const std::vector<Owner> owners = {
             // The parent's piece shows only while the pointer is over the parent's item: every build
             // leaves it hidden.
@@ -642,8 +647,9 @@ private:
             {&g.main.tenda2, [](const std::string&) { return false; }},
             {&g.main.tenda3, [](const std::string&) { return false; }},
             {&g.main.tenda4, [](const std::string&) { return false; }},
-            {&g.main.lbl_copia, [](const std::string& k) { return is_card(k) || k == kind::indice; }},
-            {&g.main.lbl_stampa, [](const std::string& k) { return is_card(k) || k == kind::indice; }},
+            // Copy and print: the cards, the index and the menu that shows a text of its own.
+            {&g.main.lbl_copia, reads_text},
+            {&g.main.lbl_stampa, reads_text},
             {&g.main.lbl_mainmenu, [](const std::string& k) { return k != kind::mainmenu; }},
         };
         // The screens that show no text pane and no text list of their own.
