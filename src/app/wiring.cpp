@@ -80,6 +80,7 @@ void wire_forms(Guide& g) {
     g.main.fx_roll2.Click = [&g] { main_form::fx_roll2_Click(g); };
     g.main.fx_roll2.MouseMove = move(main_form::fx_roll2_MouseMove);
     g.main.fx_roll3.Click = [&g] { main_form::fx_roll3_Click(g); };
+    g.main.fx_roll3.MouseMove = move(main_form::fx_roll3_MouseMove);
     // The zoom window: the wide picture, its lit item and the window around them:
     // the menus' zoom strip, unless the kind on show uses them for its own.
     g.main.zoom.MouseMove = [&g](int b, int s, float x, float y) {

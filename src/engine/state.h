@@ -114,8 +114,9 @@ struct ScreenKind {
     PointerEvent roll1_move{};
     std::function<void(Guide&)> roll2_click{};
     PointerEvent roll2_move{};
-    // A click on fx_roll3, the piece that lights the parent's item of an ancestor's menu.
+    // A click and a move on fx_roll3, the piece that lights the parent's item of an ancestor's menu.
     std::function<void(Guide&)> roll3_click{};
+    PointerEvent roll3_move{};
     // A click on the hover caption didascalia; a kind with one gives the hand over it.
     std::function<void(Guide&)> caption_click{};
     // The zoom picture, its lit item and the window around them, for a kind

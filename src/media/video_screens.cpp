@@ -729,8 +729,11 @@ void register_video_kinds(Guide& g) {
                           // The lit item answers the pointer as the window would, so that the
                           // item under the pointer, not one lit before, is what a click opens.
                           .roll1_move = roll1_move_as_window,
-                          // The parent's piece lies over the parent's item: its click opens it.
+                          // The parent's piece lies over the parent's item: its click opens it. A
+                          // move over it reaches the window too: the pointer may come onto it
+                          // straight from the panorama's box, which remembers a target of its own.
                           .roll3_click = [](Guide& gg) { open_hovered_ancestor(gg); },
+                          .roll3_move = roll3_move_as_window,
                           .icon_click = video_button_Click,
                           .icon_move = video_button_MouseMove,
                           .viewer_may_be_kept = true,

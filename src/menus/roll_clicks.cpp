@@ -39,6 +39,11 @@ void roll2_move_as_window(Guide& g, int button, int shift, float x, float y) {
     main_form::Form_MouseMove(g, button, shift, float(double(roll.Left) + x), float(double(roll.Top) + y));
 }
 
+void roll3_move_as_window(Guide& g, int button, int shift, float x, float y) {
+    const platform::ImageBox& roll = g.main.fx_roll3;
+    main_form::Form_MouseMove(g, button, shift, float(double(roll.Left) + x), float(double(roll.Top) + y));
+}
+
 // The region is looked up where the pointer is now: the roll-over is the
 // region's bounding box, which reaches beyond the region, and the background
 // control, which lies under the roll-over, has not seen the pointer since it left for it.
@@ -105,6 +110,11 @@ void fx_roll2_MouseMove(Guide& g, int button, int shift, float x, float y) {
 void fx_roll3_Click(Guide& g) {
     if (g.input_ready != 1) return;
     if (const auto click = kind_on_show(g).roll3_click) click(g);
+}
+
+void fx_roll3_MouseMove(Guide& g, int button, int shift, float x, float y) {
+    if (g.input_ready != 1) return;
+    if (const auto move = kind_on_show(g).roll3_move) move(g, button, shift, x, y);
 }
 
 // The caption answers whatever input_ready holds.

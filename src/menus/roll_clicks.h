@@ -24,6 +24,7 @@ bool shows_ancestor_menu(const Guide& g);
 // (x, y) twips inside fx_roll1 or fx_roll2 goes on to the window's hover.
 void roll1_move_as_window(Guide& g, int button, int shift, float x, float y);
 void roll2_move_as_window(Guide& g, int button, int shift, float x, float y);
+void roll3_move_as_window(Guide& g, int button, int shift, float x, float y);
 
 // The pointer, at (x, y) twips inside the roll-over of a map region or an icon,
 // is still over the region the background hover remembers.
@@ -46,6 +47,7 @@ void fx_roll1_MouseMove(Guide& g, int button, int shift, float x, float y);
 void fx_roll2_Click(Guide& g);
 void fx_roll2_MouseMove(Guide& g, int button, int shift, float x, float y);
 void fx_roll3_Click(Guide& g);
+void fx_roll3_MouseMove(Guide& g, int button, int shift, float x, float y);
 void didascalia_Click(Guide& g);
 void didascalia_MouseMove(Guide& g, int button, int shift, float x, float y);
 }  // namespace main_form

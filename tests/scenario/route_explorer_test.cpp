@@ -139,6 +139,11 @@ const Regression kRegressions[] = {
     // the parent's own menu has no item for its parent: no piece of the panorama before may stay
     // over the parent's item and take the next click there up to the menu.
     {"parent's piece kept onto a panorama", Title::rich, "O 7011; W idle; J 492 148; C; W idle; J 492 149; C"},
+    // On the panorama whose menu holds its grandparent's items: the parent's item lit from the
+    // window, the pointer straight onto the panorama's box and straight back onto the lit piece,
+    // with no move over the window between: the click there opens the parent.
+    {"parent's piece reached from the panorama's box", Title::rich,
+     "O 70111; W idle; J 492 248; J 184 267; J 383 256; C; W idle"},
     // The in-depth window of a child's icon holds the click until it is closed: the walk reads it
     // and closes it, twice for a double click, and the back command then leaves the card.
     {"in-depth window over a card", Title::demo, "O 506; W idle; J 533 98; C; W idle; D; W idle; K indietro; W idle"},
