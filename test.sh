@@ -14,8 +14,19 @@ jobs=$(nproc)
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGUIDA_SANITIZE=ON -DGUIDA_TESTS=ON -DGUIDA_WERROR=ON >/dev/null
 cmake --build build-test
+# The Release build is made while the sanitized tests run (they leave
+# processors idle while the demo title is made and while the end-to-end tests
+# wait on their X servers); its output is shown once they are done.
+cmake -S . -B build-plain -G Ninja -DCMAKE_BUILD_TYPE=Release -DGUIDA_TESTS=ON -DGUIDA_WERROR=ON >/dev/null
+plain_log=build-plain/build.log
+nice cmake --build build-plain --target guida_tests make-demo-title guida >"$plain_log" 2>&1 &
+plain_build=$!
+trap 'wait "$plain_build" 2>/dev/null || true' EXIT
 (cd build-test && ctest --output-on-failure -j "$jobs" "$@")
 
-cmake -S . -B build-plain -G Ninja -DCMAKE_BUILD_TYPE=Release -DGUIDA_TESTS=ON -DGUIDA_WERROR=ON >/dev/null
-cmake --build build-plain --target guida_tests make-demo-title guida
+plain_status=0
+wait "$plain_build" || plain_status=$?
+trap - EXIT
+cat "$plain_log"
+[ "$plain_status" -eq 0 ] || exit "$plain_status"
 (cd build-plain && ctest --output-on-failure -j "$jobs" -R "$(cat ../tests/plain_build_tests.txt | paste -sd'|')")

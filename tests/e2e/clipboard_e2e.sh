@@ -57,7 +57,7 @@ copy_roma() {  # file
     : >"$1"
     deadline=$((SECONDS + $(busy_limit_ms 60000) / 1000))
     while [ "$SECONDS" -lt "$deadline" ]; do
-        xdotool mousemove --sync "$copy_x" "$copy_y" sleep 0.2 mousemove --sync $((copy_x + 1)) "$copy_y" sleep 0.2 click 1
+        point_and_click "$copy_x" "$copy_y"
         for _ in $(seq 100); do
             kill -0 "$pid" 2>/dev/null || fail "guida ended after a click on Copia"
             [[ $(timeout 10 xclip -o -selection clipboard -t TARGETS 2>/dev/null) == *'text/plain;charset=utf-8'* ]] && break

@@ -80,16 +80,51 @@ wait_for_log() {  # pattern seconds
     grep -qE "$1" "$work/guida.log"
 }
 
+# Moves the pointer to display pixel (x, y) and returns once it is there.
+# (xdotool's --sync waits for the pointer to leave the place it stands on:
+# sent to where it already is, it would wait 15 s in vain.)
+pointer_to() {  # x y
+    [ "$(xdotool getmouselocation 2>/dev/null | cut -d' ' -f1,2)" = "x:$1 y:$2" ] && return 0
+    xdotool mousemove --sync "$1" "$2"
+}
+
+# A click at display pixel (x, y). The pointer comes to the point twice, so
+# that a screen still building sees it once it is ready.
+point_and_click() {  # x y
+    pointer_to "$1" "$2"
+    sleep 0.2
+    pointer_to $(($1 + 1)) "$2"
+    sleep 0.2
+    xdotool click 1
+}
+
+# Waits up to $3 seconds for a line matching the extended pattern $1 in the
+# guide's log, or for the log to grow past $2 lines (the guide did something
+# else: a screen opened or was built); false when neither came. Fails when the
+# guide ends first.
+wait_for_log_or_more() {  # pattern lines seconds
+    local _
+    for _ in $(seq $(($3 * 10))); do
+        grep -qE "$1" "$work/guida.log" && return 0
+        [ "$(wc -l <"$work/guida.log")" -gt "$2" ] && return 1
+        kill -0 "$pid" 2>/dev/null || fail "guida ended while waiting for '$1'"
+        sleep 0.1
+    done
+    grep -qE "$1" "$work/guida.log"
+}
+
 # Clicks at display pixel (x, y) until the guide's log has a line matching
 # $3, waiting up to $4 seconds after each click (a screen still being built
-# takes no click); fails after 30 clicks. The pointer comes to the point
-# twice, so that a screen still building sees it once it is ready.
+# takes no click) and clicking again at once when the guide went on to
+# another step (the opening shows, one after the other); fails after 30
+# clicks.
 click_until() {  # x y pattern seconds
-    local _
+    local _ lines
     for _ in $(seq 30); do
         grep -qE "$3" "$work/guida.log" && return 0
-        xdotool mousemove --sync "$1" "$2" sleep 0.2 mousemove --sync $(($1 + 1)) "$2" sleep 0.2 click 1
-        wait_for_log "$3" "$4" && return 0
+        lines=$(wc -l <"$work/guida.log")
+        point_and_click "$1" "$2"
+        wait_for_log_or_more "$3" "$lines" "$4" && return 0
     done
     fail "no '$3' after 30 clicks at $1,$2"
 }

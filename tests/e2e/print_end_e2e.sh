@@ -72,7 +72,7 @@ run_case() {  # route end
     # its build has ended. The guide is then held; a print that ended before
     # the hold (its file no longer open) is started anew.
     for _ in $(seq 20); do
-        xdotool mousemove --sync "$print_x" "$print_y" sleep 0.2 mousemove --sync $((print_x + 1)) "$print_y" sleep 0.2 click 1
+        point_and_click "$print_x" "$print_y"
         for _ in $(seq 50); do
             files=$(open_print_files)
             if [ -n "$files" ]; then

@@ -147,14 +147,14 @@ db="$work/title/data/guida.mdb"
 main_code=$(sqlite3 "$db" "select codice_menu from menu where salto = 100 limit 1")
 read -r mx my < <(sqlite3 "$db" "select x + l / 2, y + a / 2 from menu where codice_menu = $main_code and salto = 100" | tr '|' ' ')
 read -r dx dy < <(to_display "$mx" "$my" $W $H)
-xdotool mousemove --sync "$dx" "$dy"
+pointer_to "$dx" "$dy"
 sleep 1
 check_display_shows_frame $W $H
 # The exit question, answered yes: the program ends one second later.
 exit_x=$(sqlite3 "$db" "select (cast(a.valore as integer) + cast(b.valore as integer)) / 2 from parametri a, parametri b
                         where a.variabile = 'x1_uscita' and b.variabile = 'x2_uscita'")
 read -r ex ey < <(to_display "$exit_x" 466 $W $H)
-xdotool mousemove --sync "$ex" "$ey"
+pointer_to "$ex" "$ey"
 settle_frame
 before=$(md5sum <"$shot")
 xdotool click 1

@@ -69,10 +69,11 @@ const StandIn kStandIns[] = {
     {kind::scheda_videoaudiotestoimg, layout::videoaudio_testo_img, demo::kVideoTextCode},
 };
 
-// One case for each kind of the opener: a row of the demo whose layout key
-// the opener routes to it, else a stand-in row in a copy. A kind with neither
-// still has its case, which fails.
-std::vector<KindCase> opener_kinds() {
+// The case of a kind of the opener: a row of the demo whose layout key the
+// opener routes to it, else a stand-in row in a copy. A kind with neither
+// still has its case (one for each kind of the opener's table, listed without
+// the demo at hand), which fails.
+KindCase case_of(const std::string& kind) {
     const harness::Rows rows =
         harness::query(harness::demo_title_dir(), "select codice, tipo from struttura order by rowid");
     auto row_of = [&](int code) {
@@ -80,19 +81,15 @@ std::vector<KindCase> opener_kinds() {
             if (std::stoi(rows[i].at("codice")) == code) return int(i);
         return -1;
     };
-    std::vector<KindCase> cases;
-    for (const std::string& kind : kinds_of_the_opener()) {
-        KindCase c{kind, 0, 0, {}};
-        for (size_t i = 0; i < rows.size() && c.code == 0; ++i)
-            if (routes_to(rows[i].at("tipo"), kind)) c.code = std::stoi(rows[i].at("codice")), c.row = int(i);
-        for (const StandIn& in : kStandIns) {
-            if (c.code != 0 || kind != in.kind || !routes_to(in.key, kind) || row_of(in.code) < 0) continue;
-            c.code = in.code, c.row = row_of(in.code);
-            c.sql = "update struttura set tipo='" + std::string(in.key) + "' where codice=" + std::to_string(in.code);
-        }
-        cases.push_back(c);
+    KindCase c{kind, 0, 0, {}};
+    for (size_t i = 0; i < rows.size() && c.code == 0; ++i)
+        if (routes_to(rows[i].at("tipo"), kind)) c.code = std::stoi(rows[i].at("codice")), c.row = int(i);
+    for (const StandIn& in : kStandIns) {
+        if (c.code != 0 || kind != in.kind || !routes_to(in.key, kind) || row_of(in.code) < 0) continue;
+        c.code = in.code, c.row = row_of(in.code);
+        c.sql = "update struttura set tipo='" + std::string(in.key) + "' where codice=" + std::to_string(in.code);
     }
-    return cases;
+    return c;
 }
 
 // The title a case runs on: the demo, or a copy with its stand-in row.
@@ -179,10 +176,11 @@ std::set<std::string> open_then_card(const KindCase& c, Interrupt when) {
     return controls_on_show(g.main);
 }
 
-class KindProtocol : public ::testing::TestWithParam<KindCase> {};
+class KindProtocol : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(KindProtocol, ASecondScreenOpenedDuringTheTransitionOrTheBuildIsCompleteAndUncovered) {
-    const KindCase& c = GetParam();
+    const KindCase c = case_of(GetParam());
+    SCOPED_TRACE(::testing::PrintToString(c));
     ASSERT_NE(c.code, 0) << "no row of the demo opens " << c.kind << ", and no stand-in row is given for it";
     {
         harness::Scenario s;
@@ -229,7 +227,7 @@ TEST(ScreensLog, NotesEachOpenBuildAndClose) {
     EXPECT_EQ(said.substr(said.size() - expected.size()), expected) << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(OpenerKinds, KindProtocol, ::testing::ValuesIn(opener_kinds()),
-                         [](const ::testing::TestParamInfo<KindCase>& info) { return info.param.kind; });
+INSTANTIATE_TEST_SUITE_P(OpenerKinds, KindProtocol, ::testing::ValuesIn(kinds_of_the_opener()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -32,19 +32,25 @@ fi
 # Every screen kind and layout key is written through engine/screen_names.h.
 names="$src/engine/screen_names.h"
 common='testo|lista|video|menu|slide|indice|album|panorama|mappa|mondo|help'
-literals() {  # value, folder: the value written in quotes outside a comment
-    grep -rnF --include='*.cpp' --include='*.h' "\"$1\"" "$2" | grep -v "^$names:" |
-        grep -vE 'schema\.cpp|loaders\.cpp|ini_settings\.cpp|main_form\.h' |
-        awk -v q="\"$1\"" '{ code = $0; sub(/^[^:]+:[0-9]+:/, "", code); sub(/\/\/.*/, "", code); if (index(code, q)) print }'
-}
-while read -r value; do
-    hits=$(literals "$value" "$src")
-    if [ -n "$hits" ]; then
-        echo "$hits"
-        echo "  ^ \"$value\" is a screen kind or layout key: use its constant from engine/screen_names.h"
-        fail=1
-    fi
-done < <(grep -oE '\[\] = "[^"]+"' "$names" | sed -E 's/\[\] = "(.*)"/\1/' | grep -vxE "$common")
+# The values, each in quotes; the lines of the sources that hold one of them
+# (one pass over the tree); then, value by value, the lines that write it
+# outside a comment.
+values=$(grep -oE '\[\] = "[^"]+"' "$names" | sed -E 's/\[\] = "(.*)"/\1/' | grep -vxE "$common" | sed 's/.*/"&"/')
+literals=$(grep -rnF --include='*.cpp' --include='*.h' -f <(echo "$values") "$src" | grep -v "^$names:" |
+    grep -vE 'schema\.cpp|loaders\.cpp|ini_settings\.cpp|main_form\.h' |
+    awk 'NR == FNR { value[++n] = $0; next }
+         { code = $0; sub(/^[^:]+:[0-9]+:/, "", code); sub(/\/\/.*/, "", code); line[++m] = $0; text[m] = code }
+         END {
+             for (v = 1; v <= n; v++) {
+                 hit = 0
+                 for (i = 1; i <= m; i++) if (index(text[i], value[v])) { print line[i]; hit = 1 }
+                 if (hit) print "  ^ " value[v] " is a screen kind or layout key: use its constant from engine/screen_names.h"
+             }
+         }' <(echo "$values") -)
+if [ -n "$literals" ]; then
+    echo "$literals"
+    fail=1
+fi
 
 # The demo generator writes the layout keys of its screens through the same
 # constants, and uses only the lowest pieces of the engine: the platform, the

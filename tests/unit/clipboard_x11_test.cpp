@@ -290,7 +290,13 @@ TEST(ClipboardX11, APictureIsPastedByAnotherProgramAsTheSamePng) {
     platform::SystemClipboard board;
     auto pic = platform::picture_from_surface(controls_test::quadrants(64, 48, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF));
     ASSERT_TRUE(board.SetPicture(pic));
-    const std::string targets = harness::command_output("timeout 5 xclip -o -selection clipboard -t TARGETS");
+    // The helper takes the selection from its child in the background, a
+    // moment after it has ended: the offer is waited for, within 10 s.
+    std::string targets;
+    for (int i = 0; i < 100 && targets.find("image/png") == std::string::npos; ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        targets = harness::command_output("timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null");
+    }
     EXPECT_NE(targets.find("image/png"), std::string::npos) << targets;
     const std::string png = harness::command_output("timeout 5 xclip -o -selection clipboard -t image/png");
     ASSERT_GT(png.size(), 8u);

@@ -1283,15 +1283,19 @@ bool save_bmp(cairo_surface_t* surface, const std::string& path, std::string& er
     put32(2835);
     put32(0);
     put32(0);
-    for (int y = h - 1; y >= 0; --y) {
+    // The rows bottom up, each padded with zeros to four bytes: written in
+    // place (a byte at a time through the string is slow in the test build,
+    // which makes every picture of the title).
+    const size_t pixels = b.size();
+    b.resize(size, '\0');
+    char* out = b.data() + pixels;
+    for (int y = h - 1; y >= 0; --y, out += row) {
         const uint32_t* px = reinterpret_cast<const uint32_t*>(data + y * stride);
-        size_t start = b.size();
         for (int x = 0; x < w; ++x) {
-            b += static_cast<char>(px[x] & 0xFF);
-            b += static_cast<char>((px[x] >> 8) & 0xFF);
-            b += static_cast<char>((px[x] >> 16) & 0xFF);
+            out[3 * x] = static_cast<char>(px[x] & 0xFF);
+            out[3 * x + 1] = static_cast<char>((px[x] >> 8) & 0xFF);
+            out[3 * x + 2] = static_cast<char>((px[x] >> 16) & 0xFF);
         }
-        b.append(row - (b.size() - start), '\0');
     }
     return write_bytes(path, b, error);
 }
