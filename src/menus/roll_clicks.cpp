@@ -29,19 +29,23 @@ bool shows_ancestor_menu(const Guide& g) {
                                {layout::testo_menupadre, layout::testo_menunonno, layout::testo_menubisnonno});
 }
 
+namespace {
+// A move over a lit piece, handed to the window at the same place (x, y in twips of the piece).
+void piece_move_as_window(Guide& g, const platform::ImageBox& piece, int button, int shift, float x, float y) {
+    main_form::Form_MouseMove(g, button, shift, float(double(piece.Left) + x), float(double(piece.Top) + y));
+}
+}  // namespace
+
 void roll1_move_as_window(Guide& g, int button, int shift, float x, float y) {
-    const platform::ImageBox& roll = g.main.fx_roll1;
-    main_form::Form_MouseMove(g, button, shift, float(double(roll.Left) + x), float(double(roll.Top) + y));
+    piece_move_as_window(g, g.main.fx_roll1, button, shift, x, y);
 }
 
 void roll2_move_as_window(Guide& g, int button, int shift, float x, float y) {
-    const platform::ImageBox& roll = g.main.fx_roll2;
-    main_form::Form_MouseMove(g, button, shift, float(double(roll.Left) + x), float(double(roll.Top) + y));
+    piece_move_as_window(g, g.main.fx_roll2, button, shift, x, y);
 }
 
 void roll3_move_as_window(Guide& g, int button, int shift, float x, float y) {
-    const platform::ImageBox& roll = g.main.fx_roll3;
-    main_form::Form_MouseMove(g, button, shift, float(double(roll.Left) + x), float(double(roll.Top) + y));
+    piece_move_as_window(g, g.main.fx_roll3, button, shift, x, y);
 }
 
 // The region is looked up where the pointer is now: the roll-over is the

@@ -578,15 +578,17 @@ private:
     }
     bool pending() const { return !pending_what().empty(); }
 
+    // The latest open of the screen on show, or none.
+    const OpenRecord* open_on_show() const {
+        for (auto it = opens_.rbegin(); it != opens_.rend(); ++it)
+            if (it->generation == s_->g().screen_generation) return &*it;
+        return nullptr;
+    }
+
     // A screen has been built: what it shows is checked.
     void built(const std::string& kind) {
         Guide& g = s_->g();
-        const OpenRecord* open = nullptr;
-        for (auto it = opens_.rbegin(); it != opens_.rend(); ++it)
-            if (it->generation == g.screen_generation) {
-                open = &*it;
-                break;
-            }
+        const OpenRecord* open = open_on_show();
         if (!open) return;
         // A card opened forward shows its text from the first line and its list from the first
         // row: checked now and once the step that built it is over (the text may come after).
@@ -609,9 +611,7 @@ private:
         }
         // The open's own record says whether a row of the list opened the card: its build may end
         // steps later.
-        const OpenRecord* open = nullptr;
-        for (auto it = opens_.rbegin(); it != opens_.rend() && !open; ++it)
-            if (it->generation == g.screen_generation) open = &*it;
+        const OpenRecord* open = open_on_show();
         if (g.main.lista_testo.shown() && g.main.lista_testo.TopIndex() != 0 && !(open && open->from_list))
             note("a card opened forward does not show its list from the first row: " + kind + " " +
                  std::to_string(g.current_code) + ", first row in view " +
