@@ -44,7 +44,6 @@ void leave_black_stage(Guide& g) {
 // once, and when that cannot be shown either it stays usable on a black stage.
 void background_missing(Guide& g) {
     if (g.input_ready != 0) return;
-    g.skip_next_build = 0;  // a skip meant for the screen that failed
     const std::string& main_menu = engine_routes().main_menu;
     if (g.background_fallback_running || g.screen_kind == main_menu || !can_open_kind(g, main_menu)) {
         leave_black_stage(g);

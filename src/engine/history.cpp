@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/pending_steps.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_table.h"
 #include "engine/toolbar.h"
@@ -95,6 +96,7 @@ bool restore_history_entry(Guide& g, HistoryEntry entry) {
     const std::string target = hooks->restore_opens ? hooks->restore_opens(g, entry) : entry.kind;
     if (target.empty() || !can_open_kind(g, target)) return false;
     if (restore && !restore(g, entry)) return false;
+    hand_steps_to_next_open(g);
     // The screen comes back with the command labels it had (a screen without a
     // mode of its own would otherwise keep those of the screen left).
     g.labels_before_lead_in = -1;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/pending_steps.h"
 #include "guide/guide.h"
 #include "platform/log.h"
 
@@ -43,6 +44,7 @@ bool open_kind(Guide& g, const std::string& kind) {
     const ScreenKind* r = find_screen_kind(g, kind);
     if (!r || !r->open) return false;
     new_screen_generation(g);
+    end_pending_steps(g);
     platform::log::note(platform::log::Channel::screens, "open %s (code %d, row %d)", kind.c_str(), int(g.current_code),
                         int(g.current_row));
     // A copy: the open routine may register its kind again and so replace the function running.

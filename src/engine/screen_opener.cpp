@@ -60,10 +60,6 @@ std::optional<OpenPlan> plan_open(const Guide& g, int32_t index) {
 bool open_screen_by_index(Guide& g, int32_t index) {
     std::optional<OpenPlan> plan = plan_open(g, index);
     if (!plan) return false;
-    // A screen opened forward shows its texts from their first line: a scroll
-    // put back by a restore belongs to the restored screen's own load, and a
-    // screen that loaded no text must not pass it on.
-    g.pending_text_scroll = {};
     apply_steps(g, plan->row->steps, !plan->lead_in);
     // As after a skipped lead-in: an icon menu opens without its fly-in.
     if (plan->lead_in_passed_over) g.intro_played = 1;

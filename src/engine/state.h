@@ -376,7 +376,7 @@ struct EngineState {
     // ---- Background handshake ----
     int16_t build_pending = 0;       // 1: a build of screen_kind is due
     int16_t background_changed = 0;  // 1: the last background is a new picture to paint
-    int16_t skip_next_build = 0;     // -1: skip exactly one due build
+    int16_t skip_next_build = 0;     // -1: skip exactly one due build of the screen on show
     std::string background_path;     // the background picture now shown
     // Incremented by every open: a wait that finds it changed knows that a
     // later screen owns the background control and the build.
@@ -389,6 +389,9 @@ struct EngineState {
     int16_t history_count = 0;
     // 1 after a restore of "indice", "album" or "panorama": its builder uses the saved state.
     int16_t restoring_from_history = 0;
+    // The steps set last (a restore's scroll and saved state) are for the open that
+    // comes next, not the screen on show's (engine/pending_steps.h).
+    bool steps_handed_on = false;
 
     // ---- Sequence of sibling cards (next and previous arrows) ----
     int32_t group_code = 0;  // the card, or the list or grouping screen that stands for it in the sequence

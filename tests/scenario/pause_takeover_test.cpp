@@ -23,10 +23,13 @@
 #include "demo_panorama_screens.h"
 #include "demo_pictures.h"
 #include "demo_video_screens.h"
+#include "engine/background.h"
 #include "engine/history.h"
+#include "engine/pending_steps.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_opener.h"
 #include "engine/screen_table.h"
+#include "engine/sound.h"
 #include "engine/toolbar.h"
 #include "harness/scenario.h"
 #include "text/print_copy.h"
@@ -157,6 +160,13 @@ std::vector<const platform::Control*> none(forms::MainForm&) { return {}; }
 
 bool closing(const Guide& g, const char* kind) { return g.screen_kind == kind && g.input_ready == 0; }
 
+// The screen's open has put the music back and brings its volume up step by step.
+bool music_fading_in(const Guide& g, const char* kind) {
+    const platform::SoundPlayer& sound = g.main.SoundPlayer1;
+    return closing(g, kind) && g.sound_fading_out == 0 && sound.FileName == background_track(g) &&
+           sound.Volume() < g.music_volume;
+}
+
 // A card of the demo with its text, its picture and, with more than one picture, their counter.
 void expect_card(Guide& g, int code, bool counter) {
     EXPECT_EQ(g.current_code, code);
@@ -189,6 +199,7 @@ void open_album_on_seventeen(Guide& g) {
     g.restoring_from_history = 1;
     g.current_code = demo::album::kSeventeen;
     g.album_first_picture = 1;
+    hand_steps_to_next_open(g);  // as a restore does
     open_kind(g, "album");
 }
 
@@ -504,6 +515,22 @@ std::vector<PauseCase> cases() {
                          [](const Guide& g) {
                              return g.main.testo[0].Visible && g.main.video.is_open() && !g.main.video.is_playing();
                          }),
+        {.name = "the help page's open, while the music comes back after the narration",
+         .route =
+             [](harness::Scenario& s) {
+                 ASSERT_TRUE(jump_to_code(s.g(), demo::cards::kNarrated));
+                 ASSERT_TRUE(settle_on(s, "scheda_audiotestoimg"));
+             },
+         .act =
+             [](harness::Scenario& s, const std::function<void()>& arm) {
+                 arm();
+                 s.click(command("aiuto"));
+             },
+         .in_pause = [](Guide& g) { return music_fading_in(g, "help"); },
+         .open_second = {},
+         .second_kind = "mappa",
+         .first_screens = none,
+         .open_when = [](Guide& g) { return music_fading_in(g, "help"); }},
         {.name = "the help page's open, while its page comes in",
          .route = [](harness::Scenario&) {},
          .act =
@@ -632,6 +659,59 @@ TEST(PauseTakeover, ADoubleClickClosesTheFullPictureOnce) {
         EXPECT_TRUE(settle_on(s, "menu"));
         EXPECT_EQ(g.current_code, 100);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The icon menu's close lets the loop turn once. A screen opened in that turn
+// on the menu's own picture is built there at once: its rows and its icon are
+// its own, and the rest of the close leaves them alone (a close that went on
+// would take the icon down and move the rows to their last, as it does to stop
+// a fly-in of its own).
+TEST(PauseTakeover, AScreenBuiltInTheIconMenusClosePauseKeepsItsRowsAndItsIcon) {
+    harness::Scenario s;
+    Guide& g = s.g();
+    s.start();
+    s.advance(1.0);
+    s.open_item(0, 900), s.open_item(900, 930);
+    ASSERT_TRUE(settle_on(s, "menu_icone"));
+    const std::string icon = g.media_root + "ico_menu\\sapori\\icona1.bmp";
+    // A screen on the picture on show that shows icona(0) and walks Data1 from its first row.
+    register_screen_kind(g, "icone_prova",
+                         {.open =
+                              [](Guide& gg) {
+                                  if (!begin_open(gg, "icone_prova")) return;
+                                  show_background(gg, gg.background_path, transition::stripes);
+                              },
+                          .build =
+                              [icon](Guide& gg) {
+                                  gg.Data1.query("select * from struttura order by codice");
+                                  gg.main.icona[0].set_FileName(icon);
+                                  gg.main.icona[0].Visible = true;
+                                  gg.input_ready = 1;
+                              }});
+    const int32_t first_code = std::stoi(harness::query(s.title_dir(), "select min(codice) as c from struttura")[0]["c"]);
+    bool opened = false;
+    platform::EventLoop& loop = s.rt().loop();
+    const auto take_input = loop.input_pump;
+    loop.input_pump = [&](double timeout) {
+        const bool took = take_input && take_input(timeout);
+        if (!opened && closing(g, "menu_icone")) {
+            opened = true;
+            open_kind(g, "icone_prova");
+        }
+        return took;
+    };
+    s.click(command("mainmenu"));
+    loop.input_pump = take_input;
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(settle_on(s, "icone_prova"));
+    EXPECT_TRUE(g.main.icona[0].shown()) << "the close took the new screen's icon down";
+    EXPECT_NE(g.main.icona[0].picture(), nullptr);
+    ASSERT_FALSE(g.Data1.Eof());
+    EXPECT_EQ(g.Data1.Fields("codice").int32(), first_code) << "the close moved the new screen's rows";
 }
 
 }  // namespace

@@ -15,11 +15,46 @@ namespace {
 constexpr int kCities = 100, kRoma = 101, kFirenze = 102, kVenezia = 103, kSicilia = 203;
 constexpr int kOtherMenus = 900, kNoRollMenu = 910;
 constexpr int kBesideCard = 403, kMenuBesideText = 960;  // a menu with a text pane, under its card
+constexpr int kExhibitions = 400, kPompei = 401;         // a menu and a card, each after its show
 
 struct Walk {
-    explicit Walk(const std::string& title = harness::demo_title_dir()) : s(title) {}
+    explicit Walk(const std::string& title = harness::copy_of_demo_title()) : s(title) {}
     harness::Scenario s;
     Guide& g() { return s.g(); }
+
+    // Makes text file `code` of the walk's title six times as long (the demo's
+    // texts on some routes are too short to scroll).
+    void lengthen(int64_t code) {
+        const std::string path = s.title_dir() + "/media/text/" + std::to_string(code) + ".atx";
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_FALSE(text.empty()) << path;
+        std::string longer;
+        for (int i = 0; i < 6; ++i) longer += text;
+        harness::replace_file(path, longer);
+    }
+    // A show on screen is skipped by a click once it takes input; then `kind` settles.
+    void skip_show(const std::string& kind) {
+        ASSERT_TRUE(s.advance_until([&] { return g().input_ready == 1 && g().build_pending == 0; }, 8.0));
+        if (g().screen_kind.rfind("slide", 0) == 0) s.click(320, 240);
+        ASSERT_TRUE(s.advance_until([&] { return g().screen_kind == kind && g().input_ready == 1; }, 10.0)) << kind;
+        settled();
+    }
+    // The index's first row, its text picked (made long enough to scroll first).
+    void pick_first_index_row() {
+        ASSERT_EQ(g().screen_kind, "indice");
+        const int32_t code = g().index_text_codes[0];
+        ASSERT_GT(code, 0);
+        lengthen(code);
+        platform::TreeList& list = g().main.listaindice;
+        int16_t rect[4];
+        list.ItemRect(0, 16, rect);
+        const int x = (list.Left - g().stage_left) / 15, y = (list.Top - g().stage_top) / 15;
+        s.click(x + rect[0] + 4, y + (rect[1] + rect[3]) / 2);
+        s.advance(0.5);
+        settled();
+        ASSERT_EQ(g().index_text_code, code);
+    }
 
     bool settled() {
         return s.advance_until([&] { return g().input_ready == 1 && g().build_pending == 0; }, 8.0);
@@ -54,8 +89,8 @@ struct Walk {
 
 struct Route {
     const char* name;
-    std::function<void(Walk&)> steps;  // ends on a card opened forward
-    int card;
+    std::function<void(Walk&)> steps;  // ends on a text loaded for a screen opened forward
+    int card;                          // the card on show; -1: the index with a text picked
 };
 void PrintTo(const Route& r, std::ostream* os) { *os << r.name; }
 
@@ -68,10 +103,16 @@ TEST_P(TextScrollRoutes, ACardOpenedForwardStartsAtItsFirstLine) {
     w.s.advance(1.0);
     route.steps(w);
     Guide& g = w.g();
-    ASSERT_EQ(g.current_code, route.card);
-    ASSERT_EQ(g.screen_kind, "scheda_testoimg");
+    if (route.card < 0) {
+        ASSERT_EQ(g.screen_kind, "indice");
+    } else {
+        ASSERT_EQ(g.current_code, route.card);
+        ASSERT_EQ(g.screen_kind, "scheda_testoimg");
+    }
     ASSERT_TRUE(g.main.testo[0].Visible);
-    EXPECT_EQ(g.main.testo[0].ScrollTop(), 0) << "the card opens part-way down its text";
+    ASSERT_TRUE(g.main.testo[0].DocHeightExceeds(g.main.testo[0].Height))
+        << "the text must scroll for the check to tell";
+    EXPECT_EQ(g.main.testo[0].ScrollTop(), 0) << "the text opens part-way down";
     EXPECT_EQ(g.text_scroll[0], 0);
 }
 
@@ -100,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(Routes, TextScrollRoutes,
                                                      w.jump(kSicilia);
                                                  },
                                                  kSicilia},
-                                           Route{"back_to_a_menunoroll",
+                                           // Back through the menunoroll to the menu before it, whose
+                                           // entry holds the scroll; then forward through both.
+                                           Route{"back_through_a_menunoroll",
                                                  [](Walk& w) {
                                                      w.item(0, kCities), w.item(kCities, kRoma);
                                                      w.read_to_the_end();
@@ -109,9 +152,41 @@ INSTANTIATE_TEST_SUITE_P(Routes, TextScrollRoutes,
                                                          w.item(kNoRollMenu, kFirenze);
                                                      w.command(w.g().main.lbl_indietro);
                                                      ASSERT_EQ(w.g().screen_kind, "menunoroll");
+                                                     w.command(w.g().main.lbl_indietro);
+                                                     ASSERT_EQ(w.g().current_code, kOtherMenus);
+                                                     w.item(kOtherMenus, kNoRollMenu);
                                                      w.item(kNoRollMenu, kRoma);
                                                  },
-                                                 kRoma}));
+                                                 kRoma},
+                                           Route{"back_to_a_menu_then_the_index",
+                                                 [](Walk& w) {
+                                                     w.item(0, kCities), w.item(kCities, kRoma);
+                                                     w.read_to_the_end();
+                                                     w.command(w.g().main.lbl_mainmenu);
+                                                     w.item(0, kCities), w.item(kCities, kFirenze);
+                                                     w.command(w.g().main.lbl_indietro);
+                                                     ASSERT_EQ(w.g().current_code, kCities);
+                                                     w.command(w.g().main.lbl_indice);
+                                                     w.pick_first_index_row();
+                                                 },
+                                                 -1},
+                                           Route{"back_to_a_lead_in_skipped_to_its_card",
+                                                 [](Walk& w) {
+                                                     w.lengthen(kPompei * 10 + 1);
+                                                     w.item(0, kCities), w.item(kCities, kRoma);
+                                                     w.read_to_the_end();
+                                                     w.command(w.g().main.lbl_mainmenu);
+                                                     w.item(0, kExhibitions), w.skip_show("menu");
+                                                     // Pompei's show, left for Roma's menu while it runs.
+                                                     w.item(kExhibitions, kPompei);
+                                                     ASSERT_EQ(w.g().screen_kind.rfind("slide", 0), 0u);
+                                                     w.jump(kCities), w.item(kCities, kFirenze);
+                                                     w.command(w.g().main.lbl_indietro);
+                                                     ASSERT_EQ(w.g().current_code, kCities);
+                                                     w.command(w.g().main.lbl_indietro);
+                                                     w.skip_show("scheda_testoimg");
+                                                 },
+                                                 kPompei}));
 
 // A menu with a text gets the scroll of its own text back, and so does the card
 // read before it. The menu's text is made long enough to scroll.

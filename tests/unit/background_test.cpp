@@ -97,18 +97,29 @@ TEST_F(Background, NoPictureAtAllShowsTheBmpPathAsMissing) {
     EXPECT_EQ(count("build:menunoroll:0"), 0);
 }
 
-TEST_F(Background, SkipNextBuildSkipsExactlyOneBuild) {
+// The skip belongs to the screen on show: its own background comes in again
+// without a second build, and another screen's open drops what is left of it.
+TEST_F(Background, SkipNextBuildSkipsTheReloadOfTheScreenOnShowOnly) {
     fake_kind("menu");
     fake_kind("menunoroll");
-    g.skip_next_build = -1;
+    backgrounds["menu"] = picture("men_sfd.png", 0xCC0000);
+    const std::string reload = picture("men_ico.png", 0x00CC00);
     open_kind(g, "menu");
     settle();
-    EXPECT_EQ(count("build:menu:0"), 0);
+    ASSERT_EQ(count("build:menu:0"), 1);
+
+    g.skip_next_build = -1;
+    show_background(g, reload, transition::stripes);
+    settle();
+    EXPECT_EQ(count("build:menu:0"), 1);
     EXPECT_EQ(g.skip_next_build, 0);
     EXPECT_EQ(g.build_pending, 0);
+
+    g.skip_next_build = -1;
     open_kind(g, "menunoroll");
     settle();
     EXPECT_EQ(count("build:menunoroll:0"), 1);
+    EXPECT_EQ(g.skip_next_build, 0);
 }
 
 TEST_F(Background, ALaterSlideOfARunningShowDoesNotBuildAgain) {

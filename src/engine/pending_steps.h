@@ -1,0 +1,31 @@
+#pragma once
+
+struct Guide;
+
+// A screen sets a few fields for a step of its own still to come: the build
+// its own background reload must not run again (skip_next_build), its
+// icons' fly-in under way (menu_intro_running). A restore sets others for the
+// screen it is about to open: the text panes' scroll (pending_text_scroll)
+// and the saved state of a restored index, album or panorama
+// (restoring_from_history). None of them may reach another screen, so they
+// all end in one place, at every open (open_kind):
+//
+// - the screen on show's own steps are dropped: the screen that set them is
+//   going;
+// - the steps handed to this open (hand_steps_to_next_open, called by the
+//   restore right before its open) become the opened screen's own; not
+//   handed, they are dropped too, so a text loaded for a screen opened
+//   forward starts at its first line on every path.
+//
+// A step handed on is spent by its screen (the pane's load, the builder), or
+// dropped at the next open when that screen never spent it (a menu without
+// a text, a lead-in skipped to its final screen). What an open keeps of the
+// screen before on purpose (keep_mode, panorama_return_code, picture_index,
+// intro_played, the remembered target the opened screen's build reads) is
+// not a pending step and is left alone: docs/architecture.md has the table.
+
+// The steps just set belong to the screen that the next open brings.
+void hand_steps_to_next_open(Guide& g);
+
+// Called by every open before its routine runs.
+void end_pending_steps(Guide& g);
