@@ -56,10 +56,12 @@ bool anything(Guide&) { return true; }
 const Moment kMoments[] = {
     {"fly-in under way", kIconMenu, {{flying_in, Act::command}}},
     {"own background coming in after the fly-in", kIconMenu, {{own_background_coming, Act::command}}},
-    {"own background coming in after a click skipped the fly-in", kIconMenu,
+    {"own background coming in after a click skipped the fly-in",
+     kIconMenu,
      {{flying_in, Act::skip_click}, {own_background_coming, Act::command}}},
     {"the turn after a click skipped the fly-in", kIconMenu, {{flying_in, Act::skip_click}, {anything, Act::command}}},
-    {"built", kIconMenu,
+    {"built",
+     kIconMenu,
      {{[](Guide& g) { return g.screen_kind == "menu_icone" && g.menu_intro_running == 0 && g.input_ready == 1; },
        Act::command}}},
     {"a lead-in show on show", kExhibitions, {{in_show, Act::command}}},
@@ -136,9 +138,9 @@ TEST_P(CommandsDuringABuild, OpenTheirScreenAndTheGuideAnswersAfterwards) {
 
     // And it goes on answering: Menu opens the main menu, built.
     s.click(harness::label_point(g, g.main.lbl_mainmenu));
-    EXPECT_TRUE(until(s, [](Guide& gg) {
-        return gg.screen_kind == "mainmenu" && gg.input_ready == 1 && gg.build_pending == 0;
-    })) << "on " << g.screen_kind;
+    EXPECT_TRUE(until(
+        s, [](Guide& gg) { return gg.screen_kind == "mainmenu" && gg.input_ready == 1 && gg.build_pending == 0; }))
+        << "on " << g.screen_kind;
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, CommandsDuringABuild, ::testing::ValuesIn(all_cases()));

@@ -692,7 +692,8 @@ TEST(PauseTakeover, AScreenBuiltInTheIconMenusClosePauseKeepsItsRowsAndItsIcon) 
                                   gg.main.icona[0].Visible = true;
                                   gg.input_ready = 1;
                               }});
-    const int32_t first_code = std::stoi(harness::query(s.title_dir(), "select min(codice) as c from struttura")[0]["c"]);
+    const int32_t first_code =
+        std::stoi(harness::query(s.title_dir(), "select min(codice) as c from struttura")[0]["c"]);
     bool opened = false;
     platform::EventLoop& loop = s.rt().loop();
     const auto take_input = loop.input_pump;
