@@ -231,6 +231,13 @@ struct Model {
         if (kind == kind::menu_icone && t != layout::Brund_mappamenuicone) return rows("menu_icone", code);
         // The zoom-roll menu's parent's items over the stage (its own items are on its wide picture).
         if (kind == kind::menu_zoomroll) return rows("menu", padre(code));
+        // The menu's own items and its parent's beside them.
+        if (kind == kind::menunoroll_menuroll) {
+            std::vector<Item> out = rows("menu", code);
+            const auto& parents = rows("menu", padre(code));
+            out.insert(out.end(), parents.begin(), parents.end());
+            return out;
+        }
         const int32_t a = ancestor_menu(kind, code, t);
         if (a >= 0) return rows("menu", a);
         return {};
@@ -817,8 +824,10 @@ private:
             if (i.hit(p.x, p.y)) return Expect{i.salto, on};
         for (const Item& i : items) {
             if (!i.hit(p.x, p.y)) continue;
-            // The zoom-roll menu's own item in its parent's menu answers nothing.
-            if (g.screen_kind == kind::menu_zoomroll && i.salto == g.current_code) return Expect{kOpensNothing, on};
+            // The screen's own item in its parent's menu beside its own answers nothing.
+            if ((g.screen_kind == kind::menu_zoomroll || g.screen_kind == kind::menunoroll_menuroll) &&
+                i.salto == g.current_code)
+                return Expect{kOpensNothing, on};
             return Expect{i.salto, on};
         }
         return std::nullopt;

@@ -9,7 +9,8 @@
 // or from the route walked so far:
 //   - a click on an item of a menu, an icon or an ancestor's menu opens what
 //     the title gives for the item under the pointer, whatever else is lit
-//     (the zoom-roll menu's own item in its parent's menu opens nothing);
+//     (on the menus that show their parent's menu beside their own, the screen's
+//     own item there opens nothing);
 //   - a card opened forward (not by the back command) shows its text from its
 //     first line and its list from its first row;
 //   - once a screen is built, no control of another kind of screen is on show;
