@@ -297,6 +297,32 @@ std::vector<PauseCase> cases() {
              },
          .open_when = in_strip_move,
          .title = title_with_strip},
+        {.name = "the menu's strip moved back by its previous arrow; the main menu opened by its command",
+         .route =
+             [](harness::Scenario& s) {
+                 Guide& g = s.g();
+                 ASSERT_TRUE(jump_to_code(g, 950));
+                 ASSERT_TRUE(settle_on(s, "menu"));
+                 s.click(centre(g, g.main.scrollnext));
+                 s.advance(1.0);
+                 ASSERT_EQ(g.main.zoom.Left, -75 * g.twips_per_pixel_x);
+                 ASSERT_TRUE(g.main.scrollprevious.shown());
+             },
+         .act =
+             [](harness::Scenario& s, const std::function<void()>& arm) {
+                 const harness::Point previous = centre(s.g(), s.g().main.scrollprevious);
+                 arm();
+                 s.click(previous);
+             },
+         .in_pause = in_strip_move,
+         .open_second = [](harness::Scenario& s) { s.click(command("mainmenu")); },
+         .second_kind = "mainmenu",
+         .first_screens =
+             [](forms::MainForm& m) {
+                 return std::vector<const platform::Control*>{&m.scrollnext, &m.scrollprevious, &m.zoom};
+             },
+         .open_when = in_strip_move,
+         .title = title_with_strip},
         {"a row of the list card that opens its card",
          [](harness::Scenario& s) {
              s.open_item(0, 500), s.open_item(500, 503);
