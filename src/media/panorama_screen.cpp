@@ -476,6 +476,9 @@ void register_panorama_kind(Guide& g) {
                           // The lit item answers the pointer as the window would, so that the
                           // item under the pointer, not one lit before, is what a click opens.
                           .roll1_move = roll1_move_as_window,
+                          // The second piece may lie inside the item it lights: it answers as the first.
+                          .roll2_click = [](Guide& gg) { open_hovered_ancestor(gg); },
+                          .roll2_move = roll2_move_as_window,
                           // The parent's piece lies over the parent's item: its click opens it. A
                           // move over it reaches the window too: the pointer may come onto it
                           // straight from the panorama's box, which remembers a target of its own.

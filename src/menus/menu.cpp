@@ -71,7 +71,10 @@ void place_strip_arrows(Guide& g) {
 
 // The zoom strip of a menu: 75 pixels to the left (next, -1) or to the right
 // (previous, +1) in steps of 5, then the arrow that can no longer move it hidden.
+// A screen opened in one of the steps' pauses (a command clicked meanwhile)
+// keeps its own strip and arrows: the move stops there.
 void move_zoom_strip(Guide& g, int direction) {
+    const StillOnShow still(g);
     auto& zoom = g.main.zoom;
     const int32_t step = kZoomStep * g.twips_per_pixel_x;
     const int32_t target = zoom.Left + direction * kZoomShift * g.twips_per_pixel_x;
@@ -79,11 +82,13 @@ void move_zoom_strip(Guide& g, int direction) {
         while (zoom.Left > target) {
             zoom.Left -= step;
             g.rt.loop().do_events();
+            if (!still()) return;
         }
     } else {
         while (zoom.Left < target) {
             zoom.Left += step;
             g.rt.loop().do_events();
+            if (!still()) return;
         }
     }
     zoom.Left = target;

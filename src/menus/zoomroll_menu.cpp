@@ -138,9 +138,11 @@ void register_zoomroll_menu_kind(Guide& g) {
                                   return true;
                               },
                           .hover = hover_zoomroll_menu,
-                          // The lit item of the parent's menu opens what the hover remembered;
-                          // a move over it changes nothing.
+                          // The lit item of the parent's menu takes the pointer as the window
+                          // would: over the screen's own item, which answers nothing, a click
+                          // opens nothing, whatever was lit on the way there.
                           .roll1_click = [](Guide& gg) { open_remembered_target(gg); },
+                          .roll1_move = roll1_move_as_window,
                           .keeps_zoom_place = true,
                           .zoom_items_hover = hover_wide_picture,
                           .scroll_arrows = ScrollArrows::WidePicture});

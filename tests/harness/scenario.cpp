@@ -110,6 +110,21 @@ void replace_file(const std::string& path, std::string_view bytes) {
     if (!out) ADD_FAILURE() << "cannot write " << path;
 }
 
+void write_bmp(const std::string& path, int w, int h) {
+    const int row = (w * 3 + 3) / 4 * 4;
+    const uint32_t size = 54 + uint32_t(row) * uint32_t(h);
+    std::string b(size, char(0x80));
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (size_t i = 0; i < 4; ++i) b[at + i] = char(uint8_t(v >> (8 * i)));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put32(2, size), put32(6, 0), put32(10, 54), put32(14, 40), put32(18, uint32_t(w)), put32(22, uint32_t(h));
+    b[26] = 1, b[27] = 0, b[28] = 24, b[29] = 0;
+    for (size_t at : {30, 38, 42, 46, 50}) put32(at, 0);
+    put32(34, uint32_t(row) * uint32_t(h));
+    replace_file(path, b);
+}
+
 void set_ini(const std::string& title_dir, const std::string& key, const std::string& value) {
     for (const auto& e : std::filesystem::directory_iterator(title_dir)) {
         if (e.path().extension() != ".ini") continue;

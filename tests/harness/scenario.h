@@ -38,6 +38,9 @@ struct FolderBeside {
 // Puts a new file with `bytes` at `path`, removing what was there first.
 void replace_file(const std::string& path, std::string_view bytes);
 
+// Puts a plain grey 24-bit BMP of w x h pixels at `path` (as replace_file).
+void write_bmp(const std::string& path, int w, int h);
+
 // Sets `key` to `value` in the INI file of a title folder (a copy made by
 // copy_of_demo_title); the line of the key must be there.
 void set_ini(const std::string& title_dir, const std::string& key, const std::string& value);

@@ -64,7 +64,18 @@ struct PauseCase {
     // its picture is the same, and what it shows must be on show at the end.
     bool same_picture = false;
     std::function<void(Guide&)> check_second = {};
+    // The title of the case (default: the demo, or its copy with the fly-in).
+    std::function<std::string()> title = {};
 };
+
+// A copy of the demo whose zoom-roll menu "Coste" is a menu with a scrolling
+// strip of its tiles, wider than the strip's window.
+std::string title_with_strip() {
+    const std::string dir = harness::copy_of_demo_title();
+    EXPECT_EQ(harness::run_sql(dir, "update struttura set tipo='menu+didaroll+scorrimento' where codice=950"), "");
+    harness::write_bmp(dir + "/media/sfondi/coste_ico.bmp", 1000, 75);
+    return dir;
+}
 
 std::string title_with_fly_in() {
     const std::string dir = harness::copy_of_demo_title();
@@ -259,6 +270,12 @@ PauseCase clip_start_pause(const char* name, bool (*step)(const Guide&)) {
             [](Guide& g) { EXPECT_TRUE(g.main.video.FileName().empty()) << "the card's clip is left on the control"; }};
 }
 
+// The strip on its way, between two of its steps.
+bool in_strip_move(Guide& g) {
+    const int32_t left = g.main.zoom.Left;
+    return g.screen_kind == "menu" && left < 0 && left > -75 * g.twips_per_pixel_x;
+}
+
 std::vector<PauseCase> cases() {
     return {
         {"the strip's caption shown on a move over an icon; the index opened by its command", to_strip_card,
@@ -269,6 +286,54 @@ std::vector<PauseCase> cases() {
          [](Guide& g) { return !g.main.didaimg.Visible && g.main.didaimg.Caption.empty(); },
          [](harness::Scenario& s) { s.click(command("indice")); }, "indice",
          [](forms::MainForm& m) { return std::vector<const platform::Control*>{&m.didaimg}; }},
+        {.name = "the menu's strip moved by its next arrow; the index opened by its command",
+         .route =
+             [](harness::Scenario& s) {
+                 ASSERT_TRUE(jump_to_code(s.g(), 950));
+                 ASSERT_TRUE(settle_on(s, "menu"));
+                 ASSERT_TRUE(s.g().main.scrollnext.shown());
+             },
+         .act =
+             [](harness::Scenario& s, const std::function<void()>& arm) {
+                 const harness::Point next = centre(s.g(), s.g().main.scrollnext);
+                 arm();
+                 s.click(next);
+             },
+         .in_pause = in_strip_move,
+         .open_second = [](harness::Scenario& s) { s.click(command("indice")); },
+         .second_kind = "indice",
+         .first_screens =
+             [](forms::MainForm& m) {
+                 return std::vector<const platform::Control*>{&m.scrollnext, &m.scrollprevious, &m.zoom};
+             },
+         .open_when = in_strip_move,
+         .title = title_with_strip},
+        {.name = "the menu's strip moved back by its previous arrow; the main menu opened by its command",
+         .route =
+             [](harness::Scenario& s) {
+                 Guide& g = s.g();
+                 ASSERT_TRUE(jump_to_code(g, 950));
+                 ASSERT_TRUE(settle_on(s, "menu"));
+                 s.click(centre(g, g.main.scrollnext));
+                 s.advance(1.0);
+                 ASSERT_EQ(g.main.zoom.Left, -75 * g.twips_per_pixel_x);
+                 ASSERT_TRUE(g.main.scrollprevious.shown());
+             },
+         .act =
+             [](harness::Scenario& s, const std::function<void()>& arm) {
+                 const harness::Point previous = centre(s.g(), s.g().main.scrollprevious);
+                 arm();
+                 s.click(previous);
+             },
+         .in_pause = in_strip_move,
+         .open_second = [](harness::Scenario& s) { s.click(command("mainmenu")); },
+         .second_kind = "mainmenu",
+         .first_screens =
+             [](forms::MainForm& m) {
+                 return std::vector<const platform::Control*>{&m.scrollnext, &m.scrollprevious, &m.zoom};
+             },
+         .open_when = in_strip_move,
+         .title = title_with_strip},
         {"a row of the list card that opens its card",
          [](harness::Scenario& s) {
              s.open_item(0, 500), s.open_item(500, 503);
@@ -550,7 +615,7 @@ TEST(PauseTakeover, AScreenOpenedInAHandlersPauseIsCompleteAndNothingOfTheFirstC
     setenv("GUIDA_PRINT_TO_PDF", pdf.c_str(), 1);
     for (const PauseCase& c : cases()) {
         SCOPED_TRACE(c.name);
-        harness::Scenario s(c.fly_in ? title_with_fly_in() : harness::demo_title_dir());
+        harness::Scenario s(c.title ? c.title() : c.fly_in ? title_with_fly_in() : harness::demo_title_dir());
         Guide& g = s.g();
         s.start();
         s.advance(1.0);

@@ -101,31 +101,65 @@ TEST(RollClicksScenario, AMoveOffTheItemHandedBackByTheRollOverIsAMiss) {
     EXPECT_EQ(g.hovered_target, lit);
 }
 
-// The zoom-roll menu 950 lights its own item in its parent's menu on
-// fx_roll1. A move over it changes nothing (the wide picture's items, whose
-// places are pixels of the picture, are not looked for under it); a click
-// opens what the hover remembered: right after the build, the parent.
-TEST(RollClicksScenario, TheZoomRollMenusLitItemTakesNoMoveAndItsClickOpensTheRememberedTarget) {
-    harness::Scenario s;
-    ASSERT_TRUE(s.start_on(950, 1.0));
-    Guide& g = s.g();
-    ASSERT_EQ(g.screen_kind, "menu_zoomroll");
-    const int32_t parent = g.screen_table[size_t(g.current_row)].padre;
-    ASSERT_EQ(g.hovered_target, parent);
-    platform::ImageBox& roll = g.main.fx_roll1;
-    ASSERT_TRUE(roll.Visible);
-    const harness::Point on_roll = harness::inside(g, roll, roll.Width / 30, roll.Height / 30);
-    ASSERT_EQ(s.control_at(on_roll), &roll);
-    const int16_t cursor = g.cursor_kind;
-    const int32_t source_y = roll.SourceY;
-    s.move(on_roll);
-    s.move(on_roll.x + 2, on_roll.y + 1);
-    EXPECT_EQ(g.hovered_target, parent);
-    EXPECT_EQ(g.cursor_kind, cursor);
-    EXPECT_TRUE(roll.Visible);
-    EXPECT_EQ(roll.SourceY, source_y);
+// The zoom-roll menu 950 lights its own item "Coste" in its parent's menu on
+// fx_roll1. That item answers nothing: the pointer over it, however it came
+// there (straight from a tile lit on the wide picture, from an item of the
+// parent's menu, or resting there since the build, which remembers the
+// parent), a click opens nothing. Another item of the parent's menu, lit on
+// fx_roll1, opens its own screen.
+TEST(RollClicksScenario, TheZoomRollMenusOwnItemOpensNothingWhateverWasLitBefore) {
+    enum class From { kBuild, kTile, kParentsItem };
+    struct Case {
+        const char* what;
+        From from;
+    };
+    const Case cases[] = {
+        {"right after the build", From::kBuild},
+        {"straight from the tile Venezia of the wide picture", From::kTile},
+        {"straight from the parent's item Roma", From::kParentsItem},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness::Scenario s;
+        ASSERT_TRUE(s.start_on(950, 1.0));
+        Guide& g = s.g();
+        ASSERT_EQ(g.screen_kind, "menu_zoomroll");
+        const int32_t parent = g.screen_table[size_t(g.current_row)].padre;
+        platform::ImageBox& roll = g.main.fx_roll1;
+        ASSERT_TRUE(roll.Visible);
+        const harness::Point own = s.item_point(parent, 950);
+        ASSERT_EQ(s.control_at(own), &roll) << "the own item is lit";
+        if (c.from == From::kTile) {
+            // The tile's place on the stage: pixels of the wide picture, the picture from y 105.
+            const harness::Rect tile = s.item_rect(950, 103);
+            const harness::Point on_tile = {tile.centre().x + g.main.zoom.Left / 15, 105 + tile.centre().y};
+            ASSERT_EQ(s.control_at(on_tile), &g.main.zoom);
+            s.move(on_tile);
+            ASSERT_EQ(g.hovered_target, 103);
+        } else if (c.from == From::kParentsItem) {
+            s.move(s.item_point(parent, 101));
+            ASSERT_EQ(g.hovered_target, 101);
+        }
+        if (c.from == From::kBuild) {
+            ASSERT_EQ(g.hovered_target, parent);
+        }
+        s.move(own);
+        EXPECT_EQ(g.hovered_target, -1);
+        EXPECT_EQ(g.cursor_kind, 0);
+        EXPECT_TRUE(roll.Visible) << "the own item stays lit";
 
-    click_opens(s, on_roll, parent, 950);
+        const int16_t history = g.history_count;
+        s.click(own);
+        s.advance(1.0);
+        EXPECT_EQ(g.current_code, 950);
+        EXPECT_EQ(g.history_count, history);
+
+        // An item of the parent's menu, lit on fx_roll1, opens its screen.
+        const harness::Point roma = s.item_point(parent, 101);
+        s.move(roma);
+        ASSERT_EQ(s.control_at(roma), &roll);
+        click_opens(s, roma, 101, 950);
+    }
 }
 
 // The text card 511 shows its item in its grandparent's menu on fx_roll1 and
@@ -158,11 +192,13 @@ TEST(RollClicksScenario, AnAncestorTextCardsLitItemGivesTheLensAndItsClickIsTheA
 // from the bare window or straight from a sibling item (whose pieces stay
 // lit). A lit item takes the pointer as the window would: coming straight
 // back from the parent's item onto the sibling, or onto the screen's own item,
-// the click opens that item, never the parent. The demo's panorama menu has no
-// item for its parent: the copy gets one below its other items, laid out as
-// they are.
+// the click opens that item, never the parent. On a title whose second pieces
+// lie inside their items, the same holds coming straight back onto the
+// sibling's second piece, still lit beside the parent's. The demo's panorama
+// menu has no item for its parent: the copy gets one below its other items,
+// laid out as they are.
 TEST(RollClicksScenario, TheParentsLitPieceTakesTheClickAndOpensTheParent) {
-    enum class Route { kSlowly, kStraightFromSibling, kBackOntoSibling, kOntoOwnItem };
+    enum class Route { kSlowly, kStraightFromSibling, kBackOntoSibling, kBackOntoSiblingsSecondPiece, kOntoOwnItem };
     struct Case {
         const char* what;
         int code, menu, sibling;
@@ -176,6 +212,8 @@ TEST(RollClicksScenario, TheParentsLitPieceTakesTheClickAndOpensTheParent) {
          "scheda_video", Route::kStraightFromSibling},
         {"video card, straight back onto the lit sibling", demo::kAncestorVideoCode, demo::kMoreVideoCode,
          demo::kMenuVideoCode, "scheda_video", Route::kBackOntoSibling},
+        {"video card, straight back onto the lit sibling's second piece", demo::kAncestorVideoCode,
+         demo::kMoreVideoCode, demo::kMenuVideoCode, "scheda_video", Route::kBackOntoSiblingsSecondPiece},
         {"video card, straight onto the own item", demo::kAncestorVideoCode, demo::kMoreVideoCode, demo::kMenuVideoCode,
          "scheda_video", Route::kOntoOwnItem},
         {"panorama, slowly from the bare window", demo::kPiazzaCode, demo::kPanoramaMenuCode, demo::kCollineCode,
@@ -184,6 +222,8 @@ TEST(RollClicksScenario, TheParentsLitPieceTakesTheClickAndOpensTheParent) {
          "panorama", Route::kStraightFromSibling},
         {"panorama, straight back onto the lit sibling", demo::kPiazzaCode, demo::kPanoramaMenuCode, demo::kCollineCode,
          "panorama", Route::kBackOntoSibling},
+        {"panorama, straight back onto the lit sibling's second piece", demo::kPiazzaCode, demo::kPanoramaMenuCode,
+         demo::kCollineCode, "panorama", Route::kBackOntoSiblingsSecondPiece},
         {"panorama, straight onto the own item", demo::kPiazzaCode, demo::kPanoramaMenuCode, demo::kCollineCode,
          "panorama", Route::kOntoOwnItem},
     };
@@ -193,6 +233,16 @@ TEST(RollClicksScenario, TheParentsLitPieceTakesTheClickAndOpensTheParent) {
             harness::query(dir, "select padre from struttura where codice = " + std::to_string(c.code));
         ASSERT_EQ(up.size(), 1u);
         const int parent = std::stoi(up[0].at("padre"));
+        if (c.route == Route::kBackOntoSiblingsSecondPiece) {
+            // Each item's second piece, a strip of the sheet, 100 pixels into the item.
+            ASSERT_EQ(harness::run_sql(dir,
+                                       "update menu set x2_roll = coalesce(x2_roll, x_roll), y2_roll = "
+                                       "coalesce(y2_roll, y_roll), l2_roll = coalesce(l2_roll, 24), a2_roll = "
+                                       "coalesce(a2_roll, a_roll), x2_menu = x_menu + 100, y2_menu = y_menu "
+                                       "where codice_menu = " +
+                                           std::to_string(c.menu)),
+                      "");
+        }
         if (std::string(c.kind) == "panorama") {
             ASSERT_EQ(harness::run_sql(dir,
                                        "insert into menu (codice_menu, salto, x, y, l, a, x_roll, y_roll, l_roll, "
@@ -248,13 +298,24 @@ TEST(RollClicksScenario, TheParentsLitPieceTakesTheClickAndOpensTheParent) {
         if (c.route == Route::kBackOntoSibling) {
             opened = c.sibling;
             at = sibling;
+        } else if (c.route == Route::kBackOntoSiblingsSecondPiece) {
+            opened = c.sibling;
+            const platform::ImageBox& second = g.main.fx_roll2;
+            ASSERT_TRUE(second.Visible);
+            at = harness::inside(g, second, second.Width / 30, second.Height / 30);
+            const harness::Rect sibling_item = s.item_rect(c.menu, c.sibling);
+            ASSERT_TRUE(sibling_item.x < at.x && at.x < sibling_item.x + sibling_item.l && sibling_item.y < at.y &&
+                        at.y < sibling_item.bottom())
+                << "the second piece lies inside its item";
         } else if (c.route == Route::kOntoOwnItem) {
             opened = c.code;
             at = s.item_point(c.menu, c.code);
         }
         if (opened != parent) {
             s.move(at);
-            ASSERT_EQ(s.control_at(at), &g.main.fx_roll1) << "the item lit before lies under the pointer";
+            const platform::ImageBox& lit =
+                c.route == Route::kBackOntoSiblingsSecondPiece ? g.main.fx_roll2 : g.main.fx_roll1;
+            ASSERT_EQ(s.control_at(at), &lit) << "the item lit before lies under the pointer";
         }
 
         const int16_t history = g.history_count;

@@ -43,7 +43,7 @@ TEST(RollPictureGuard, ThePointerOnALitPieceActsByScreen) {
         {"the lit item beside that slide show", 404, "slide_img_icone", 2, kDefault, true, ""},
         {"a slide show over half the screen", 405, "slidemezzo_menunoroll", 1, kUnchanged, false, "menu"},
         {"the parent's lit item on a menu beside a menu", 920, "menunoroll_menuroll", 1, kDefault, true, ""},
-        {"the parent's lit item over a wide picture", 950, "menu_zoomroll", 1, kUnchanged, false, ""},
+        {"the parent's lit item over a wide picture", 950, "menu_zoomroll", 1, kDefault, true, ""},
         {"the lit item beside a clip among icons", 974, "videoaudio_icone", 2, kDefault, true, ""},
         {"a text card's item in its grandparent's menu", 511, "scheda_testoimg", 1, kLens, true, ""},
         {"the second piece of that item", 511, "scheda_testoimg", 2, kDefault, true, ""},

@@ -20,6 +20,7 @@
 #include "engine/screen_table.h"
 #include "guide/guide.h"
 #include "harness/scenario.h"
+#include "make-demo-title/demo_panorama_screens.h"
 #include "make-demo-title/demo_video_screens.h"
 
 namespace explore {
@@ -228,6 +229,15 @@ struct Model {
         if (kind == kind::mainmenu) return rows("menu", 0);
         if (kind == kind::menu) return rows("menu", code);
         if (kind == kind::menu_icone && t != layout::Brund_mappamenuicone) return rows("menu_icone", code);
+        // The zoom-roll menu's parent's items over the stage (its own items are on its wide picture).
+        if (kind == kind::menu_zoomroll) return rows("menu", padre(code));
+        // The menu's own items and its parent's beside them.
+        if (kind == kind::menunoroll_menuroll) {
+            std::vector<Item> out = rows("menu", code);
+            const auto& parents = rows("menu", padre(code));
+            out.insert(out.end(), parents.begin(), parents.end());
+            return out;
+        }
         const int32_t a = ancestor_menu(kind, code, t);
         if (a >= 0) return rows("menu", a);
         return {};
@@ -264,13 +274,32 @@ std::string make_rich_title() {
     return dir;
 }
 
+// The rich title whose ancestors' menus have their second pieces inside their items, where the
+// pointer may come onto a piece still lit beside the parent's.
+std::string make_pieces_title() {
+    const std::string dir = make_rich_title();
+    const std::string sql =
+        "update menu set x2_roll = coalesce(x2_roll, x_roll), y2_roll = coalesce(y2_roll, y_roll), l2_roll = "
+        "coalesce(l2_roll, 24), a2_roll = coalesce(a2_roll, a_roll), x2_menu = x_menu + 100, y2_menu = y_menu "
+        "where codice_menu in (" +
+        std::to_string(demo::kMoreVideoCode) + ", " + std::to_string(demo::kPanoramaMenuCode) + ")";
+    if (const std::string e = harness::run_sql(dir, sql); !e.empty()) ADD_FAILURE() << "pieces title: " << e;
+    return dir;
+}
+
 }  // namespace
 
-const char* title_name(Title t) { return t == Title::demo ? "demo" : "rich"; }
+const char* title_name(Title t) { return t == Title::demo ? "demo" : t == Title::rich ? "rich" : "pieces"; }
+
+std::optional<Title> title_named(const std::string& name) {
+    for (Title t : {Title::demo, Title::rich, Title::pieces})
+        if (name == title_name(t)) return t;
+    return std::nullopt;
+}
 
 std::string title_dir(Title t) {
     // A guide started on a copy removes the copy when it ends: each walk makes its own.
-    return t == Title::demo ? harness::demo_title_dir() : make_rich_title();
+    return t == Title::demo ? harness::demo_title_dir() : t == Title::rich ? make_rich_title() : make_pieces_title();
 }
 
 // ---------------------------------------------------------------- the walk
@@ -770,6 +799,8 @@ private:
 
     // ---------------- clicks
 
+    // The target of an item whose click must open nothing.
+    static constexpr int32_t kOpensNothing = -1;
     struct Expect {
         int32_t target = 0;
         std::string on;  // the screen clicked
@@ -783,22 +814,34 @@ private:
         const std::vector<Item> items = model_.items(g.screen_kind, g.current_code);
         if (items.empty()) return std::nullopt;
         const platform::Control* under = s_->control_at(p);
-        const bool card = is_card(g.screen_kind);
-        // fx_roll2 is a button of its own on the cards (the narration switch): not a piece of the menu.
-        if (under != &g.main && under != &g.main.sfondo && under != &g.main.fx_roll1 && under != &g.main.fx_roll3 &&
-            !(under == &g.main.fx_roll2 && !card))
+        // Where the items are (the cards judged here show an ancestor's menu), fx_roll2 is the
+        // second piece of the lit item, not a button of the card.
+        if (under != &g.main && under != &g.main.sfondo && under != &g.main.fx_roll1 && under != &g.main.fx_roll2 &&
+            under != &g.main.fx_roll3)
             return std::nullopt;
         const std::string on = g.screen_kind + " " + std::to_string(g.current_code);
         for (const Item& i : model_.spots(g.current_code))
             if (i.hit(p.x, p.y)) return Expect{i.salto, on};
-        for (const Item& i : items)
-            if (i.hit(p.x, p.y)) return Expect{i.salto, on};
+        for (const Item& i : items) {
+            if (!i.hit(p.x, p.y)) continue;
+            // The screen's own item in its parent's menu beside its own answers nothing.
+            if ((g.screen_kind == kind::menu_zoomroll || g.screen_kind == kind::menunoroll_menuroll) &&
+                i.salto == g.current_code)
+                return Expect{kOpensNothing, on};
+            return Expect{i.salto, on};
+        }
         return std::nullopt;
     }
 
     void check_click(const Expect& e, size_t opens_before, harness::Point p) {
         const std::string where = " (click at " + std::to_string(p.x) + "," + std::to_string(p.y) + " on " + e.on + ")";
         if (e.target == -100) return;  // the narration switch opens no screen
+        if (e.target == kOpensNothing) {
+            if (opens_.size() != opens_before)
+                note("a click on an item that answers nothing opened " + opens_[opens_before].kind + " " +
+                     std::to_string(opens_[opens_before].code) + where);
+            return;
+        }
         if (opens_.size() == opens_before) {
             note("a click on the item of " + std::to_string(e.target) + " opened nothing" + where);
             return;

@@ -8,7 +8,9 @@
 // every step what must always hold, each check taken from the title's tables
 // or from the route walked so far:
 //   - a click on an item of a menu, an icon or an ancestor's menu opens what
-//     the title gives for the item under the pointer, whatever else is lit;
+//     the title gives for the item under the pointer, whatever else is lit
+//     (on the menus that show their parent's menu beside their own, the screen's
+//     own item there opens nothing);
 //   - a card opened forward (not by the back command) shows its text from its
 //     first line and its list from its first row;
 //   - once a screen is built, no control of another kind of screen is on show;
@@ -19,8 +21,6 @@
 // A window that waits for the user (the in-depth text of a card, a message box) is read for half a
 // second and closed as a user closes it.
 // What the guide does on purpose and the checks leave alone:
-//   - on a card, fx_roll2 is the narration switch, not a piece of an ancestor's menu: a click
-//     that lands on it is not judged as a click on an item;
 //   - the remembered-target click of a video card pushes no history entry, so the back command
 //     after it is not judged (the check follows only opens that added one entry);
 //   - a double click is two clicks: it may add two entries, never the same screen twice;
@@ -65,10 +65,13 @@ bool parse_route(const std::string& text, Route& out);
 
 // Which title a walk runs on.
 enum class Title {
-    demo,  // the demo title as the generator writes it
-    rich,  // a copy that adds what the demo lacks (see make_rich_title)
+    demo,    // the demo title as the generator writes it
+    rich,    // a copy that adds what the demo lacks (see make_rich_title)
+    pieces,  // the rich copy whose ancestors' menus have their second pieces inside their items
 };
 const char* title_name(Title t);
+// The title of a name given by title_name; none for another name.
+std::optional<Title> title_named(const std::string& name);
 // The folder of a title: the demo's, or a fresh copy made for one walk.
 std::string title_dir(Title t);
 

@@ -5,7 +5,7 @@
 //   GUIDA_EXPLORE_SEED=N GUIDA_EXPLORE_STEPS=M   one walk of M steps from seed N
 //   GUIDA_EXPLORE_SECONDS=S                      random seeds for S seconds of wall time
 //   GUIDA_EXPLORE_ROUTE="S 372 148; C; W idle"    replays a route
-//   GUIDA_EXPLORE_TITLE=demo|rich                the title of those runs (default: both)
+//   GUIDA_EXPLORE_TITLE=demo|rich|pieces         the title of those runs (default: demo and rich)
 //   GUIDA_EXPLORE_SHRINK=S                       seconds to shrink a failing route (default 20; 0: none)
 // A failure prints the seed and the route (shrunk) that replays it.
 #include "scenario/route_explorer.h"
@@ -55,7 +55,7 @@ bool walk_and_report(Title t, uint64_t seed, int steps) {
 std::vector<Title> titles_asked() {
     const char* t = env("GUIDA_EXPLORE_TITLE");
     if (!t) return {Title::demo, Title::rich};
-    return {std::string(t) == "rich" ? Title::rich : Title::demo};
+    return {explore::title_named(t).value_or(Title::demo)};
 }
 
 // Fixed seeds and their steps: the walks every build runs.
@@ -144,6 +144,17 @@ const Regression kRegressions[] = {
     // with no move over the window between: the click there opens the parent.
     {"parent's piece reached from the panorama's box", Title::rich,
      "O 70111; W idle; J 492 248; J 184 267; J 383 256; C; W idle"},
+    // On the zoom-roll menu "Coste": the tile "Venezia" lit on the wide picture, the pointer
+    // straight onto the own item in the parent's menu: the click there opens nothing.
+    {"own item of the zoom-roll menu after a tile", Title::demo, "O 950; W idle; J 540 305; J 411 89; C; W idle"},
+    // On the clip card on "Altri video", whose second pieces lie inside their items: the item
+    // "Filmato e icone" lit, the pointer straight onto the parent's item "Lungo il fiume" and
+    // straight back onto its second piece, still lit: the click opens "Filmato e icone".
+    {"second piece of a sibling on the clip card", Title::pieces,
+     "O 9941; W idle; S 492 198; J 492 248; J 484 198; C; W idle"},
+    // The same on the panorama whose menu holds its parent.
+    {"second piece of a sibling on the panorama", Title::pieces,
+     "O 7011; W idle; S 492 198; J 492 148; J 484 198; C; W idle"},
     // The in-depth window of a child's icon holds the click until it is closed: the walk reads it
     // and closes it, twice for a double click, and the back command then leaves the card.
     {"in-depth window over a card", Title::demo, "O 506; W idle; J 533 98; C; W idle; D; W idle; K indietro; W idle"},

@@ -30,22 +30,6 @@ bool ends_with(const std::string& s, const std::string& tail) {
 
 void run_sql(const std::string& title, const std::string& sql) { EXPECT_EQ(harness::run_sql(title, sql), "") << sql; }
 
-// A plain 24-bit BMP of w x h pixels.
-void write_bmp(const std::string& path, int w, int h) {
-    const int row = (w * 3 + 3) / 4 * 4;
-    const uint32_t size = 54 + uint32_t(row) * h;
-    std::vector<uint8_t> b(size, 0x80);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-    };
-    b[0] = 'B', b[1] = 'M';
-    put32(2, size), put32(6, 0), put32(10, 54), put32(14, 40), put32(18, uint32_t(w)), put32(22, uint32_t(h));
-    b[26] = 1, b[27] = 0, b[28] = 24, b[29] = 0;
-    for (size_t at : {30, 34, 38, 42, 46, 50}) put32(at, 0);
-    put32(34, uint32_t(row) * h);
-    harness::replace_file(path, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
-}
-
 }  // namespace
 
 TEST(TextCardScenario, RomeOpensAsATextCardAndTheMainMenuClosesIt) {
@@ -130,7 +114,7 @@ TEST(TextCardScenario, ChildIconsAddressAndAncestorMenuCard) {
             "INSERT INTO menu (codice_menu, salto, x, y, l, a, x_roll, y_roll, l_roll, a_roll, x_menu, y_menu, "
             "x2_roll, y2_roll, l2_roll, a2_roll, x2_menu, y2_menu) VALUES "
             "(100, 1012, 0, 0, 10, 10, 5, 6, 50, 20, 40, 200, 7, 8, 60, 30, 300, 60);");
-    write_bmp(title + "/media/ico_menu/roma_ico.bmp", 12, 10);
+    harness::write_bmp(title + "/media/ico_menu/roma_ico.bmp", 12, 10);
     harness::replace_file(title + "/media/text/10121.atx", "<p><b>Colosseo</b></p><p>Anfiteatro Flavio.</p>\n");
 
     harness::Scenario s(title);
