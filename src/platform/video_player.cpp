@@ -473,8 +473,8 @@ struct VideoPlayer::Impl {
     }
 
     // An open clip shows its first picture as soon as it is decoded (at once
-    // when a clip opened ahead was taken over), before any play: the clip's
-    // place never stands empty while the clip waits to start.
+    // when a clip opened ahead was taken over), before any play: a clip shown
+    // right after its play has its first picture to paint.
     void show_first_picture() {
         tick_id = 0;
         if (!open || playing || shown || !dec) return;

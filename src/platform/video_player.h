@@ -51,8 +51,9 @@
 // bounded queue) and shown by the loop's frame tick; the loop paints the frame
 // of the current position. An open clip shows its first picture as soon as it
 // is decoded (through the loop; at once for a clip prepared ahead, and under
-// the virtual clock), before any play, so that a screen that opens its clip
-// early never shows its place empty; a play from another frame puts it away.
+// the virtual clock), before any play, so that a clip made visible right after
+// its play shows its first picture at the first paint, never its place empty;
+// a play from another frame puts it away.
 // A paused, stopped or ended clip keeps its frame on show until it is closed
 // or another is opened. SizeMode 1 (default) shows the
 // clip at its own size from the control's top-left corner, and the control
