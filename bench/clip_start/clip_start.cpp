@@ -94,11 +94,13 @@ int main(int argc, char** argv) {
         kind = plan->kind;
     }
     double build_at = -1, faded_at = -1, empty_since = -1, first_at = -1;
+    bool building = false;
     int first_frame = -1, last_frame = -1, skipped = 0;
-    // The fade ends when the build closes the sound control.
+    // The fade ends when the build closes the sound control (the last close
+    // in the build: a track that ended during the fade may have been closed
+    // and started again).
     g.main.SoundPlayer1.on_command = [&](int c) {
-        if (c == platform::sound_command::close && build_at >= 0 && faded_at < 0 && g.screen_kind == kind)
-            faded_at = rt.loop().now();
+        if (c == platform::sound_command::close && building && g.screen_kind == kind) faded_at = rt.loop().now();
     };
     // What the frame shows of the clip's box after each turn of the loop.
     auto painted = rt.loop().after_events;
@@ -140,7 +142,9 @@ int main(int argc, char** argv) {
         const auto own = g.screen_kinds[kind].build;
         g.screen_kinds[kind].build = [&, own](Guide& gg) {
             build_at = rt.loop().now();
+            building = true;
             own(gg);
+            building = false;
         };
         g.intro_played = 0;
         if (code == 0)
