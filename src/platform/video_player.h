@@ -32,6 +32,9 @@
 // Position is a function of the event loop's clock: start frame + the time
 // since play x the frame rate, so under the virtual clock of tests it is exact
 // to the frame; it stays below Length until the end, where it equals Length.
+// Under a real clock, a clip played with no picture on show (its first
+// picture still being decoded) holds its clock at the start frame until that
+// picture comes, half a second at most, so that it starts from it.
 // Length is the count the file claims; when decoding finds fewer frames (a
 // truncated file), Length shrinks to what is there when the end is reached;
 // a clip that claims no length reads 2^31 - 1 until its end is found.
