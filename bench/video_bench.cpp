@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -194,38 +195,45 @@ void BM_PlayInWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayInWindow)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
-// From the build of a clip's screen of the demo title to the clip's first
-// picture painted, on the real clock, in the program's own way (the helper
-// guida_clip_start, which links no FFmpeg and decodes through the module):
-// warm right after another clip, cold once the module has been unloaded
-// after ten idle seconds (each cold round waits for that). The screens: the
-// lead-ins of the icon menus "Brund+menu" (991) and "menuvideo" (992), and
-// the card "videofull" (9921), each opened from the menu "Altri video".
-// Counters: first_frame, the highest frame number that a round's first
-// picture held (0: every round began with the clip's first picture);
-// empty_box_ms, the longest the clip's box stood on show without a picture.
-// Should stay within 100 ms.
+// From the end of the music's fade on a clip's screen of the demo title to
+// the clip's first picture painted, on the real clock, in the program's own
+// way (the helper guida_clip_start, which links no FFmpeg and decodes through
+// the module): warm right after another clip, cold once the module has been
+// unloaded after ten idle seconds (each cold round waits for that). The
+// screens open their clip ahead, off the screen, while the background comes in
+// and the music fades, and start it after the fade. The screens: the opening
+// video, the card "video" (971) and the icon card (974), each opened from the
+// menu "Video"; the lead-ins of the icon menus "Brund+menu" (991) and
+// "menuvideo" (992) and the card "videofull" (9921), each opened from "Altri
+// video". Counters: first_frame, the highest frame number that a round's
+// first picture held (0: every round began with the clip's first picture);
+// skipped_frames, the most frames a round skipped among the twelve after the
+// first; empty_box_ms, the longest the clip's box stood on show without a
+// picture; build_to_first_ms, the mean time from the build's start (the fade
+// comes first) to the first picture. Should stay within one frame (40 ms),
+// frame 0 first and none skipped.
 const std::string& demo_title_dir() {
     static const std::string dir = bench_title::make_demo_title("guida-clip-bench");
     return dir;
 }
 
-void BM_ClipScreenToFirstPicture(benchmark::State& state, int code, bool cold) {
+void BM_ClipScreenToFirstPicture(benchmark::State& state, int menu, int code, bool cold) {
     const int rounds = cold ? 3 : 5;
-    const std::string cmd = std::string(GUIDA_CLIP_START) + " '" + demo_title_dir() + "' " +
-                            std::to_string(demo::kMoreVideoCode) + " " + std::to_string(code) + " " +
-                            std::to_string(rounds) + (cold ? " cold" : " warm");
+    const std::string cmd = std::string(GUIDA_CLIP_START) + " '" + demo_title_dir() + "' " + std::to_string(menu) +
+                            " " + std::to_string(code) + " " + std::to_string(rounds) + (cold ? " cold" : " warm");
     std::vector<double> ms;
-    int first_frame = 0;
-    double empty_ms = 0;
+    int first_frame = 0, skipped = 0;
+    double empty_ms = 0, build_ms = 0;
     if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
-        double t = 0, e = 0;
-        int f = 0;
-        while (std::fscanf(p, "%lf %d %lf", &t, &f, &e) == 3) {
-            if (t < 0) break;
+        double t = 0, e = 0, b = 0;
+        int f = 0, k = 0;
+        while (std::fscanf(p, "%lf %d %lf %d %lf", &t, &f, &e, &k, &b) == 5) {
+            if (t < 0 && f < 0) break;
             ms.push_back(t);
             first_frame = std::max(first_frame, f);
             empty_ms = std::max(empty_ms, e);
+            skipped = std::max(skipped, k);
+            build_ms += b;
         }
         ::pclose(p);
     }
@@ -236,33 +244,26 @@ void BM_ClipScreenToFirstPicture(benchmark::State& state, int code, bool cold) {
         return;
     }
     size_t i = 0;
-    for (auto _ : state) state.SetIterationTime(ms[i++ % ms.size()] / 1000.0);
+    for (auto _ : state) state.SetIterationTime(std::max(0.0, ms[i++ % ms.size()]) / 1000.0);
     state.counters["first_frame"] = first_frame;
+    state.counters["skipped_frames"] = skipped;
     state.counters["empty_box_ms"] = empty_ms;
+    state.counters["build_to_first_ms"] = build_ms / double(rounds);
 }
-BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, brund_warm, demo::kBrundMenuCode, false)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, brund_cold, demo::kBrundMenuCode, true)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, menuvideo_warm, demo::kMenuVideoCode, false)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, menuvideo_cold, demo::kMenuVideoCode, true)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, videofull_warm, demo::kMenuVideoClipCode, false)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, videofull_cold, demo::kMenuVideoClipCode, true)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+#define CLIP_START(name, menu, code)                                               \
+    BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, name##_warm, menu, code, false) \
+        ->Iterations(5)                                                            \
+        ->UseManualTime()                                                          \
+        ->Unit(benchmark::kMillisecond);                                           \
+    BENCHMARK_CAPTURE(BM_ClipScreenToFirstPicture, name##_cold, menu, code, true)  \
+        ->Iterations(3)                                                            \
+        ->UseManualTime()                                                          \
+        ->Unit(benchmark::kMillisecond)
+CLIP_START(opening, demo::kVideoMenuCode, 0);
+CLIP_START(card, demo::kVideoMenuCode, demo::kVideoCardCode);
+CLIP_START(icons, demo::kVideoMenuCode, demo::kVideoIconsCode);
+CLIP_START(brund, demo::kMoreVideoCode, demo::kBrundMenuCode);
+CLIP_START(menuvideo, demo::kMoreVideoCode, demo::kMenuVideoCode);
+CLIP_START(videofull, demo::kMoreVideoCode, demo::kMenuVideoClipCode);
 
 }  // namespace

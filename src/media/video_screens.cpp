@@ -71,22 +71,13 @@ bool start_clip(Guide& g, const std::string& path) {
     return v.Status() == 0;
 }
 
-// Opens the screen's clip ahead, while its background comes in: by the build
-// the clip is open and its first picture decoded (the video module loaded, when
-// it had gone). A clip of another name, or none, leaves it unused.
+// Opens the screen's clip ahead, off the screen, while its background comes
+// in and the music fades: when the build opens and starts it, after the fade,
+// the clip is open and its first picture decoded (the video module loaded,
+// when it had gone), so that it plays from its first picture at once. A clip
+// of another name, or none, leaves it unused.
 void prepare_screen_clip(Guide& g, const std::string& path) {
     if (!path.empty()) platform::prepare_clip(g.rt.loop(), path);
-}
-
-// Opens the clip and shows it: its first picture stands in its place from now
-// on, while the build goes on (the music fades), and it plays from there when
-// the build starts it. True when the clip opened.
-bool open_clip_on_show(Guide& g, const std::string& path) {
-    platform::VideoPlayer& v = g.main.video;
-    name_clip(g, path);
-    v.set_Command(platform::video_command::open);
-    v.Visible = true;
-    return v.Status() == 0;
 }
 
 // The control one pixel large at a stage pixel, and the clip opened there
@@ -134,27 +125,23 @@ void open_sigla_cd_video_screen(Guide& g) {
 
 void build_sigla_cd_video(Guide& g) {
     const StillOnShow still(g);
+    // What fades here is the logo show's sound: the music's place is kept as it was.
+    FadeOutMusicOptions fade;
+    fade.keep_position = false;
+    fade_out_music(g, fade);
+    if (!still()) return;
     place_video(g, g.opening_video_x, g.opening_video_y);
     platform::VideoPlayer& v = g.main.video;
     name_clip(g, clip_path(g, "sigla.avi"));
     let_events_run(g);
     if (!still()) return;
     v.set_Command(platform::video_command::open);
-    // Without a clip that plays, the background stays on show until a click.
-    if (v.Status() > 0) {
-        name_clip(g, clip_path(g, "cat.avi"));
-        v.set_Command(platform::video_command::open);
-    }
-    // The clip's first picture stands in its place while the sound fades; then it plays from there.
-    v.Visible = true;
-    // What fades here is the logo show's sound: the music's place is kept as it was.
-    FadeOutMusicOptions fade;
-    fade.keep_position = false;
-    fade_out_music(g, fade);
-    if (!still()) return;
     v.set_Command(platform::video_command::play);
     let_events_run(g);
     if (!still()) return;
+    // Without a clip that plays, the background stays on show until a click.
+    if (v.Status() > 0) start_clip(g, clip_path(g, "cat.avi"));
+    v.Visible = true;
     g.input_ready = 1;
 }
 
@@ -207,12 +194,13 @@ void build_sigla_video(Guide& g) {
         g.hovered_target = clip.naming_code;
         g.target_row = find_screen_row(g, clip.naming_code);
     }
-    place_video(g, clip.x, clip.y);
-    // The clip's first picture stands in its place while the music fades; then it plays from there.
-    if (!clip.path.empty()) open_clip_on_show(g, clip.path);
     fade_out_music(g);
     if (!still()) return;
-    if (!clip.path.empty()) g.main.video.set_Command(platform::video_command::play);
+    place_video(g, clip.x, clip.y);
+    if (!clip.path.empty()) {
+        start_clip(g, clip.path);
+        g.main.video.Visible = true;
+    }
     g.intro_played = 0;
     g.input_ready = 1;
 }
@@ -336,11 +324,6 @@ void build_scheda_video(Guide& g) {
     const StillOnShow still(g);
     mark_visited(g);
     forms::MainForm& m = g.main;
-    // The clip (or "cat.avi" when it cannot be opened) shows its first picture
-    // while the music fades and the card is laid out; it plays when the card stands.
-    place_video(g, g.video_x, g.video_y);
-    if (!open_clip_on_show(g, clip_path(g, row_at(g, g.current_row).prefisso + ".avi")))
-        open_clip_on_show(g, clip_path(g, "cat.avi"));
     // The hot spots load between the volume ramp and the stop of the sound.
     fade_out_music(g, {.keep_position = true, .after_fade = [&g] { load_hot_spot_table(g); }});
     if (!still()) return;
@@ -368,7 +351,9 @@ void build_scheda_video(Guide& g) {
     if (key == layout::videoaudio_menupadre) show_grandparent_menu_pieces(g);
     if (key == layout::video_pulsanti || key == layout::menu_video_pulsanti) load_transport_buttons(g);
 
-    m.video.set_Command(platform::video_command::play);
+    place_video(g, g.video_x, g.video_y);
+    if (!start_clip(g, clip_path(g, row.prefisso + ".avi"))) start_clip(g, clip_path(g, "cat.avi"));
+    m.video.Visible = true;
 
     if (m.panorama.Visible) {
         // A panorama kept on show by the way in goes now.
@@ -444,11 +429,6 @@ void open_videoaudio_icone(Guide& g) { open_video_card(g, kind::videoaudio_icone
 void build_video_text_card(Guide& g, bool music_off) {
     const StillOnShow still(g);
     mark_visited(g);
-    const auto [x, y] = card_video_place(g);
-    const std::string clip = clip_path(g, row_at(g, g.current_row).prefisso + ".avi");
-    // The clip's first picture stands in its place while the music and the text come; it plays after them.
-    if (!open_video_at(g, clip, x, y)) return;
-    g.main.video.Visible = true;
     if (music_off)
         fade_out_music(g);
     else
@@ -467,7 +447,8 @@ void build_video_text_card(Guide& g, bool music_off) {
         let_events_run(g);
         if (!still()) return;
     }
-    if (!play_video_at(g, clip, x, y)) return;
+    const auto [x, y] = card_video_place(g);
+    if (!play_video_at(g, clip_path(g, row_at(g, g.current_row).prefisso + ".avi"), x, y)) return;
     let_events_run(g);
     if (!still()) return;
     load_card_sequence(g);
@@ -499,11 +480,6 @@ void build_videoaudio_icone(Guide& g) {
     const StillOnShow still(g);
     forms::MainForm& m = g.main;
     mark_visited(g);
-    const auto [x, y] = card_video_place(g);
-    const std::string clip = clip_path(g, row_at(g, g.current_row).prefisso + ".avi");
-    // The clip's first picture stands in its place while the item is lit and the music fades; then it plays.
-    if (!open_video_at(g, clip, x, y)) return;
-    m.video.Visible = true;
     load_hot_spot_table(g);
     load_card_sequence(g);
     const int32_t parent = ancestor_of_current(g, 1);
@@ -524,7 +500,8 @@ void build_videoaudio_icone(Guide& g) {
     }
     fade_out_music(g);
     if (!still()) return;
-    if (!play_video_at(g, clip, x, y)) return;
+    const auto [x, y] = card_video_place(g);
+    if (!play_video_at(g, clip_path(g, row_at(g, g.current_row).prefisso + ".avi"), x, y)) return;
     let_events_run(g);
     if (!still()) return;
     show_mondo_button(g);
@@ -667,11 +644,7 @@ void take_clip_down(Guide& g) {
 
 bool play_video_at(Guide& g, const std::string& path, int16_t x, int16_t y) {
     platform::VideoPlayer& v = g.main.video;
-    // A clip that the build opened ahead (its first picture on show) only starts.
-    if (v.is_open() && v.FileName() == path)
-        place_video(g, x, y);
-    else if (!open_video_at(g, path, x, y))
-        return false;
+    if (!open_video_at(g, path, x, y)) return false;
     v.set_Command(platform::video_command::play);
     v.Visible = true;
     return true;

@@ -41,6 +41,9 @@ constexpr double kAudioLeadSeconds = 0.25;
 constexpr double kCatchUpSeconds = 10.0;
 // A play command within this many frames ahead of the decoder reads on instead of seeking.
 constexpr int kReadOnFrames = 12;
+// How long a clip played with no picture on show may hold its clock for its
+// first picture (a decoder still busy with it, on a busy machine).
+constexpr double kFirstPictureWait = 0.5;
 constexpr const char* kModuleName = "guida_ffmpeg.so";
 
 double real_now() {
@@ -303,6 +306,7 @@ struct VideoPlayer::Impl {
     int width = 0, height = 0;
     double base_sec = 0;     // clip time when playback started or stopped
     double start_clock = 0;  // loop clock when playback started
+    double played_at = 0;    // loop clock of the last play command
     EventLoop* tick_loop = nullptr;
     EventLoop::Id tick_id = 0;
     Surface shown;
@@ -473,8 +477,8 @@ struct VideoPlayer::Impl {
     }
 
     // An open clip shows its first picture as soon as it is decoded (at once
-    // when a clip opened ahead was taken over), before any play: the clip's
-    // place never stands empty while the clip waits to start.
+    // when a clip opened ahead was taken over), before any play: a clip shown
+    // right after its play has its first picture to paint.
     void show_first_picture() {
         tick_id = 0;
         if (!open || playing || shown || !dec) return;
@@ -517,7 +521,7 @@ struct VideoPlayer::Impl {
         }
         opening_picture = false;
         base_sec = sec;
-        start_clock = now();
+        start_clock = played_at = now();
         playing = true;
         at_end = false;
         audio_fed = int64_t(std::llround(sec * kAudioRate));
@@ -581,12 +585,21 @@ struct VideoPlayer::Impl {
             return;
         }
         bool virt = virtual_clock();
+        // Played with no picture on show: the clock holds (for a while) until
+        // the first picture comes, so that the clip starts from it, none skipped.
+        const bool awaiting_first = !virt && !shown && now() - played_at < kFirstPictureWait;
         AudioMixer* m = dec->has_audio() ? mixer : nullptr;
         int64_t audio_until = m ? int64_t(std::llround((sec + (virt ? 0.0 : kAudioLeadSeconds)) * kAudioRate)) : 0;
         if (m && !virt && int64_t(m->frames_queued(voice)) > int64_t(2 * kAudioLeadSeconds * kAudioRate))
             audio_until = audio_fed;  // the device lags behind: let it catch up
+        if (awaiting_first) audio_until = audio_fed;
         Fetched got;
         dec->fetch(p, audio_fed, std::max(audio_until, audio_fed), virt, fresh, got);
+        if (awaiting_first && !got.surface && !got.video_done) {
+            start_clock = now();
+            schedule_tick(now() + 0.005);
+            return;
+        }
         if (got.surface) {
             shown = std::move(got.surface);
             shown_index = got.index;

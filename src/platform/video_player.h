@@ -32,6 +32,9 @@
 // Position is a function of the event loop's clock: start frame + the time
 // since play x the frame rate, so under the virtual clock of tests it is exact
 // to the frame; it stays below Length until the end, where it equals Length.
+// Under a real clock, a clip played with no picture on show (its first
+// picture still being decoded) holds its clock at the start frame until that
+// picture comes, half a second at most, so that it starts from it.
 // Length is the count the file claims; when decoding finds fewer frames (a
 // truncated file), Length shrinks to what is there when the end is reached;
 // a clip that claims no length reads 2^31 - 1 until its end is found.
@@ -51,8 +54,9 @@
 // bounded queue) and shown by the loop's frame tick; the loop paints the frame
 // of the current position. An open clip shows its first picture as soon as it
 // is decoded (through the loop; at once for a clip prepared ahead, and under
-// the virtual clock), before any play, so that a screen that opens its clip
-// early never shows its place empty; a play from another frame puts it away.
+// the virtual clock), before any play, so that a clip made visible right after
+// its play shows its first picture at the first paint, never its place empty;
+// a play from another frame puts it away.
 // A paused, stopped or ended clip keeps its frame on show until it is closed
 // or another is opened. SizeMode 1 (default) shows the
 // clip at its own size from the control's top-left corner, and the control

@@ -21,6 +21,7 @@
 #include "make-demo-title/demo_video_screens.h"
 #include "media/video_screens.h"
 #include "platform/labels.h"
+#include "platform/sound_player.h"
 #include "text/text_links.h"
 
 namespace {
@@ -639,20 +640,37 @@ TEST_F(VideoScreens, IconMenuLeadInsPlayTheirClipThenTheIconMenu) {
     EXPECT_FALSE(g().main.video.Visible);
 }
 
-// From the build of a clip's screen on, the clip's place shows the clip's
-// first picture at once: it is never drawn empty (the dark frame of the page
-// without its clip), nor first with a later picture, while the music fades
-// out before the clip starts. Each turn of the loop, the frame drawn is read
-// where the clip stands.
-TEST_F(VideoScreens, AClipsPlaceShowsTheClipsFirstPictureFromTheBuildOn) {
-    struct Watch {
-        double build_at = -1;  // when the screen's build began
-        double drawn_at = -1;  // when the clip's place was first drawn
-        int frame = -2;        // the clip's frame drawn there then; -1: the place drawn without the clip
-    } watch;
+// The screens that start clips, from the opening shows on.
+class ClipStart : public VideoScreens {
+protected:
+    void SetUp() override { s.start_with_opening_shows(); }
+};
+
+// A clip's screen starts its clip after the music has faded, in the screen's
+// own order: while the music (or the logo show's sound) fades, and on the
+// card that keeps the music until its text stands, nothing of the clip is on
+// show; then the clip's place shows the clip's first picture right after the
+// fade, and each picture after it in turn, none missed. Each turn of the loop,
+// what is drawn where the clip stands is read.
+TEST_F(ClipStart, AClipStartsAfterTheFadeFromItsFirstPictureWithNoFrameMissed) {
     Guide& gg = g();
     platform::Runtime& rt = s.rt();
-    const platform::VideoPlayer& v = gg.main.video;
+    platform::VideoPlayer& v = gg.main.video;
+    platform::SoundPlayer& sound = gg.main.SoundPlayer1;
+    constexpr double kFrame = 1.0 / 25;  // the demo clips' frame time
+    struct Watch {
+        std::string kind, clip;   // the screen kind and the file name of its clip
+        bool music_kept = false;  // the card that keeps the music: its text stands before the clip
+        std::function<void(Guide&)> own_build;
+        double build_at = -1;  // the build began
+        double faded_at = -1;  // the sound was closed, the fade's end
+        bool opened = false, played = false;
+        bool ready_at_open = false;  // the fade had ended (or the text stood) when the clip was opened
+        int shown_early = 0;         // turns that drew the clip before its play
+        double first_at = -1;        // the clip's place first drawn with the clip
+        int first = -2;              // the frame drawn there then; -1: not the clip's picture
+        int last = -1, missed = 0;   // the last frame drawn, and the frames skipped after the first
+    } w;
     // The frame drawn, where the clip stands: the frame number of the clip's
     // picture when every pixel there is that picture's, else -1.
     auto drawn_in_place = [&]() -> int {
@@ -661,12 +679,12 @@ TEST_F(VideoScreens, AClipsPlaceShowsTheClipsFirstPictureFromTheBuildOn) {
         cairo_surface_t* frame = rt.render();
         cairo_surface_flush(pic);
         const int x0 = v.Left / gg.twips_per_pixel_x, y0 = v.Top / gg.twips_per_pixel_y;
-        const int w = cairo_image_surface_get_width(pic), h = cairo_image_surface_get_height(pic);
-        if (x0 < 0 || y0 < 0 || x0 + w > cairo_image_surface_get_width(frame) ||
-            y0 + h > cairo_image_surface_get_height(frame))
+        const int pw = cairo_image_surface_get_width(pic), ph = cairo_image_surface_get_height(pic);
+        if (x0 < 0 || y0 < 0 || x0 + pw > cairo_image_surface_get_width(frame) ||
+            y0 + ph > cairo_image_surface_get_height(frame))
             return -1;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x) {
                 uint32_t a, b;
                 std::memcpy(
                     &a,
@@ -680,46 +698,114 @@ TEST_F(VideoScreens, AClipsPlaceShowsTheClipsFirstPictureFromTheBuildOn) {
             }
         return frame_on_show(gg);
     };
+    auto ours = [&] { return ends_with(v.FileName(), w.clip) && v.is_open(); };
     auto painted = rt.loop().after_events;
+    // The hooks go before the watch does, whatever way the test ends.
+    struct Restore {
+        std::function<void()> fn;
+        ~Restore() { fn(); }
+    } restore{[&] {
+        rt.loop().after_events = painted;
+        v.on_command = nullptr;
+        sound.on_command = nullptr;
+        if (w.own_build) gg.screen_kinds[w.kind].build = w.own_build;
+    }};
     rt.loop().after_events = [&] {
         if (painted) painted();
-        if (watch.build_at < 0 || watch.drawn_at >= 0 || !v.Visible) return;
-        watch.drawn_at = rt.loop().now();
-        watch.frame = drawn_in_place();
+        if (w.build_at < 0 || gg.screen_kind != w.kind || !v.Visible || !ours()) return;
+        if (!w.played) {
+            ++w.shown_early;
+            return;
+        }
+        if (w.first_at < 0) {
+            w.first_at = rt.loop().now();
+            w.first = drawn_in_place();
+            w.last = frame_on_show(gg);
+            return;
+        }
+        const int f = frame_on_show(gg);
+        if (f <= w.last || w.last >= 12) return;
+        if (f != w.last + 1) ++w.missed;
+        w.last = f;
     };
-    // Watches the next build of `kind`.
-    auto watch_build = [&](const char* kind) {
-        watch = Watch{};
+    sound.on_command = [&](int c) {
+        if (c == platform::sound_command::close && w.build_at >= 0 && !w.opened) w.faded_at = rt.loop().now();
+    };
+    v.on_command = [&](int c) {
+        if (w.build_at < 0 || !ends_with(v.FileName(), w.clip)) return;
+        if (c == platform::video_command::open && !w.opened) {
+            w.opened = true;
+            w.ready_at_open = w.music_kept ? gg.main.testo[0].Visible && !sound.FileName.empty()
+                                           : w.faded_at >= 0 && sound.FileName.empty();
+        }
+        if (c == platform::video_command::play) w.played = true;
+    };
+    // Watches the next build of `kind`, whose clip is `clip`.
+    auto watch = [&](const char* kind, const char* clip, bool music_kept = false) {
+        if (w.own_build) gg.screen_kinds[w.kind].build = w.own_build;
+        w = Watch{};
+        w.kind = kind, w.clip = clip, w.music_kept = music_kept;
         auto& build = gg.screen_kinds[kind].build;
-        build = [&watch, &rt, own = build](Guide& in) {
-            watch.build_at = rt.loop().now();
-            own(in);
+        w.own_build = build;
+        build = [&w, &rt](Guide& in) {
+            w.build_at = rt.loop().now();
+            w.own_build(in);
         };
     };
-    auto expect_first_picture = [&](const char* what) {
+    auto expect_clip_start = [&](const char* what) {
         SCOPED_TRACE(what);
-        ASSERT_TRUE(advance_until([&] { return watch.drawn_at >= 0; }, 5.0)) << "the clip's place was never drawn";
-        EXPECT_EQ(watch.frame, 0);
-        EXPECT_LT(watch.drawn_at - watch.build_at, 0.1) << "the clip's place stood without the clip";
+        ASSERT_TRUE(advance_until([&] { return w.last >= 12; }, 5.0))
+            << "the clip did not play on (frame " << w.last << ", first " << w.first << ")";
+        EXPECT_TRUE(w.opened);
+        EXPECT_EQ(w.shown_early, 0) << "the clip was on show before it was started";
+        EXPECT_TRUE(w.ready_at_open) << (w.music_kept ? "the clip opened before the card's text stood"
+                                                      : "the clip opened before the fade had ended");
+        EXPECT_EQ(w.first, 0) << "the clip's place first showed another picture, or not the clip";
+        if (!w.music_kept && w.faded_at >= 0) {
+            EXPECT_LT(w.first_at - w.faded_at, kFrame) << "the clip's first picture came late";
+        }
+        EXPECT_EQ(w.missed, 0) << "frames were skipped after the first";
     };
 
-    open_more_video_menu();
-    // The lead-ins of the two icon menus, each from "Altri video".
-    for (int code : {demo::kBrundMenuCode, demo::kMenuVideoCode}) {
-        if (code != demo::kBrundMenuCode) {
-            ASSERT_TRUE(jump_to_code(gg, demo::kMoreVideoCode));
-            wait_for("menu");
-        }
-        watch_build("sigla_video");
-        click_item(demo::kMoreVideoCode, code);
-        expect_first_picture(code == demo::kBrundMenuCode ? "Brund+menu" : "menuvideo");
-    }
-    // The "menuvideo" lead-in ends on its icon menu, whose icon opens the card of its clip.
+    // The opening video, when the logo show is clicked away: the fade ends the logo show's sound.
+    ASSERT_TRUE(advance_until([&] { return gg.screen_kind == "slide_velk"; }, 10.0));
+    s.advance(0.5);
+    watch("sigla_cd_video", "sigla.avi");
+    s.move(320, 240);
+    s.click(320, 240);
+    expect_clip_start("opening video");
+
+    // The card whose clip stands among its menu's icons.
+    open_video_menu();
+    watch("videoaudio_icone", "clip_c.avi");
+    click_item(demo::kVideoMenuCode, demo::kVideoIconsCode);
+    expect_clip_start("videoaudio+img+icone");
+
+    // The card that keeps the music, reached by a link of the text of "Il Tevere".
+    ASSERT_TRUE(jump_to_code(gg, demo::kMoreVideoCode));
+    wait_for("menu");
+    click_item(demo::kMoreVideoCode, demo::kRiverTextCode);
+    wait_for("scheda_testoimg");
+    watch("scheda_videotestoimg", "clip_t.avi", true);
+    follow_text_link(gg, demo::kVideoTextCode * 10 + 1);
+    expect_clip_start("video+testo+img");
+
+    // The lead-ins of the two icon menus, each from "Altri video"; the
+    // "menuvideo" lead-in ends on its icon menu, whose icon opens the card of its clip.
+    ASSERT_TRUE(jump_to_code(gg, demo::kMoreVideoCode));
+    wait_for("menu");
+    watch("sigla_video", "brund.avi");
+    click_item(demo::kMoreVideoCode, demo::kBrundMenuCode);
+    expect_clip_start("Brund+menu");
+    ASSERT_TRUE(jump_to_code(gg, demo::kMoreVideoCode));
+    wait_for("menu");
+    watch("sigla_video", "menuvid_a.avi");
+    click_item(demo::kMoreVideoCode, demo::kMenuVideoCode);
+    expect_clip_start("menuvideo");
     wait_for("menu_icone", 10.0);
-    watch_build("scheda_video");
+    watch("scheda_video", "menuvid_a.avi");
     click_icon(demo::kMenuVideoCode, demo::kMenuVideoClipCode);
-    expect_first_picture("videofull");
-    rt.loop().after_events = painted;
+    expect_clip_start("videofull");
 }
 
 TEST_F(VideoScreens, CardOnItsGrandparentsMenuLightsItsParentsItemAndTheMenuAnswers) {
