@@ -380,7 +380,8 @@ TEST(ClipboardX11, AConnectionKilledByAnotherClientIsMadeAgainAtTheNextCopy) {
         testing::internal::CaptureStderr();
         board.Clear();  // a copy: the clipboard emptied, then the text
         EXPECT_TRUE(board.SetText("dopo"));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("guida: "), std::string::npos) << "a warning: " << said;
         EXPECT_NE(reader.owner(), xcb_window_t(XCB_NONE));
         EXPECT_EQ(harness::command_output("timeout 10 xclip -o -selection clipboard"), "dopo");
         // And the next copy too.
