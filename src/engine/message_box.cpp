@@ -55,13 +55,18 @@ void leave(Guide& g) {
     g.notfound.Hide();
 }
 
-// The box closes and input comes back. The exit question answered "stay"
-// leaves no message kind behind: the search takes any kind but 0 for a search
-// that has already come round.
+// True while the screen on show is the one the box was shown on. The box
+// leaves the main window's events running (a clip ends, a timer ticks): a
+// screen opened meanwhile may still be coming in, and its build lets input in.
+bool screen_of_the_box(const Guide& g) { return g.screen_generation == g.message_box_generation; }
+
+// The box closes and input comes back, unless another screen opened under the
+// box. The exit question answered "stay" leaves no message kind behind: the
+// search takes any kind but 0 for a search that has already come round.
 void stay(Guide& g) {
     if (is_exit_question(g)) g.message_box_kind = 0;
     g.notfound.Hide();
-    g.input_ready = 1;
+    if (screen_of_the_box(g)) g.input_ready = 1;
 }
 
 const char* picture_of(int16_t kind) {
@@ -74,9 +79,11 @@ using platform::to_pixels;
 
 }  // namespace
 
-void show_message_box(Guide& g) {
+bool show_message_box(Guide& g) {
+    g.message_box_generation = g.screen_generation;
     notfound_form::Form_Load(g);
     g.notfound.ShowModal();
+    return screen_of_the_box(g);
 }
 
 namespace notfound_form {

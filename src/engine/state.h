@@ -407,7 +407,10 @@ struct EngineState {
     int16_t help_page = 1;           // help page on show, 1-based
     int16_t message_box_kind = 0;    // 5 the exit question, 2 nothing found, other values the search came round
     bool message_box_drawn = false;  // the box on show is drawn by the guide (its picture is missing)
-    int16_t program_ending = 0;      // 1 once the program has begun to end: nothing steps or ends it again
+    // The screen generation the box was shown on: a screen opened while the box
+    // is up lets input in itself, when its build ends.
+    uint64_t message_box_generation = 0;
+    int16_t program_ending = 0;  // 1 once the program has begun to end: nothing steps or ends it again
     // The command labels that a lead-in (mode 0) hid, as a mask (toolbar.h); -1 none. They
     // come back when the lead-in closes, so the screen it leads to keeps the labels of the
     // screen it was opened from, as every screen without a mode of its own does.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/child_process.h"
@@ -80,13 +81,25 @@ XSelectionOwner* SystemClipboard::x_text() {
         const char* driver = SDL_GetCurrentVideoDriver();
         x11_ = driver ? std::string(driver) == "x11" : std::getenv("DISPLAY") != nullptr;
     }
+    // A connection that the server has closed (another client killed it, the
+    // server went away) serves nothing more: it is made anew at this copy.
+    if (x_owner_ && x_owner_->lost()) {
+        x_owner_.reset();
+        x_lost_ = true;
+        log::note(log::Channel::screens, "the clipboard's connection to the X display was closed: connecting again");
+    }
     if (x11_ && !x_owner_) {  // tried again at each copy: the server may take a client later
         x_owner_ = XSelectionOwner::connect(owner_display_.empty() ? nullptr : owner_display_.c_str(), options_);
-        if (!x_owner_ && !x_failure_told_) {
+        if (x_owner_) {
+            // Told again if this one is lost and cannot be made anew.
+            x_failure_told_ = x_lost_ = false;
+        } else if (!x_failure_told_) {
             x_failure_told_ = true;
             log::warn(log::Channel::screens,
-                      "the clipboard's own connection to the X display could not be made: texts over %zu bytes "
-                      "are not copied",
+                      x_lost_ ? "the clipboard's connection to the X display was closed and cannot be made again: "
+                                "texts over %zu bytes are not copied"
+                              : "the clipboard's own connection to the X display could not be made: texts over %zu "
+                                "bytes are not copied",
                       kSdlTextLimit);
         }
     }
@@ -99,13 +112,16 @@ bool SystemClipboard::Clear() {
 }
 
 bool SystemClipboard::SetText(const std::string& text) {
+    // An offer is refused also when the connection closed under it: the next copy connects again.
     if (XSelectionOwner* x = x_text()) return x->offer(text);
     if (x11_ && text.size() > kSdlTextLimit) {
         log::warn(log::Channel::screens,
                   "a text of %zu bytes was not copied: the clipboard has no connection of its own", text.size());
         return false;
     }
-    return SDL_SetClipboardText(text.c_str()) == 0;
+    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    log::warn(log::Channel::screens, "the text was not copied to the clipboard: %s", SDL_GetError());
+    return false;
 }
 
 bool SystemClipboard::SetPicture(const Picture& pic) {
@@ -145,6 +161,10 @@ bool SystemClipboard::SetPicture(const Picture& pic) {
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
             ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (!ok) log::warn(log::Channel::screens, "the picture was not copied to the clipboard: xclip failed");
+        } else {
+            log::warn(log::Channel::screens, "the picture was not copied to the clipboard: xclip cannot be run (%s)",
+                      std::strerror(spawned));
         }
     }
     std::error_code ec;

@@ -10,13 +10,16 @@
 // The default clipboard: in a headless runtime (tests) a RecordingClipboard;
 // otherwise the system one. Text: on an X display, the program's own owner of
 // the CLIPBOARD selection (XSelectionOwner: a text of any size, served in
-// parts); elsewhere SDL_SetClipboardText. When that owner's connection cannot
-// be made (said on standard error), SDL takes a text only up to what one core
-// X request carries: it sends a text in one request, and one over the
-// server's limit ends the program; a longer text is then not copied. A picture: image/png on the X11
-// CLIPBOARD selection handed to `xclip -selection clipboard -t image/png -i
-// FILE` (started with an argument vector, never a shell; xclip stays in the
-// background to serve the selection).
+// parts); elsewhere SDL_SetClipboardText. A connection of that owner that the
+// server closes (another client killed it) is made anew at the next copy.
+// When it cannot be made (said on standard error), SDL takes a text only up to
+// what one core X request carries: it sends a text in one request, and one
+// over the server's limit ends the program; a longer text is then not copied.
+// A picture: image/png on the X11 CLIPBOARD selection handed to `xclip
+// -selection clipboard -t image/png -i FILE` (started with an argument
+// vector, never a shell; xclip stays in the background to serve the
+// selection). A text or picture that could not be copied is said on standard
+// error.
 #include <memory>
 #include <string>
 
@@ -57,11 +60,14 @@ public:
     bool SetPicture(const Picture& pic) override;
 
 private:
-    // The selection owner for text on an X display; null elsewhere (SDL's clipboard then).
+    // The selection owner for text on an X display, connected again when the
+    // server has closed its connection; null elsewhere, or when it cannot be
+    // made (said on standard error; SDL's clipboard then).
     XSelectionOwner* x_text();
     std::string owner_display_;
     SelectionOwnerOptions options_;
     bool x_checked_ = false, x11_ = false, x_failure_told_ = false;
+    bool x_lost_ = false;  // the last connection was closed by the server
     std::unique_ptr<XSelectionOwner> x_owner_;
 };
 

@@ -328,4 +328,9 @@ bool XSelectionOwner::offer(std::string text) {
     return m.answers == number && m.last_taken;
 }
 
+bool XSelectionOwner::lost() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->ended;
+}
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 // API:
 //   auto owner = XSelectionOwner::connect();  // null: no X display
 //   owner->offer(utf8);                          // false: the selection was not taken (yet)
+//   owner->lost();                               // true: the connection has ended, make a new owner
 //
 // An offer waits for the server a moment only (SelectionOwnerOptions::answer_wait), so a
 // server that answers late or never does not hold the caller; an offer not
@@ -15,7 +16,9 @@
 // TIMESTAMP). A text larger than one request may carry goes over in parts
 // (the INCR transfer), so any size reaches the program that pastes it. The
 // connection is an XCB one: an X error or a lost server ends the serving, never
-// the program. Another owner taking the selection frees the text.
+// the program. Another owner taking the selection frees the text. A connection
+// the server has closed (a client killed it, the server went) stays closed:
+// lost() tells the caller to make a new owner.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -42,6 +45,10 @@ public:
     // Takes the selection for `text`; true once the server has given it,
     // false when it refused, has gone, or has not answered within answer_wait.
     bool offer(std::string text);
+
+    // True once the connection has ended: the text is no longer served and
+    // every later offer fails at once.
+    bool lost() const;
 
     struct Impl;
 

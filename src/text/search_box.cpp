@@ -127,9 +127,9 @@ void find(Guide& g, int direction) {
         // The find selected the hit in the corpus: the next find goes on after it.
         set_corpus_caret(g, pos, code_points(word));
         g.message_box_kind = kComplete;
-        show_message_box(g);
+        const bool still_here = show_message_box(g);
         g.message_box_kind = 0;
-        g.input_ready = 1;
+        if (still_here) g.input_ready = 1;
         return;
     } else {
         g.message_box_kind = 0;

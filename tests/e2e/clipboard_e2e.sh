@@ -124,6 +124,6 @@ end_guide
 GUIDA_X11_CLIPBOARD=1 SDL_VIDEODRIVER=x11 GUIDA_TEST_XVFB_PID="$xvfb" \
     timeout "$(($(busy_limit_ms 120000) / 1000))" "$GUIDA_TESTS" --gtest_filter='ClipboardX11.*' >"$work/tests.log" 2>&1 ||
     { cat "$work/tests.log"; fail "a picture or a text did not come back from the clipboard"; }
-grep -q '\[  PASSED  \] 5 tests' "$work/tests.log" || { cat "$work/tests.log"; fail "the clipboard tests did not run"; }
-echo "clipboard: picture pasted back as the same PNG, texts up to 32 MiB whole, hostile readers and a stopped server met"
+grep -q '\[  PASSED  \] 7 tests' "$work/tests.log" || { cat "$work/tests.log"; fail "the clipboard tests did not run"; }
+echo "clipboard: picture pasted back as the same PNG, texts up to 32 MiB whole, hostile readers, a stopped server and a killed connection met"
 echo "clipboard end-to-end: texts and picture read back"

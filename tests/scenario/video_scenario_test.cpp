@@ -902,6 +902,55 @@ TEST_F(VideoScreens, CardWithItsParentsTextGoesUpToTheParentKeepingTheText) {
     EXPECT_EQ(gg.keep_mode, keep::nothing);
 }
 
+// The exit question is up while the bridge's clip plays; the clip ends under
+// the box and its parent's text card opens there. "Stay", answered while that
+// card is still being built, lets no input in: a command clicked then does
+// nothing. Once the card is built input comes back and the command opens its
+// screen.
+TEST_F(VideoScreens, StayingWhileTheScreenOpenedUnderTheBoxIsBuiltWaitsForItsBuild) {
+    open_more_video_menu();
+    click_item(demo::kMoreVideoCode, demo::kRiverTextCode);
+    wait_for("scheda_testoimg");
+    follow_text_link(g(), demo::kParentTextVideoCode * 10 + 1);
+    wait_for("scheda_video");
+    Guide& gg = g();
+    const harness::Point main_menu_label = harness::label_point(gg, gg.main.lbl_mainmenu);
+    bool stayed = false;
+    int16_t input_after_stay = -1;
+    std::string kind_after_command;
+    double waited = 0;
+    // Inside the box, every 10 ms: the clip ends, the parent opens and is being built.
+    std::function<void()> watch = [&] {
+        const bool parent_being_built =
+            gg.current_code == demo::kRiverTextCode && gg.screen_kind == "scheda_testoimg" && gg.input_ready == 0;
+        if (!parent_being_built) {
+            if ((waited += 0.01) > 20.0 || !gg.notfound.is_shown()) return gg.notfound.Hide();
+            s.rt().loop().schedule_in(0.01, watch);
+            return;
+        }
+        stayed = true;
+        s.rt().click(gg.notfound.Left / 15.0 + 287, gg.notfound.Top / 15.0 + 90);  // "stay"
+        input_after_stay = gg.input_ready;
+        s.click(main_menu_label);
+        kind_after_command = gg.screen_kind;
+    };
+    s.rt().loop().schedule_in(0.01, watch);
+    s.click(harness::label_point(gg, gg.main.lbl_uscita));
+    ASSERT_TRUE(stayed) << "the parent never opened under the box (on " << gg.screen_kind << ")";
+    EXPECT_FALSE(gg.notfound.is_shown());
+    EXPECT_EQ(input_after_stay, 0) << "input let in while the card is being built";
+    EXPECT_EQ(kind_after_command, "scheda_testoimg");
+    wait_for("scheda_testoimg");
+    EXPECT_EQ(gg.current_code, demo::kRiverTextCode);
+    EXPECT_EQ(gg.build_pending, 0);
+    EXPECT_TRUE(gg.main.testo[0].Visible);
+    EXPECT_FALSE(gg.main.timer_exit.Enabled());
+    // The card built, the command works.
+    s.advance(0.5);
+    s.click(main_menu_label);
+    wait_for("mainmenu");
+}
+
 // The clip of the bridge ("Il ponte") ends on its parent's text card, which keeps its last frame
 // on show; that frame goes with the text card however it is left, and nothing of it
 // stays over the screens that follow.

@@ -4,9 +4,13 @@
 // other runs skip it.
 #include <SDL.h>
 #include <cairo.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -24,6 +28,8 @@
 #include "platform/x_selection.h"
 #include "platform/xcb_atoms.h"
 #include "unit/controls_fixture.h"
+
+extern char** environ;
 
 namespace {
 
@@ -146,6 +152,49 @@ struct Reader {
         std::free(r);
         return v;
     }
+};
+
+// An X server of the test's own (Xvfb on a display it picks), which the test
+// may end while the clipboard is connected to it.
+struct OwnServer {
+    pid_t pid = -1;
+    std::string display;  // ":N"; empty when it did not start
+
+    OwnServer() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_adddup2(&files, fds[1], 3);  // -displayfd 3: the number comes there
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        char* argv[] = {const_cast<char*>("Xvfb"),      const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+                        const_cast<char*>("-screen"),   const_cast<char*>("0"),          const_cast<char*>("64x64x24"),
+                        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),        nullptr};
+        const bool spawned = posix_spawnp(&pid, "Xvfb", &files, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&files);
+        ::close(fds[1]);
+        if (!spawned) pid = -1;
+        std::string number;
+        for (char ch = 0; spawned && ch != '\n';) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (::poll(&p, 1, 30000) <= 0 || ::read(fds[0], &ch, 1) != 1) break;
+            if (ch >= '0' && ch <= '9') number += ch;
+        }
+        ::close(fds[0]);
+        if (!number.empty()) display = ":" + number;
+    }
+    void stop() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid = -1;
+    }
+    ~OwnServer() { stop(); }
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
 };
 
 }  // namespace
@@ -311,4 +360,68 @@ TEST(ClipboardX11, APictureIsPastedByAnotherProgramAsTheSamePng) {
     EXPECT_EQ(pixel(s, 10, 40), 0x0000FFu);
     EXPECT_EQ(pixel(s, 50, 40), 0xFFFFFFu);
     cairo_surface_destroy(s);
+}
+
+// The text's connection killed by another client (as xkill does to its
+// window): the next copy connects again, and another program pastes the text;
+// whether the copy comes before or after the owner has seen its connection go.
+TEST(ClipboardX11, AConnectionKilledByAnotherClientIsMadeAgainAtTheNextCopy) {
+    if (!have_display()) GTEST_SKIP() << "needs an X display: run by tests/e2e/clipboard_e2e.sh";
+    for (const bool wait_for_the_close : {true, false}) {
+        SCOPED_TRACE(wait_for_the_close ? "copied once the owner is gone" : "copied at once");
+        platform::SystemClipboard board("", test_options());
+        ASSERT_TRUE(board.SetText("prima"));
+        Reader reader;
+        const xcb_window_t killed = reader.owner();
+        ASSERT_NE(killed, xcb_window_t(XCB_NONE));
+        xcb_kill_client(reader.c, killed);
+        ASSERT_EQ(reader.owner(), xcb_window_t(XCB_NONE));  // a round trip: the server has closed it
+        if (wait_for_the_close) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        testing::internal::CaptureStderr();
+        board.Clear();  // a copy: the clipboard emptied, then the text
+        EXPECT_TRUE(board.SetText("dopo"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("guida: "), std::string::npos) << "a warning: " << said;
+        EXPECT_NE(reader.owner(), xcb_window_t(XCB_NONE));
+        EXPECT_EQ(harness::command_output("timeout 10 xclip -o -selection clipboard"), "dopo");
+        // And the next copy too.
+        EXPECT_TRUE(board.SetText("ancora"));
+        EXPECT_EQ(harness::command_output("timeout 10 xclip -o -selection clipboard"), "ancora");
+    }
+}
+
+// The display gone from under the clipboard: a copy cannot connect again and
+// says so, once for the connection and at each copy that copies nothing.
+TEST(ClipboardX11, ACopyThatCannotReachTheDisplayAgainIsSaid) {
+    if (!have_display()) GTEST_SKIP() << "needs an X display: run by tests/e2e/clipboard_e2e.sh";
+    OwnServer server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    platform::SystemClipboard board(server.display, test_options());
+    ASSERT_TRUE(board.SetText("prima"));
+    server.stop();
+    for (int copy = 0; copy < 2; ++copy) {
+        SCOPED_TRACE(copy);
+        testing::internal::CaptureStderr();
+        board.Clear();
+        EXPECT_FALSE(board.SetText("dopo"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        const bool connection_told = said.find("closed and cannot be made again") != std::string::npos;
+        EXPECT_EQ(connection_told, copy == 0) << said;
+        EXPECT_NE(said.find("the text was not copied"), std::string::npos) << said;
+    }
+}
+
+// A picture that cannot be handed over (no xclip to run) is said too.
+TEST(Clipboard, APictureThatCannotBeHandedOverIsSaid) {
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    ::setenv("PATH", "/nonexistent", 1);
+    platform::SystemClipboard board;
+    auto pic = platform::picture_from_surface(controls_test::quadrants(8, 8, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF));
+    testing::internal::CaptureStderr();
+    const bool copied = board.SetPicture(pic);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_FALSE(copied);
+    EXPECT_NE(said.find("the picture was not copied"), std::string::npos) << said;
 }
