@@ -365,3 +365,46 @@ TEST(CardsListScenario, PlainTextCardListsItselfWithoutSelection) {
     EXPECT_FALSE(g.main.scrollup[1].Visible);
     EXPECT_FALSE(g.main.scrolldown[1].Visible);
 }
+
+// The text list shows whole rows, wherever a user meets it: on the list card at its first rows and
+// scrolled, on a card opened from it (the list kept) and on a card of the group opened afresh (the
+// list placed again), and so does the index's list. The last row in view ends at the list's foot:
+// none is cut through.
+TEST(CardsListScenario, EveryListShowsWholeRowsToItsFoot) {
+    ListCards c;
+    Guide& g = c.g();
+    auto last_row_ends_at_foot = [&](const platform::TreeList& list, const char* where) {
+        SCOPED_TRACE(where);
+        ASSERT_TRUE(list.Visible);
+        ASSERT_LT(list.LastVisible(), list.ListCount() - 1) << "every row fits: none to cut";
+        int16_t rect[4] = {0, 0, 0, 0};
+        ASSERT_TRUE(list.ItemRect(list.LastVisible(), 1, rect));
+        EXPECT_EQ(rect[3], list.Height / kTwips)
+            << "row " << list.LastVisible() << " (" << rect[1] << " .. " << rect[3] << ") cut by the list's foot";
+    };
+    const platform::TreeList& list = g.main.lista_testo;
+    c.open_from_section(kList);
+    last_row_ends_at_foot(list, "the list card");
+    c.hold(g.main.scrolldown[1], 0.02);
+    ASSERT_GT(list.TopIndex(), 0);
+    last_row_ends_at_foot(list, "the list card, scrolled");
+    c.s.screenshot("cards_list_whole_rows");
+    c.click_row(list.TopIndex() + 1);
+    ASSERT_EQ(g.screen_kind, "scheda_testoimg");
+    last_row_ends_at_foot(list, "a card opened from the list");
+
+    c.main_menu();
+    ASSERT_TRUE(c.s.open_code(535, 2.0));
+    ASSERT_EQ(g.current_code, 535);
+    last_row_ends_at_foot(list, "a card of the list opened afresh");
+
+    main_form::lbl_indice_Click(g);
+    c.s.advance(3.0);
+    ASSERT_EQ(g.screen_kind, "indice");
+    platform::TreeList& index = g.main.listaindice;
+    ASSERT_GT(index.ListCount(), 0);
+    // Its sections opened until the rows run past its foot.
+    for (int32_t r = 0; r < index.ListCount() && index.LastVisible() >= index.ListCount() - 1; ++r)
+        if (index.ChildCount(r) > 0) index.set_Expanded(r, true);
+    last_row_ends_at_foot(index, "the index");
+}

@@ -8,6 +8,7 @@
 #include "engine/screen_opener.h"
 #include "harness/kind_routines.h"
 #include "harness/scenario.h"
+#include "make-demo-title/demo_pictures.h"
 
 namespace {
 
@@ -124,6 +125,25 @@ TEST_F(Commands, HelpPagesTurnWithinTheirCountAndCloseBackToTheMainMenu) {
     s.click(598, 34);
     s.advance(1.0);
     EXPECT_EQ(g().screen_kind, "help");
+}
+
+// The help's second page is the one on the commands: the page turned to shows the picture drawn
+// from it, and it names every command of the bar by the caption the bar shows.
+TEST_F(Commands, TheHelpsPageOnTheCommandsNamesEveryCommandOfTheBar) {
+    click_label(g().main.lbl_aiuto);
+    ASSERT_EQ(g().screen_kind, "help");
+    s.click(623, 50);  // the next-page arrow
+    s.advance(1.0);
+    ASSERT_EQ(g().help_page, 2);
+    const std::string& shown = g().background_path;
+    EXPECT_EQ(shown.substr(shown.find_last_of('\\') + 1), "help2.jpg");
+    const demo::HelpPage& page = demo::demo_help_pages().at(1);
+    EXPECT_STREQ(page.title, "I comandi");
+    const std::string text = page.body;
+    ASSERT_EQ(demo::command_bar().size(), 8u);
+    for (const demo::CommandLabel& c : demo::command_bar())
+        EXPECT_NE(text.find(c.caption), std::string::npos) << c.caption << " is not named on the page";
+    s.screenshot("help_page_commands");
 }
 
 TEST_F(Commands, BackAndMainMenuReturnFromAScreenOpenedByAClick) {

@@ -443,6 +443,29 @@ TEST_F(VideoScreens, InteractiveMenuStartsAtItsChapterTracksItAndJumpsToAClicked
     EXPECT_FALSE(g().main.finestrazoom.Visible);
 }
 
+// The first chapter lights too: while the clip plays it, the timer names its start, and the
+// pointer on the window outside every title lights its title.
+TEST_F(VideoScreens, InteractiveMenuLightsTheFirstChapterWhileItPlays) {
+    open_video_menu();
+    click_item(demo::kVideoMenuCode, demo::kNiloMenuCode);
+    wait_for("menu");
+    click_item(demo::kNiloMenuCode, demo::kNiloChapterCodes[0]);
+    wait_for("scheda_videomenu", 8.0);
+    Guide& gg = g();
+    ASSERT_EQ(gg.video_chapter_count, 4);
+    s.advance(0.6);
+    ASSERT_LT(gg.main.video.Position(), gg.video_chapter_frames[1]) << "the clip is past the first chapter";
+    EXPECT_EQ(gg.video_chapter_frame, gg.video_chapter_frames[0]);
+    EXPECT_GE(gg.video_chapter_frame, 1) << "a chapter at frame 0 is never lit";
+    s.move(50, 10 + 300);
+    ASSERT_TRUE(gg.main.finestrazoom.Visible);
+    s.move(50, demo::kNiloTitleTop - 20);
+    EXPECT_TRUE(gg.main.zoom.Visible);
+    EXPECT_EQ(gg.main.zoom.SourceY, demo::kNiloTitleTop);
+    EXPECT_EQ(gg.hovered_target, demo::kNiloChapterCodes[0]);
+    s.screenshot("nilo_first_chapter_lit");
+}
+
 // Arriving from another section (a curtain item whose screen has another
 // parent marks it around the open), the clip starts from its beginning and the
 // chapter titles show for four seconds before the screen takes input; from
@@ -1063,6 +1086,44 @@ TEST_P(PanoramaLeadIn, LeadInCardThenThePanoramaAndWithoutItTheFinalScreenOfWin)
 }
 
 INSTANTIATE_TEST_SUITE_P(Win, PanoramaLeadIn, ::testing::Values("0", "31"));
+
+// After the valley's lead-in the user is on its panorama, whose box takes the pointer: the two
+// hot spots of the page stand beside the box, each with the hand and its target under the
+// pointer, and each leads on. The child card comes back up to the panorama, which leads on again.
+TEST_F(VideoScreens, AfterTheValleysClipItsPanoramaLeadsOnByTheSpotsBesideItsBox) {
+    open_more_video_menu();
+    click_item(demo::kMoreVideoCode, demo::kPanoramaVideoCode);
+    wait_for("scheda_video");
+    ASSERT_TRUE(advance_until([&] { return g().screen_kind == "panorama" && g().input_ready == 1; }, 8.0));
+    Guide& gg = g();
+    ASSERT_EQ(gg.current_code, demo::kPanoramaVideoCode);
+    ASSERT_TRUE(gg.main.panorama.Visible);
+    auto spot = [&](int target) {
+        return s.spot_rect(harness::HotSpots::hotspot_menu, demo::kPanoramaVideoCode, target).centre();
+    };
+    for (const int target : {demo::kValleyClipCode, 101}) {
+        SCOPED_TRACE(target);
+        const harness::Point p = spot(target);
+        EXPECT_NE(s.control_at(p), &gg.main.panorama) << "the box takes the pointer there";
+        s.move(p);
+        EXPECT_EQ(gg.cursor_kind, 1);
+        EXPECT_EQ(gg.hovered_target, target);
+    }
+    s.screenshot("valley_panorama_spots");
+
+    s.click(spot(demo::kValleyClipCode));
+    wait_for("scheda_video");
+    EXPECT_EQ(gg.current_code, demo::kValleyClipCode);
+    EXPECT_FALSE(gg.main.panorama.Visible);
+    // Its clip ends on the valley without its lead-in: the panorama again, and its other spot.
+    ASSERT_TRUE(advance_until([&] { return gg.screen_kind == "panorama" && gg.input_ready == 1; }, 8.0));
+    EXPECT_EQ(gg.current_code, demo::kPanoramaVideoCode);
+    s.move(spot(101));
+    s.click(spot(101));
+    wait_for("scheda_testoimg");
+    EXPECT_EQ(gg.current_code, 101);
+    EXPECT_FALSE(gg.main.panorama.Visible);
+}
 
 // The clip covers the whole stage, and the command labels stay over it: the
 // menu's labels answer where the bar stands on the menu, and one of them

@@ -395,26 +395,6 @@ void button(cairo_t* cr, double x, double y, const std::string& caption, bool li
     centred(cr, caption, 13, x + 47, y + 19.5, {1, 0.97, 0.88});
 }
 
-// The expand mark of the tree: a box with a minus, or a plus.
-cairo_surface_t* mark(bool plus) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 9, 9);
-    cairo_t* cr = cairo_create(s);
-    set(cr, {1, 1, 1});
-    cairo_paint(cr);
-    set(cr, {0.45, 0.35, 0.25});
-    cairo_set_line_width(cr, 1);
-    cairo_rectangle(cr, 0.5, 0.5, 8, 8);
-    cairo_move_to(cr, 2, 4.5);
-    cairo_line_to(cr, 7, 4.5);
-    if (plus) {
-        cairo_move_to(cr, 4.5, 2);
-        cairo_line_to(cr, 4.5, 7);
-    }
-    cairo_stroke(cr);
-    cairo_destroy(cr);
-    return s;
-}
-
 bool write_fixed_pictures(const std::string& media, std::string& error) {
     const std::string utility = media + "/utility/";
     if (!save(pane_picture(), utility + "album2.bmp", false, error)) return false;
@@ -432,7 +412,7 @@ bool write_fixed_pictures(const std::string& media, std::string& error) {
         return false;
     for (bool plus : {true, false}) {
         const std::string path = utility + (plus ? "plus.bmp" : "minus.bmp");
-        if (!fs::exists(path) && !save(mark(plus), path, false, error)) return false;
+        if (!fs::exists(path) && !write_tree_mark(path, plus, error)) return false;
     }
     // The album's background gets its index button (stage x 360..452, y 6..32).
     const std::string bg = media + "/sfondi/album.bmp";

@@ -63,22 +63,6 @@ bool write_square(const std::string& path, int size, void (*draw)(cairo_t*, int)
     return ok;
 }
 
-void box(cairo_t* cr, int size, bool plus) {
-    rgb(cr, 255, 255, 255);
-    cairo_paint(cr);
-    rgb(cr, 110, 60, 20);
-    cairo_set_line_width(cr, 1);
-    cairo_rectangle(cr, 0.5, 0.5, size - 1, size - 1);
-    cairo_stroke(cr);
-    cairo_move_to(cr, 2, size / 2.0);
-    cairo_line_to(cr, size - 2, size / 2.0);
-    if (plus) {
-        cairo_move_to(cr, size / 2.0, 2);
-        cairo_line_to(cr, size / 2.0, size - 2);
-    }
-    cairo_stroke(cr);
-}
-
 }  // namespace
 
 void draw_index_screen_furniture(cairo_t* cr) {
@@ -101,10 +85,8 @@ void draw_index_screen_furniture(cairo_t* cr) {
 
 bool write_index_screen_pictures(const std::string& media, std::string& error) {
     const std::string utility = media + "/utility/";
-    bool ok = write_square(
-                  utility + "plus.bmp", 9, [](cairo_t* cr, int size) { box(cr, size, true); }, error) &&
-              write_square(
-                  utility + "minus.bmp", 9, [](cairo_t* cr, int size) { box(cr, size, false); }, error) &&
+    bool ok = write_tree_mark(utility + "plus.bmp", true, error) &&
+              write_tree_mark(utility + "minus.bmp", false, error) &&
               write_square(
                   utility + "ico_alb.bmp", 12,
                   [](cairo_t* cr, int size) {

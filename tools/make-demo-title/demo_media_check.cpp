@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "demo_panorama.h"
 #include "engine/screen_names.h"
 
 namespace demo {
@@ -44,6 +45,36 @@ bool plays_own_clip(const std::string& tipo) {
     return lower(tipo).rfind("video", 0) == 0 && tipo != layout::videofull_menu;
 }
 
+// The layout keys whose screens show a panorama in the box (INI xpan, ypan, lpan, apan), with how
+// many levels up the menu whose items stand around the box is (0: none).
+struct PanoramaLayout {
+    const char* key;
+    int ancestor;
+};
+const PanoramaLayout kPanoramaLayouts[] = {
+    {layout::panorama, 0},
+    {layout::panorama_menupadre, 0},
+    {layout::slide_panorama, 0},
+    {layout::videoaudio_panorama, 0},
+    {layout::panorama_menu, 1},
+    {layout::videoaudio_panorama_menu, 1},
+    {layout::videoaudio_panorama_menupadre, 2},
+    {layout::videoaudio_panorama_menunonno, 3},
+    {layout::videoaudio_panorama_menubisnonno, 4},
+};
+
+const PanoramaLayout* panorama_layout(const std::string& tipo) {
+    for (const PanoramaLayout& p : kPanoramaLayouts)
+        if (tipo == p.key) return &p;
+    return nullptr;
+}
+
+// A rectangle of a table (x, y, l, a: stage pixels) and what it is, for the message.
+struct Spot {
+    std::string what;
+    int x = 0, y = 0, l = 0, a = 0;
+};
+
 bool rows(sqlite3* db, const std::string& sql, const std::function<void(sqlite3_stmt*)>& each, std::string& error) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
@@ -58,6 +89,44 @@ bool rows(sqlite3* db, const std::string& sql, const std::function<void(sqlite3_
 std::string text_at(sqlite3_stmt* st, int col) {
     const unsigned char* t = sqlite3_column_text(st, col);
     return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+// On every panorama screen the box takes the pointer over its whole rectangle: the items of the
+// ancestor menu standing around it, the screen's icons and the hot spots of the screen and its
+// ancestors must lie clear of it. What lies under it, one line each.
+std::vector<std::string> spots_under_panorama_box(const std::vector<Screen>& screens,
+                                                  std::map<std::string, std::map<int, std::vector<Spot>>>& spots) {
+    std::map<int, const Screen*> by_code;
+    for (const Screen& s : screens) by_code.emplace(s.codice, &s);
+    auto up = [&](int code, int levels) {
+        for (int i = 0; i < levels && code > 0; ++i) {
+            auto it = by_code.find(code);
+            code = it == by_code.end() ? 0 : it->second->padre;
+        }
+        return code;
+    };
+    auto under_box = [](const Spot& r) {
+        return r.x < kPanoramaBoxX + kPanoramaBoxW && kPanoramaBoxX < r.x + r.l &&
+               r.y < kPanoramaBoxY + kPanoramaBoxH && kPanoramaBoxY < r.y + r.a;
+    };
+    std::vector<std::string> covered;
+    for (const Screen& s : screens) {
+        const PanoramaLayout* p = panorama_layout(s.tipo);
+        if (!p) continue;
+        std::vector<std::pair<std::string, int>> sources = {{"menu_icone", s.codice}, {"hotspot_menu", s.codice}};
+        const char* const kAncestorSpots[] = {"hotspot_menu_padre", "hotspot_menu_nonno", "hotspot_menu_bisnonno"};
+        for (int level = 1; level <= 3; ++level)
+            if (const int code = up(s.codice, level); code > 0) sources.emplace_back(kAncestorSpots[level - 1], code);
+        if (p->ancestor > 0)
+            if (const int code = up(s.codice, p->ancestor); code > 0) sources.emplace_back("menu", code);
+        for (const auto& [table, code] : sources)
+            for (const Spot& r : spots[table][code])
+                if (under_box(r))
+                    covered.push_back(std::to_string(s.codice) + " " + s.tipo + ": " + r.what + " at (" +
+                                      std::to_string(r.x) + ", " + std::to_string(r.y) + ") " + std::to_string(r.l) +
+                                      " x " + std::to_string(r.a));
+    }
+    return covered;
 }
 
 }  // namespace
@@ -81,6 +150,8 @@ bool check_demo_media(const std::string& db_path, const std::string& media, std:
     std::map<int, std::set<int>> targets;  // menu code -> the targets of its items
     std::vector<std::pair<int, std::string>> card_pictures;
     std::map<int, std::string> tipo_of;  // screen code -> its layout key
+    // The rectangles that take the pointer on a screen, by table and menu code.
+    std::map<std::string, std::map<int, std::vector<Spot>>> spots;
     bool ok = rows(
         db, "SELECT codice, padre, prefisso, tipo FROM struttura",
         [&](sqlite3_stmt* st) {
@@ -91,6 +162,17 @@ bool check_demo_media(const std::string& db_path, const std::string& media, std:
         ok = ok && rows(
                        db, std::string("SELECT codice_menu, salto FROM ") + table,
                        [&](sqlite3_stmt* st) { targets[sqlite3_column_int(st, 0)].insert(sqlite3_column_int(st, 1)); },
+                       error);
+    for (const char* table :
+         {"menu", "menu_icone", "hotspot_menu", "hotspot_menu_padre", "hotspot_menu_nonno", "hotspot_menu_bisnonno"})
+        ok = ok && rows(
+                       db, std::string("SELECT codice_menu, salto, x, y, l, a FROM ") + table,
+                       [&](sqlite3_stmt* st) {
+                           spots[table][sqlite3_column_int(st, 0)].push_back(
+                               {std::string(table) + " row to " + std::to_string(sqlite3_column_int(st, 1)),
+                                sqlite3_column_int(st, 2), sqlite3_column_int(st, 3), sqlite3_column_int(st, 4),
+                                sqlite3_column_int(st, 5)});
+                       },
                        error);
     ok = ok &&
          rows(
@@ -132,9 +214,17 @@ bool check_demo_media(const std::string& db_path, const std::string& media, std:
             need(what, {"medie/" + img + ".bmp", "medie/" + img + ".jpg"});
         need(what + ", full view", {"full/" + img + "n.jpg"});
     }
-    if (missing.empty()) return true;
-    error = "the title names media it does not hold:";
-    for (const std::string& m : missing) error += "\n  " + m;
+    if (!missing.empty()) {
+        error = "the title names media it does not hold:";
+        for (const std::string& m : missing) error += "\n  " + m;
+        return false;
+    }
+    const std::vector<std::string> covered = spots_under_panorama_box(screens, spots);
+    if (covered.empty()) return true;
+    error = "the panorama box (" + std::to_string(kPanoramaBoxX) + ", " + std::to_string(kPanoramaBoxY) + ") " +
+            std::to_string(kPanoramaBoxW) + " x " + std::to_string(kPanoramaBoxH) +
+            " takes the pointer on a panorama screen; these lie under it, out of the user's reach:";
+    for (const std::string& c : covered) error += "\n  " + c;
     return false;
 }
 

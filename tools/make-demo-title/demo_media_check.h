@@ -9,7 +9,10 @@ namespace demo {
 // both sizes and the clips of the video screens. The names are derived from
 // the title's tables as the engine derives them; file names are matched
 // without regard to case, as the engine's resolver does. False with the list
-// of what is missing.
+// of what is missing. Then that on every panorama screen nothing the user can
+// point at (the items of the menu around the box, the screen's icons, the hot
+// spots of the screen and of its ancestors) lies under the panorama box, which
+// takes the pointer there: false with the list of what does.
 bool check_demo_media(const std::string& db_path, const std::string& media, std::string& error);
 
 }  // namespace demo

@@ -13,6 +13,7 @@
 #include "demo_database.h"
 #include "demo_files.h"
 #include "demo_index_screen.h"
+#include "demo_ini.h"
 #include "demo_panorama.h"
 #include "demo_video_screens.h"
 #include "engine/screen_names.h"
@@ -1035,20 +1036,12 @@ bool write_utility_pictures(const std::string& utility, std::string& error) {
 
     // Help pages: arrows at the page zones (next x 619..627, previous 569..577, y 43..56) and a
     // close mark at x 591..606, y 31..37.
-    const char* pages[][2] = {
-        {"Come si usa la guida",
-         "Muovi il mouse sulle voci del menu: la voce sotto il puntatore si illumina. Un clic apre il "
-         "capitolo scelto. Portando il puntatore in cima allo schermo compare il menu a tendina con "
-         "tutti i capitoli."},
-        {"I comandi",
-         "La barra in fondo allo schermo offre i comandi che valgono nella schermata: Aiuto, Indietro "
-         "(torna alla schermata precedente), Menu (torna al menu principale), Musica (scegli i brani) "
-         "e Uscita."},
-        {"Schede, immagini e mappe",
-         "Nelle schede le parole colorate sono collegamenti ad altre schede. Un clic su un'immagine "
-         "la mostra a tutto schermo. Sulle mappe, un clic su una regione apre la sua pagina."},
-    };
-    for (int n = 1; n <= static_cast<int>(std::size(pages)); ++n) {
+    const std::vector<HelpPage>& pages = demo_help_pages();
+    if (pages.size() != size_t(kHelpPageCount)) {
+        error = "the help pages drawn are not the " + std::to_string(kHelpPageCount) + " the INI names";
+        return false;
+    }
+    for (int n = 1; n <= static_cast<int>(pages.size()); ++n) {
         cairo_surface_t* s = canvas();
         cr = cairo_create(s);
         paper(cr);
@@ -1061,7 +1054,7 @@ bool write_utility_pictures(const std::string& utility, std::string& error) {
             cairo_line_to(cr, 577, 56);
             cairo_close_path(cr);
         }
-        if (n < static_cast<int>(std::size(pages))) {
+        if (n < static_cast<int>(pages.size())) {
             cairo_move_to(cr, 619, 43);
             cairo_line_to(cr, 627, 49.5);
             cairo_line_to(cr, 619, 56);
@@ -1075,10 +1068,16 @@ bool write_utility_pictures(const std::string& utility, std::string& error) {
         cairo_line_to(cr, 595, 37);
         cairo_stroke(cr);
         cream_panel(cr, 60, 110, 520, 300, 8, 0.85, 1);
-        text(cr, pages[n - 1][0], "Liberation Serif Bold Italic", 26, 90, 130, 460, 0, kLeft, kTerracottaDeep);
-        text(cr, pages[n - 1][1], "Liberation Serif", 18, 90, 180, 460, 0, kLeft, kInk);
+        text(cr, pages[n - 1].title, "Liberation Serif Bold Italic", 26, 90, 130, 460, 0, kLeft, kTerracottaDeep);
+        const double body = text(cr, pages[n - 1].body, "Liberation Serif", 18, 90, 180, 460, 0, kLeft, kInk);
         command_band(cr, BarScreen::Help);
         cairo_destroy(cr);
+        // The whole text stands on the panel (y 110 .. 410), with a margin as at its top.
+        if (180 + body > 410 - 20) {
+            cairo_surface_destroy(s);
+            error = "help page " + std::to_string(n) + ": its text runs past the foot of its panel";
+            return false;
+        }
         bool ok = save_jpg(s, utility + "/help" + std::to_string(n) + ".jpg", error);
         cairo_surface_destroy(s);
         if (!ok) return false;
@@ -1228,6 +1227,24 @@ std::vector<std::string> bar_commands(BarScreen screen) {
     return out;
 }
 
+const std::vector<HelpPage>& demo_help_pages() {
+    static const std::vector<HelpPage> pages = {
+        {"Come si usa la guida",
+         "Muovi il mouse sulle voci del menu: la voce sotto il puntatore si illumina. Un clic apre il "
+         "capitolo scelto. Portando il puntatore in cima allo schermo compare il menu a tendina con "
+         "tutti i capitoli."},
+        {"I comandi",
+         "La barra in fondo allo schermo offre i comandi che valgono nella schermata: Aiuto (queste "
+         "pagine), Indietro (torna alla schermata precedente), Menu (torna al menu principale), Indice "
+         "(tutti gli argomenti, e la ricerca di una parola nei testi), Musica (scegli i brani), Copia "
+         "(copia il testo della scheda), Stampa (stampa il testo della scheda) e Uscita."},
+        {"Schede, immagini e mappe",
+         "Nelle schede le parole colorate sono collegamenti ad altre schede. Un clic su un'immagine "
+         "la mostra a tutto schermo. Sulle mappe, un clic su una regione apre la sua pagina."},
+    };
+    return pages;
+}
+
 const std::vector<CommandLabel>& command_bar() {
     static const std::vector<CommandLabel> bar = [] {
         const std::map<std::string, const char*> captions = {
@@ -1298,6 +1315,79 @@ bool save_bmp(cairo_surface_t* surface, const std::string& path, std::string& er
         }
     }
     return write_bytes(path, b, error);
+}
+
+bool save_bmp_with_alpha(cairo_surface_t* surface, const std::string& path, std::string& error) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    // A 108-byte info header whose masks name the fourth byte of each pixel its alpha.
+    const uint32_t header = 108, offset = 14 + header, pixels = 4u * uint32_t(w) * uint32_t(h);
+    std::string b;
+    auto put16 = [&b](unsigned v) {
+        b += static_cast<char>(v & 0xFF);
+        b += static_cast<char>((v >> 8) & 0xFF);
+    };
+    auto put32 = [&](uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    b += "BM";
+    put32(offset + pixels);
+    put32(0);
+    put32(offset);
+    put32(header);
+    put32(static_cast<uint32_t>(w));
+    put32(static_cast<uint32_t>(h));
+    put16(1);
+    put16(32);
+    put32(3);  // the channels by the masks below
+    put32(pixels);
+    put32(2835);  // 72 dpi
+    put32(2835);
+    put32(0);
+    put32(0);
+    put32(0x00FF0000), put32(0x0000FF00), put32(0x000000FF), put32(0xFF000000);
+    put32(0x73524742);        // sRGB
+    b.append(36 + 12, '\0');  // end points and gamma, unused with sRGB
+    // The rows bottom up, BGRA with straight alpha (cairo keeps it premultiplied).
+    for (int y = h - 1; y >= 0; --y) {
+        const uint32_t* px = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t a = px[x] >> 24;
+            auto straight = [a](uint32_t c) { return static_cast<char>(a ? std::min<uint32_t>(255, c * 255 / a) : 0); };
+            b += straight(px[x] & 0xFF);
+            b += straight((px[x] >> 8) & 0xFF);
+            b += straight((px[x] >> 16) & 0xFF);
+            b += static_cast<char>(a);
+        }
+    }
+    return write_bytes(path, b, error);
+}
+
+bool write_tree_mark(const std::string& path, bool plus, std::string& error) {
+    constexpr int kBox = 9;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kBox, kTreeMarkHeight);
+    cairo_t* cr = cairo_create(s);
+    cairo_translate(cr, 0, (kTreeMarkHeight - kBox) / 2);
+    cairo_rectangle(cr, 0, 0, kBox, kBox);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 110 / 255.0, 60 / 255.0, 20 / 255.0);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, 0.5, 0.5, kBox - 1, kBox - 1);
+    cairo_move_to(cr, 2, kBox / 2.0);
+    cairo_line_to(cr, kBox - 2, kBox / 2.0);
+    if (plus) {
+        cairo_move_to(cr, kBox / 2.0, 2);
+        cairo_line_to(cr, kBox / 2.0, kBox - 2);
+    }
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    const bool ok = save_bmp_with_alpha(s, path, error);
+    cairo_surface_destroy(s);
+    return ok;
 }
 
 bool save_jpg(cairo_surface_t* surface, const std::string& path, std::string& error) {

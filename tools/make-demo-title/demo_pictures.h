@@ -88,8 +88,25 @@ struct Rect {
 };
 constexpr Rect kMainMenuMapBadge{556, 12, 68, 68};
 
+// The help pages ("utility\help1.jpg" ...), in order: each a title and a text. The second names
+// every command of the bar by its caption.
+struct HelpPage {
+    const char* title;
+    const char* body;
+};
+const std::vector<HelpPage>& demo_help_pages();
+
 // Saves an image surface as an uncompressed 24-bit .bmp.
 bool save_bmp(cairo_surface_t* surface, const std::string& path, std::string& error);
+// Saves an ARGB32 image surface as a 32-bit .bmp that keeps its alpha.
+bool save_bmp_with_alpha(cairo_surface_t* surface, const std::string& path, std::string& error);
+// The marks of the tree rows, "utility\plus.bmp" and "utility\minus.bmp": a 9-pixel box with a
+// plus or a minus, centred in a picture kTreeMarkHeight tall and clear around the box. Every list
+// of the guide loads them, and its rows are at least as tall as they are and 2 pixels: 20, so that
+// the text list (200 pixels high) shows 10 whole rows, as the index (320) shows 16, where the
+// 8-point rows alone would be 16 and the text list's thirteenth cut in half.
+constexpr int kTreeMarkHeight = 18;
+bool write_tree_mark(const std::string& path, bool plus, std::string& error);
 // Saves an image surface as a .jpg.
 bool save_jpg(cairo_surface_t* surface, const std::string& path, std::string& error);
 

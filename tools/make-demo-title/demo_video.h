@@ -23,8 +23,11 @@ inline constexpr const char* kDemoCardClipPrefixes[] = {"clip_a", "clip_b", "cli
 // the stage's size, over which the control stretches it): four chapters of
 // 50 frames, the chapter number drawn big, and the command bar of the menu
 // it is opened from at its foot, where the bar's labels answer over it.
+// The chapters' start frames (table video_nilo): the guide lights the chapter
+// whose start the clip has passed, and lights none before frame 1, so the
+// first chapter starts at frame 1, not 0; the others every 50 frames.
 inline constexpr const char* kDemoInteractivePrefix = "nilo";
-inline constexpr int kDemoInteractiveChapterFrames[] = {0, 50, 100, 150};
+inline constexpr int kDemoInteractiveChapterFrames[] = {1, 50, 100, 150};
 inline constexpr int kDemoInteractiveFrames = 200;
 inline constexpr int kDemoClipFps = 25;
 

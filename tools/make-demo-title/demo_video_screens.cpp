@@ -62,12 +62,16 @@ struct IconMenu {
     const char* prefisso;
     const char* title;
     int targets[2];
+    const int* x;  // the icons' left edges, at y kVideoIconY
 };
 const IconMenu kIconMenus[] = {
-    {kBrundMenuCode, "brund", "Icone dopo il filmato", {kVideoCardCode, 101}},
-    {kMenuVideoCode, "menuvid", "Filmato e icone", {kMenuVideoClipCode, 101}},
-    {kPanoramaVideoCode, "valle", "La valle in video", {kValleyClipCode, 101}},
+    {kBrundMenuCode, "brund", "Icone dopo il filmato", {kVideoCardCode, 101}, kVideoIconX},
+    {kMenuVideoCode, "menuvid", "Filmato e icone", {kMenuVideoClipCode, 101}, kVideoIconX},
+    {kPanoramaVideoCode, "valle", "La valle in video", {kValleyClipCode, 101}, kValleyIconX},
 };
+// The valley's hot spots open what its icons open.
+constexpr int kValleySpotTargets[] = {kValleyClipCode, 101};
+const char* const kValleySpotNames[] = {"Ancora la valle", "Roma"};
 
 // The small clip beside the text, at the card clip place.
 constexpr const char* kTextCardClip = "clip_t.avi";
@@ -170,6 +174,19 @@ void draw_icon(cairo_t* cr, double x, double y, double size, double hue) {
     cairo_fill(cr);
 }
 
+// The valley's hot spots: a plate with a small icon and the name of the screen it opens.
+void draw_valley_spots(cairo_t* cr) {
+    for (int k = 0; k < 2; ++k) {
+        const double x = kValleySpotX, y = kValleySpotY[k];
+        rgb(cr, 0.20, 0.28, 0.40);
+        platform::rounded_rect(cr, x, y, kValleySpotW, kValleySpotH, 6);
+        cairo_fill(cr);
+        draw_icon(cr, x + 6, y + 6, kValleySpotH - 12, 0.6 + 0.4 * k);  // the hues of its icons
+        rgb(cr, 0.996, 0.973, 0.918);
+        label(cr, kValleySpotNames[k], 17, x + kValleySpotH + 4, y + kValleySpotH / 2.0 + 6);
+    }
+}
+
 // A picture of the media folder saved again under another name (and format).
 bool copy_picture(const std::string& from, const std::string& to, std::string& error) {
     platform::Picture p = platform::load_picture(from);
@@ -216,12 +233,20 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
     std::vector<Row> icons;
     for (const IconMenu& m : kIconMenus)
         for (int k = 0; k < 2; ++k)
-            icons.push_back({Cell(int64_t(m.code)), Cell(int64_t(m.targets[k])), Cell(int64_t(kVideoIconX[k])),
+            icons.push_back({Cell(int64_t(m.code)), Cell(int64_t(m.targets[k])), Cell(int64_t(m.x[k])),
                              Cell(int64_t(kVideoIconY)), Cell(int64_t(kVideoIconSize)), Cell(int64_t(kVideoIconSize)),
                              Cell(int64_t(k + 1)), Cell(int64_t(0))});
     if (!insert_rows(db, "menu_icone", {"codice_menu", "salto", "x", "y", "l", "a", "ordine", "animazione"}, icons,
                      error))
         return false;
+    // The valley's hot spots: its own, and its child's, which shows the same page.
+    std::vector<Row> spots;
+    for (int k = 0; k < 2; ++k)
+        spots.push_back({Cell(int64_t(kPanoramaVideoCode)), Cell(int64_t(kValleySpotTargets[k])),
+                         Cell(int64_t(kValleySpotX)), Cell(int64_t(kValleySpotY[k])), Cell(int64_t(kValleySpotW)),
+                         Cell(int64_t(kValleySpotH))});
+    for (const char* table : {"hotspot_menu", "hotspot_menu_padre"})
+        if (!insert_rows(db, table, {"codice_menu", "salto", "x", "y", "l", "a"}, spots, error)) return false;
 
     // The pictures that the clip among the icons leaves on its menu's page when it ends: inside the
     // menu's framed picture, as the other cards on a menu's page.
@@ -286,8 +311,10 @@ bool write_demo_video_screens(sqlite3* db, const std::string& media, std::string
         !write_page(sfondi + "intro_b_sch.bmp", "Solo il filmato", BarScreen::CardAfterMenu, vx, vy, 320, 240, error) ||
         !write_page(sfondi + "menuvid_a_sch.bmp", "Il filmato del menu", BarScreen::CardAfterMenu, vx, vy, 320, 240,
                     error) ||
-        // The panorama that follows stands on the same page: no frame.
-        !write_page(sfondi + "valle_sch.bmp", "La valle in video", BarScreen::CardAfterMenu, 0, 0, 0, 0, error) ||
+        // The panorama that follows stands on the same page: no frame; the hot spots right of the
+        // clip and of the panorama's box.
+        !write_page(sfondi + "valle_sch.bmp", "La valle in video", BarScreen::CardAfterMenu, 0, 0, 0, 0, error,
+                    draw_valley_spots) ||
         // The lead-in plays at (160, 120) (INI x_video_intro, y_video_intro); no command responds.
         !write_page(sfondi + "intro_a_sf0.bmp", "Introduzione in video", BarScreen::LeadIn, 160, 120, 320, 240,
                     error) ||
@@ -382,7 +409,9 @@ bool write_demo_video_screen_pages(sqlite3* db, const std::string& media, std::s
     double hue = 0;
     for (const IconMenu& m : kIconMenus) {
         auto icons = [&m, &hue](cairo_t* cr) {
-            for (int k = 0; k < 2; ++k) draw_icon(cr, kVideoIconX[k], kVideoIconY, kVideoIconSize, hue + 0.4 * k);
+            for (int k = 0; k < 2; ++k) draw_icon(cr, m.x[k], kVideoIconY, kVideoIconSize, hue + 0.4 * k);
+            // The valley's hot spots are live on its icon menu too.
+            if (m.code == kPanoramaVideoCode) draw_valley_spots(cr);
         };
         if (!write_page(sfondi + m.prefisso + "_sfd.bmp", m.title, BarScreen::Menu, 0, 0, 0, 0, error, icons))
             return false;

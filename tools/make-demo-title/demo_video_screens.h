@@ -55,6 +55,13 @@ constexpr int kValleyClipCode = 9961;
 // The icons of the icon menus after the lead-ins (stage pixels, 40 x 40): the engine writes the
 // caption of the icon under the pointer 42 pixels below the top of the icons, just under them.
 constexpr int kVideoIconY = 200, kVideoIconSize = 40, kVideoIconX[] = {120, 260};
+// The valley's page is also its panorama's, whose box (x 34..334, y 104..430) takes the pointer:
+// its icons stand right of the box, and so do its two hot spots (table hotspot_menu, plates with a
+// small icon and the target's name, one under the other), live on the panorama, on its lead-in
+// and, as the child's own page, on "Ancora la valle" (hotspot_menu_padre). Each opens the target
+// of the icon above it: kValleyClipCode, then Roma.
+constexpr int kValleyIconX[] = {400, 520};
+constexpr int kValleySpotX = 392, kValleySpotY[] = {300, 352}, kValleySpotW = 216, kValleySpotH = 40;
 // The clips beside a text or on a menu's page are small: 152 x 114 at the
 // INI place of the card clips (x_video, y_video), clear of the text pane.
 constexpr int kSmallClipW = 152, kSmallClipH = 114;
