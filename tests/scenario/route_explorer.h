@@ -50,6 +50,10 @@ struct Step {
         thumb = 'T',         // drags the scroll thumb `n` by y pixels
         wait = 'W',          // lets `secs` of time pass (negative: until the screen is idle)
         open = 'O',          // opens screen `n` as a link to it does (a walk may begin so, deep in the tree)
+        drag = 'G',          // presses where the pointer is, drags to (x, y) in a third of a second, releases
+        type = 'Y',          // clicks the search box, types the word `name` and presses Enter
+        later = 'L',         // schedules `name` (a command, or "click" at (x, y)) `secs` from now: it lands
+                             // while the steps after it run, inside a build's or a close's own waits
     };
     Kind kind = wait;
     int x = 0, y = 0, n = 0;
@@ -79,6 +83,7 @@ struct Finding {
 };
 
 // Walks `steps` random steps from `seed` on a fresh guide; the route walked is left in `route`.
+// A walk that answers the exit question "Esci" ends there, once the guide has ended.
 std::optional<Finding> walk(Title t, uint64_t seed, int steps, Route& route);
 // Replays a route on a fresh guide.
 std::optional<Finding> replay(Title t, const Route& route);
@@ -86,5 +91,11 @@ std::optional<Finding> replay(Title t, const Route& route);
 // route still breaks an invariant (the same one: the text before the first ':'),
 // for `seconds` of wall time at most.
 Route shrink(Title t, const Route& route, const Finding& found, double seconds);
+
+// What the walks since the last reset_reach() reached: the screens of each title's tree that
+// were on show (and those that never were), by layout; the commands drawn; the controls
+// clicked or dragged (and those on show that never were). Walks prefer what is not reached yet.
+void reset_reach();
+std::string reach_report();
 
 }  // namespace explore

@@ -69,16 +69,24 @@ void run_fixed(Title t, const std::vector<Walk>& walks) {
     if (env("GUIDA_EXPLORE_SEED") || env("GUIDA_EXPLORE_SECONDS") || env("GUIDA_EXPLORE_ROUTE")) {
         GTEST_SKIP() << "a run of the command line (RouteExplorerAsked)";
     }
+    explore::reset_reach();
     for (const Walk& w : walks) walk_and_report(t, w.seed, w.steps);
+    std::printf("%s", explore::reach_report().c_str());
 }
 
 // Each walk takes a few seconds in the sanitized build. The seeds are ones that, on a guide
 // without its mends, reach a card opened forward with the scroll of a text read before (demo 28
 // and 5, rich 28) and a click that opens the item lit before the pointer flicked away and back
 // (demo 9, rich 4 and 13).
-TEST(RouteExplorerDemo, FixedSeedsKeepEveryInvariant) { run_fixed(Title::demo, {{28, 300}, {9, 300}, {5, 400}}); }
+std::vector<Walk> seeds(uint64_t first, uint64_t last, int steps) {
+    std::vector<Walk> w;
+    for (uint64_t s = first; s <= last; ++s) w.push_back({s, steps});
+    return w;
+}
 
-TEST(RouteExplorerRich, FixedSeedsKeepEveryInvariant) { run_fixed(Title::rich, {{28, 300}, {4, 300}, {13, 300}}); }
+TEST(RouteExplorerDemo, FixedSeedsKeepEveryInvariant) { run_fixed(Title::demo, seeds(1, 30, 150)); }
+
+TEST(RouteExplorerRich, FixedSeedsKeepEveryInvariant) { run_fixed(Title::rich, seeds(1, 30, 150)); }
 
 // What the command line asks: a seed, random seeds for a while, or a route.
 TEST(RouteExplorerAsked, RunsWhatTheEnvironmentAsks) {
@@ -86,6 +94,10 @@ TEST(RouteExplorerAsked, RunsWhatTheEnvironmentAsks) {
         GTEST_SKIP() << "nothing asked";
     }
     const int steps = env("GUIDA_EXPLORE_STEPS") ? std::atoi(env("GUIDA_EXPLORE_STEPS")) : 300;
+    explore::reset_reach();
+    struct Report {
+        ~Report() { std::printf("%s", explore::reach_report().c_str()); }
+    } report;
     for (Title t : titles_asked()) {
         if (const char* r = env("GUIDA_EXPLORE_ROUTE")) {
             Route route;
