@@ -420,7 +420,7 @@ public:
             }
         }
         // Near its end a walk may leave the guide as a user does: "Uscita", then "Esci".
-        if (steps_total_ > 0 && route.size() + 10 >= size_t(steps_total_) && chance(0.05) &&
+        if (steps_total_ > 0 && route.size() + 10 >= size_t(steps_total_) && settled() && chance(0.05) &&
             g_shown(s_->g().main.lbl_uscita)) {
             Step leave;
             leave.kind = Step::command;
@@ -559,7 +559,7 @@ public:
                         ++reach_log().commands[step.name];
                         count_click(p);
                         s_->click(p);
-                        if (exit_answer_ == ExitAnswer::leave) {
+                        if (exit_answer_ == ExitAnswer::leave && answered_leave_) {
                             // The guide ends: the closing show plays, then the program stops.
                             s_->advance_until([&] { return s_->rt().loop().quit_requested(); }, 30.0);
                             if (!s_->rt().loop().quit_requested())
@@ -676,14 +676,16 @@ public:
         ++reach_log().gestures[std::string("scheduled input landed ") +
                                (waiting ? "in a build" : settled() ? "at rest" : "in a pause")];
         count_click(p);
-        const bool before = scheduled_while_pending_;
+        const bool before = scheduled_while_pending_, step_input = pending_input_;
         scheduled_while_pending_ = waiting;
+        pending_input_ = false;
         ++scheduled_fired_;
         const double ox = g.stage_left / 15.0, oy = g.stage_top / 15.0;
         s_->rt().pointer_move(ox + p.x, oy + p.y);
         s_->rt().pointer_down(ox + p.x, oy + p.y);
         s_->rt().pointer_up(ox + p.x, oy + p.y);
         scheduled_while_pending_ = before;
+        pending_input_ = step_input;
     }
 
     // The control under the pointer, for the trace.
@@ -753,6 +755,16 @@ private:
                  " opened while " + opens_.back().kind + " " + std::to_string(opens_.back().code) +
                  " waited for its build");
         }
+        if (trace_)
+            std::printf("    open %s %d (input %d, build under way %d, scheduled %d)\n", kind.c_str(), int(r.code),
+                        int(pending_input_), inside_build_, int(scheduled_while_pending_));
+        // Scheduled input is judged by the first open it makes: a lead-in that hands on to its
+        // screen opens that screen itself.
+        scheduled_while_pending_ = false;
+        // The command labels the open leaves (a build inside the open is checked with them): a back
+        // step those of the entry it reopens, then the mode the kind's open sets, if it sets one.
+        if (!r.forward) labels_mode_ = stack_.empty() ? int16_t(-1) : stack_.back().mode;
+        if (const int16_t m = mode_of(kind, r.code); m >= 0) labels_mode_ = m;
         opens_.push_back(r);
         const size_t at = opens_.size() - 1;
         opening_.push_back(at);
@@ -764,10 +776,7 @@ private:
             opens_[at].code = gg.current_code;
             opens_[at].generation = gg.screen_generation;
         }
-        // The command labels the open leaves: a back step those of the entry it reopens, then the
-        // mode the kind's open sets, if it sets one.
-        if (!r.forward) labels_mode_ = stack_.empty() ? int16_t(-1) : stack_.back().mode;
-        if (const int16_t m = mode_of(kind, gg.current_code); m >= 0) labels_mode_ = m;
+
         hook_kinds();
     }
 
@@ -1472,6 +1481,7 @@ private:
                         return;
                     }
                     x = up->Left / 15.0 + (!exit ? 215 : w_.exit_answer_ == ExitAnswer::leave ? 140 : 287);
+                    if (exit && w_.exit_answer_ == ExitAnswer::leave) w_.answered_leave_ = true;
                     y = up->Top / 15.0 + 90;
                 }
                 rt.pointer_move(x, y);
@@ -1514,6 +1524,7 @@ private:
     enum class ExitAnswer { stay, escape, leave };
     ExitAnswer exit_answer_ = ExitAnswer::stay;  // how the exit question of this step is answered
     bool ended_ = false;                         // the guide was asked to end ("Esci")
+    bool answered_leave_ = false;                // the exit question was answered "Esci"
     bool scheduled_while_pending_ = false;       // scheduled input lands while a screen waits for its build
     int scheduled_fired_ = 0;                    // scheduled inputs landed so far
     int steps_total_ = 0;                        // the steps the walk is asked for
