@@ -178,13 +178,14 @@ struct Model {
             }
         }
         // A map's regions, by the window each lights (a region's shape is the map's own picture).
-        for (const auto& r : harness::query(dir, "select codice_menu, salto, x_sfd, y_sfd, l_roll, a_roll from regioni")) {
+        for (const auto& r :
+             harness::query(dir, "select codice_menu, salto, x_sfd, y_sfd, l_roll, a_roll from regioni")) {
             bool whole = true;
             for (const auto& [k, v] : r) whole = whole && !v.empty();
             if (!whole) continue;
             regions[std::stoi(r.at("codice_menu"))].push_back({std::stoi(r.at("salto")), std::stod(r.at("x_sfd")),
-                                                              std::stod(r.at("y_sfd")), std::stod(r.at("l_roll")),
-                                                              std::stod(r.at("a_roll"))});
+                                                               std::stod(r.at("y_sfd")), std::stod(r.at("l_roll")),
+                                                               std::stod(r.at("a_roll"))});
         }
     }
     std::map<int32_t, std::vector<Item>> regions;
@@ -226,9 +227,13 @@ struct Model {
     // its content (the parent for "...+menu", then one more level for each of "padre", "nonno",
     // "bisnonno"); -1 when the screen shows none.
     int32_t ancestor_menu(const std::string& kind, int32_t code, const std::string& tipo) const {
-        static const std::set<std::string> panorama_keys = {
-            "panorama+menu",        "videoaudio+panorama+menu",      "videoaudio+panorama+menupadre",
-            "videoaudio+menupadre", "videoaudio+panorama+menunonno", "videoaudio+panorama+menubisnonno"};
+        static const std::set<std::string> panorama_keys = {"panorama+menu",
+                                                            "videoaudio+panorama+menu",
+                                                            "videoaudio+panorama+menupadre",
+                                                            "videoaudio+menunonno",
+                                                            "videoaudio+menupadre",
+                                                            "videoaudio+panorama+menunonno",
+                                                            "videoaudio+panorama+menubisnonno"};
         static const std::set<std::string> card_keys = {"testo+menupadre", "testo+menunonno", "testo+menubisnonno"};
         bool shows = false;
         if (kind == kind::panorama) shows = panorama_keys.count(tipo) > 0;
@@ -321,12 +326,12 @@ struct ReachLog {
     size_t walks = 0, steps = 0;
     std::map<Title, const Model*> models;
     std::map<Title, std::map<int32_t, std::set<std::string>>> shown;  // code -> the kinds it showed as
-    std::map<Title, std::set<std::string>> kinds;                      // every kind on show, codes or not
-    std::map<std::string, int> commands;                               // drawn
-    std::map<std::string, int> clicked;                                // control under a press
-    std::map<std::string, int> dragged;                                // control under a drag's press
-    std::set<std::string> offered;                                     // on show at a step's start
-    std::map<std::string, int> gestures;                               // typed words, scheduled input
+    std::map<Title, std::set<std::string>> kinds;                     // every kind on show, codes or not
+    std::map<std::string, int> commands;                              // drawn
+    std::map<std::string, int> clicked;                               // control under a press
+    std::map<std::string, int> dragged;                               // control under a drag's press
+    std::set<std::string> offered;                                    // on show at a step's start
+    std::map<std::string, int> gestures;                              // typed words, scheduled input
 };
 
 ReachLog& reach_log() {
@@ -563,8 +568,8 @@ public:
                             // The guide ends: the closing show plays, then the program stops.
                             s_->advance_until([&] { return s_->rt().loop().quit_requested(); }, 30.0);
                             if (!s_->rt().loop().quit_requested())
-                                note("the exit answered \"Esci\" has not ended the guide after 30 s (" +
-                                     g.screen_kind + " " + std::to_string(g.current_code) + ")");
+                                note("the exit answered \"Esci\" has not ended the guide after 30 s (" + g.screen_kind +
+                                     " " + std::to_string(g.current_code) + ")");
                             ended_ = true;
                         }
                         exit_answer_ = ExitAnswer::stay;
@@ -673,8 +678,9 @@ public:
             ++reach_log().commands[what.name + " (scheduled)"];
         }
         const bool waiting = pending();
-        ++reach_log().gestures[std::string("scheduled input landed ") +
-                               (waiting ? "in a build" : settled() ? "at rest" : "in a pause")];
+        ++reach_log().gestures[std::string("scheduled input landed ") + (waiting     ? "in a build"
+                                                                         : settled() ? "at rest"
+                                                                                     : "in a pause")];
         count_click(p);
         const bool before = scheduled_while_pending_, step_input = pending_input_;
         scheduled_while_pending_ = waiting;
@@ -1048,9 +1054,8 @@ private:
         }
         while (int(stack_.size()) > g.history_count) stack_.pop_back();
         for (int i = int(stack_.size()); i < g.history_count; ++i)
-            stack_.push_back(i == b.history && !back
-                                 ? Entry{b.kind, b.code, b.mode}
-                                 : Entry{g.history[size_t(i)].kind, g.history[size_t(i)].code, -1});
+            stack_.push_back(i == b.history && !back ? Entry{b.kind, b.code, b.mode}
+                                                     : Entry{g.history[size_t(i)].kind, g.history[size_t(i)].code, -1});
     }
 
     // Every open reaches its build within a bound of virtual time.
@@ -1224,9 +1229,9 @@ private:
     // The commands on show, each as often as a user draws it (back the most).
     std::vector<std::string> commands_shown() {
         std::vector<std::string> shown;
-        for (const char* name : {"indietro", "indietro", "indietro", "mainmenu", "mainmenu", "indice", "aiuto",
-                                 "musica", "uscita", "uscita-esc", "copia", "stampa", "cerca-avanti",
-                                 "cerca-indietro"}) {
+        for (const char* name :
+             {"indietro", "indietro", "indietro", "mainmenu", "mainmenu", "indice", "aiuto", "musica", "uscita",
+              "uscita-esc", "copia", "stampa", "cerca-avanti", "cerca-indietro"}) {
             platform::Control* c = command(name);
             if (c && c->shown()) shown.push_back(name);
         }
@@ -1519,8 +1524,8 @@ private:
     // GUIDA_EXPLORE_TRACE=1: each step and the screen it leaves on show.
     const bool trace_ = std::getenv("GUIDA_EXPLORE_TRACE") != nullptr;
     std::optional<uint64_t> card_due_;  // the generation of a card built forward in this step
-    bool from_list_ = false;        // the step clicked a row of the card's list
-    bool command_reached_ = false;  // the step's click reached the command label
+    bool from_list_ = false;            // the step clicked a row of the card's list
+    bool command_reached_ = false;      // the step's click reached the command label
     enum class ExitAnswer { stay, escape, leave };
     ExitAnswer exit_answer_ = ExitAnswer::stay;  // how the exit question of this step is answered
     bool ended_ = false;                         // the guide was asked to end ("Esci")
