@@ -172,8 +172,9 @@ struct Model {
                 };
                 auto cm = num("codice_menu"), salto = num("salto"), x = num("x"), y = num("y"), l = num("l"),
                      a = num("a");
-                // The engine skips a row with an empty field; so does the model.
-                if (!cm || !salto || !x || !y || !l || !a) continue;
+                // The engine skips a row with an empty field, or a screen code past 16 bits; so
+                // does the model.
+                if (!cm || !salto || !x || !y || !l || !a || *cm > 32767 || *cm < -32768) continue;
                 table[int32_t(*cm)].push_back({int32_t(*salto), *x, *y, *l, *a});
             }
         }
@@ -227,13 +228,9 @@ struct Model {
     // its content (the parent for "...+menu", then one more level for each of "padre", "nonno",
     // "bisnonno"); -1 when the screen shows none.
     int32_t ancestor_menu(const std::string& kind, int32_t code, const std::string& tipo) const {
-        static const std::set<std::string> panorama_keys = {"panorama+menu",
-                                                            "videoaudio+panorama+menu",
-                                                            "videoaudio+panorama+menupadre",
-                                                            "videoaudio+menunonno",
-                                                            "videoaudio+menupadre",
-                                                            "videoaudio+panorama+menunonno",
-                                                            "videoaudio+panorama+menubisnonno"};
+        static const std::set<std::string> panorama_keys = {
+            "panorama+menu",        "videoaudio+panorama+menu",      "videoaudio+panorama+menupadre",
+            "videoaudio+menupadre", "videoaudio+panorama+menunonno", "videoaudio+panorama+menubisnonno"};
         static const std::set<std::string> card_keys = {"testo+menupadre", "testo+menunonno", "testo+menubisnonno"};
         bool shows = false;
         if (kind == kind::panorama) shows = panorama_keys.count(tipo) > 0;
@@ -281,7 +278,13 @@ std::string make_rich_title() {
         "(70111, 'piazza', 'Il campanile', 7011, 'videoaudio+panorama+menunonno', 0, 4); "
         "INSERT INTO menu (codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, y_menu) "
         "VALUES (700, 7011, 372, 228, 240, 40, 1, 0, 0, 240, 40, 372, 228), "
-        "(700, 70111, 372, 278, 240, 40, 1, 0, 40, 240, 40, 372, 278);";
+        "(700, 70111, 372, 278, 240, 40, 1, 0, 40, 240, 40, 372, 278); "
+        // Under them, a video card on its grandparent's menu (a spot beside the first panorama's
+        // box leads there) and a panorama on its great-grandparent's.
+        "INSERT INTO struttura (codice, prefisso, testo, padre, tipo, scorrimento, ord_indice) VALUES "
+        "(7013, 'tevere', 'Il fiume dall''alto', 7011, 'videoaudio+menunonno', 0, 6), "
+        "(7014, 'piazza', 'Dal campanile', 70111, 'videoaudio+panorama+menubisnonno', 0, 8); "
+        "INSERT INTO hotspot_menu (codice_menu, salto, x, y, l, a) VALUES (7011, 7013, 90, 420, 60, 20);";
     if (const std::string e = harness::run_sql(dir, sql); !e.empty()) ADD_FAILURE() << "rich title: " << e;
     // The icon menus build themselves icon by icon.
     harness::set_ini(dir, "fast", "1");
@@ -292,6 +295,8 @@ std::string make_rich_title() {
     std::string longer;
     for (int i = 0; i < 40; ++i) longer += text;
     harness::replace_file(roma, longer);
+    // The same long text on the final card of a lead-in (510).
+    harness::replace_file(dir + "/media/text/5101.atx", longer);
     return dir;
 }
 
@@ -910,6 +915,21 @@ private:
             if (o.control->shown() && !o.owns(kind) && !(at_rest && hover_held.count(o.control)))
                 note("left on show: " + control_name(*o.control) + " over " + kind + " " +
                      std::to_string(g.current_code));
+        // The music choice's labels are its own; its knob, icona_app(0), is the cards' and the
+        // slides' audio or video icon elsewhere, and no menu, index or help page shows it.
+        auto any_shown = [](auto& array) {
+            const platform::Control* on = nullptr;
+            array.for_each([&on](int, const platform::Control& c) {
+                if (!on && c.shown()) on = &c;
+            });
+            return on;
+        };
+        if (const platform::Control* c = any_shown(g.main.labelmusica); c && kind != kind::scelta_musica)
+            note("left on show: " + control_name(*c) + " over " + kind + " " + std::to_string(g.current_code));
+        const bool icon_kind = is_card(kind) || kind.rfind("slide", 0) == 0 || kind == kind::videoaudio_icone ||
+                               kind == kind::scelta_musica;
+        if (g.main.icona_app.exists(0) && g.main.icona_app[0].shown() && !icon_kind)
+            note("left on show: icona_app(0) over " + kind + " " + std::to_string(g.current_code));
     }
 
     struct Before {

@@ -24,6 +24,12 @@
 //   - the remembered-target click of a video card pushes no history entry, so the back command
 //     after it is not judged (the check follows only opens that added one entry);
 //   - a double click is two clicks: it may add two entries, never the same screen twice;
+//   - a video card on "videoaudio+menunonno" stands on an ancestor's background but shows no
+//     ancestor's menu and no pieces: nothing there is judged as an item;
+//   - a screen code past 16 bits names no hot spots of its own (the tables' codice_menu is 16-bit);
+//   - copy and print respond in the labels' modes 2 and 4 only, and a screen whose open sets no
+//     mode keeps the labels of the screen before it;
+//   - the exit question drawn by the title's own picture takes the pointer only (Escape does nothing);
 //   - a card opened from a row of the list of its siblings (on a sibling card or on their parent's
 //     list screen) keeps that list where it was, also when its build ends steps later.
 // A route is a short text of steps ("S 372 148; C; W idle; K indietro") that

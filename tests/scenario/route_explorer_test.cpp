@@ -32,6 +32,9 @@ double wall_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// When the walk set began (a finding says how long into the set it came).
+double set_start = 0;
+
 // Walks one seed; on a finding, shrinks the route and fails with a line that replays it.
 bool walk_and_report(Title t, uint64_t seed, int steps) {
     Route route;
@@ -46,9 +49,10 @@ bool walk_and_report(Title t, uint64_t seed, int steps) {
     const double shrink_for = env("GUIDA_EXPLORE_SHRINK") ? std::atof(env("GUIDA_EXPLORE_SHRINK")) : 20.0;
     const Route shrunk = shrink_for > 0 ? explore::shrink(t, route, *found, shrink_for) : route;
     ADD_FAILURE() << found->what << "\n  title " << explore::title_name(t) << ", seed " << seed << ", found at step "
-                  << found->step + 1 << " in " << took << " s\n  route: " << explore::to_text(route) << "\n  shrunk ("
-                  << shrunk.size() << " steps): GUIDA_EXPLORE_TITLE=" << explore::title_name(t)
-                  << " GUIDA_EXPLORE_ROUTE=\"" << explore::to_text(shrunk) << "\"";
+                  << found->step + 1 << " in " << took << " s (" << wall_seconds() - set_start
+                  << " s into the set)\n  route: " << explore::to_text(route) << "\n  shrunk (" << shrunk.size()
+                  << " steps): GUIDA_EXPLORE_TITLE=" << explore::title_name(t) << " GUIDA_EXPLORE_ROUTE=\""
+                  << explore::to_text(shrunk) << "\"";
     return false;
 }
 
@@ -70,6 +74,7 @@ void run_fixed(Title t, const std::vector<Walk>& walks) {
         GTEST_SKIP() << "a run of the command line (RouteExplorerAsked)";
     }
     explore::reset_reach();
+    set_start = wall_seconds();
     for (const Walk& w : walks) walk_and_report(t, w.seed, w.steps);
     std::printf("%s", explore::reach_report().c_str());
 }
@@ -111,8 +116,11 @@ TEST(RouteExplorerAsked, RunsWhatTheEnvironmentAsks) {
             Route route;
             ASSERT_TRUE(explore::parse_route(r, route)) << "cannot read the route: " << r;
             const auto found = explore::replay(t, route);
+            // A failing route is shrunk when GUIDA_EXPLORE_SHRINK asks for it.
+            const double shrink_for = env("GUIDA_EXPLORE_SHRINK") ? std::atof(env("GUIDA_EXPLORE_SHRINK")) : 0.0;
+            const Route shrunk = found && shrink_for > 0 ? explore::shrink(t, route, *found, shrink_for) : route;
             EXPECT_FALSE(found) << (found ? found->what : "") << "\n  at step " << (found ? found->step + 1 : 0)
-                                << " of " << explore::to_text(route);
+                                << " of " << explore::to_text(route) << "\n  shrunk: " << explore::to_text(shrunk);
         } else if (const char* seed = env("GUIDA_EXPLORE_SEED")) {
             walk_and_report(t, std::strtoull(seed, nullptr, 10), steps);
         }
