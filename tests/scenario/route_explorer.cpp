@@ -614,8 +614,12 @@ public:
                 }
                 break;
             case Step::later: {
+                // 0 s: it lands in the next build, among the events the build lets run.
                 const Step what = step;
-                s_->rt().loop().schedule_in(step.secs, [this, what] { fire_later(what); });
+                if (step.secs <= 0)
+                    at_next_build_ = what;
+                else
+                    s_->rt().loop().schedule_in(step.secs, [this, what] { fire_later(what); });
                 break;
             }
             case Step::hold:
@@ -687,6 +691,8 @@ public:
                                                                          : settled() ? "at rest"
                                                                                      : "in a pause")];
         count_click(p);
+        const bool list_before = from_list_;
+        from_list_ = s_->control_at(p) == &g.main.lista_testo;
         const bool before = scheduled_while_pending_, step_input = pending_input_;
         scheduled_while_pending_ = waiting;
         pending_input_ = false;
@@ -697,6 +703,7 @@ public:
         s_->rt().pointer_up(ox + p.x, oy + p.y);
         scheduled_while_pending_ = before;
         pending_input_ = step_input;
+        from_list_ = list_before;
     }
 
     // The control under the pointer, for the trace.
@@ -795,6 +802,11 @@ private:
         const uint64_t generation = gg.screen_generation;
         // A build that runs inside its open (the background already on show) is that open's.
         if (!opening_.empty()) opens_[opening_.back()].generation = generation;
+        if (at_next_build_) {
+            const Step what = *at_next_build_;
+            at_next_build_.reset();
+            gg.rt.loop().schedule_in(0, [this, what] { fire_later(what); });
+        }
         ++inside_build_;
         build(gg);
         --inside_build_;
@@ -877,6 +889,9 @@ private:
         auto copy_and_print = [mode](const std::string& k) {
             return mode == 2 || mode == 4 || mode < 0 || k.rfind("slide", 0) == 0 || k.rfind("sigla", 0) == 0;
         };
+        // A curtain's panels open under its bar, while the pointer is there: only with the bar.
+        const bool bar = g.main.tendina.shown();
+        auto curtain = [bar](const std::string&) { return bar; };
         const std::vector<Owner> owners = {
             // The parent's piece shows only while the pointer is over the parent's item: every build
             // leaves it hidden.
@@ -888,10 +903,10 @@ private:
             {&g.main.sf_album, any_of({kind::album})},
             {&g.main.panorama, any_of({kind::panorama})},
             {&g.main.fullpict, [](const std::string&) { return false; }},
-            {&g.main.tenda1, [](const std::string&) { return false; }},
-            {&g.main.tenda2, [](const std::string&) { return false; }},
-            {&g.main.tenda3, [](const std::string&) { return false; }},
-            {&g.main.tenda4, [](const std::string&) { return false; }},
+            {&g.main.tenda1, curtain},
+            {&g.main.tenda2, curtain},
+            {&g.main.tenda3, curtain},
+            {&g.main.tenda4, curtain},
             // Copy and print: the cards, the index and the menu that shows a text of its own.
             {&g.main.lbl_copia, copy_and_print},
             {&g.main.lbl_stampa, copy_and_print},
@@ -908,9 +923,8 @@ private:
         if (g.main.lista_testo.shown() && textless.count(kind))
             note("left on show: lista_testo over " + kind + " " + std::to_string(g.current_code));
         // At rest, the pointer may hold what a build leaves hidden: the parent's piece over its
-        // item, a curtain's panel under the bar, the full-size picture of a card.
-        const std::set<const platform::Control*> hover_held = {&g.main.fx_roll3, &g.main.tenda1, &g.main.tenda2,
-                                                               &g.main.tenda3,   &g.main.tenda4, &g.main.fullpict};
+        // item, the full-size picture of a card.
+        const std::set<const platform::Control*> hover_held = {&g.main.fx_roll3, &g.main.fullpict};
         for (const Owner& o : owners)
             if (o.control->shown() && !o.owns(kind) && !(at_rest && hover_held.count(o.control)))
                 note("left on show: " + control_name(*o.control) + " over " + kind + " " +
@@ -1349,8 +1363,8 @@ private:
                 break;
             }
             case Step::later: {
-                static const double kLater[] = {0.02, 0.1, 0.3, 0.6, 1.0, 1.5, 2.5, 4.0};
-                s.secs = kLater[pick(8)];
+                static const double kLater[] = {0, 0, 0.02, 0.1, 0.3, 0.6, 1.0, 1.5, 2.5, 4.0};
+                s.secs = kLater[pick(10)];
                 const std::vector<std::string> shown = commands_shown();
                 if (!shown.empty() && chance(0.4)) {
                     s.name = shown[size_t(pick(int(shown.size())))];
@@ -1553,6 +1567,7 @@ private:
     bool scheduled_while_pending_ = false;       // scheduled input lands while a screen waits for its build
     int scheduled_fired_ = 0;                    // scheduled inputs landed so far
     int steps_total_ = 0;                        // the steps the walk is asked for
+    std::optional<Step> at_next_build_;          // input that lands in the next build
     int16_t labels_mode_ = 1;                    // the command labels' mode, as the route set it
     std::vector<Entry> stack_;                   // the route's own history
     bool history_known_ = true;                  // false once the history filled up

@@ -58,7 +58,8 @@ struct Step {
         open = 'O',          // opens screen `n` as a link to it does (a walk may begin so, deep in the tree)
         drag = 'G',          // presses where the pointer is, drags to (x, y) in a third of a second, releases
         type = 'Y',          // clicks the search box, types the word `name` and presses Enter
-        later = 'L',         // schedules `name` (a command, or "click" at (x, y)) `secs` from now: it lands
+        later = 'L',         // schedules `name` (a command, or "click" at (x, y)) `secs` from now (0: in the next
+                             // build, among the events it lets run): it lands
                              // while the steps after it run, inside a build's or a close's own waits
     };
     Kind kind = wait;
