@@ -1,6 +1,7 @@
 #include "scenario/route_explorer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -364,9 +365,25 @@ public:
           dir_(title_dir(t)),
           model_(model_of(t, dir_)),
           rng_(seed),
-          s_(std::make_unique<harness::Scenario>(dir_)) {
+          s_((print_file(), std::make_unique<harness::Scenario>(dir_))) {
         reach_log().models[t] = &model_;
         hook_kinds();
+    }
+    ~Walker() {
+        s_.reset();
+        std::remove(print_file().c_str());
+    }
+    Walker(const Walker&) = delete;
+    Walker& operator=(const Walker&) = delete;
+
+    // Printing writes a PDF file of the walker's own, not to a printer.
+    static const std::string& print_file() {
+        static const std::string path = [] {
+            const std::string p = "/tmp/guida-explore-print-" + std::to_string(::getpid()) + ".pdf";
+            setenv("GUIDA_PRINT_TO_PDF", p.c_str(), 1);
+            return p;
+        }();
+        return path;
     }
 
     std::optional<Finding> start() {
@@ -1365,8 +1382,9 @@ private:
             case Step::later: {
                 static const double kLater[] = {0, 0, 0.02, 0.1, 0.3, 0.6, 1.0, 1.5, 2.5, 4.0};
                 s.secs = kLater[pick(10)];
+                // In a build, a command most often: it always has somewhere to go.
                 const std::vector<std::string> shown = commands_shown();
-                if (!shown.empty() && chance(0.4)) {
+                if (!shown.empty() && chance(s.secs <= 0 ? 0.7 : 0.4)) {
                     s.name = shown[size_t(pick(int(shown.size())))];
                     if (s.name == "uscita-esc") s.name = "uscita";
                 } else {
