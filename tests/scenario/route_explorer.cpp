@@ -1,6 +1,7 @@
 #include "scenario/route_explorer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,7 +35,15 @@ std::string to_text(const Step& s) {
         case Step::slow_move:
         case Step::jump:
         case Step::jump_back:
+        case Step::drag:
             o << ' ' << s.x << ' ' << s.y;
+            break;
+        case Step::type:
+            o << ' ' << s.name;
+            break;
+        case Step::later:
+            o << ' ' << s.secs << ' ' << s.name;
+            if (s.name == "click") o << ' ' << s.x << ' ' << s.y;
             break;
         case Step::click:
         case Step::double_click:
@@ -81,7 +90,15 @@ bool parse_route(const std::string& text, Route& out) {
             case 'S':
             case 'J':
             case 'B':
+            case 'G':
                 if (!(in >> s.x >> s.y)) return false;
+                break;
+            case 'Y':
+                if (!(in >> s.name)) return false;
+                break;
+            case 'L':
+                if (!(in >> s.secs >> s.name)) return false;
+                if (s.name == "click" && !(in >> s.x >> s.y)) return false;
                 break;
             case 'C':
             case 'D':
@@ -157,12 +174,24 @@ struct Model {
                 };
                 auto cm = num("codice_menu"), salto = num("salto"), x = num("x"), y = num("y"), l = num("l"),
                      a = num("a");
-                // The engine skips a row with an empty field; so does the model.
-                if (!cm || !salto || !x || !y || !l || !a) continue;
+                // The engine skips a row with an empty field, or a screen code past 16 bits; so
+                // does the model.
+                if (!cm || !salto || !x || !y || !l || !a || *cm > 32767 || *cm < -32768) continue;
                 table[int32_t(*cm)].push_back({int32_t(*salto), *x, *y, *l, *a});
             }
         }
+        // A map's regions, by the window each lights (a region's shape is the map's own picture).
+        for (const auto& r :
+             harness::query(dir, "select codice_menu, salto, x_sfd, y_sfd, l_roll, a_roll from regioni")) {
+            bool whole = true;
+            for (const auto& [k, v] : r) whole = whole && !v.empty();
+            if (!whole) continue;
+            regions[std::stoi(r.at("codice_menu"))].push_back({std::stoi(r.at("salto")), std::stod(r.at("x_sfd")),
+                                                               std::stod(r.at("y_sfd")), std::stod(r.at("l_roll")),
+                                                               std::stod(r.at("a_roll"))});
+        }
     }
+    std::map<int32_t, std::vector<Item>> regions;
 
     const std::vector<Item>& rows(const std::string& table, int32_t code) const {
         static const std::vector<Item> none;
@@ -260,7 +289,13 @@ std::string make_rich_title() {
         "(70111, 'piazza', 'Il campanile', 7011, 'videoaudio+panorama+menunonno', 0, 4); "
         "INSERT INTO menu (codice_menu, salto, x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, y_menu) "
         "VALUES (700, 7011, 372, 228, 240, 40, 1, 0, 0, 240, 40, 372, 228), "
-        "(700, 70111, 372, 278, 240, 40, 1, 0, 40, 240, 40, 372, 278);";
+        "(700, 70111, 372, 278, 240, 40, 1, 0, 40, 240, 40, 372, 278); "
+        // Under them, a video card on its grandparent's menu (a spot beside the first panorama's
+        // box leads there) and a panorama on its great-grandparent's.
+        "INSERT INTO struttura (codice, prefisso, testo, padre, tipo, scorrimento, ord_indice) VALUES "
+        "(7013, 'tevere', 'Il fiume dall''alto', 7011, 'videoaudio+menunonno', 0, 6), "
+        "(7014, 'piazza', 'Dal campanile', 70111, 'videoaudio+panorama+menubisnonno', 0, 8); "
+        "INSERT INTO hotspot_menu (codice_menu, salto, x, y, l, a) VALUES (7011, 7013, 90, 420, 60, 20);";
     if (const std::string e = harness::run_sql(dir, sql); !e.empty()) ADD_FAILURE() << "rich title: " << e;
     // The icon menus build themselves icon by icon.
     harness::set_ini(dir, "fast", "1");
@@ -271,6 +306,8 @@ std::string make_rich_title() {
     std::string longer;
     for (int i = 0; i < 40; ++i) longer += text;
     harness::replace_file(roma, longer);
+    // The same long text on the final card of a lead-in (510).
+    harness::replace_file(dir + "/media/text/5101.atx", longer);
     return dir;
 }
 
@@ -319,6 +356,27 @@ std::string control_name(const platform::Control& c) {
     return c.Name + (c.Index >= 0 ? "(" + std::to_string(c.Index) + ")" : "");
 }
 
+// What the walks of a set reached, kept across walks until reset_reach().
+struct ReachLog {
+    size_t walks = 0, steps = 0;
+    std::map<Title, const Model*> models;
+    std::map<Title, std::map<int32_t, std::set<std::string>>> shown;  // code -> the kinds it showed as
+    std::map<Title, std::set<std::string>> kinds;                     // every kind on show, codes or not
+    std::map<std::string, int> commands;                              // drawn
+    std::map<std::string, int> clicked;                               // control under a press
+    std::map<std::string, int> dragged;                               // control under a drag's press
+    std::set<std::string> offered;                                    // on show at a step's start
+    std::map<std::string, int> gestures;                              // typed words, scheduled input
+};
+
+ReachLog& reach_log() {
+    static ReachLog r;
+    return r;
+}
+
+// A control's name without its index: the reach counts controls, not elements.
+std::string base_name(const platform::Control& c) { return c.Name.empty() ? "(window)" : c.Name; }
+
 struct OpenRecord {
     std::string kind;
     int32_t code = 0;
@@ -336,8 +394,25 @@ public:
           dir_(title_dir(t)),
           model_(model_of(t, dir_)),
           rng_(seed),
-          s_(std::make_unique<harness::Scenario>(dir_)) {
+          s_((print_file(), std::make_unique<harness::Scenario>(dir_))) {
+        reach_log().models[t] = &model_;
         hook_kinds();
+    }
+    ~Walker() {
+        s_.reset();
+        std::remove(print_file().c_str());
+    }
+    Walker(const Walker&) = delete;
+    Walker& operator=(const Walker&) = delete;
+
+    // Printing writes a PDF file of the walker's own, not to a printer.
+    static const std::string& print_file() {
+        static const std::string path = [] {
+            const std::string p = "/tmp/guida-explore-print-" + std::to_string(::getpid()) + ".pdf";
+            setenv("GUIDA_PRINT_TO_PDF", p.c_str(), 1);
+            return p;
+        }();
+        return path;
     }
 
     std::optional<Finding> start() {
@@ -353,7 +428,7 @@ public:
     // or a jump onto a point of interest); then, as often as not, time until the screen is idle.
     std::optional<Finding> random_step(Route& route) {
         std::vector<Step> gesture;
-        if (route.empty() && chance(0.5)) {
+        if (route.empty() && chance(0.7)) {
             // Half the walks begin on a screen of the title's tree, as a link there would open it;
             // half of those on a screen that shows an ancestor's menu beside its own content.
             std::vector<int32_t> codes, beside;
@@ -365,7 +440,12 @@ public:
                         break;
                     }
             }
-            const std::vector<int32_t>& from = !beside.empty() && chance(0.5) ? beside : codes;
+            std::vector<int32_t> from = !beside.empty() && chance(0.5) ? beside : codes;
+            // Mostly a screen the walks of the set have not shown yet.
+            std::vector<int32_t> fresh;
+            for (int32_t c : from)
+                if (unreached(c)) fresh.push_back(c);
+            if (!fresh.empty() && chance(0.8)) from = fresh;
             Step open;
             open.kind = Step::open;
             open.n = from[size_t(pick(int(from.size())))];
@@ -395,7 +475,73 @@ public:
                 return std::nullopt;
             }
         }
-        const Step s = draw();
+        // Near its end a walk may leave the guide as a user does: "Uscita", then "Esci".
+        if (steps_total_ > 0 && route.size() + 10 >= size_t(steps_total_) && settled() && chance(0.05) &&
+            g_shown(s_->g().main.lbl_uscita)) {
+            Step leave;
+            leave.kind = Step::command;
+            leave.name = "uscita-esci";
+            route.push_back(leave);
+            return run(leave);
+        }
+        // Now and then a link of a text opens a screen (most often one not shown yet).
+        if (settled() && chance(0.03)) {
+            std::vector<int32_t> fresh;
+            for (const auto& [code, info] : model_.screens)
+                if (unreached(code)) fresh.push_back(code);
+            if (!fresh.empty()) {
+                Step open;
+                open.kind = Step::open;
+                open.n = fresh[size_t(pick(int(fresh.size())))];
+                for (const Step& step : {open, idle_step()}) {
+                    route.push_back(step);
+                    if (auto f = run(step)) return f;
+                }
+                return std::nullopt;
+            }
+        }
+        Step s = draw();
+        if (s.kind == Step::drag) {
+            // A drag begins on what drags: the pointer goes there first.
+            const std::optional<harness::Point> at = drag_start();
+            if (!at) {
+                s = wait_step();
+            } else {
+                Step move;
+                move.kind = Step::jump;
+                move.x = at->x, move.y = at->y;
+                gesture.push_back(move);
+                s.x = std::clamp(at->x + pick(241) - 120, 1, 638);
+                s.y = std::clamp(at->y + pick(241) - 120, 1, 478);
+            }
+        }
+        if (s.kind == Step::later) {
+            // Scheduled input, then an aimed click (or a command) that starts what it lands in.
+            gesture.push_back(s);
+            const harness::Point p = aim();
+            Step move;
+            move.kind = Step::jump;
+            move.x = p.x, move.y = p.y;
+            Step then;
+            then.kind = Step::click;
+            const std::vector<std::string> shown = commands_shown();
+            if (!shown.empty() && chance(0.3)) {
+                then.kind = Step::command;
+                then.name = shown[size_t(pick(int(shown.size())))];
+            } else {
+                gesture.push_back(move);
+            }
+            gesture.push_back(then);
+            Step wait;
+            wait.kind = Step::wait;
+            wait.secs = s.secs + 0.5;
+            gesture.push_back(wait);
+            for (const Step& step : gesture) {
+                route.push_back(step);
+                if (auto f = run(step)) return f;
+            }
+            return std::nullopt;
+        }
         if ((s.kind == Step::click || s.kind == Step::double_click) && chance(0.6)) {
             const harness::Point p = aim();
             Step move;
@@ -417,8 +563,13 @@ public:
         return std::nullopt;
     }
 
+    static bool g_shown(const platform::Control& c) { return c.shown(); }
+    void set_steps(int steps) { steps_total_ = steps; }
+    bool ended() const { return ended_; }
+
     std::optional<Finding> run(const Step& step) {
         Guide& g = s_->g();
+        ++reach_log().steps;
         const Before b = before();
         ++step_index_;
         StepWatch watch(*this, step);
@@ -442,6 +593,7 @@ public:
                 from_list_ = s_->control_at(p) == &g.main.lista_testo;
                 const std::optional<Expect> expect = expected_click(p);
                 const size_t opens = opens_.size();
+                count_click(p);
                 s_->click(p);
                 if (expect) check_click(*expect, opens, p);
                 if (step.kind == Step::double_click) {
@@ -455,12 +607,67 @@ public:
                 // covers the bar, and the click then goes to it.
                 if (platform::Control* label = command(step.name)) {
                     if (label->shown()) {
-                        const harness::Point p = harness::label_point(g, *label);
+                        const harness::Point p = command_point(step.name, *label);
                         command_reached_ = s_->control_at(p) == label;
+                        exit_answer_ = step.name == "uscita-esc"    ? ExitAnswer::escape
+                                       : step.name == "uscita-esci" ? ExitAnswer::leave
+                                                                    : ExitAnswer::stay;
+                        ++reach_log().commands[step.name];
+                        count_click(p);
                         s_->click(p);
+                        if (exit_answer_ == ExitAnswer::leave && answered_leave_) {
+                            // The guide ends: the closing show plays, then the program stops.
+                            s_->advance_until([&] { return s_->rt().loop().quit_requested(); }, 30.0);
+                            if (!s_->rt().loop().quit_requested())
+                                note("the exit answered \"Esci\" has not ended the guide after 30 s (" + g.screen_kind +
+                                     " " + std::to_string(g.current_code) + ")");
+                            ended_ = true;
+                        }
+                        exit_answer_ = ExitAnswer::stay;
                     }
                 }
                 break;
+            case Step::drag: {
+                const harness::Point from = pointer();
+                if (const platform::Control* c = s_->control_at(from)) ++reach_log().dragged[base_name(*c)];
+                const double ox = g.stage_left / 15.0, oy = g.stage_top / 15.0;
+                s_->rt().pointer_down(ox + from.x, oy + from.y);
+                s_->rt().loop().do_events();
+                const int parts = 6;
+                for (int i = 1; i <= parts; ++i) {
+                    s_->rt().pointer_move(ox + from.x + (step.x - from.x) * i / double(parts),
+                                          oy + from.y + (step.y - from.y) * i / double(parts));
+                    s_->advance(0.05);
+                }
+                pending_input_ = pending();
+                s_->rt().pointer_up(ox + step.x, oy + step.y);
+                s_->rt().loop().do_events();
+                break;
+            }
+            case Step::type:
+                if (g.main.Text1.shown()) {
+                    const harness::Point p = harness::inside(g, g.main.Text1, 6, g.main.Text1.Height / 30);
+                    count_click(p);
+                    s_->click(p);
+                    ++reach_log().gestures["typed and Enter"];
+                    pending_input_ = pending();
+                    // The word replaces what the box holds, as a user selects it and types over it.
+                    g.main.Text1.SetFocus();
+                    g.main.Text1.set_Text("");
+                    s_->rt().text_input(step.name);
+                    s_->rt().key_down(13);
+                    s_->rt().loop().do_events();
+                }
+                break;
+            case Step::later: {
+                // 0 s: it lands in the next build, among the events the build lets run.
+                const Step what = step;
+                if (step.secs <= 0)
+                    at_next_build_ = what;
+                else
+                    s_->rt().loop().schedule_in(step.secs, [this, what] { fire_later(what); });
+                break;
+            }
             case Step::hold:
                 if (platform::Control* a = arrow(step.name, step.n); a && a->shown()) {
                     const double x = a->form_x_px() + a->Width / 30.0, y = a->form_y_px() + a->Height / 30.0;
@@ -508,6 +715,43 @@ public:
         return take();
     }
 
+    // A press the walk makes, counted by the control under it.
+    void count_click(harness::Point p) {
+        if (const platform::Control* c = s_->control_at(p)) ++reach_log().clicked[base_name(*c)];
+    }
+
+    // Input scheduled by an earlier step lands now, whatever the guide is doing: a click on a
+    // point, or on a command's label when it is on show.
+    void fire_later(const Step& what) {
+        Guide& g = s_->g();
+        if (ended_ || g.program_ending) return;
+        harness::Point p{what.x, what.y};
+        if (what.name != "click") {
+            platform::Control* label = command(what.name);
+            if (!label || !label->shown()) return;
+            p = command_point(what.name, *label);
+            ++reach_log().commands[what.name + " (scheduled)"];
+        }
+        const bool waiting = pending();
+        ++reach_log().gestures[std::string("scheduled input landed ") + (waiting     ? "in a build"
+                                                                         : settled() ? "at rest"
+                                                                                     : "in a pause")];
+        count_click(p);
+        const bool list_before = from_list_;
+        from_list_ = s_->control_at(p) == &g.main.lista_testo;
+        const bool before = scheduled_while_pending_, step_input = pending_input_;
+        scheduled_while_pending_ = waiting;
+        pending_input_ = false;
+        ++scheduled_fired_;
+        const double ox = g.stage_left / 15.0, oy = g.stage_top / 15.0;
+        s_->rt().pointer_move(ox + p.x, oy + p.y);
+        s_->rt().pointer_down(ox + p.x, oy + p.y);
+        s_->rt().pointer_up(ox + p.x, oy + p.y);
+        scheduled_while_pending_ = before;
+        pending_input_ = step_input;
+        from_list_ = list_before;
+    }
+
     // The control under the pointer, for the trace.
     std::string under_name() {
         const platform::Control* c = s_->control_at(pointer());
@@ -516,6 +760,7 @@ public:
 
     // Lets the guide come to rest (nothing pending), then checks that no open is stuck.
     std::optional<Finding> finish() {
+        if (ended_) return take();
         settle(20.0);
         check_bound(true);
         return take();
@@ -568,11 +813,22 @@ private:
         r.built = !gg.screen_kinds[kind].build;
         // The screen on show is the last one opened: an open while it waits for its build, in
         // a step that began while it waited, is input taken too early.
-        if (pending_input_ && !inside_build_ && !opens_.empty() && !opens_.back().built) {
+        if (((pending_input_ && !inside_build_) || scheduled_while_pending_) && !opens_.empty() &&
+            !opens_.back().built) {
             note("input taken while a screen was being built: " + kind + " " + std::to_string(r.code) +
                  " opened while " + opens_.back().kind + " " + std::to_string(opens_.back().code) +
                  " waited for its build");
         }
+        if (trace_)
+            std::printf("    open %s %d (input %d, build under way %d, scheduled %d)\n", kind.c_str(), int(r.code),
+                        int(pending_input_), inside_build_, int(scheduled_while_pending_));
+        // Scheduled input is judged by the first open it makes: a lead-in that hands on to its
+        // screen opens that screen itself.
+        scheduled_while_pending_ = false;
+        // The command labels the open leaves (a build inside the open is checked with them): a back
+        // step those of the entry it reopens, then the mode the kind's open sets, if it sets one.
+        if (!r.forward) labels_mode_ = stack_.empty() ? int16_t(-1) : stack_.back().mode;
+        if (const int16_t m = mode_of(kind, r.code); m >= 0) labels_mode_ = m;
         opens_.push_back(r);
         const size_t at = opens_.size() - 1;
         opening_.push_back(at);
@@ -584,6 +840,7 @@ private:
             opens_[at].code = gg.current_code;
             opens_[at].generation = gg.screen_generation;
         }
+
         hook_kinds();
     }
 
@@ -591,6 +848,11 @@ private:
         const uint64_t generation = gg.screen_generation;
         // A build that runs inside its open (the background already on show) is that open's.
         if (!opening_.empty()) opens_[opening_.back()].generation = generation;
+        if (at_next_build_) {
+            const Step what = *at_next_build_;
+            at_next_build_.reset();
+            gg.rt.loop().schedule_in(0, [this, what] { fire_later(what); });
+        }
         ++inside_build_;
         build(gg);
         --inside_build_;
@@ -615,8 +877,18 @@ private:
     }
 
     // A screen has been built: what it shows is checked.
+    // The screen on show counts as reached (the screens of no code of the tree by their kind only).
+    void note_shown() {
+        const Guide& g = s_->g();
+        ReachLog& r = reach_log();
+        r.kinds[title_].insert(g.screen_kind);
+        if (!outside_tree(g.screen_kind) && model_.screens.count(g.current_code))
+            r.shown[title_][g.current_code].insert(g.screen_kind);
+    }
+
     void built(const std::string& kind) {
         Guide& g = s_->g();
+        note_shown();
         const OpenRecord* open = open_on_show();
         if (!open) return;
         // A card opened forward shows its text from the first line and its list from the first
@@ -625,7 +897,7 @@ private:
             check_card_top();
             card_due_ = g.screen_generation;
         }
-        check_leftovers(kind);
+        check_leftovers(kind, false);
     }
 
     void check_card_top() {
@@ -648,7 +920,7 @@ private:
     }
 
     // Controls that belong to some kinds of screens only: once another screen is built, none is on show.
-    void check_leftovers(const std::string& kind) {
+    void check_leftovers(const std::string& kind, bool at_rest = false) {
         Guide& g = s_->g();
         struct Owner {
             const platform::Control* control;
@@ -657,10 +929,15 @@ private:
         auto any_of = [](std::set<std::string> kinds) {
             return [kinds](const std::string& k) { return kinds.count(k) > 0; };
         };
-        const bool text_menu = current_layout_key(g) == layout::menudoppio_testo;
-        auto reads_text = [text_menu](const std::string& k) {
-            return is_card(k) || k == kind::indice || (k == kind::menu && text_menu);
+        // Copy and print respond in the labels' modes 2 and 4; a screen whose open sets no mode
+        // keeps the labels of the screen before it, a back step those its entry kept.
+        const int16_t mode = labels_mode_;
+        auto copy_and_print = [mode](const std::string& k) {
+            return mode == 2 || mode == 4 || mode < 0 || k.rfind("slide", 0) == 0 || k.rfind("sigla", 0) == 0;
         };
+        // A curtain's panels open under its bar, while the pointer is there: only with the bar.
+        const bool bar = g.main.tendina.shown();
+        auto curtain = [bar](const std::string&) { return bar; };
         const std::vector<Owner> owners = {
             // The parent's piece shows only while the pointer is over the parent's item: every build
             // leaves it hidden.
@@ -672,13 +949,13 @@ private:
             {&g.main.sf_album, any_of({kind::album})},
             {&g.main.panorama, any_of({kind::panorama})},
             {&g.main.fullpict, [](const std::string&) { return false; }},
-            {&g.main.tenda1, [](const std::string&) { return false; }},
-            {&g.main.tenda2, [](const std::string&) { return false; }},
-            {&g.main.tenda3, [](const std::string&) { return false; }},
-            {&g.main.tenda4, [](const std::string&) { return false; }},
+            {&g.main.tenda1, curtain},
+            {&g.main.tenda2, curtain},
+            {&g.main.tenda3, curtain},
+            {&g.main.tenda4, curtain},
             // Copy and print: the cards, the index and the menu that shows a text of its own.
-            {&g.main.lbl_copia, reads_text},
-            {&g.main.lbl_stampa, reads_text},
+            {&g.main.lbl_copia, copy_and_print},
+            {&g.main.lbl_stampa, copy_and_print},
             {&g.main.lbl_mainmenu, [](const std::string& k) { return k != kind::mainmenu; }},
         };
         // The screens that show no text pane and no text list of their own.
@@ -691,10 +968,28 @@ private:
                      std::to_string(g.current_code));
         if (g.main.lista_testo.shown() && textless.count(kind))
             note("left on show: lista_testo over " + kind + " " + std::to_string(g.current_code));
+        // At rest, the pointer may hold what a build leaves hidden: the parent's piece over its
+        // item, the full-size picture of a card.
+        const std::set<const platform::Control*> hover_held = {&g.main.fx_roll3, &g.main.fullpict};
         for (const Owner& o : owners)
-            if (o.control->shown() && !o.owns(kind))
+            if (o.control->shown() && !o.owns(kind) && !(at_rest && hover_held.count(o.control)))
                 note("left on show: " + control_name(*o.control) + " over " + kind + " " +
                      std::to_string(g.current_code));
+        // The music choice's labels are its own; its knob, icona_app(0), is the cards' and the
+        // slides' audio or video icon elsewhere, and no menu, index or help page shows it.
+        auto any_shown = [](auto& array) {
+            const platform::Control* on = nullptr;
+            array.for_each([&on](int, const platform::Control& c) {
+                if (!on && c.shown()) on = &c;
+            });
+            return on;
+        };
+        if (const platform::Control* c = any_shown(g.main.labelmusica); c && kind != kind::scelta_musica)
+            note("left on show: " + control_name(*c) + " over " + kind + " " + std::to_string(g.current_code));
+        const bool icon_kind = is_card(kind) || kind.rfind("slide", 0) == 0 || kind == kind::videoaudio_icone ||
+                               kind == kind::scelta_musica;
+        if (g.main.icona_app.exists(0) && g.main.icona_app[0].shown() && !icon_kind)
+            note("left on show: icona_app(0) over " + kind + " " + std::to_string(g.current_code));
     }
 
     struct Before {
@@ -703,6 +998,7 @@ private:
         int32_t code = 0;
         std::string kind;
         size_t opens = 0;
+        int16_t mode = -1;
     };
 
     Before before() {
@@ -714,7 +1010,11 @@ private:
             opens_.back().generation == g.screen_generation)
             opens_.back().built = true;
         history_at_step_ = g.history_count;
-        Before b{g.history_count, settled(), g.current_code, g.screen_kind, opens_.size()};
+        Before b{g.history_count, settled(), g.current_code, g.screen_kind, opens_.size(), labels_mode_};
+        scheduled_at_step_ = scheduled_fired_;
+        std::vector<const platform::Control*> on_show;
+        shown_controls(g.main, on_show);
+        for (const platform::Control* c : on_show) reach_log().offered.insert(base_name(*c));
         pending_input_ = pending();
         return b;
     }
@@ -740,37 +1040,11 @@ private:
                 note("one action added " + std::to_string(g.history_count - b.history) + " history entries (" +
                      to_text(step) + " on " + b.kind + " " + std::to_string(b.code) + ")");
         }
-        // The back command right after a forward open brings back the screen before it.
-        if (step.kind == Step::command && step.name == "indietro" && command_reached_ && b.settled && back_to_) {
-            bool opened = false;
-            for (size_t i = b.opens; i < opens_.size(); ++i) {
-                if (opens_[i].forward) continue;
-                opened = true;
-                // The main menu takes its code 0 in its build: it is known by its kind.
-                const bool same = back_to_->kind == kind::mainmenu ? opens_[i].kind == kind::mainmenu
-                                                                   : opens_[i].code == back_to_->code;
-                if (!same)
-                    note("back after the forward open of " + std::to_string(back_from_) + " from " + back_to_->kind +
-                         " " + std::to_string(back_to_->code) + " opened " + opens_[i].kind + " " +
-                         std::to_string(opens_[i].code));
-                break;
-            }
-            if (!opened)
-                note("back after the forward open of " + std::to_string(back_from_) +
-                     " opened nothing (the screen before was " + back_to_->kind + " " + std::to_string(back_to_->code) +
-                     ")");
-        }
-        // What the next back brings: the screen before a forward open that added an entry.
-        if (opens_.size() > b.opens) {
-            back_to_.reset();
-            if (input && b.settled && g.history_count == b.history + 1 && opens_[b.opens].forward) {
-                back_to_ = Before{b};
-                back_from_ = opens_[b.opens].code;
-            }
-        } else if (g.history_count != b.history) {
-            // An entry taken or added within the screen (a card's own menu turns its page in
-            // place): the next back undoes that, not the open before it.
-            back_to_.reset();
+        judge_history(b, step);
+        // At rest: the screen is reached, and what it shows is checked.
+        if (settled() && !g.approfondimento.is_shown() && !g.notfound.is_shown() && !ended_) {
+            note_shown();
+            check_leftovers(g.screen_kind, true);
         }
         // The check of a card built during the step, unless the step itself scrolled it.
         if (card_due_ && *card_due_ == g.screen_generation && step.kind != Step::hold && step.kind != Step::thumb)
@@ -779,6 +1053,89 @@ private:
         from_list_ = false;
         command_reached_ = false;
         check_bound(false);
+    }
+
+    // The mode of the command labels the open of a kind sets; -1 for the kinds that keep the
+    // labels of the screen before (the slide shows and lead-in clips, whose mode 0 hides all of
+    // them for their time, are left out too).
+    int16_t mode_of(const std::string& kind, int32_t code) const {
+        if (kind == kind::mainmenu) return 1;
+        if (kind == kind::menu) return model_.tipo(code) == layout::menudoppio_testo ? 2 : 1;
+        if (kind == kind::scheda_testoimg || kind == kind::scheda_testo_iconeimg) return 2;
+        if (kind == kind::indice) return 4;
+        if (kind == kind::album) return 3;
+        if (kind == kind::scelta_musica) return 5;
+        if (kind == kind::help) return 6;
+        return -1;
+    }
+
+    // The route's own history: a stack of the screens it left by forward opens, popped by the back
+    // command. Each entry an action adds names the screen on show when the action began; each back
+    // taken at rest reopens the top of the stack (however deep) and takes one entry away.
+    struct Entry {
+        std::string kind;
+        int32_t code = 0;
+        int16_t mode = -1;  // the labels' mode while it was on show
+    };
+    static bool same_screen(const Entry& e, const std::string& kind, int32_t code) {
+        // The main menu takes its code 0 in its build; a panorama's entry keeps its view, not its
+        // code: both are known by their kind.
+        if (e.kind == kind::mainmenu || e.kind == kind::panorama) return kind == e.kind;
+        return code == e.code;
+    }
+    static std::string named(const Entry& e) { return e.kind + " " + std::to_string(e.code); }
+
+    void judge_history(const Before& b, const Step& step) {
+        Guide& g = s_->g();
+        const bool quiet = scheduled_fired_ == scheduled_at_step_;  // no scheduled input landed in the step
+        const bool back = step.kind == Step::command && step.name == "indietro" && command_reached_ && b.settled &&
+                          quiet && b.history < kHistoryCapacity - 5;
+        if (back && history_known_) {
+            if (stack_.empty()) {
+                if (opens_.size() > b.opens)
+                    note("back with an empty history opened " + opens_[b.opens].kind + " " +
+                         std::to_string(opens_[b.opens].code) + " (on " + b.kind + " " + std::to_string(b.code) + ")");
+            } else {
+                const Entry top = stack_.back();
+                const OpenRecord* reopened = nullptr;
+                for (size_t i = b.opens; i < opens_.size() && !reopened; ++i)
+                    if (!opens_[i].forward) reopened = &opens_[i];
+                if (!reopened)
+                    note("back opened nothing (on " + b.kind + " " + std::to_string(b.code) +
+                         ", the route's history has " + named(top) + " on top)");
+                else if (!same_screen(top, reopened->kind, reopened->code))
+                    note("back opened " + reopened->kind + " " + std::to_string(reopened->code) + ", not " +
+                         named(top) + " that the route left last (" + std::to_string(stack_.size()) +
+                         " entries deep, on " + b.kind + " " + std::to_string(b.code) + ")");
+                else if (g.history_count != int(stack_.size()) - 1)
+                    note("back to " + named(top) + " left " + std::to_string(g.history_count) +
+                         " history entries, the route's own history has " + std::to_string(stack_.size() - 1) +
+                         " (on " + b.kind + " " + std::to_string(b.code) + ")");
+                stack_.pop_back();
+            }
+        }
+        // Entries added by the step: the first names the screen on show when it began.
+        if (!back && g.history_count > b.history) {
+            const HistoryEntry& first = g.history[size_t(b.history)];
+            const Entry was{b.kind, b.code};
+            if (step.kind != Step::wait && quiet && b.settled && history_known_ && b.history < kHistoryCapacity - 5 &&
+                !same_screen(was, first.kind, first.code))
+                note("the history entry of " + to_text(step) + " names " + first.kind + " " +
+                     std::to_string(first.code) + ", not " + named(was) + " on show when it began");
+        }
+        // The stack follows the entries taken and added otherwise (a close that gives back its
+        // entry, a scheduled input, a page turned in place); a full history is read whole.
+        if (g.history_count >= kHistoryCapacity - 5 || !history_known_) {
+            stack_.clear();
+            for (int i = 0; i < g.history_count; ++i)
+                stack_.push_back({g.history[size_t(i)].kind, g.history[size_t(i)].code, -1});
+            history_known_ = g.history_count < kHistoryCapacity - 5;
+            return;
+        }
+        while (int(stack_.size()) > g.history_count) stack_.pop_back();
+        for (int i = int(stack_.size()); i < g.history_count; ++i)
+            stack_.push_back(i == b.history && !back ? Entry{b.kind, b.code, b.mode}
+                                                     : Entry{g.history[size_t(i)].kind, g.history[size_t(i)].code, -1});
     }
 
     // Every open reaches its build within a bound of virtual time.
@@ -860,6 +1217,15 @@ private:
                 int(std::lround(s_->rt().pointer_y() - g.stage_top / 15.0))};
     }
 
+    // The point a user clicks on a command: a label of the bar, or the search's arrows.
+    harness::Point command_point(const std::string& name, const platform::Control& c) {
+        if (name.rfind("cerca", 0) == 0) {
+            const harness::Point p = harness::inside(s_->g(), c, 0, 0);
+            return {p.x + c.Width / 30, p.y + c.Height / 30};
+        }
+        return harness::label_point(s_->g(), c);
+    }
+
     platform::Control* command(const std::string& name) {
         auto& m = s_->g().main;
         if (name == "aiuto") return &m.lbl_aiuto;
@@ -867,7 +1233,9 @@ private:
         if (name == "indietro") return &m.lbl_indietro;
         if (name == "mainmenu") return &m.lbl_mainmenu;
         if (name == "musica") return &m.lbl_sceltamusica;
-        if (name == "uscita") return &m.lbl_uscita;
+        if (name == "uscita" || name == "uscita-esc" || name == "uscita-esci") return &m.lbl_uscita;
+        if (name == "cerca-avanti") return &m.ricerca_next;
+        if (name == "cerca-indietro") return &m.ricerca_previous;
         if (name == "copia") return &m.lbl_copia;
         if (name == "stampa") return &m.lbl_stampa;
         return nullptr;
@@ -884,44 +1252,50 @@ private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
 
-    // A point of interest on the stage: an item of the screen's tables, a control the user
-    // may aim at, or the bare window.
+    // A point of interest on the stage: an item of the screen's tables (one whose screen the
+    // walks have not shown yet six times as likely), a map's region, a row of a list, the help
+    // page's arrows, any control on show, or the bare window.
     harness::Point aim() {
         Guide& g = s_->g();
         std::vector<harness::Point> points;
-        auto add_item = [&](const Item& i) {
+        auto inside_rect = [&](double x, double y, double l, double a) {
             // Mostly the middle; at times anywhere inside.
-            if (chance(0.7)) {
-                points.push_back(i.centre());
-            } else {
-                const int w = std::max(1, int(i.l) - 2), h = std::max(1, int(i.a) - 2);
-                points.push_back({int(i.x) + 1 + pick(w), int(i.y) + 1 + pick(h)});
-            }
+            if (chance(0.7)) return harness::Point{int(x + l / 2), int(y + a / 2)};
+            const int w = std::max(1, int(l) - 2), h = std::max(1, int(a) - 2);
+            return harness::Point{int(x) + 1 + pick(w), int(y) + 1 + pick(h)};
+        };
+        auto add_item = [&](const Item& i) {
+            const int weight = unreached(i.salto) ? 8 : 2;
+            for (int k = 0; k < weight; ++k) points.push_back(inside_rect(i.x, i.y, i.l, i.a));
         };
         for (const Item& i : model_.items(g.screen_kind, g.current_code)) add_item(i);
         for (const Item& i : model_.spots(g.current_code)) add_item(i);
-        // Ancestors' menus of the screen on show, and the items that a lit piece covers.
+        if (g.screen_kind == kind::mappa)
+            if (auto r = model_.regions.find(g.current_code); r != model_.regions.end())
+                for (const Item& i : r->second) add_item(i);
+        if (g.screen_kind == kind::help)
+            points.push_back({573, 50}), points.push_back({623, 50}), points.push_back({598, 34});
+        // The rows in view of the lists on show.
+        for (const platform::TreeList* list : {&g.main.lista_testo, &g.main.listaindice, &g.main.lista_album}) {
+            if (!list->shown() || list->ListCount() <= 0) continue;
+            for (int k = 0; k < 3; ++k) {
+                const int32_t first = list->TopIndex(), last = std::max(first, list->LastVisible());
+                const int32_t row = first + pick(last - first + 1);
+                int16_t rect[4];
+                if (!list->ItemRect(row, 16, rect)) continue;
+                const harness::Point corner = harness::inside(g, *list, 0, 0);
+                const int left = std::max(0, int(rect[0]) - 24), right = std::max(left + 1, int(rect[2]));
+                points.push_back({corner.x + left + pick(right - left), corner.y + (rect[1] + rect[3]) / 2});
+            }
+        }
+        // Every control on show a user may point at.
         std::vector<const platform::Control*> controls;
-        auto& m = g.main;
-        for (const platform::Control* c :
-             {static_cast<const platform::Control*>(&m.fx_roll1), static_cast<const platform::Control*>(&m.fx_roll2),
-              static_cast<const platform::Control*>(&m.fx_roll3), static_cast<const platform::Control*>(&m.video),
-              static_cast<const platform::Control*>(&m.panorama), static_cast<const platform::Control*>(&m.mondo),
-              static_cast<const platform::Control*>(&m.next_scheda),
-              static_cast<const platform::Control*>(&m.previous_scheda),
-              static_cast<const platform::Control*>(&m.scrollnext),
-              static_cast<const platform::Control*>(&m.scrollprevious),
-              static_cast<const platform::Control*>(&m.lista_testo),
-              static_cast<const platform::Control*>(&m.didascalia)})
-            if (c->shown()) controls.push_back(c);
-        for (int i = 0; i <= m.icona_app.ubound(); ++i)
-            if (m.icona_app.exists(i) && m.icona_app[i].shown()) controls.push_back(&m.icona_app[i]);
-        for (int i = 0; i <= m.icona.ubound(); ++i)
-            if (m.icona.exists(i) && m.icona[i].shown()) controls.push_back(&m.icona[i]);
+        shown_controls(g.main, controls);
         for (const platform::Control* c : controls) {
+            if (c == &g.main.sfondo) continue;
             const harness::Point p = harness::inside(g, *c, 0, 0);
             const int w = std::max(1, c->Width / 15), h = std::max(1, c->Height / 15);
-            points.push_back({p.x + w / 2, p.y + h / 2});
+            points.push_back(inside_rect(p.x, p.y, w, h));
         }
         if (points.empty() || chance(0.1)) points.push_back({20 + pick(600), 40 + pick(400)});
         harness::Point p = points[size_t(pick(int(points.size())))];
@@ -930,26 +1304,71 @@ private:
         return p;
     }
 
+    // The controls on show inside `c`, its children's too.
+    static void shown_controls(const platform::Control& c, std::vector<const platform::Control*>& out) {
+        for (const platform::Control* k : c.children()) {
+            if (!k->shown() || k->Width <= 0 || k->Height <= 0) continue;
+            out.push_back(k);
+            shown_controls(*k, out);
+        }
+    }
+
+    // A screen of the tree no walk of the set has shown yet.
+    bool unreached(int32_t code) const {
+        const auto& shown = reach_log().shown;
+        auto t = shown.find(title_);
+        return model_.screens.count(code) && (t == shown.end() || !t->second.count(code));
+    }
+
+    // The commands on show, each as often as a user draws it (back the most).
+    std::vector<std::string> commands_shown() {
+        std::vector<std::string> shown;
+        for (const char* name :
+             {"indietro", "indietro", "indietro", "mainmenu", "mainmenu", "indice", "aiuto", "musica", "uscita",
+              "uscita-esc", "copia", "stampa", "cerca-avanti", "cerca-indietro"}) {
+            platform::Control* c = command(name);
+            if (c && c->shown()) shown.push_back(name);
+        }
+        // On a screen outside the tree (the index, the help pages, the music choice, the album) a
+        // user looks a while and goes back: the way out is drawn more often.
+        if (outside_tree(s_->g().screen_kind))
+            for (const char* name : {"indietro", "indietro", "indietro", "mainmenu", "mainmenu"})
+                if (platform::Control* c = command(name); c && c->shown()) shown.push_back(name);
+        return shown;
+    }
+
+    static bool outside_tree(const std::string& kind) {
+        return kind == kind::help || kind == kind::indice || kind == kind::album || kind == kind::scelta_musica;
+    }
+
     Step draw() {
         Guide& g = s_->g();
         Step s;
-        const int roll = pick(100);
-        if (roll < 20) {
+        int roll = pick(100);
+        // A while on a screen outside the tree is enough: a command takes the user on.
+        if (outside_tree(g.screen_kind) && chance(0.25)) roll = 60;
+        if (roll < 16) {
             s.kind = Step::slow_move;
-        } else if (roll < 32) {
+        } else if (roll < 26) {
             s.kind = Step::jump;
-        } else if (roll < 42) {
+        } else if (roll < 33) {
             s.kind = Step::jump_back;
-        } else if (roll < 60) {
+        } else if (roll < 51) {
             s.kind = Step::click;
-        } else if (roll < 64) {
+        } else if (roll < 54) {
             s.kind = Step::double_click;
-        } else if (roll < 76) {
+        } else if (roll < 66) {
             s.kind = Step::command;
-        } else if (roll < 82) {
+        } else if (roll < 70) {
             s.kind = Step::hold;
-        } else if (roll < 85) {
+        } else if (roll < 72) {
             s.kind = Step::thumb;
+        } else if (roll < 77) {
+            s.kind = Step::drag;
+        } else if (roll < 80) {
+            s.kind = Step::type;
+        } else if (roll < 88) {
+            s.kind = Step::later;
         } else {
             s.kind = Step::wait;
         }
@@ -962,11 +1381,7 @@ private:
                 break;
             }
             case Step::command: {
-                std::vector<std::string> shown;
-                for (const char* name : {"indietro", "indietro", "indietro", "mainmenu", "indice", "aiuto", "musica"}) {
-                    platform::Control* c = command(name);
-                    if (c && c->shown()) shown.push_back(name);
-                }
+                const std::vector<std::string> shown = commands_shown();
                 if (shown.empty()) return wait_step();
                 s.name = shown[size_t(pick(int(shown.size())))];
                 break;
@@ -993,12 +1408,56 @@ private:
                 s.y = pick(400) - 150;
                 break;
             }
+            case Step::drag: {
+                // From where the pointer is (a gesture aims at a panorama or the knob first) to a
+                // point up to 120 pixels away.
+                const harness::Point from = pointer();
+                s.x = std::clamp(from.x + pick(241) - 120, 1, 638);
+                s.y = std::clamp(from.y + pick(241) - 120, 1, 478);
+                break;
+            }
+            case Step::type: {
+                if (!g.main.Text1.shown()) return wait_step();
+                static const char* kWords[] = {"Roma", "Venezia", "chiesa", "valle", "zqxw", "la", "Firenze"};
+                s.name = kWords[pick(7)];
+                break;
+            }
+            case Step::later: {
+                static const double kLater[] = {0, 0, 0.02, 0.1, 0.3, 0.6, 1.0, 1.5, 2.5, 4.0};
+                s.secs = kLater[pick(10)];
+                // In a build, a command most often: it always has somewhere to go.
+                const std::vector<std::string> shown = commands_shown();
+                if (!shown.empty() && chance(s.secs <= 0 ? 0.7 : 0.4)) {
+                    s.name = shown[size_t(pick(int(shown.size())))];
+                    if (s.name == "uscita-esc") s.name = "uscita";
+                } else {
+                    const harness::Point p = aim();
+                    s.name = "click", s.x = p.x, s.y = p.y;
+                }
+                break;
+            }
             case Step::wait:
                 return wait_step();
             default:
                 break;
         }
         return s;
+    }
+
+    // Where a drag begins: a panorama's box, the music knob, a thumb; none when nothing on show drags.
+    std::optional<harness::Point> drag_start() {
+        Guide& g = s_->g();
+        std::vector<const platform::Control*> draggable;
+        if (g.main.panorama.shown()) draggable.push_back(&g.main.panorama);
+        if (g.screen_kind == kind::scelta_musica && g.main.icona_app.exists(0) && g.main.icona_app[0].shown())
+            draggable.push_back(&g.main.icona_app[0]);
+        for (int i = 0; i < 4; ++i)
+            if (g.main.ascensore[i].shown()) draggable.push_back(&g.main.ascensore[i]);
+        if (draggable.empty()) return std::nullopt;
+        const platform::Control* c = draggable[size_t(pick(int(draggable.size())))];
+        const harness::Point p = harness::inside(g, *c, 0, 0);
+        const int w = std::max(1, c->Width / 15), h = std::max(1, c->Height / 15);
+        return harness::Point{p.x + w / 4 + pick(std::max(1, w / 2)), p.y + h / 4 + pick(std::max(1, h / 2))};
     }
 
     // A glide onto one item, a jump onto another and straight back, then a click.
@@ -1110,7 +1569,19 @@ private:
                 // ("Resta" on the exit question, "OK" on the others).
                 double x = up->Left / 15.0 + up->Width / 30.0, y = up->Top / 15.0 + up->Height / 30.0;
                 if (up == &g.notfound) {
-                    x = up->Left / 15.0 + (g.message_box_kind == 5 ? 287 : 215);
+                    // The exit question: "Resta", Escape, or "Esci" as the step says.
+                    const bool exit = g.message_box_kind == 5;
+                    if (exit && w_.exit_answer_ == ExitAnswer::escape) {
+                        // The title's own picture of the box takes the pointer only: a user whose
+                        // Escape does nothing answers "Resta" next.
+                        rt.key_down(27);
+                        w_.exit_answer_ = ExitAnswer::stay;
+                        up_since_.reset();
+                        arm();
+                        return;
+                    }
+                    x = up->Left / 15.0 + (!exit ? 215 : w_.exit_answer_ == ExitAnswer::leave ? 140 : 287);
+                    if (exit && w_.exit_answer_ == ExitAnswer::leave) w_.answered_leave_ = true;
                     y = up->Top / 15.0 + 90;
                 }
                 rt.pointer_move(x, y);
@@ -1147,11 +1618,21 @@ private:
     int inside_build_ = 0;
     // GUIDA_EXPLORE_TRACE=1: each step and the screen it leaves on show.
     const bool trace_ = std::getenv("GUIDA_EXPLORE_TRACE") != nullptr;
-    std::optional<Before> back_to_;
     std::optional<uint64_t> card_due_;  // the generation of a card built forward in this step
-    int32_t back_from_ = 0;
-    bool from_list_ = false;        // the step clicked a row of the card's list
-    bool command_reached_ = false;  // the step's click reached the command label
+    bool from_list_ = false;            // the step clicked a row of the card's list
+    bool command_reached_ = false;      // the step's click reached the command label
+    enum class ExitAnswer { stay, escape, leave };
+    ExitAnswer exit_answer_ = ExitAnswer::stay;  // how the exit question of this step is answered
+    bool ended_ = false;                         // the guide was asked to end ("Esci")
+    bool answered_leave_ = false;                // the exit question was answered "Esci"
+    bool scheduled_while_pending_ = false;       // scheduled input lands while a screen waits for its build
+    int scheduled_fired_ = 0;                    // scheduled inputs landed so far
+    int steps_total_ = 0;                        // the steps the walk is asked for
+    std::optional<Step> at_next_build_;          // input that lands in the next build
+    int16_t labels_mode_ = 1;                    // the command labels' mode, as the route set it
+    std::vector<Entry> stack_;                   // the route's own history
+    bool history_known_ = true;                  // false once the history filled up
+    int scheduled_at_step_ = 0;                  // scheduled_fired_ when the step began
 };
 
 }  // namespace
@@ -1159,8 +1640,10 @@ private:
 std::optional<Finding> walk(Title t, uint64_t seed, int steps, Route& route) {
     route.clear();
     Walker w(t, seed);
+    w.set_steps(steps);
+    ++reach_log().walks;
     if (auto f = w.start()) return f;
-    while (route.size() < size_t(steps))
+    while (route.size() < size_t(steps) && !w.ended())
         if (auto f = w.random_step(route)) return f;
     return w.finish();
 }
@@ -1168,8 +1651,10 @@ std::optional<Finding> walk(Title t, uint64_t seed, int steps, Route& route) {
 std::optional<Finding> replay(Title t, const Route& route) {
     Walker w(t, 0);
     if (auto f = w.start()) return f;
-    for (const Step& s : route)
+    for (const Step& s : route) {
+        if (w.ended()) break;
         if (auto f = w.run(s)) return f;
+    }
     return w.finish();
 }
 
@@ -1193,6 +1678,54 @@ Route shrink(Title t, const Route& route, const Finding& found, double seconds) 
         if (chunk == 1) break;
     }
     return best;
+}
+
+void reset_reach() { reach_log() = ReachLog{}; }
+
+std::string reach_report() {
+    const ReachLog& r = reach_log();
+    std::ostringstream o;
+    o << "reach: " << r.walks << " walks, " << r.steps << " steps\n";
+    for (const auto& [t, model] : r.models) {
+        const auto shown = r.shown.find(t);
+        std::map<std::string, std::pair<int, int>> by_layout;  // tipo -> shown, all
+        std::vector<std::string> missing;
+        int seen = 0;
+        for (const auto& [code, info] : model->screens) {
+            const bool was = shown != r.shown.end() && shown->second.count(code);
+            auto& [on, all] = by_layout[info.tipo.empty() ? "(none)" : info.tipo];
+            ++all;
+            if (was) ++on, ++seen;
+            if (!was) missing.push_back(std::to_string(code) + " (" + info.tipo + ")");
+        }
+        o << "  " << title_name(t) << ": " << seen << " of " << model->screens.size() << " screens of the tree shown\n";
+        o << "    by layout:";
+        for (const auto& [tipo, n] : by_layout) o << ' ' << tipo << ' ' << n.first << '/' << n.second << ';';
+        o << "\n    not shown:";
+        if (missing.empty()) o << " none";
+        for (const std::string& m : missing) o << ' ' << m << ';';
+        o << "\n    kinds on show:";
+        if (auto k = r.kinds.find(t); k != r.kinds.end())
+            for (const std::string& kind : k->second) o << ' ' << kind;
+        o << '\n';
+    }
+    auto counts = [&o](const char* what, const std::map<std::string, int>& m) {
+        o << "  " << what << ':';
+        if (m.empty()) o << " none";
+        for (const auto& [name, n] : m) o << ' ' << name << ' ' << n << ';';
+        o << '\n';
+    };
+    counts("commands drawn", r.commands);
+    counts("controls clicked", r.clicked);
+    counts("controls dragged", r.dragged);
+    counts("search and scheduled input", r.gestures);
+    o << "  on show, never clicked:";
+    int never = 0;
+    for (const std::string& c : r.offered)
+        if (!r.clicked.count(c) && !r.dragged.count(c)) o << ' ' << c, ++never;
+    if (!never) o << " none";
+    o << '\n';
+    return o.str();
 }
 
 }  // namespace explore

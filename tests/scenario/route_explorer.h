@@ -24,6 +24,12 @@
 //   - the remembered-target click of a video card pushes no history entry, so the back command
 //     after it is not judged (the check follows only opens that added one entry);
 //   - a double click is two clicks: it may add two entries, never the same screen twice;
+//   - a video card on "videoaudio+menunonno" stands on an ancestor's background but shows no
+//     ancestor's menu and no pieces: nothing there is judged as an item;
+//   - a screen code past 16 bits names no hot spots of its own (the tables' codice_menu is 16-bit);
+//   - copy and print respond in the labels' modes 2 and 4 only, and a screen whose open sets no
+//     mode keeps the labels of the screen before it;
+//   - the exit question drawn by the title's own picture takes the pointer only (Escape does nothing);
 //   - a card opened from a row of the list of its siblings (on a sibling card or on their parent's
 //     list screen) keeps that list where it was, also when its build ends steps later.
 // A route is a short text of steps ("S 372 148; C; W idle; K indietro") that
@@ -50,6 +56,11 @@ struct Step {
         thumb = 'T',         // drags the scroll thumb `n` by y pixels
         wait = 'W',          // lets `secs` of time pass (negative: until the screen is idle)
         open = 'O',          // opens screen `n` as a link to it does (a walk may begin so, deep in the tree)
+        drag = 'G',          // presses where the pointer is, drags to (x, y) in a third of a second, releases
+        type = 'Y',          // clicks the search box, types the word `name` and presses Enter
+        later = 'L',         // schedules `name` (a command, or "click" at (x, y)) `secs` from now (0: in the next
+                             // build, among the events it lets run): it lands
+                             // while the steps after it run, inside a build's or a close's own waits
     };
     Kind kind = wait;
     int x = 0, y = 0, n = 0;
@@ -82,6 +93,7 @@ struct Finding {
 };
 
 // Walks `steps` random steps from `seed` on a fresh guide; the route walked is left in `route`.
+// A walk that answers the exit question "Esci" ends there, once the guide has ended.
 std::optional<Finding> walk(Title t, uint64_t seed, int steps, Route& route);
 // Replays a route on a fresh guide.
 std::optional<Finding> replay(Title t, const Route& route);
@@ -89,5 +101,11 @@ std::optional<Finding> replay(Title t, const Route& route);
 // route still breaks an invariant (the same one: the text before the first ':'),
 // for `seconds` of wall time at most.
 Route shrink(Title t, const Route& route, const Finding& found, double seconds);
+
+// What the walks since the last reset_reach() reached: the screens of each title's tree that
+// were on show (and those that never were), by layout; the commands drawn; the controls
+// clicked or dragged (and those on show that never were). Walks prefer what is not reached yet.
+void reset_reach();
+std::string reach_report();
 
 }  // namespace explore
