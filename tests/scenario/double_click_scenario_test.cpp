@@ -124,8 +124,9 @@ struct Seen {
     int16_t picture;
 };
 Seen seen(Guide& g, const OpenCount& opens) {
-    return {g.screen_kind,         g.current_code, g.history_count, opens.n, g.main.fullpict.Visible,
-            g.main.testo[0].ScrollTop(), g.picture_index};
+    return {g.screen_kind,  g.current_code,          g.history_count,
+            opens.n,        g.main.fullpict.Visible, g.main.testo[0].ScrollTop(),
+            g.picture_index};
 }
 
 }  // namespace
@@ -134,7 +135,7 @@ TEST(DoubleClickScenario, TheSecondPressOfADoubleClickIsNoSecondClick) {
     struct Row {
         const char* what;
         std::function<harness::Point(harness::Scenario&)> arrive;
-        double gap;  // seconds between the two clicks
+        double gap;     // seconds between the two clicks
         double settle;  // seconds for what they open (the video card: before its clip ends)
         std::function<void(const Seen& before, const Seen& after)> check;
     };

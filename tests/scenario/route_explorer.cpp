@@ -411,12 +411,15 @@ public:
             case Step::double_click: {
                 const harness::Point p = pointer();
                 from_list_ = s_->control_at(p) == &g.main.lista_testo;
-                const std::optional<Expect> expect = expected_click(p);
+                // The second press of a double click opens nothing: no click is expected of it.
+                const bool second = press(p);
+                const std::optional<Expect> expect = second ? std::nullopt : expected_click(p);
                 const size_t opens = opens_.size();
                 s_->click(p);
                 if (expect) check_click(*expect, opens, p);
                 if (step.kind == Step::double_click) {
                     pending_input_ = pending();
+                    press(p);
                     s_->click(p);
                 }
                 break;
@@ -427,7 +430,7 @@ public:
                 if (platform::Control* label = command(step.name)) {
                     if (label->shown()) {
                         const harness::Point p = harness::label_point(g, *label);
-                        command_reached_ = s_->control_at(p) == label;
+                        command_reached_ = !press(p) && s_->control_at(p) == label;
                         s_->click(p);
                     }
                 }
@@ -436,6 +439,7 @@ public:
                 if (platform::Control* a = arrow(step.name, step.n); a && a->shown()) {
                     const double x = a->form_x_px() + a->Width / 30.0, y = a->form_y_px() + a->Height / 30.0;
                     s_->rt().pointer_move(x, y);
+                    first_press_ = false;  // a held press makes no double click with the next
                     s_->rt().pointer_down(x, y);
                     pending_input_ = false;  // the time held lets builds end: a release is no open
                     pass(step.secs);
@@ -448,6 +452,7 @@ public:
                     platform::Control& t = g.main.ascensore[step.n];
                     double x = t.form_x_px() + t.Width / 30.0, y = t.form_y_px() + t.Height / 30.0;
                     s_->rt().pointer_move(x, y);
+                    first_press_ = false;  // a drag makes no double click with the next press
                     s_->rt().pointer_down(x, y);
                     s_->rt().loop().do_events();
                     const int parts = 4;
@@ -463,9 +468,15 @@ public:
                 jump_to_code(g, step.n);
                 break;
             case Step::wait:
-                if (step.secs < 0)
+                if (step.secs < 0) {
                     settle(20.0);
-                else
+                    // A user who waits for the guide clicks next as a new click, not as the
+                    // second of a double click.
+                    const double since = s_->rt().loop().now() - first_press_at_;
+                    if (first_press_ && since < platform::kDoubleClickSeconds)
+                        pass(platform::kDoubleClickSeconds - since);
+                    first_press_ = false;
+                } else
                     pass(step.secs);
                 break;
         }
@@ -689,6 +700,23 @@ private:
         pending_input_ = pending();
         return b;
     }
+
+    // The explorer's own account of double clicks: a left press less than kDoubleClickSeconds
+    // after a first press and within kDoubleClickPixels of it is the second of a double click.
+    // Returns whether the press at p is one; a third press begins anew.
+    bool press(harness::Point p) {
+        const double now = s_->rt().loop().now();
+        const bool second = first_press_ && now - first_press_at_ < platform::kDoubleClickSeconds &&
+                            std::abs(p.x - first_press_point_.x) <= platform::kDoubleClickPixels &&
+                            std::abs(p.y - first_press_point_.y) <= platform::kDoubleClickPixels;
+        first_press_ = !second;
+        first_press_at_ = now;
+        first_press_point_ = p;
+        return second;
+    }
+    bool first_press_ = false;
+    double first_press_at_ = 0;
+    harness::Point first_press_point_;
 
     void after(const Before& b, const Step& step) {
         Guide& g = s_->g();
@@ -1071,6 +1099,7 @@ private:
                     y = up->Top / 15.0 + 90;
                 }
                 rt.pointer_move(x, y);
+                w_.first_press_ = false;  // on a form of its own: no double click with the next press
                 rt.pointer_down(x, y);
                 rt.pointer_up(x, y);
                 up_since_.reset();
