@@ -234,6 +234,7 @@ void InputWait::before(const void* sdl_event, const Moved& moved) {
     // SDL places a button where its last motion was: it saw none of ours.
     if ((x.type == ButtonPress || x.type == ButtonRelease) && x.xbutton.window == window_) {
         button_x_ = x.xbutton.x, button_y_ = x.xbutton.y;
+        button_time_ = x.xbutton.time;
         button_placed_ = true;
     }
     if (!pointer_connection_) return;
@@ -269,10 +270,10 @@ void InputWait::before(const void* sdl_event, const Moved& moved) {
 
 void InputWait::rest(const Moved& moved) { give(moved, 0, true); }
 
-bool InputWait::button_position(int& x, int& y) {
+bool InputWait::button_position(int& x, int& y, unsigned long& time) {
     if (!button_placed_) return false;
     button_placed_ = false;
-    x = button_x_, y = button_y_;
+    x = button_x_, y = button_y_, time = button_time_;
     return true;
 }
 

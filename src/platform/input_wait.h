@@ -55,10 +55,11 @@ public:
     void before(const void* sdl_event, const Moved& moved);
     // After SDL's pass: gives the motions left.
     void rest(const Moved& moved);
-    // The window pixel of the button that before() saw last, once: SDL
-    // places a button where the last motion it took in was, and it takes in
-    // none of the motions given here.
-    bool button_position(int& x, int& y);
+    // The window pixel of the button that before() saw last, and the
+    // display's time of it (milliseconds), once: SDL places a button where
+    // the last motion it took in was, and it takes in none of the motions
+    // given here.
+    bool button_position(int& x, int& y, unsigned long& time);
     // Motions given since the window was made, and whether they come on a
     // connection of their own.
     long motions_taken() const { return motions_taken_; }
@@ -90,6 +91,7 @@ private:
     bool pointer_ready_ = false;  // ... on the motions' connection
     std::deque<Motion> motions_;  // read, not yet given
     int button_x_ = 0, button_y_ = 0;
+    unsigned long button_time_ = 0;
     bool button_placed_ = false;
     unsigned long sent_request_ = 0;  // sequence number of the request next to the ones sent
     double motion_pass_at_ = -1;      // monotonic seconds of the last pass that moved the pointer

@@ -231,6 +231,7 @@ void Runtime::forget(const Control* c) {
     unpaint(const_cast<Control*>(c));
     if (hover_control_ == c) hover_control_ = nullptr;
     if (captured_ == c) captured_ = nullptr;
+    if (first_press_.form == c) first_press_ = {};
     if (focus_ == c) focus_ = nullptr;
     unwatch_shown(c);
     auto it = std::find(forms_.begin(), forms_.end(), c);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cairo.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -57,6 +58,25 @@ struct RuntimeOptions {
     bool motion_connection = true;
 };
 
+// A double click: a second press of the left button on the same form, less
+// than kDoubleClickSeconds after the first press and at most
+// kDoubleClickPixels (stage pixels) from it either way. That press raises
+// DblClick on the control under it, after its MouseDown, and its release raises
+// no Click; MouseDown and MouseUp come for every press. A third press begins
+// anew.
+inline constexpr double kDoubleClickSeconds = 0.5;
+inline constexpr double kDoubleClickPixels = 2;
+
+// When a press was made: on the loop's clock, or on the display's own clock
+// (milliseconds, wrapping at 2^32), which times the input as the user made it
+// however late it is handed out. Two presses on different clocks are never a
+// double click.
+struct InputTime {
+    bool display = false;
+    double loop_seconds = 0;
+    uint32_t display_ms = 0;
+};
+
 // A rectangle of the screen in pixels.
 struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -107,7 +127,9 @@ public:
     const std::vector<Form*>& forms() const { return forms_; }
     void set_window_caption(const std::string& caption);
 
-    // Pointer input in pixels of the logical screen.
+    // Pointer input in pixels of the logical screen. A press is timed on the
+    // loop's clock (the virtual one of tests): two clicks at one place less
+    // than kDoubleClickSeconds apart make a double click.
     void pointer_move(double x, double y);
     void pointer_down(double x, double y, int button = 1);
     void pointer_up(double x, double y, int button = 1);
@@ -233,7 +255,11 @@ private:
     PixelRect scale_into_window(const PixelRect& src);
     void repoint_if_changed();
     Form* form_at(double x, double y) const;
-    void dispatch_mouse(int kind, double x, double y, int button);
+    void dispatch_mouse(int kind, double x, double y, int button, InputTime at = {});
+    void pointer_down_at(double x, double y, int button, InputTime at);
+    // Whether a left press at (x, y) on form f at `at` is the second of a
+    // double click; notes it as a first press when it is not.
+    bool second_press_of_double(const Form* f, double x, double y, InputTime at);
 
     RuntimeOptions opts_;
     EventLoop loop_;
@@ -247,7 +273,14 @@ private:
     std::vector<Form*> attached_;
     double px_ = -1, py_ = -1;
     Control* captured_ = nullptr;  // control that took MouseDown, until MouseUp
-    Control* focus_ = nullptr;     // control that takes the keyboard
+    // The left press a double click may begin with (none: form null).
+    struct FirstPress {
+        const Form* form = nullptr;
+        double x = 0, y = 0;
+        InputTime at;
+    } first_press_;
+    bool double_press_held_ = false;  // the left button held is the second press of a double click
+    Control* focus_ = nullptr;        // control that takes the keyboard
     int buttons_ = 0;
     cairo_region_t* damage_ = nullptr;  // marked since the last paint
     int64_t frames_presented_ = 0;

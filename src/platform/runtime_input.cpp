@@ -4,6 +4,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -53,11 +56,33 @@ Control* Runtime::control_at(double x, double y) const {
     return f;
 }
 
-void Runtime::dispatch_mouse(int kind, double x, double y, int button) {
+namespace {
+// Seconds from one press to a later one; infinite when they were timed on different clocks.
+double seconds_between(const InputTime& first, const InputTime& second) {
+    if (first.display != second.display) return std::numeric_limits<double>::infinity();
+    if (first.display) return uint32_t(second.display_ms - first.display_ms) / 1000.0;
+    return second.loop_seconds - first.loop_seconds;
+}
+}  // namespace
+
+bool Runtime::second_press_of_double(const Form* f, double x, double y, InputTime at) {
+    const FirstPress& first = first_press_;
+    const double dt = first.form ? seconds_between(first.at, at) : -1;
+    const bool twice = first.form && first.form == f && std::abs(x - first.x) <= kDoubleClickPixels &&
+                       std::abs(y - first.y) <= kDoubleClickPixels && dt >= 0 && dt < kDoubleClickSeconds;
+    // The press that ends a double click begins none: a third press is a click again.
+    first_press_ = twice ? FirstPress{} : FirstPress{f, x, y, at};
+    return twice;
+}
+
+void Runtime::dispatch_mouse(int kind, double x, double y, int button, InputTime at) {
     px_ = x, py_ = y;
     Control* target = captured_ ? captured_ : control_at(x, y);
     if (kind == kDown && !captured_) captured_ = target;
-    if (!target) return;
+    if (!target) {
+        if (kind == kDown) first_press_ = {};
+        return;
+    }
     Form* f = target->form();
     double ox = target->form_x_px() + (f ? f->Left / double(kTwipsPerPixel) : 0);
     double oy = target->form_y_px() + (f ? f->Top / double(kTwipsPerPixel) : 0);
@@ -71,20 +96,31 @@ void Runtime::dispatch_mouse(int kind, double x, double y, int button) {
             if (target->Enabled && target->MouseMove) target->MouseMove(buttons_, 0, tx, ty);
             update_cursor();
             break;
-        case kDown:
+        case kDown: {
             buttons_ |= button;
+            bool twice = false;
+            if (button == kLeftButton)
+                twice = double_press_held_ = second_press_of_double(f, x, y, at);
+            else
+                first_press_ = {};  // another button between two left presses ends the double click
             if (target->Enabled) target->on_pointer_button(true, button, x - ox, y - oy);
             if (target->Enabled && target->MouseDown) target->MouseDown(button, 0, tx, ty);
+            // The second press raises DblClick in place of the second Click (the control, still
+            // there and holding the press, may have none: the press then does nothing more).
+            if (twice && captured_ == target && target->Enabled && target->DblClick) target->DblClick();
             break;
+        }
         case kUp: {
             buttons_ &= ~button;
             Control* was_captured = captured_;
             captured_ = nullptr;
+            const bool second_of_double = button == kLeftButton && double_press_held_;
+            if (button == kLeftButton) double_press_held_ = false;
             if (target->Enabled) target->on_pointer_button(false, button, x - ox, y - oy);
             if (target->Enabled && target->MouseUp) target->MouseUp(button, 0, tx, ty);
-            // Click: released over the control that took the press.
-            if (was_captured == target && button == kLeftButton && control_at(x, y) == target && target->Enabled &&
-                target->Click)
+            // Click: released over the control that took the press, unless that press made a double click.
+            if (was_captured == target && button == kLeftButton && !second_of_double && control_at(x, y) == target &&
+                target->Enabled && target->Click)
                 target->Click();
             break;
         }
@@ -92,7 +128,12 @@ void Runtime::dispatch_mouse(int kind, double x, double y, int button) {
 }
 
 void Runtime::pointer_move(double x, double y) { dispatch_mouse(kMove, x, y, 0); }
-void Runtime::pointer_down(double x, double y, int button) { dispatch_mouse(kDown, x, y, button); }
+void Runtime::pointer_down(double x, double y, int button) {
+    InputTime at;
+    at.loop_seconds = loop_.now();
+    pointer_down_at(x, y, button, at);
+}
+void Runtime::pointer_down_at(double x, double y, int button, InputTime at) { dispatch_mouse(kDown, x, y, button, at); }
 void Runtime::pointer_up(double x, double y, int button) { dispatch_mouse(kUp, x, y, button); }
 
 namespace {
@@ -234,11 +275,20 @@ bool Runtime::pump(double timeout) {
                         : e.button.button == SDL_BUTTON_RIGHT ? kRightButton
                                                               : kMiddleButton;
                 int wx = e.button.x, wy = e.button.y;
-                if (input_wait_) input_wait_->button_position(wx, wy);
+                // On an X display the press is placed and timed as the display saw it (SDL's
+                // place is that of the last motion it took in, and the motions may come on a
+                // connection of our own); elsewhere when it is handed out.
+                InputTime at;
+                at.loop_seconds = loop_.now();
+                if (input_wait_) {
+                    unsigned long display_ms = 0;
+                    if (input_wait_->button_position(wx, wy, display_ms))
+                        at.display = true, at.display_ms = uint32_t(display_ms);
+                }
                 double x, y;
                 window_to_screen(wx, wy, x, y);
                 if (e.type == SDL_MOUSEBUTTONDOWN)
-                    pointer_down(x, y, b);
+                    pointer_down_at(x, y, b, at);
                 else
                     pointer_up(x, y, b);
                 break;

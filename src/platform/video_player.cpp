@@ -318,7 +318,6 @@ struct VideoPlayer::Impl {
     int64_t last_tick_frame = -1;
     int32_t volume = kNormalVolume;
     int size_mode = 1;
-    double last_press = -1;
 
     bool mixer_chosen = false;
     AudioMixer* mixer = nullptr;
@@ -710,14 +709,6 @@ void VideoPlayer::paint(cairo_t* cr) {
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_fill(cr);
-}
-
-void VideoPlayer::on_pointer_button(bool down, int button, double, double) {
-    if (!down || button != kLeftButton) return;
-    double t = impl_->now();
-    bool twice = impl_->last_press >= 0 && t - impl_->last_press <= 0.5;
-    impl_->last_press = twice ? -1 : t;
-    if (twice && Enabled && DblClick) DblClick();
 }
 
 // ---- the decoder module ----

@@ -47,8 +47,8 @@
 // is dropped, so only the true end reads as the end.
 //
 // Signal is raised through the loop when playback passes SignalFrame (-1, the
-// default: never). DblClick: two left presses within 0.5 s (loop clock).
-// Click, MouseMove (x, y in twips from the control's corner) as any control.
+// default: never). Click, DblClick and MouseMove (x, y in twips from the
+// control's corner) as any control.
 //
 // Picture: frames are decoded on a thread of the control's own (a small
 // bounded queue) and shown by the loop's frame tick; the loop paints the frame
@@ -172,7 +172,6 @@ public:
     std::function<void(int code)> on_command;
 
     void paint(cairo_t* cr) override;
-    void on_pointer_button(bool down, int button, double x_px, double y_px) override;
 
 private:
     struct Impl;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -323,6 +324,24 @@ void Scenario::click(int x, int y) {
     rt_->pointer_down(sx, sy);
     rt_->pointer_up(sx, sy);
     rt_->loop().do_events();
+}
+
+void Scenario::double_click(Point p, double gap) {
+    const double sx = p.x + g_->stage_left / double(g_->twips_per_pixel_x ? g_->twips_per_pixel_x : 15);
+    const double sy = p.y + g_->stage_top / double(g_->twips_per_pixel_y ? g_->twips_per_pixel_y : 15);
+    // The second click comes `gap` seconds after the first also while the first one's handler
+    // still runs (a build that lets events run takes it in then, as it would take a user's).
+    platform::EventLoop& loop = rt_->loop();
+    const double second_at = loop.now() + gap;
+    auto second_done = std::make_shared<bool>(false);
+    loop.schedule_at(second_at, [this, sx, sy, second_done] {
+        rt_->pointer_down(sx, sy);
+        rt_->pointer_up(sx, sy);
+        *second_done = true;
+    });
+    click(p);
+    if (loop.now() < second_at) advance(second_at - loop.now());
+    for (int i = 0; i < 10 && !*second_done; ++i) loop.do_events();
 }
 
 void Scenario::open_item(int menu_code, int target, double settle) {

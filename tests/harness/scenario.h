@@ -125,11 +125,19 @@ public:
     // Runs the start-up form's load only: the opening shows play.
     void start_with_opening_shows();
 
-    // Pointer on the stage (pixels of the 640 x 480 design area).
+    // Pointer on the stage (pixels of the 640 x 480 design area). A click is
+    // a press and a release through the runtime, at the virtual clock's time:
+    // a second click at that place less than platform::kDoubleClickSeconds
+    // after the first is the second of a double click.
     void move(int x, int y);
     void click(int x, int y);
     void move(Point p) { move(p.x, p.y); }
     void click(Point p) { click(p.x, p.y); }
+    // Two clicks at p, the second `gap` seconds after the first (events
+    // running between them; inside the first click's handler when it lets
+    // events run that long): a double click while gap is below
+    // platform::kDoubleClickSeconds.
+    void double_click(Point p, double gap = 0.15);
     // The control the pointer meets at a stage point (the topmost one shown there).
     platform::Control* control_at(Point p) {
         return rt_->control_at(g_->stage_left / 15.0 + p.x, g_->stage_top / 15.0 + p.y);

@@ -136,7 +136,9 @@ TEST_P(CommandsDuringABuild, OpenTheirScreenAndTheGuideAnswersAfterwards) {
     }
     EXPECT_EQ(g.skip_next_build, 0) << "a skip left for a build to come";
 
-    // And it goes on answering: Menu opens the main menu, built.
+    // And it goes on answering: Menu opens the main menu, built (a click apart from the
+    // command's, not the second of a double click).
+    s.advance(1.0);
     s.click(harness::label_point(g, g.main.lbl_mainmenu));
     EXPECT_TRUE(until(
         s, [](Guide& gg) { return gg.screen_kind == "mainmenu" && gg.input_ready == 1 && gg.build_pending == 0; }))

@@ -17,7 +17,8 @@ protected:
     int stage_y(const platform::Control& c) { return (c.Top - g().stage_top) / 15; }
     void click(const platform::Control& c) {
         s.click(stage_x(c) + c.Width / 30, stage_y(c) + c.Height / 30);
-        s.advance(0.2);
+        // Clicks of their own: the next one on the same label is no double click.
+        s.advance(platform::kDoubleClickSeconds);
     }
     void hover(const platform::Control& c) { s.move(stage_x(c) + c.Width / 30, stage_y(c) + c.Height / 30); }
 

@@ -287,7 +287,10 @@ TEST(RollClicksScenario, TheParentsLitPieceTakesTheClickAndOpensTheParent) {
             // While a screen is being built the lit piece takes no click.
             const int16_t history = g.history_count;
             g.input_ready = 0;
-            s.click(centre);
+            // A few pixels off the centre, so that the click there below is no double click.
+            const harness::Point refused{centre.x - 3, centre.y};
+            ASSERT_EQ(s.control_at(refused), &piece);
+            s.click(refused);
             EXPECT_EQ(g.current_code, c.code);
             EXPECT_EQ(g.history_count, history);
             g.input_ready = 1;

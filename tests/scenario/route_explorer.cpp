@@ -591,13 +591,16 @@ public:
             case Step::double_click: {
                 const harness::Point p = pointer();
                 from_list_ = s_->control_at(p) == &g.main.lista_testo;
-                const std::optional<Expect> expect = expected_click(p);
+                // The second press of a double click opens nothing: no click is expected of it.
+                const bool second = press(p);
+                const std::optional<Expect> expect = second ? std::nullopt : expected_click(p);
                 const size_t opens = opens_.size();
                 count_click(p);
                 s_->click(p);
                 if (expect) check_click(*expect, opens, p);
                 if (step.kind == Step::double_click) {
                     pending_input_ = pending();
+                    press(p);
                     s_->click(p);
                 }
                 break;
@@ -608,7 +611,7 @@ public:
                 if (platform::Control* label = command(step.name)) {
                     if (label->shown()) {
                         const harness::Point p = command_point(step.name, *label);
-                        command_reached_ = s_->control_at(p) == label;
+                        command_reached_ = !press(p) && s_->control_at(p) == label;
                         exit_answer_ = step.name == "uscita-esc"    ? ExitAnswer::escape
                                        : step.name == "uscita-esci" ? ExitAnswer::leave
                                                                     : ExitAnswer::stay;
@@ -631,6 +634,7 @@ public:
                 const harness::Point from = pointer();
                 if (const platform::Control* c = s_->control_at(from)) ++reach_log().dragged[base_name(*c)];
                 const double ox = g.stage_left / 15.0, oy = g.stage_top / 15.0;
+                first_press_ = false;  // a drag makes no double click with the next press
                 s_->rt().pointer_down(ox + from.x, oy + from.y);
                 s_->rt().loop().do_events();
                 const int parts = 6;
@@ -648,6 +652,7 @@ public:
                 if (g.main.Text1.shown()) {
                     const harness::Point p = harness::inside(g, g.main.Text1, 6, g.main.Text1.Height / 30);
                     count_click(p);
+                    press(p);
                     s_->click(p);
                     ++reach_log().gestures["typed and Enter"];
                     pending_input_ = pending();
@@ -672,6 +677,7 @@ public:
                 if (platform::Control* a = arrow(step.name, step.n); a && a->shown()) {
                     const double x = a->form_x_px() + a->Width / 30.0, y = a->form_y_px() + a->Height / 30.0;
                     s_->rt().pointer_move(x, y);
+                    first_press_ = false;  // a held press makes no double click with the next
                     s_->rt().pointer_down(x, y);
                     pending_input_ = false;  // the time held lets builds end: a release is no open
                     pass(step.secs);
@@ -684,6 +690,7 @@ public:
                     platform::Control& t = g.main.ascensore[step.n];
                     double x = t.form_x_px() + t.Width / 30.0, y = t.form_y_px() + t.Height / 30.0;
                     s_->rt().pointer_move(x, y);
+                    first_press_ = false;  // a drag makes no double click with the next press
                     s_->rt().pointer_down(x, y);
                     s_->rt().loop().do_events();
                     const int parts = 4;
@@ -699,9 +706,15 @@ public:
                 jump_to_code(g, step.n);
                 break;
             case Step::wait:
-                if (step.secs < 0)
+                if (step.secs < 0) {
                     settle(20.0);
-                else
+                    // A user who waits for the guide clicks next as a new click, not as the
+                    // second of a double click.
+                    const double since = s_->rt().loop().now() - first_press_at_;
+                    if (first_press_ && since < platform::kDoubleClickSeconds)
+                        pass(platform::kDoubleClickSeconds - since);
+                    first_press_ = false;
+                } else
                     pass(step.secs);
                 break;
         }
@@ -744,6 +757,7 @@ public:
         pending_input_ = false;
         ++scheduled_fired_;
         const double ox = g.stage_left / 15.0, oy = g.stage_top / 15.0;
+        press(p);  // it may make a double click with the press before or the next
         s_->rt().pointer_move(ox + p.x, oy + p.y);
         s_->rt().pointer_down(ox + p.x, oy + p.y);
         s_->rt().pointer_up(ox + p.x, oy + p.y);
@@ -1018,6 +1032,23 @@ private:
         pending_input_ = pending();
         return b;
     }
+
+    // The explorer's own account of double clicks: a left press less than kDoubleClickSeconds
+    // after a first press and within kDoubleClickPixels of it is the second of a double click.
+    // Returns whether the press at p is one; a third press begins anew.
+    bool press(harness::Point p) {
+        const double now = s_->rt().loop().now();
+        const bool second = first_press_ && now - first_press_at_ < platform::kDoubleClickSeconds &&
+                            std::abs(p.x - first_press_point_.x) <= platform::kDoubleClickPixels &&
+                            std::abs(p.y - first_press_point_.y) <= platform::kDoubleClickPixels;
+        first_press_ = !second;
+        first_press_at_ = now;
+        first_press_point_ = p;
+        return second;
+    }
+    bool first_press_ = false;
+    double first_press_at_ = 0;
+    harness::Point first_press_point_;
 
     void after(const Before& b, const Step& step) {
         Guide& g = s_->g();
@@ -1585,6 +1616,7 @@ private:
                     y = up->Top / 15.0 + 90;
                 }
                 rt.pointer_move(x, y);
+                w_.first_press_ = false;  // on a form of its own: no double click with the next press
                 rt.pointer_down(x, y);
                 rt.pointer_up(x, y);
                 up_since_.reset();

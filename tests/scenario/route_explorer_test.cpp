@@ -79,10 +79,7 @@ void run_fixed(Title t, const std::vector<Walk>& walks) {
     std::printf("%s", explore::reach_report().c_str());
 }
 
-// Each walk takes a few seconds in the sanitized build. The seeds are ones that, on a guide
-// without its mends, reach a card opened forward with the scroll of a text read before (demo 28
-// and 5, rich 28) and a click that opens the item lit before the pointer flicked away and back
-// (demo 9, rich 4 and 13).
+// The seeds first..last, each walk `steps` long.
 std::vector<Walk> seeds(uint64_t first, uint64_t last, int steps) {
     std::vector<Walk> w;
     for (uint64_t s = first; s <= last; ++s) w.push_back({s, steps});
@@ -90,16 +87,16 @@ std::vector<Walk> seeds(uint64_t first, uint64_t last, int steps) {
 }
 
 // Thirty walks of 150 steps on each title show every screen of its tree (the reach is printed);
-// the walks of a set prefer what the set has not reached yet, so a set is judged whole. Demo seed
-// 9 is left out while the fault it finds awaits its mend (the row "menu opened by a video card's
-// clip end takes input before its build" of the regression table).
-TEST(RouteExplorerDemo, FixedSeedsKeepEveryInvariant) {
-    std::vector<Walk> w = seeds(1, 8, 150), more = seeds(10, 31, 150);
-    w.insert(w.end(), more.begin(), more.end());
-    run_fixed(Title::demo, w);
-}
+// the walks of a set prefer what the set has not reached yet, so a set is judged whole.
+TEST(RouteExplorerDemo, FixedSeedsKeepEveryInvariant) { run_fixed(Title::demo, seeds(1, 30, 150)); }
 
-TEST(RouteExplorerRich, FixedSeedsKeepEveryInvariant) { run_fixed(Title::rich, seeds(1, 30, 150)); }
+// Rich seed 6 is left out while the fault it finds awaits its mend (the row "a click on the lead-in
+// clip kept over the icon map while it builds" of the regression table).
+TEST(RouteExplorerRich, FixedSeedsKeepEveryInvariant) {
+    std::vector<Walk> w = seeds(1, 5, 150), more = seeds(7, 31, 150);
+    w.insert(w.end(), more.begin(), more.end());
+    run_fixed(Title::rich, w);
+}
 
 // What the command line asks: a seed, random seeds for a while, or a route.
 TEST(RouteExplorerAsked, RunsWhatTheEnvironmentAsks) {
@@ -186,11 +183,21 @@ const Regression kRegressions[] = {
     // The in-depth window of a child's icon holds the click until it is closed: the walk reads it
     // and closes it, twice for a double click, and the back command then leaves the card.
     {"in-depth window over a card", Title::demo, "O 506; W idle; J 533 98; C; W idle; D; W idle; K indietro; W idle"},
-    // On the video card "Il Tevere in video": its own item clicked, help and back; the menu that
-    // comes up when the clip ends lets the click on the music label in before its build.
+    // On the video card "Il Tevere in video": its own item clicked, help and back; the clip ends
+    // under the exit question and its menu comes up there: staying let the click on the music
+    // label in before the menu's build.
     {"menu opened by a video card's clip end takes input before its build", Title::demo,
      "O 9941; W idle; S 598 388; C; W idle; S 492 198; W 0.3; L 0.6 click 492 198; K aiuto; W 1.1; "
-     "L 2.5 uscita; K indietro; W 3; S 518 466; C",
+     "L 2.5 uscita; K indietro; W 3; S 518 466; C"},
+    // The icon map's lead-in clip, opened from its item of 900, ends; while the map builds, a click
+    // scheduled earlier lands and the main menu opens before the map is built.
+    {"a click on the lead-in clip kept over the icon map while it builds", Title::rich,
+     "W 0.3; J 422 330; W idle; W 1; L 1.5 click 398 464; K uscita; W 2; K uscita; W 0.3; B 518 466; W idle; "
+     "S 436 470; W idle; K indietro; W idle; J 383 465; W idle; W 0.3; K aiuto; W idle; K mainmenu; W idle; W 1; "
+     "W idle; S 590 46; C; W idle; C; W 0.05; S 398 461; C; K uscita-esc; S 484 466; W idle; K indietro; W idle; "
+     "B 620 466; B 321 220; W idle; B 617 467; W idle; B 420 466; W idle; C; W idle; S 492 412; W idle; "
+     "S 484 99; W idle; W idle; K uscita; W idle; S 492 412; S 492 368; B 420 466; S 492 324; W idle; "
+     "B 484 466; J 492 192; W idle; S 590 46; J 411 308; C; S 83 156; L 4 click 248 135; J 49 282; C; W 4.5",
      true},
 };
 

@@ -1144,7 +1144,8 @@ TEST_F(VideoScreens, OnTheInteractiveVideoTheCommandLabelsLieOverTheClipAndLeave
     s.move(320, 200);
     s.click(320, 200);
     s.advance(0.2);
-    EXPECT_EQ(gg.video_paused, 1);  // the click paused the clip
+    EXPECT_EQ(gg.video_paused, 1);             // the click paused the clip
+    s.advance(platform::kDoubleClickSeconds);  // a click of its own, no double click
     s.click(320, 200);
     EXPECT_EQ(gg.video_paused, 0);
 

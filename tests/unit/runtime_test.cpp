@@ -117,6 +117,83 @@ TEST(Runtime, TheControlThatTookThePressKeepsThePointerUntilRelease) {
     EXPECT_EQ(arr.count(), 1);
 }
 
+// Two left presses make a double click when the second comes soon after the
+// first, near it and on the same form: it raises DblClick in place of its
+// Click, on the control under it; presses and releases come for both.
+TEST(Runtime, ASecondPressSoonAndNearMakesADoubleClick) {
+    struct Row {
+        const char* name;
+        double gap;                       // seconds from the first click to the second
+        int x, dx;                        // where the first click is, and the second's pixels from it
+        int between;                      // 0 nothing, 1 a right click, 2 a box form shown over the stage
+        std::vector<std::string> second;  // what the second click raises
+    };
+    const std::vector<Row> rows = {
+        {"soon, same place", 0.2, 105, 0, 0, {"a.MouseDown", "a.DblClick", "a.MouseUp"}},
+        {"just within the time", 0.49, 105, 0, 0, {"a.MouseDown", "a.DblClick", "a.MouseUp"}},
+        {"too late", 0.5, 105, 0, 0, {"a.MouseDown", "a.MouseUp", "a.Click"}},
+        {"two pixels off", 0.2, 105, 2, 0, {"a.MouseDown", "a.DblClick", "a.MouseUp"}},
+        {"three pixels off", 0.2, 105, 3, 0, {"a.MouseDown", "a.MouseUp", "a.Click"}},
+        // The first click's control went (or another came under the pointer): the one there
+        // now takes the double click, and without a DblClick of its own nothing happens.
+        {"on the control next to it", 0.2, 108, 2, 0, {"b.MouseDown", "b.MouseUp"}},
+        {"a right click between", 0.2, 105, 0, 1, {"a.MouseDown", "a.MouseUp", "a.Click"}},
+        {"a box came over the stage", 0.2, 105, 0, 2, {"boxed.MouseDown", "boxed.MouseUp", "boxed.Click"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Stage s;
+        platform::Control a("a"), b("b");
+        s.form.add_child(&a);
+        s.form.add_child(&b);
+        Stage::place(a, 100, 100, 10, 10);  // x 100 to 109
+        Stage::place(b, 110, 100, 10, 10);  // x 110 to 119
+        platform::Form box("box");
+        platform::Control boxed("boxed");
+        box.attach(s.rt);
+        box.Width = 640 * 15, box.Height = 480 * 15;
+        box.add_child(&boxed);
+        Stage::place(boxed, 0, 0, 640, 480);
+        std::vector<std::string> seen;
+        for (platform::Control* c : {&a, &b, &boxed}) {
+            c->Click = [&seen, c] { seen.push_back(c->Name + ".Click"); };
+            c->MouseDown = [&seen, c](int button, int, float, float) {
+                if (button == platform::kLeftButton) seen.push_back(c->Name + ".MouseDown");
+            };
+            c->MouseUp = [&seen, c](int button, int, float, float) {
+                if (button == platform::kLeftButton) seen.push_back(c->Name + ".MouseUp");
+            };
+        }
+        a.DblClick = [&seen] { seen.push_back("a.DblClick"); };
+        boxed.DblClick = [&seen] { seen.push_back("boxed.DblClick"); };
+
+        const int x = r.x;
+        s.rt.click(x, 105);
+        EXPECT_EQ(seen, (std::vector<std::string>{"a.MouseDown", "a.MouseUp", "a.Click"}));
+        seen.clear();
+        s.rt.loop().wait_seconds(r.gap / 2);
+        if (r.between == 1) {
+            s.rt.pointer_down(x, 105, platform::kRightButton);
+            s.rt.pointer_up(x, 105, platform::kRightButton);
+        }
+        if (r.between == 2) box.Show();
+        s.rt.loop().wait_seconds(r.gap / 2);
+        s.rt.click(x + r.dx, 105);
+        EXPECT_EQ(seen, r.second);
+
+        // A third press begins anew: a click, and a fourth soon after is a double click again.
+        if (r.second == std::vector<std::string>{"a.MouseDown", "a.DblClick", "a.MouseUp"}) {
+            seen.clear();
+            s.rt.loop().wait_seconds(0.1);
+            s.rt.click(x + r.dx, 105);
+            s.rt.loop().wait_seconds(0.1);
+            s.rt.click(x + r.dx, 105);
+            EXPECT_EQ(seen, (std::vector<std::string>{"a.MouseDown", "a.MouseUp", "a.Click", "a.MouseDown",
+                                                      "a.DblClick", "a.MouseUp"}));
+        }
+    }
+}
+
 TEST(Runtime, TimersTickAtTheirIntervalAndNeverReenterTheirHandler) {
     platform::Runtime rt(headless());
     platform::Form form("main");

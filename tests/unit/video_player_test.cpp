@@ -381,11 +381,10 @@ TEST_F(VideoPlayerTest, SizeModeOneTakesTheClipsSizeAndTwoFillsTheControl) {
     EXPECT_EQ(v->Width, 320 * 15);
 }
 
-TEST_F(VideoPlayerTest, SignalAtItsFrameAndDoubleClick) {
+TEST_F(VideoPlayerTest, SignalAtItsFrame) {
     open(demo_clip("cat.avi"));
-    int signals = 0, doubles = 0;
+    int signals = 0;
     v->Signal = [&] { ++signals; };
-    v->DblClick = [&] { ++doubles; };
     v->SignalFrame = 10;
     v->set_Command(8);
     wait(0.3);
@@ -394,13 +393,6 @@ TEST_F(VideoPlayerTest, SignalAtItsFrameAndDoubleClick) {
     EXPECT_EQ(signals, 1);
     wait(2.0);
     EXPECT_EQ(signals, 1);
-    v->on_pointer_button(true, platform::kLeftButton, 1, 1);
-    wait(0.3);
-    v->on_pointer_button(true, platform::kLeftButton, 1, 1);
-    EXPECT_EQ(doubles, 1);
-    wait(1.0);
-    v->on_pointer_button(true, platform::kLeftButton, 1, 1);
-    EXPECT_EQ(doubles, 1);
 }
 
 TEST_F(VideoPlayerTest, ManyOpensAndClosesWhilePlaying) {
@@ -822,6 +814,9 @@ TEST(VideoPlayerRealClock, ShowsEveryFrameItsTurnReachesAndEndsOnce) {
     v.set_Command(3);
     ASSERT_EQ(v.Status(), 0);
     ASSERT_EQ(v.Length(), frames);
+    // The first picture decoded before the play (a play that comes first holds the clip's clock
+    // until it is: another case), so that the clip's clock starts with the command.
+    run_for(5.0, [] { return WatchedDecoder::decoded() >= 0; });
     v.set_Command(8);
     // Read after the command: the player's clock is never behind the test's.
     const double start = rt.loop().now();
