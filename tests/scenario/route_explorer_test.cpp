@@ -90,13 +90,7 @@ std::vector<Walk> seeds(uint64_t first, uint64_t last, int steps) {
 // the walks of a set prefer what the set has not reached yet, so a set is judged whole.
 TEST(RouteExplorerDemo, FixedSeedsKeepEveryInvariant) { run_fixed(Title::demo, seeds(1, 30, 150)); }
 
-// Rich seed 6 is left out while the fault it finds awaits its mend (the row "a click on the lead-in
-// clip kept over the icon map while it builds" of the regression table).
-TEST(RouteExplorerRich, FixedSeedsKeepEveryInvariant) {
-    std::vector<Walk> w = seeds(1, 5, 150), more = seeds(7, 31, 150);
-    w.insert(w.end(), more.begin(), more.end());
-    run_fixed(Title::rich, w);
-}
+TEST(RouteExplorerRich, FixedSeedsKeepEveryInvariant) { run_fixed(Title::rich, seeds(1, 30, 150)); }
 
 // What the command line asks: a seed, random seeds for a while, or a route.
 TEST(RouteExplorerAsked, RunsWhatTheEnvironmentAsks) {
@@ -189,16 +183,16 @@ const Regression kRegressions[] = {
     {"menu opened by a video card's clip end takes input before its build", Title::demo,
      "O 9941; W idle; S 598 388; C; W idle; S 492 198; W 0.3; L 0.6 click 492 198; K aiuto; W 1.1; "
      "L 2.5 uscita; K indietro; W 3; S 518 466; C"},
-    // The icon map's lead-in clip, opened from its item of 900, ends; while the map builds, a click
-    // scheduled earlier lands and the main menu opens before the map is built.
-    {"a click on the lead-in clip kept over the icon map while it builds", Title::rich,
+    // The icon map's lead-in clip, opened from its item of 900, ends, and the map flies its icons
+    // in (the rich title's `fast`): the title had no picture of the map without its icons, and the
+    // guide went to the main menu (the explorer read that as input taken during the map's build).
+    {"the icon map's fly-in after its lead-in clip", Title::rich,
      "W 0.3; J 422 330; W idle; W 1; L 1.5 click 398 464; K uscita; W 2; K uscita; W 0.3; B 518 466; W idle; "
      "S 436 470; W idle; K indietro; W idle; J 383 465; W idle; W 0.3; K aiuto; W idle; K mainmenu; W idle; W 1; "
      "W idle; S 590 46; C; W idle; C; W 0.05; S 398 461; C; K uscita-esc; S 484 466; W idle; K indietro; W idle; "
      "B 620 466; B 321 220; W idle; B 617 467; W idle; B 420 466; W idle; C; W idle; S 492 412; W idle; "
      "S 484 99; W idle; W idle; K uscita; W idle; S 492 412; S 492 368; B 420 466; S 492 324; W idle; "
-     "B 484 466; J 492 192; W idle; S 590 46; J 411 308; C; S 83 156; L 4 click 248 135; J 49 282; C; W 4.5",
-     true},
+     "B 484 466; J 492 192; W idle; S 590 46; J 411 308; C; S 83 156; L 4 click 248 135; J 49 282; C; W 4.5"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {

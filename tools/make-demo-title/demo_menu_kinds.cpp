@@ -453,23 +453,27 @@ bool write_demo_menu_kinds(sqlite3* db, const std::string& media, std::string& e
         for (size_t k = 1; k < r.xs.size(); ++k) cairo_line_to(cr, r.xs[k] + dx, r.ys[k] + dy);
         cairo_close_path(cr);
     };
-    ok = ok && picture(
-                   sfondi + "isole_sfd.bmp", 640, 480,
-                   [&](cairo_t* cr) {
-                       page(cr, "Il Sud in cartolina", "Altri menu  \u203a  una carta con le sue icone");
-                       set(cr, kSeaLight);
-                       cairo_rectangle(cr, 60, 90, 320, 330);
-                       cairo_fill(cr);
-                       for (const Region& r : kRegions) {
-                           region_path(cr, r, 0, 0);
-                           set(cr, kOlive);
-                           cairo_fill(cr);
-                       }
-                       int k = 0;
-                       for (const Item& i : kIconMapIcons) icon(cr, i.x, i.y, i.l, i.a, i.label, k++);
-                       command_bar_strip(cr);
-                   },
-                   error);
+    // 940: with its icons, and without them for the icons' fly-in (the INI's `fast` on).
+    auto map_page = [&](bool with_icons) {
+        return [&, with_icons](cairo_t* cr) {
+            page(cr, "Il Sud in cartolina", "Altri menu  \u203a  una carta con le sue icone");
+            set(cr, kSeaLight);
+            cairo_rectangle(cr, 60, 90, 320, 330);
+            cairo_fill(cr);
+            for (const Region& r : kRegions) {
+                region_path(cr, r, 0, 0);
+                set(cr, kOlive);
+                cairo_fill(cr);
+            }
+            if (with_icons) {
+                int k = 0;
+                for (const Item& i : kIconMapIcons) icon(cr, i.x, i.y, i.l, i.a, i.label, k++);
+            }
+            command_bar_strip(cr);
+        };
+    };
+    ok = ok && picture(sfondi + "isole_sfd.bmp", 640, 480, map_page(true), error) &&
+         picture(sfondi + "isole_ico.bmp", 640, 480, map_page(false), error);
     ok = ok && picture(
                    media + "/mappa/isole_rol1.bmp", 160, 220,
                    [&](cairo_t* cr) {
