@@ -33,6 +33,11 @@ struct Walk {
         for (int i = 0; i < 6; ++i) longer += text;
         harness::replace_file(path, longer);
     }
+    // From the main menu, Rome's card read to its end: its scroll is what a later screen must not take.
+    void read_rome_to_its_end() {
+        item(0, kCities), item(kCities, kRoma);
+        read_to_the_end();
+    }
     // A show on screen is skipped by a click once it takes input; then `kind` settles.
     void skip_show(const std::string& kind) {
         ASSERT_TRUE(s.advance_until([&] { return g().input_ready == 1 && g().build_pending == 0; }, 8.0));
@@ -121,8 +126,7 @@ TEST_P(TextScrollRoutes, ACardOpenedForwardStartsAtItsFirstLine) {
 INSTANTIATE_TEST_SUITE_P(Routes, TextScrollRoutes,
                          ::testing::Values(Route{"back_to_a_menu_without_a_text",
                                                  [](Walk& w) {
-                                                     w.item(0, kCities), w.item(kCities, kRoma);
-                                                     w.read_to_the_end();
+                                                     w.read_rome_to_its_end();
                                                      w.command(w.g().main.lbl_mainmenu);
                                                      w.item(0, kCities), w.item(kCities, kFirenze);
                                                      w.command(w.g().main.lbl_indietro);
@@ -132,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, TextScrollRoutes,
                                                  kVenezia},
                                            Route{"back_to_the_index_without_a_text",
                                                  [](Walk& w) {
-                                                     w.item(0, kCities), w.item(kCities, kRoma);
-                                                     w.read_to_the_end();
+                                                     w.read_rome_to_its_end();
                                                      w.command(w.g().main.lbl_indice);
                                                      w.jump(kVenezia);
                                                      w.command(w.g().main.lbl_indietro);
@@ -145,8 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, TextScrollRoutes,
                                            // entry holds the scroll; then forward through both.
                                            Route{"back_through_a_menunoroll",
                                                  [](Walk& w) {
-                                                     w.item(0, kCities), w.item(kCities, kRoma);
-                                                     w.read_to_the_end();
+                                                     w.read_rome_to_its_end();
                                                      w.command(w.g().main.lbl_mainmenu);
                                                      w.item(0, kOtherMenus), w.item(kOtherMenus, kNoRollMenu),
                                                          w.item(kNoRollMenu, kFirenze);
@@ -160,8 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, TextScrollRoutes,
                                                  kRoma},
                                            Route{"back_to_a_menu_then_the_index",
                                                  [](Walk& w) {
-                                                     w.item(0, kCities), w.item(kCities, kRoma);
-                                                     w.read_to_the_end();
+                                                     w.read_rome_to_its_end();
                                                      w.command(w.g().main.lbl_mainmenu);
                                                      w.item(0, kCities), w.item(kCities, kFirenze);
                                                      w.command(w.g().main.lbl_indietro);
@@ -173,8 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, TextScrollRoutes,
                                            Route{"back_to_a_lead_in_skipped_to_its_card",
                                                  [](Walk& w) {
                                                      w.lengthen(kPompei * 10 + 1);
-                                                     w.item(0, kCities), w.item(kCities, kRoma);
-                                                     w.read_to_the_end();
+                                                     w.read_rome_to_its_end();
                                                      w.command(w.g().main.lbl_mainmenu);
                                                      w.item(0, kExhibitions), w.skip_show("menu");
                                                      // Pompei's show, left for Roma's menu while it runs.
@@ -199,8 +199,7 @@ TEST(TextScrollRoutes, BackGivesAMenuWithATextAndACardTheirOwnScroll) {
     w.s.start();
     w.s.advance(1.0);
     Guide& g = w.g();
-    w.item(0, kCities), w.item(kCities, kRoma);
-    w.read_to_the_end();
+    w.read_rome_to_its_end();
     const int32_t card_end = g.text_scroll[0];
     w.jump(kMenuBesideText);
     ASSERT_EQ(g.screen_kind, "menu");
