@@ -709,10 +709,11 @@ public:
                 if (step.secs < 0) {
                     settle(20.0);
                     // A user who waits for the guide clicks next as a new click, not as the
-                    // second of a double click.
+                    // second of a double click: a little past the double-click time, as the
+                    // sum of the clock's steps may fall a hair short of it.
                     const double since = s_->rt().loop().now() - first_press_at_;
                     if (first_press_ && since < platform::kDoubleClickSeconds)
-                        pass(platform::kDoubleClickSeconds - since);
+                        pass(platform::kDoubleClickSeconds - since + 0.01);
                     first_press_ = false;
                 } else
                     pass(step.secs);

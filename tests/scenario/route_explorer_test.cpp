@@ -193,6 +193,17 @@ const Regression kRegressions[] = {
      "B 620 466; B 321 220; W idle; B 617 467; W idle; B 420 466; W idle; C; W idle; S 492 412; W idle; "
      "S 484 99; W idle; W idle; K uscita; W idle; S 492 412; S 492 368; B 420 466; S 492 324; W idle; "
      "B 484 466; J 492 192; W idle; S 590 46; J 411 308; C; S 83 156; L 4 click 248 135; J 49 282; C; W 4.5"},
+    // Back to the panorama under the bell tower: while it waits for its build, the pointer goes up
+    // to the curtain bar and drops a panel; the panel's end let input in, and a click on the bar
+    // opened the map before the panorama was built.
+    {"curtain panel over a screen waiting for its build", Title::rich,
+     "O 70111; W idle; K musica; G 529 1; W idle; B 420 466; K mainmenu; W idle; K indietro; J 492 148; "
+     "S 204 13; C"},
+    // Indietro clicked while the main menu builds, then again once it is built: the walk waits for
+    // the guide past the double-click time, so the second is a click of its own and goes back.
+    {"a click after waiting for the guide is no double click", Title::demo,
+     "W 1.5; K indietro; S 492 368; C; W idle; S 492 148; L 2.5 click 484 466; W 3; K mainmenu; K indietro; "
+     "W idle; K indietro"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
