@@ -754,7 +754,9 @@ public:
         const bool list_before = from_list_;
         from_list_ = s_->control_at(p) == &g.main.lista_testo;
         const bool before = scheduled_while_pending_, step_input = pending_input_;
-        scheduled_while_pending_ = waiting;
+        // An icon menu's fly-in lets input in while it runs, before its build ends.
+        const bool fly_in_takes_input = g.menu_intro_running == 1 && g.input_ready == 1;
+        scheduled_while_pending_ = waiting && !fly_in_takes_input;
         pending_input_ = false;
         ++scheduled_fired_;
         const double ox = g.stage_left / 15.0, oy = g.stage_top / 15.0;

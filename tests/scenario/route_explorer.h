@@ -24,6 +24,8 @@
 //   - the remembered-target click of a video card pushes no history entry, so the back command
 //     after it is not judged (the check follows only opens that added one entry);
 //   - a double click is two clicks: it may add two entries, never the same screen twice;
+//   - an icon menu's fly-in takes input while it runs (a click skips it, a command leaves the
+//     menu): input landing then is not input taken before the build;
 //   - a video card on "videoaudio+menunonno" stands on an ancestor's background but shows no
 //     ancestor's menu and no pieces: nothing there is judged as an item;
 //   - a screen code past 16 bits names no hot spots of its own (the tables' codice_menu is 16-bit);

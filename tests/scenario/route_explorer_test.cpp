@@ -204,6 +204,10 @@ const Regression kRegressions[] = {
     {"a click after waiting for the guide is no double click", Title::demo,
      "W 1.5; K indietro; S 492 368; C; W idle; S 492 148; L 2.5 click 484 466; W 3; K mainmenu; K indietro; "
      "W idle; K indietro"},
+    // Indietro scheduled to land while the icon menu 930 flies its icons in (the rich title's
+    // `fast`): the fly-in takes input on purpose, and the command leaves the menu.
+    {"a command during an icon menu's fly-in", Title::rich,
+     "K indice; W idle; K mainmenu; L 0.6 click 492 324; W idle; W 1; L 1 indietro; J 144 242; C"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
