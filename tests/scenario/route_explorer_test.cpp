@@ -208,6 +208,13 @@ const Regression kRegressions[] = {
     // `fast`): the fly-in takes input on purpose, and the command leaves the menu.
     {"a command during an icon menu's fly-in", Title::rich,
      "K indice; W idle; K mainmenu; L 0.6 click 492 324; W idle; W 1; L 1 indietro; J 144 242; C"},
+    // Back to the show "Borghi d'Italia" from the music choice; the exit answered "Esci" as the show
+    // hands on to its card, whose build brings the music back: the closing show opened in that fade,
+    // and the card's build went on to read its hot spots into the show's rows, so the closing show
+    // never came to its end.
+    {"the closing show opened while a card's build brings the music back", Title::rich,
+     "J 617 461; C; C; W idle; C; W idle; J 492 368; C; S 525 461; C; W idle; K indietro; W 4.5; W 1; "
+     "K uscita-esci"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
