@@ -1166,10 +1166,14 @@ private:
             history_known_ = g.history_count < kHistoryCapacity - 5;
             return;
         }
+        // The entry a step's own action added names the screen on show when it began; scheduled input
+        // that lands in the step may open other screens first, and its entries are read as they are.
+        const bool own_action = !back && quiet && step.kind != Step::wait;
         while (int(stack_.size()) > g.history_count) stack_.pop_back();
         for (int i = int(stack_.size()); i < g.history_count; ++i)
-            stack_.push_back(i == b.history && !back ? Entry{b.kind, b.code, b.mode}
-                                                     : Entry{g.history[size_t(i)].kind, g.history[size_t(i)].code, -1});
+            stack_.push_back(i == b.history && own_action
+                                 ? Entry{b.kind, b.code, b.mode}
+                                 : Entry{g.history[size_t(i)].kind, g.history[size_t(i)].code, -1});
     }
 
     // Every open reaches its build within a bound of virtual time.

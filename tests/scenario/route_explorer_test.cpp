@@ -215,6 +215,17 @@ const Regression kRegressions[] = {
     {"the closing show opened while a card's build brings the music back", Title::rich,
      "J 617 461; C; C; W idle; C; W idle; J 492 368; C; S 525 461; C; W idle; K indietro; W 4.5; W 1; "
      "K uscita-esci"},
+    // On the card "Ville venete" (506): the music choice asked for, the main menu scheduled into its build
+    // and the music label clicked there 1.5 s later; the music choice keeps no history entry, so the
+    // entry the scheduled click adds names the main menu, and the back command goes there.
+    {"entries added by scheduled input while the walk waits", Title::demo,
+     "S 492 412; C; S 120 308; D; W 0.5; K mainmenu; W idle; K indietro; W idle; L 0 mainmenu; "
+     "L 1.5 click 528 465; K musica; W 2; K indietro"},
+    // After the clip of "Filmato e icone" (992) its icon menu flies its icons in (the rich title's
+    // `fast`) over its page without them: the demo had none, and the guide went to the main menu.
+    {"the video menu's fly-in after its lead-in clip", Title::rich,
+     "J 380 309; C; W idle; S 144 334; C; W idle; K indice; W idle; K mainmenu; W idle; K indietro; W idle; "
+     "K indietro; W idle; S 492 398; B 492 148; C; W idle; S 492 198; C; W 4.5"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
