@@ -242,6 +242,31 @@ TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
     }
 }
 
+// Clicks on the items that only the title's own tables and files place: a region of the map of
+// Italy (Milano), a region and an icon of the icon map, a tile of the wide picture of "Coste", the
+// parent's item and the own item of the menu beside a text, a row of the index and the mark of
+// its leaf row (Roma), and rows of the album (Citta d'arte, then Roma and Firenze, each with
+// its pictures). Each click is judged by the explorer against the tables.
+TEST(RouteExplorerRoutes, ItemsOfMapsListsAndTheWidePictureAnswerAsTheTablesSay) {
+    const char* const routes[] = {
+        "O 300; W idle; J 278 121; C; W idle",
+        "O 940; W idle; W 5; W idle; J 215 165; C; W idle",
+        "O 940; W idle; W 5; W idle; J 440 170; C; W idle",
+        "O 950; W idle; J 120 305; C; W idle",
+        "O 960; W idle; J 134 160; C; W idle",
+        "O 960; W idle; J 134 216; C; W idle",
+        "K indice; W idle; J 26 151; C; W idle; J 52 167; C; W idle",
+        "K indice; W idle; J 519 19; C; W idle; J 26 122; C; W idle; J 100 142; C; W idle; J 100 162; C; W idle",
+    };
+    for (const char* r : routes) {
+        Route route;
+        ASSERT_TRUE(explore::parse_route(r, route)) << r;
+        const auto found = explore::replay(Title::demo, route);
+        EXPECT_FALSE(found) << (found ? found->what : "") << "\n  at step " << (found ? found->step + 1 : 0) << " of "
+                            << r;
+    }
+}
+
 TEST(RouteExplorerRoutes, ARouteReadsBackAsWritten) {
     const std::string text =
         "O 9941; S 372 148; J 10 20; B 400 300; C; D; K indietro; H down 0 2; T 1 -40; W idle; W 0.3";
