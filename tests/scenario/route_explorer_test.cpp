@@ -226,6 +226,10 @@ const Regression kRegressions[] = {
     {"the video menu's fly-in after its lead-in clip", Title::rich,
      "J 380 309; C; W idle; S 144 334; C; W idle; K indice; W idle; K mainmenu; W idle; K indietro; W idle; "
      "K indietro; W idle; S 492 398; B 492 148; C; W idle; S 492 198; C; W 4.5"},
+    // On the panorama "Piazza dall'alto" (7011) the parent's item lit, the pointer straight back onto the
+    // plate that leads to the video card 7013, and a click: the parent's piece stayed lit over the card.
+    {"the panorama's parent piece kept onto a video card", Title::pieces,
+     "J 492 368; C; W idle; S 492 248; C; S 120 430; B 524 129; C; W idle"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
