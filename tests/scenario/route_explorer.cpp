@@ -933,77 +933,187 @@ private:
                  std::to_string(g.main.lista_testo.TopIndex()));
     }
 
-    // Controls that belong to some kinds of screens only: once another screen is built, none is on show.
+    // ---------------- leftovers
+
+    // The screen whose controls are judged: its kind, the layout key of its code, whether the
+    // guide is at rest on it (not only at the end of its build), the command labels' mode as
+    // the route set it, and whether the curtain bar is down.
+    struct Judged {
+        std::string kind, layout;
+        bool at_rest = false;
+        int16_t mode = -1;
+        bool bar = false;
+    };
+    // Which screens may show a control of the main window, by the control's name.
+    struct MayShow {
+        const char* control;
+        std::function<bool(const Judged&)> on;
+    };
+
+    // One table for every control of the main window. A control inside another (the curtain's
+    // labels, the full-size picture's arrows, the album's thumbnails) is on show only inside its
+    // container and goes with it. What the guide shows on purpose where it seems out of place,
+    // one line each:
+    //   - the curtain bar comes down from the top edge of every screen, and its panels under it;
+    //   - the album keeps the index's search box on show, off the screen's right edge, for the keys;
+    //   - copy and print respond in the labels' modes 2 and 4 only, and a screen whose open sets no
+    //     mode keeps the labels of the screen before it (a back step those its entry kept);
+    //   - at rest the pointer holds what a build leaves hidden: the parent's piece over its item,
+    //     the full-size picture of a card or of the album;
+    //   - the music choice's knob is icona_app(0), the cards' and the slides' audio or video icon;
+    //     its bar and its handle are the roll-over pictures fx_roll1 and fx_roll2;
+    //   - a card opened in place of a video text card when its clip ends keeps the clip's window.
+    static const std::vector<MayShow>& leftovers_table() {
+        using K = const Judged&;
+        auto in = [](std::set<std::string> kinds) { return [kinds](K s) { return kinds.count(s.kind) > 0; }; };
+        auto anywhere = [](K) { return true; };
+        auto never = [](K) { return false; };
+        auto card = [](K s) { return is_card(s.kind); };
+        auto slide = [](K s) { return s.kind.rfind("slide", 0) == 0; };
+        // Shown only inside a container of its own, and with it.
+        auto with_container = anywhere;
+        // The screens with no roll-over pictures or captions: the index, the help pages and the
+        // shows and clips of the start.
+        static const std::set<std::string> bare = {kind::indice,     kind::help,        kind::quibavi,
+                                                   kind::slide_velk, kind::sigla_video, kind::sigla_cd_video};
+        // The screens that show no text pane and no text list of their own.
+        static const std::set<std::string> textless = {kind::mainmenu,      kind::mappa,       kind::menu_icone,
+                                                       kind::panorama,      kind::album,       kind::help,
+                                                       kind::mondo,         kind::quibavi,     kind::slide_velk,
+                                                       kind::scelta_musica, kind::sigla_video, kind::sigla_cd_video};
+        auto has_text = [](K s) { return !textless.count(s.kind); };
+        // The screens that play a clip: the video cards and menus, the lead-in clips, the icon menu
+        // after its lead-in clip, the panorama with a narrated clip; and a card opened in place of a
+        // video text card keeps its clip's window.
+        auto clip = [](K s) {
+            static const std::set<std::string> kinds = {kind::scheda_video,
+                                                        kind::scheda_videomenu,
+                                                        kind::scheda_videotestoimg,
+                                                        kind::scheda_videoaudiotestoimg,
+                                                        kind::sigla_video,
+                                                        kind::sigla_cd_video,
+                                                        kind::videoaudio_icone,
+                                                        kind::mainmenuvideo,
+                                                        kind::quibavi,
+                                                        kind::menu_icone,
+                                                        kind::panorama};
+            return kinds.count(s.kind) > 0 || (is_card(s.kind) && s.layout.rfind("video", 0) == 0);
+        };
+        auto copy_and_print = [](K s) {
+            return s.mode == 2 || s.mode == 4 || s.mode < 0 || s.kind.rfind("slide", 0) == 0 ||
+                   s.kind.rfind("sigla", 0) == 0;
+        };
+        auto curtain = [](K s) { return s.bar; };
+        auto at_rest_on = [](std::function<bool(K)> where) { return [where](K s) { return s.at_rest && where(s); }; };
+        static const std::vector<MayShow> table = {
+            // The background control stays over the stage only where its hot-spot map serves (the
+            // maps, the icon map), on the world map, and under the logo show and the lead-in clips.
+            {"sfondo", in({kind::mappa, kind::menu_icone, kind::mondo, kind::slide_velk, kind::sigla_video,
+                           kind::sigla_cd_video})},
+            {"video", clip},
+            {"fx_roll1", [](K s) { return !bare.count(s.kind) && s.kind != kind::album; }},
+            // On the index and the album it is the button that switches between them.
+            {"fx_roll2", [](K s) { return !bare.count(s.kind) || s.kind == kind::indice; }},
+            // The parent's piece shows only while the pointer is over the parent's item.
+            {"fx_roll3", at_rest_on(anywhere)},
+            {"finestrazoom", in({kind::menu_zoomroll, kind::scheda_videomenu, kind::mainmenuvideo})},
+            {"zoom", with_container},
+            {"roll_zoom", with_container},
+            // icona(0) brings an icon menu's icons in; icona(1..20) are the album's thumbnails.
+            {"icona", in({kind::menu_icone, kind::album})},
+            {"sf_album", in({kind::album})},
+            {"icona_app",
+             [card, slide](K s) {
+                 return card(s) || slide(s) || s.kind == kind::videoaudio_icone || s.kind == kind::scelta_musica;
+             }},
+            // The world button is never shown.
+            {"mondo", never},
+            {"tendina", anywhere},
+            {"tenda1", curtain},
+            {"tenda2", curtain},
+            {"tenda3", curtain},
+            {"tenda4", curtain},
+            {"voce_tenda", with_container},
+            {"Line1", with_container},
+            {"voce_tenda_aperta", with_container},
+            {"voce_tenda_aperta2", with_container},
+            {"voce_tenda_aperta3", with_container},
+            {"voce_tenda_aperta4", with_container},
+            {"triangolo", with_container},
+            {"triangolo2", with_container},
+            {"triangolo3", with_container},
+            {"Shape1", with_container},
+            {"Shape2", with_container},
+            {"Shape3", with_container},
+            {"Shape4", with_container},
+            {"line1_shape1", with_container},
+            // The picture strip and the card sequence are the cards' own.
+            {"scrollnext", card},
+            {"scrollprevious", card},
+            {"next_scheda", card},
+            {"previous_scheda", card},
+            // The arrows of the text panes and the lists (the zoom menu's strip, the album's tree).
+            {"scrollup",
+             [card](K s) {
+                 return card(s) || s.kind == kind::indice || s.kind == kind::menu || s.kind == kind::menu_zoomroll ||
+                        s.kind == kind::album;
+             }},
+            {"scrolldown",
+             [card](K s) {
+                 return card(s) || s.kind == kind::indice || s.kind == kind::menu || s.kind == kind::menu_zoomroll ||
+                        s.kind == kind::album;
+             }},
+            {"ascensore", [card](K s) { return card(s) || s.kind == kind::indice || s.kind == kind::menu; }},
+            {"didascalia", [](K s) { return !bare.count(s.kind) && s.kind != kind::album; }},
+            {"didaimg",
+             [card, slide](K s) { return card(s) || slide(s) || s.kind == kind::album || s.kind == kind::panorama; }},
+            {"numero_img", card},
+            {"didascheda", card},
+            {"lbl_aiuto", anywhere},
+            {"lbl_copia", copy_and_print},
+            {"lbl_indice", anywhere},
+            {"lbl_indietro", anywhere},
+            {"lbl_mainmenu", [](K s) { return s.kind != kind::mainmenu; }},
+            {"lbl_sceltamusica", anywhere},
+            {"lbl_stampa", copy_and_print},
+            {"lbl_uscita", anywhere},
+            {"Line2", anywhere},
+            {"labelmusica", in({kind::scelta_musica})},
+            {"testo", has_text},
+            {"lista_testo", has_text},
+            {"listaindice", in({kind::indice})},
+            {"lista_album", in({kind::album})},
+            {"Text1", in({kind::indice, kind::album})},
+            {"ricerca_next", in({kind::indice})},
+            {"ricerca_previous", in({kind::indice})},
+            {"panorama", in({kind::panorama})},
+            {"fullpict", at_rest_on([card](K s) { return card(s) || s.kind == kind::album; })},
+            {"imgfull", with_container},
+            {"dida_immagine_full", with_container},
+            {"scrollprev_full", with_container},
+            {"scrollnext_full", with_container},
+        };
+        return table;
+    }
+
+    // Every control on show is one the screen may show, by the table: judged at each build's end and
+    // after every step at rest. A control the table does not name is a finding of its own.
     void check_leftovers(const std::string& kind, bool at_rest = false) {
         Guide& g = s_->g();
-        struct Owner {
-            const platform::Control* control;
-            std::function<bool(const std::string&)> owns;
-        };
-        auto any_of = [](std::set<std::string> kinds) {
-            return [kinds](const std::string& k) { return kinds.count(k) > 0; };
-        };
-        // Copy and print respond in the labels' modes 2 and 4; a screen whose open sets no mode
-        // keeps the labels of the screen before it, a back step those its entry kept.
-        const int16_t mode = labels_mode_;
-        auto copy_and_print = [mode](const std::string& k) {
-            return mode == 2 || mode == 4 || mode < 0 || k.rfind("slide", 0) == 0 || k.rfind("sigla", 0) == 0;
-        };
-        // A curtain's panels open under its bar, while the pointer is there: only with the bar.
-        const bool bar = g.main.tendina.shown();
-        auto curtain = [bar](const std::string&) { return bar; };
-        const std::vector<Owner> owners = {
-            // The parent's piece shows only while the pointer is over the parent's item: every build
-            // leaves it hidden.
-            {&g.main.fx_roll3, [](const std::string&) { return false; }},
-            {&g.main.listaindice, any_of({kind::indice})},
-            // The album keeps the index's search box on show, off the screen's right edge, for the keys.
-            {&g.main.Text1, any_of({kind::indice, kind::album})},
-            {&g.main.lista_album, any_of({kind::album})},
-            {&g.main.sf_album, any_of({kind::album})},
-            {&g.main.panorama, any_of({kind::panorama})},
-            {&g.main.fullpict, [](const std::string&) { return false; }},
-            {&g.main.tenda1, curtain},
-            {&g.main.tenda2, curtain},
-            {&g.main.tenda3, curtain},
-            {&g.main.tenda4, curtain},
-            // Copy and print: the cards, the index and the menu that shows a text of its own.
-            {&g.main.lbl_copia, copy_and_print},
-            {&g.main.lbl_stampa, copy_and_print},
-            {&g.main.lbl_mainmenu, [](const std::string& k) { return k != kind::mainmenu; }},
-        };
-        // The screens that show no text pane and no text list of their own.
-        static const std::set<std::string> textless = {kind::mainmenu, kind::mappa,        kind::menu_icone,
-                                                       kind::panorama, kind::album,        kind::help,
-                                                       kind::mondo,    kind::scelta_musica};
-        for (int i = 0; i < 4; ++i)
-            if (g.main.testo[i].shown() && textless.count(kind))
-                note("left on show: testo(" + std::to_string(i) + ") over " + kind + " " +
-                     std::to_string(g.current_code));
-        if (g.main.lista_testo.shown() && textless.count(kind))
-            note("left on show: lista_testo over " + kind + " " + std::to_string(g.current_code));
-        // At rest, the pointer may hold what a build leaves hidden: the parent's piece over its
-        // item, the full-size picture of a card.
-        const std::set<const platform::Control*> hover_held = {&g.main.fx_roll3, &g.main.fullpict};
-        for (const Owner& o : owners)
-            if (o.control->shown() && !o.owns(kind) && !(at_rest && hover_held.count(o.control)))
-                note("left on show: " + control_name(*o.control) + " over " + kind + " " +
-                     std::to_string(g.current_code));
-        // The music choice's labels are its own; its knob, icona_app(0), is the cards' and the
-        // slides' audio or video icon elsewhere, and no menu, index or help page shows it.
-        auto any_shown = [](auto& array) {
-            const platform::Control* on = nullptr;
-            array.for_each([&on](int, const platform::Control& c) {
-                if (!on && c.shown()) on = &c;
-            });
-            return on;
-        };
-        if (const platform::Control* c = any_shown(g.main.labelmusica); c && kind != kind::scelta_musica)
-            note("left on show: " + control_name(*c) + " over " + kind + " " + std::to_string(g.current_code));
-        const bool icon_kind = is_card(kind) || kind.rfind("slide", 0) == 0 || kind == kind::videoaudio_icone ||
-                               kind == kind::scelta_musica;
-        if (g.main.icona_app.exists(0) && g.main.icona_app[0].shown() && !icon_kind)
-            note("left on show: icona_app(0) over " + kind + " " + std::to_string(g.current_code));
+        const Judged s{kind, model_.tipo(g.current_code), at_rest, labels_mode_, g.main.tendina.shown()};
+        std::vector<const platform::Control*> on_show;
+        shown_controls(g.main, on_show);
+        const std::string over = " over " + kind + " " + std::to_string(g.current_code) +
+                                 (s.layout.empty() ? "" : " (" + s.layout + ")") + (at_rest ? " at rest" : " built");
+        for (const platform::Control* c : on_show) {
+            const auto& table = leftovers_table();
+            auto row =
+                std::find_if(table.begin(), table.end(), [c](const MayShow& m) { return base_name(*c) == m.control; });
+            if (row == table.end())
+                note("on show, and not in the leftovers table: " + control_name(*c) + over);
+            else if (!row->on(s))
+                note("left on show: " + control_name(*c) + over);
+        }
     }
 
     struct Before {

@@ -13,7 +13,9 @@
 //     own item there opens nothing);
 //   - a card opened forward (not by the back command) shows its text from its
 //     first line and its list from its first row;
-//   - once a screen is built, no control of another kind of screen is on show;
+//   - at each build's end and after every step at rest, every control of the main window on show
+//     is one the screen may show, by one table of the controls (a control the table does not name
+//     is a finding of its own);
 //   - the back command right after a forward open brings back the screen
 //     before it; one user action adds at most one entry to the history;
 //   - no input is taken while an open waits for its build; every open reaches
