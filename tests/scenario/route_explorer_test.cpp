@@ -193,6 +193,11 @@ const Regression kRegressions[] = {
      "B 620 466; B 321 220; W idle; B 617 467; W idle; B 420 466; W idle; C; W idle; S 492 412; W idle; "
      "S 484 99; W idle; W idle; K uscita; W idle; S 492 412; S 492 368; B 420 466; S 492 324; W idle; "
      "B 484 466; J 492 192; W idle; S 590 46; J 411 308; C; S 83 156; L 4 click 248 135; J 49 282; C; W 4.5"},
+    // The exit question asked on the interactive video and held: the clip ends under it and the
+    // main menu comes in; "Resta" while the menu waits for its build lets no input in, and the
+    // click on the index label straight after opens nothing.
+    {"a click right after the exit question, under which a screen opened", Title::demo,
+     "O 981; W idle; K uscita-tardi; W idle"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
