@@ -939,13 +939,13 @@ private:
 
     // The screen whose controls are judged: its kind, the layout key of its code, whether the
     // guide is at rest on it (not only at the end of its build), the command labels' mode as
-    // the route set it, whether the curtain bar is down, and the screen it was opened from.
+    // the route set it, whether the curtain bar is down, and the screen it took the place of.
     struct Judged {
         std::string kind, layout;
         bool at_rest = false;
         int16_t mode = -1;
         bool bar = false;
-        std::string came_from;  // the kind of the screen it was opened from
+        std::string in_place_of;  // the kind of the screen of its row, or of a child's, it was opened from
     };
     // Which screens may show a control of the main window, by the control's name.
     struct MayShow {
@@ -1002,7 +1002,7 @@ private:
                                                         kind::quibavi,
                                                         kind::menu_icone,
                                                         kind::panorama};
-            return kinds.count(s.kind) > 0 || kinds.count(s.came_from) > 0;
+            return kinds.count(s.kind) > 0 || kinds.count(s.in_place_of) > 0;
         };
         auto copy_and_print = [](K s) {
             return s.mode == 2 || s.mode == 4 || s.mode < 0 || s.kind.rfind("slide", 0) == 0 ||
@@ -1102,18 +1102,22 @@ private:
         return table;
     }
 
-    // The kind of the screen the one on show was opened from, or "".
-    std::string came_from() const {
+    // The kind of the screen the one on show was opened from in its place: the screen of its own
+    // row (a lead-in, a clip that hands on to its screen) or of a child's (up from a video card to
+    // its parent's text); "" for another.
+    std::string in_place_of() const {
         const OpenRecord* open = open_on_show();
         if (!open || open == &opens_.front()) return "";
-        return (open - 1)->kind;
+        const OpenRecord& before = *(open - 1);
+        const bool own_or_child = before.code == open->code || model_.padre(before.code) == open->code;
+        return own_or_child ? before.kind : "";
     }
 
     // Every control on show is one the screen may show, by the table: judged at each build's end and
     // after every step at rest. A control the table does not name is a finding of its own.
     void check_leftovers(const std::string& kind, bool at_rest = false) {
         Guide& g = s_->g();
-        const Judged s{kind, model_.tipo(g.current_code), at_rest, labels_mode_, g.main.tendina.shown(), came_from()};
+        const Judged s{kind, model_.tipo(g.current_code), at_rest, labels_mode_, g.main.tendina.shown(), in_place_of()};
         std::vector<const platform::Control*> on_show;
         shown_controls(g.main, on_show);
         const std::string over = " over " + kind + " " + std::to_string(g.current_code) +
