@@ -845,9 +845,10 @@ public:
                     if (label->shown()) {
                         const harness::Point p = command_point(step.name, *label);
                         command_reached_ = !press(p) && s_->control_at(p) == label;
-                        exit_answer_ = step.name == "uscita-esc"    ? ExitAnswer::escape
-                                       : step.name == "uscita-esci" ? ExitAnswer::leave
-                                                                    : ExitAnswer::stay;
+                        exit_answer_ = step.name == "uscita-esc"     ? ExitAnswer::escape
+                                       : step.name == "uscita-esci"  ? ExitAnswer::leave
+                                       : step.name == "uscita-tardi" ? ExitAnswer::late
+                                                                     : ExitAnswer::stay;
                         ++reach_log().commands[step.name];
                         count_click(p);
                         s_->click(p);
@@ -1084,6 +1085,7 @@ private:
         opening_.push_back(at);
         open(gg);
         opening_.pop_back();
+        opened_under(gg);
         // The open routine may set the code itself (the main menu's is 0), and takes a
         // generation of its own for the screen it opens.
         if (opens_.size() == at + 1) {
@@ -1169,77 +1171,202 @@ private:
                  std::to_string(g.main.lista_testo.TopIndex()));
     }
 
-    // Controls that belong to some kinds of screens only: once another screen is built, none is on show.
+    // ---------------- leftovers
+
+    // The screen whose controls are judged: its kind, the layout key of its code, whether the
+    // guide is at rest on it (not only at the end of its build), the command labels' mode as
+    // the route set it, whether the curtain bar is down, and the screen it took the place of.
+    struct Judged {
+        std::string kind, layout;
+        bool at_rest = false;
+        int16_t mode = -1;
+        bool bar = false;
+        std::string in_place_of;  // the kind of the screen of its row, or of a child's, it was opened from
+    };
+    // Which screens may show a control of the main window, by the control's name.
+    struct MayShow {
+        const char* control;
+        std::function<bool(const Judged&)> on;
+    };
+
+    // One table for every control of the main window. A control inside another (the curtain's
+    // labels, the full-size picture's arrows, the album's thumbnails) is on show only inside its
+    // container and goes with it. What the guide shows on purpose where it seems out of place,
+    // one line each:
+    //   - the curtain bar comes down from the top edge of every screen, and its panels under it;
+    //   - the album keeps the index's search box on show, off the screen's right edge, for the keys;
+    //   - copy and print respond in the labels' modes 2 and 4 only, and a screen whose open sets no
+    //     mode keeps the labels of the screen before it (a back step those its entry kept);
+    //   - at rest the pointer holds what a build leaves hidden: the parent's piece over its item,
+    //     the full-size picture of a card or of the album;
+    //   - the music choice's knob is icona_app(0), the cards' and the slides' audio or video icon;
+    //     its bar and its handle are the roll-over pictures fx_roll1 and fx_roll2;
+    //   - a screen opened from a clip in its place (up from a video card to its parent's text, a
+    //     video text card's card when its clip ends) keeps the clip's window;
+    //   - the interactive video loads its pictures itself and fills the stage: the background
+    //     control the screen before left on show (a map's) stays under the clip.
+    static const std::vector<MayShow>& leftovers_table() {
+        using K = const Judged&;
+        auto in = [](std::set<std::string> kinds) { return [kinds](K s) { return kinds.count(s.kind) > 0; }; };
+        auto anywhere = [](K) { return true; };
+        auto never = [](K) { return false; };
+        auto card = [](K s) { return is_card(s.kind); };
+        auto slide = [](K s) { return s.kind.rfind("slide", 0) == 0; };
+        // Shown only inside a container of its own, and with it.
+        auto with_container = anywhere;
+        // The screens with no roll-over pictures or captions: the index, the help pages and the
+        // shows and clips of the start.
+        static const std::set<std::string> bare = {kind::indice,     kind::help,        kind::quibavi,
+                                                   kind::slide_velk, kind::sigla_video, kind::sigla_cd_video};
+        // The screens that show no text pane and no text list of their own.
+        static const std::set<std::string> textless = {kind::mainmenu,      kind::mappa,       kind::menu_icone,
+                                                       kind::panorama,      kind::album,       kind::help,
+                                                       kind::mondo,         kind::quibavi,     kind::slide_velk,
+                                                       kind::scelta_musica, kind::sigla_video, kind::sigla_cd_video};
+        auto has_text = [](K s) { return !textless.count(s.kind); };
+        // The screens that play a clip: the video cards and menus, the lead-in clips, the icon menu
+        // after its lead-in clip, the panorama with a narrated clip; and a screen opened from one.
+        auto clip = [](K s) {
+            static const std::set<std::string> kinds = {kind::scheda_video,
+                                                        kind::scheda_videomenu,
+                                                        kind::scheda_videotestoimg,
+                                                        kind::scheda_videoaudiotestoimg,
+                                                        kind::sigla_video,
+                                                        kind::sigla_cd_video,
+                                                        kind::videoaudio_icone,
+                                                        kind::mainmenuvideo,
+                                                        kind::quibavi,
+                                                        kind::menu_icone,
+                                                        kind::panorama};
+            return kinds.count(s.kind) > 0 || kinds.count(s.in_place_of) > 0;
+        };
+        auto copy_and_print = [](K s) {
+            return s.mode == 2 || s.mode == 4 || s.mode < 0 || s.kind.rfind("slide", 0) == 0 ||
+                   s.kind.rfind("sigla", 0) == 0;
+        };
+        auto curtain = [](K s) { return s.bar; };
+        auto at_rest_on = [](std::function<bool(K)> where) { return [where](K s) { return s.at_rest && where(s); }; };
+        static const std::vector<MayShow> table = {
+            // The background control stays over the stage only where its hot-spot map serves (the
+            // maps, the icon map), on the world map, under the logo show and the lead-in clips, and
+            // under the interactive video (the one before left it).
+            {"sfondo", in({kind::mappa, kind::menu_icone, kind::mondo, kind::slide_velk, kind::sigla_video,
+                           kind::sigla_cd_video, kind::scheda_videomenu})},
+            {"video", clip},
+            {"fx_roll1", [](K s) { return !bare.count(s.kind) && s.kind != kind::album; }},
+            // On the index and the album it is the button that switches between them.
+            {"fx_roll2", [](K s) { return !bare.count(s.kind) || s.kind == kind::indice; }},
+            // The parent's piece shows only while the pointer is over the parent's item.
+            {"fx_roll3", at_rest_on(anywhere)},
+            {"finestrazoom", in({kind::menu_zoomroll, kind::scheda_videomenu, kind::mainmenuvideo})},
+            {"zoom", with_container},
+            {"roll_zoom", with_container},
+            // icona(0) brings an icon menu's icons in; icona(1..20) are the album's thumbnails.
+            {"icona", in({kind::menu_icone, kind::album})},
+            {"sf_album", in({kind::album})},
+            {"icona_app",
+             [card, slide](K s) {
+                 return card(s) || slide(s) || s.kind == kind::videoaudio_icone || s.kind == kind::scelta_musica;
+             }},
+            // The world button is never shown.
+            {"mondo", never},
+            {"tendina", anywhere},
+            {"tenda1", curtain},
+            {"tenda2", curtain},
+            {"tenda3", curtain},
+            {"tenda4", curtain},
+            {"voce_tenda", with_container},
+            {"Line1", with_container},
+            {"voce_tenda_aperta", with_container},
+            {"voce_tenda_aperta2", with_container},
+            {"voce_tenda_aperta3", with_container},
+            {"voce_tenda_aperta4", with_container},
+            {"triangolo", with_container},
+            {"triangolo2", with_container},
+            {"triangolo3", with_container},
+            {"Shape1", with_container},
+            {"Shape2", with_container},
+            {"Shape3", with_container},
+            {"Shape4", with_container},
+            {"line1_shape1", with_container},
+            // The picture strip and the card sequence are the cards' own.
+            {"scrollnext", card},
+            {"scrollprevious", card},
+            {"next_scheda", card},
+            {"previous_scheda", card},
+            // The arrows of the text panes and the lists (the zoom menu's strip, the album's tree).
+            {"scrollup",
+             [card](K s) {
+                 return card(s) || s.kind == kind::indice || s.kind == kind::menu || s.kind == kind::menu_zoomroll ||
+                        s.kind == kind::album;
+             }},
+            {"scrolldown",
+             [card](K s) {
+                 return card(s) || s.kind == kind::indice || s.kind == kind::menu || s.kind == kind::menu_zoomroll ||
+                        s.kind == kind::album;
+             }},
+            {"ascensore", [card](K s) { return card(s) || s.kind == kind::indice || s.kind == kind::menu; }},
+            {"didascalia", [](K s) { return !bare.count(s.kind) && s.kind != kind::album; }},
+            {"didaimg",
+             [card, slide](K s) { return card(s) || slide(s) || s.kind == kind::album || s.kind == kind::panorama; }},
+            {"numero_img", card},
+            {"didascheda", card},
+            {"lbl_aiuto", anywhere},
+            {"lbl_copia", copy_and_print},
+            {"lbl_indice", anywhere},
+            {"lbl_indietro", anywhere},
+            {"lbl_mainmenu", [](K s) { return s.kind != kind::mainmenu; }},
+            {"lbl_sceltamusica", anywhere},
+            {"lbl_stampa", copy_and_print},
+            {"lbl_uscita", anywhere},
+            {"Line2", anywhere},
+            {"labelmusica", in({kind::scelta_musica})},
+            {"testo", has_text},
+            {"lista_testo", has_text},
+            {"listaindice", in({kind::indice})},
+            {"lista_album", in({kind::album})},
+            {"Text1", in({kind::indice, kind::album})},
+            {"ricerca_next", in({kind::indice})},
+            {"ricerca_previous", in({kind::indice})},
+            {"panorama", in({kind::panorama})},
+            {"fullpict", at_rest_on([card](K s) { return card(s) || s.kind == kind::album; })},
+            {"imgfull", with_container},
+            {"dida_immagine_full", with_container},
+            {"scrollprev_full", with_container},
+            {"scrollnext_full", with_container},
+        };
+        return table;
+    }
+
+    // The kind of the screen the one on show was opened from in its place: the screen of its own
+    // row (a lead-in, a clip that hands on to its screen) or of a child's (up from a video card to
+    // its parent's text); "" for another.
+    std::string in_place_of() const {
+        const OpenRecord* open = open_on_show();
+        if (!open || open == &opens_.front()) return "";
+        const OpenRecord& before = *(open - 1);
+        const bool own_or_child = before.code == open->code || model_.padre(before.code) == open->code;
+        return own_or_child ? before.kind : "";
+    }
+
+    // Every control on show is one the screen may show, by the table: judged at each build's end and
+    // after every step at rest. A control the table does not name is a finding of its own.
     void check_leftovers(const std::string& kind, bool at_rest = false) {
         Guide& g = s_->g();
-        struct Owner {
-            const platform::Control* control;
-            std::function<bool(const std::string&)> owns;
-        };
-        auto any_of = [](std::set<std::string> kinds) {
-            return [kinds](const std::string& k) { return kinds.count(k) > 0; };
-        };
-        // Copy and print respond in the labels' modes 2 and 4; a screen whose open sets no mode
-        // keeps the labels of the screen before it, a back step those its entry kept.
-        const int16_t mode = labels_mode_;
-        auto copy_and_print = [mode](const std::string& k) {
-            return mode == 2 || mode == 4 || mode < 0 || k.rfind("slide", 0) == 0 || k.rfind("sigla", 0) == 0;
-        };
-        // A curtain's panels open under its bar, while the pointer is there: only with the bar.
-        const bool bar = g.main.tendina.shown();
-        auto curtain = [bar](const std::string&) { return bar; };
-        const std::vector<Owner> owners = {
-            // The parent's piece shows only while the pointer is over the parent's item: every build
-            // leaves it hidden.
-            {&g.main.fx_roll3, [](const std::string&) { return false; }},
-            {&g.main.listaindice, any_of({kind::indice})},
-            // The album keeps the index's search box on show, off the screen's right edge, for the keys.
-            {&g.main.Text1, any_of({kind::indice, kind::album})},
-            {&g.main.lista_album, any_of({kind::album})},
-            {&g.main.sf_album, any_of({kind::album})},
-            {&g.main.panorama, any_of({kind::panorama})},
-            {&g.main.fullpict, [](const std::string&) { return false; }},
-            {&g.main.tenda1, curtain},
-            {&g.main.tenda2, curtain},
-            {&g.main.tenda3, curtain},
-            {&g.main.tenda4, curtain},
-            // Copy and print: the cards, the index and the menu that shows a text of its own.
-            {&g.main.lbl_copia, copy_and_print},
-            {&g.main.lbl_stampa, copy_and_print},
-            {&g.main.lbl_mainmenu, [](const std::string& k) { return k != kind::mainmenu; }},
-        };
-        // The screens that show no text pane and no text list of their own.
-        static const std::set<std::string> textless = {kind::mainmenu, kind::mappa,        kind::menu_icone,
-                                                       kind::panorama, kind::album,        kind::help,
-                                                       kind::mondo,    kind::scelta_musica};
-        for (int i = 0; i < 4; ++i)
-            if (g.main.testo[i].shown() && textless.count(kind))
-                note("left on show: testo(" + std::to_string(i) + ") over " + kind + " " +
-                     std::to_string(g.current_code));
-        if (g.main.lista_testo.shown() && textless.count(kind))
-            note("left on show: lista_testo over " + kind + " " + std::to_string(g.current_code));
-        // At rest, the pointer may hold what a build leaves hidden: the parent's piece over its
-        // item, the full-size picture of a card.
-        const std::set<const platform::Control*> hover_held = {&g.main.fx_roll3, &g.main.fullpict};
-        for (const Owner& o : owners)
-            if (o.control->shown() && !o.owns(kind) && !(at_rest && hover_held.count(o.control)))
-                note("left on show: " + control_name(*o.control) + " over " + kind + " " +
-                     std::to_string(g.current_code));
-        // The music choice's labels are its own; its knob, icona_app(0), is the cards' and the
-        // slides' audio or video icon elsewhere, and no menu, index or help page shows it.
-        auto any_shown = [](auto& array) {
-            const platform::Control* on = nullptr;
-            array.for_each([&on](int, const platform::Control& c) {
-                if (!on && c.shown()) on = &c;
-            });
-            return on;
-        };
-        if (const platform::Control* c = any_shown(g.main.labelmusica); c && kind != kind::scelta_musica)
-            note("left on show: " + control_name(*c) + " over " + kind + " " + std::to_string(g.current_code));
-        const bool icon_kind = is_card(kind) || kind.rfind("slide", 0) == 0 || kind == kind::videoaudio_icone ||
-                               kind == kind::scelta_musica;
-        if (g.main.icona_app.exists(0) && g.main.icona_app[0].shown() && !icon_kind)
-            note("left on show: icona_app(0) over " + kind + " " + std::to_string(g.current_code));
+        const Judged s{kind, model_.tipo(g.current_code), at_rest, labels_mode_, g.main.tendina.shown(), in_place_of()};
+        std::vector<const platform::Control*> on_show;
+        shown_controls(g.main, on_show);
+        const std::string over = " over " + kind + " " + std::to_string(g.current_code) +
+                                 (s.layout.empty() ? "" : " (" + s.layout + ")") + (at_rest ? " at rest" : " built");
+        for (const platform::Control* c : on_show) {
+            const auto& table = leftovers_table();
+            auto row =
+                std::find_if(table.begin(), table.end(), [c](const MayShow& m) { return base_name(*c) == m.control; });
+            if (row == table.end())
+                note("on show, and not in the leftovers table: " + control_name(*c) + over);
+            else if (!row->on(s))
+                note("left on show: " + control_name(*c) + over);
+        }
     }
 
     struct Before {
@@ -1627,7 +1754,8 @@ private:
         if (name == "indietro") return &m.lbl_indietro;
         if (name == "mainmenu") return &m.lbl_mainmenu;
         if (name == "musica") return &m.lbl_sceltamusica;
-        if (name == "uscita" || name == "uscita-esc" || name == "uscita-esci") return &m.lbl_uscita;
+        if (name == "uscita" || name == "uscita-esc" || name == "uscita-esci" || name == "uscita-tardi")
+            return &m.lbl_uscita;
         if (name == "cerca-avanti") return &m.ricerca_next;
         if (name == "cerca-indietro") return &m.ricerca_previous;
         if (name == "copia") return &m.lbl_copia;
@@ -1729,7 +1857,7 @@ private:
         std::vector<std::string> shown;
         for (const char* name :
              {"indietro", "indietro", "indietro", "mainmenu", "mainmenu", "indice", "aiuto", "musica", "uscita",
-              "uscita-esc", "copia", "stampa", "cerca-avanti", "cerca-indietro"}) {
+              "uscita-esc", "uscita-tardi", "copia", "stampa", "cerca-avanti", "cerca-indietro"}) {
             platform::Control* c = command(name);
             if (c && c->shown()) shown.push_back(name);
         }
@@ -1833,7 +1961,7 @@ private:
                 const std::vector<std::string> shown = commands_shown();
                 if (!shown.empty() && chance(s.secs <= 0 ? 0.7 : 0.4)) {
                     s.name = shown[size_t(pick(int(shown.size())))];
-                    if (s.name == "uscita-esc") s.name = "uscita";
+                    if (s.name == "uscita-esc" || s.name == "uscita-tardi") s.name = "uscita";
                 } else {
                     const harness::Point p = aim();
                     s.name = "click", s.x = p.x, s.y = p.y;
@@ -1932,22 +2060,36 @@ private:
     // A window that waits for the user over the guide (the in-depth text of a card, a message
     // box) holds the step that opened it until it goes: while a step runs, the walker looks every
     // quarter of a second, reads such a window for a moment and closes it as a user does (a click
-    // on the text; the box's own button). A step that holds the guide far longer than its own time
-    // is a hang: it is a finding, and the guide is asked to end so that the walk can report it.
+    // on the text; the box's own button). The guide's own events run on under the window (a clip
+    // ends, a show moves on): a screen that opens under it is not waited for, the window is closed
+    // at once, while that screen waits for its build, and a click follows straight away. The exit
+    // question answered late ("uscita-tardi") is held until a screen opens under it, or a while.
+    // A step that holds the guide far longer than its own time is a hang: it is a finding, and the
+    // guide is asked to end so that the walk can report it.
     class StepWatch {
     public:
         StepWatch(Walker& w, const Step& step)
             : w_(w),
               started_(w.s_->rt().loop().now()),
               own_(step.kind == Step::wait && step.secs < 0 ? 20.0 : step.secs) {
+            w_.watch_ = this;
             arm();
         }
-        ~StepWatch() { w_.s_->rt().loop().cancel(id_); }
+        ~StepWatch() {
+            w_.s_->rt().loop().cancel(id_);
+            w_.watch_ = nullptr;
+        }
         StepWatch(const StepWatch&) = delete;
         StepWatch& operator=(const StepWatch&) = delete;
 
+        // A screen opened under the window: the next look comes at once.
+        void look_now() {
+            w_.s_->rt().loop().cancel(id_);
+            id_ = w_.s_->rt().loop().schedule_in(0, [this] { look(); });
+        }
+
     private:
-        static constexpr double kLook = 0.25, kRead = 0.5, kHang = 60.0;
+        static constexpr double kLook = 0.25, kRead = 0.5, kHold = 8.0, kHang = 60.0;
         void arm() {
             id_ = w_.s_->rt().loop().schedule_in(kLook, [this] { look(); });
         }
@@ -1964,17 +2106,19 @@ private:
             const platform::Form* up = g.approfondimento.is_shown() ? static_cast<platform::Form*>(&g.approfondimento)
                                        : g.notfound.is_shown()      ? &g.notfound
                                                                     : nullptr;
+            const bool exit = up == &g.notfound && g.message_box_kind == 5;
+            const double read = exit && w_.exit_answer_ == ExitAnswer::late ? kHold : kRead;
             if (!up) {
                 up_since_.reset();
             } else if (!up_since_) {
                 up_since_ = now;
-            } else if (now - *up_since_ >= kRead) {
+                w_.opened_under_window_ = false;
+            } else if (now - *up_since_ >= read || w_.opened_under_window_) {
                 // The in-depth text closes on a click anywhere on it; the message box on its button
                 // ("Resta" on the exit question, "OK" on the others).
                 double x = up->Left / 15.0 + up->Width / 30.0, y = up->Top / 15.0 + up->Height / 30.0;
                 if (up == &g.notfound) {
                     // The exit question: "Resta", Escape, or "Esci" as the step says.
-                    const bool exit = g.message_box_kind == 5;
                     if (exit && w_.exit_answer_ == ExitAnswer::escape) {
                         // The title's own picture of the box takes the pointer only: a user whose
                         // Escape does nothing answers "Resta" next.
@@ -1988,11 +2132,16 @@ private:
                     if (exit && w_.exit_answer_ == ExitAnswer::leave) w_.answered_leave_ = true;
                     y = up->Top / 15.0 + 90;
                 }
+                const std::string what = up == &g.approfondimento ? "the in-depth text"
+                                         : exit                   ? "the exit question answered \"Resta\""
+                                                                  : "a message box";
                 rt.pointer_move(x, y);
                 w_.first_press_ = false;  // on a form of its own: no double click with the next press
                 rt.pointer_down(x, y);
                 rt.pointer_up(x, y);
                 up_since_.reset();
+                w_.opened_under_window_ = false;
+                if (!up->is_shown()) w_.input_after_close(what);
             }
             arm();
         }
@@ -2001,6 +2150,52 @@ private:
         platform::EventLoop::Id id_{};
         std::optional<double> up_since_;
     };
+
+    // An open while a window waits for the user: the window is closed at once, while the screen
+    // waits for its build.
+    void opened_under(const Guide& g) {
+        if (!g.approfondimento.is_shown() && !g.notfound.is_shown()) return;
+        opened_under_window_ = true;
+        if (watch_) watch_->look_now();
+    }
+
+    // A window has just been closed. While the screen on show (or one opened under the window)
+    // waits for its build, no input is taken until the build is done: the guide takes none, and a
+    // click straight after the close, on a command that opens a screen or where the pointer is,
+    // opens nothing and changes nothing.
+    void input_after_close(const std::string& window) {
+        Guide& g = s_->g();
+        if (!pending() || inside_build_ || ended_ || g.program_ending) return;
+        ++reach_log().gestures["a click right after a window closed, in a build"];
+        const std::string waiting = pending_what();
+        const std::string where = " right after " + window + " closed while " + waiting + " waited for its build";
+        if (g.input_ready != 0) note("input let in" + where + " (input_ready " + std::to_string(g.input_ready) + ")");
+        harness::Point p = pointer();
+        std::string aimed = "a click at " + std::to_string(p.x) + "," + std::to_string(p.y);
+        for (const char* name : {"mainmenu", "indice", "aiuto", "musica", "indietro"})
+            if (platform::Control* label = command(name); label && label->shown()) {
+                p = command_point(name, *label);
+                aimed = std::string("the command ") + name;
+                break;
+            }
+        const size_t opens = opens_.size();
+        const int16_t history = g.history_count;
+        const double ox = g.stage_left / 15.0, oy = g.stage_top / 15.0;
+        const bool step_input = pending_input_;
+        pending_input_ = false;  // judged here, by what it opened
+        s_->rt().pointer_move(ox + p.x, oy + p.y);
+        s_->rt().pointer_down(ox + p.x, oy + p.y);
+        s_->rt().pointer_up(ox + p.x, oy + p.y);
+        pending_input_ = step_input;
+        first_press_ = false;
+        if (opens_.size() != opens)
+            note(aimed + where + " opened " + opens_[opens].kind + " " + std::to_string(opens_[opens].code));
+        else if (g.history_count != history)
+            note(aimed + where + " changed the history from " + std::to_string(history) + " to " +
+                 std::to_string(g.history_count) + " entries");
+        else if (g.notfound.is_shown() || g.approfondimento.is_shown())
+            note(aimed + where + " opened a window");
+    }
 
     // ---------------- findings
 
@@ -2026,10 +2221,13 @@ private:
     std::optional<uint64_t> card_due_;  // the generation of a card built forward in this step
     bool from_list_ = false;            // the step clicked a row of the card's list
     bool command_reached_ = false;      // the step's click reached the command label
-    enum class ExitAnswer { stay, escape, leave };
+    // late: "Resta", once a screen has opened under the question (or after a while).
+    enum class ExitAnswer { stay, escape, leave, late };
     ExitAnswer exit_answer_ = ExitAnswer::stay;  // how the exit question of this step is answered
     bool ended_ = false;                         // the guide was asked to end ("Esci")
     bool answered_leave_ = false;                // the exit question was answered "Esci"
+    bool opened_under_window_ = false;           // a screen opened while a window waited for the user
+    StepWatch* watch_ = nullptr;                 // the watch of the step under way
     bool scheduled_while_pending_ = false;       // scheduled input lands while a screen waits for its build
     int scheduled_fired_ = 0;                    // scheduled inputs landed so far
     int steps_total_ = 0;                        // the steps the walk is asked for

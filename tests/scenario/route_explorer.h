@@ -20,13 +20,18 @@
 //     nothing and shows the first page of the entry's pictures;
 //   - a card opened forward (not by the back command) shows its text from its
 //     first line and its list from its first row;
-//   - once a screen is built, no control of another kind of screen is on show;
+//   - at each build's end and after every step at rest, every control of the main window on show
+//     is one the screen may show, by one table of the controls (a control the table does not name
+//     is a finding of its own);
 //   - the back command right after a forward open brings back the screen
 //     before it; one user action adds at most one entry to the history;
-//   - no input is taken while an open waits for its build; every open reaches
-//     its build within a bound; no step holds the guide a minute past its own time.
+//   - no input is taken while an open waits for its build, also right after a window that waits
+//     for the user closes (the guide lets none in, and a click straight after the close opens
+//     nothing); every open reaches its build within a bound; no step holds the guide a minute past
+//     its own time.
 // A window that waits for the user (the in-depth text of a card, a message box) is read for half a
-// second and closed as a user closes it.
+// second and closed as a user closes it; at once when a screen opens under it; the exit question
+// answered late ("uscita-tardi") is held until a screen opens under it, or eight seconds.
 // What the guide does on purpose and the checks leave alone:
 //   - the remembered-target click of a video card pushes no history entry, so the back command
 //     after it is not judged (the check follows only opens that added one entry);

@@ -230,6 +230,11 @@ const Regression kRegressions[] = {
     // plate that leads to the video card 7013, and a click: the parent's piece stayed lit over the card.
     {"the panorama's parent piece kept onto a video card", Title::pieces,
      "J 492 368; C; W idle; S 492 248; C; S 120 430; B 524 129; C; W idle"},
+    // The exit question asked on the interactive video and held: the clip ends under it and the
+    // main menu comes in; "Resta" while the menu waits for its build lets no input in, and the
+    // click on the index label straight after opens nothing.
+    {"a click right after the exit question, under which a screen opened", Title::demo,
+     "O 981; W idle; K uscita-tardi; W idle"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
