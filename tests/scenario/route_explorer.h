@@ -4,7 +4,8 @@
 // commands, held arrows, dragged thumbs, time passing or not; on a menu, now
 // and then a flick: onto an item, straight onto another and back, a click;
 // most often where an ancestor's menu stands beside the content, and a share of
-// the walks begins on such a screen) and checks after
+// the walks begins on such a screen; input scheduled into the waits of the open an item's click
+// starts, at a moment of its first five seconds not tried yet on that screen) and checks after
 // every step what must always hold, each check taken from the title's tables
 // or from the route walked so far:
 //   - a click on an item of a menu, an icon or an ancestor's menu opens what
@@ -16,14 +17,20 @@
 //   - once a screen is built, no control of another kind of screen is on show;
 //   - the back command right after a forward open brings back the screen
 //     before it; one user action adds at most one entry to the history;
-//   - no input is taken while an open waits for its build; every open reaches
-//     its build within a bound; no step holds the guide a minute past its own time.
+//   - no input is taken while an open waits for its build (a screen without a build of its own
+//     waits until its open returns); every open reaches its build within a bound; no step holds
+//     the guide a minute past its own time;
+//   - the second press of a double click acts as no click: it opens nothing and leaves the
+//     history as it is (a picture shown full size closes once).
 // A window that waits for the user (the in-depth text of a card, a message box) is read for half a
 // second and closed as a user closes it.
 // What the guide does on purpose and the checks leave alone:
 //   - the remembered-target click of a video card pushes no history entry, so the back command
 //     after it is not judged (the check follows only opens that added one entry);
-//   - a double click is two clicks: it may add two entries, never the same screen twice;
+//   - a double click whose first click opens a screen takes its second press as a new click when
+//     the open took longer than a double click: it may add two entries, never the same screen twice;
+//   - an icon menu's fly-in lets input in while it builds: a click or a command there takes the
+//     user on;
 //   - a video card on "videoaudio+menunonno" stands on an ancestor's background but shows no
 //     ancestor's menu and no pieces: nothing there is judged as an item;
 //   - a screen code past 16 bits names no hot spots of its own (the tables' codice_menu is 16-bit);
