@@ -471,7 +471,7 @@ public:
             const bool beside = model_.ancestor_menu(g.screen_kind, g.current_code, model_.tipo(g.current_code)) >= 0;
             // The menus whose parent's menu stands beside their own, where the screen's own item
             // answers nothing: something of the screen lit (a tile of the wide picture, an item),
-            // then straight onto an item of the parent's menu, the own one half the time, and a click.
+            // then straight onto the own item in the parent's menu, and a click.
             const bool own_item_beside =
                 g.screen_kind == kind::menu_zoomroll || g.screen_kind == kind::menunoroll_menuroll;
             if (own_item_beside && !items.empty() && chance(0.4)) {
@@ -512,6 +512,38 @@ public:
                 open.kind = Step::open;
                 open.n = fresh[size_t(pick(int(fresh.size())))];
                 for (const Step& step : {open, idle_step()}) {
+                    route.push_back(step);
+                    if (auto f = run(step)) return f;
+                }
+                return std::nullopt;
+            }
+        }
+        // Now and then a link opens a screen while input is scheduled into its coming in: the screen
+        // whose open has had it at the fewest moments, at a moment not tried there yet.
+        if (settled() && chance(0.04)) {
+            auto& moments = reach_log().later_moments[title_];
+            size_t fewest = SIZE_MAX;
+            std::vector<int32_t> least;
+            for (const auto& [code, info] : model_.screens) {
+                const size_t tried = moments.count(code) ? moments[code].size() : 0;
+                if (tried < fewest) fewest = tried, least.clear();
+                if (tried == fewest) least.push_back(code);
+            }
+            if (!least.empty()) {
+                Step open;
+                open.kind = Step::open;
+                open.n = least[size_t(pick(int(least.size())))];
+                std::vector<int> fresh;
+                for (int q = 0; q < 20; ++q)
+                    if (!moments[open.n].count(q)) fresh.push_back(q);
+                const int q = fresh.empty() ? pick(20) : fresh[size_t(pick(int(fresh.size())))];
+                moments[open.n].insert(q);
+                Step later = later_step();
+                later.secs = q * 0.25 + (1 + pick(5)) * 0.05;
+                Step wait;
+                wait.kind = Step::wait;
+                wait.secs = later.secs + 0.5;
+                for (const Step& step : {later, open, wait}) {
                     route.push_back(step);
                     if (auto f = run(step)) return f;
                 }
@@ -1461,14 +1493,18 @@ private:
         int roll = pick(100);
         // A while on a screen outside the tree is enough: a command takes the user on.
         if (outside_tree(g.screen_kind) && chance(0.25)) roll = 60;
-        // A wait at rest, where an item leads to a screen whose open no scheduled input has landed in
-        // yet, is as often input scheduled into that open.
-        if (roll >= 88 && settled() && chance(0.5)) {
-            for (const Item& i : open_items())
-                if (!landed_in(i.salto)) {
-                    roll = 80;
-                    break;
-                }
+        // At rest, where an item leads to a screen whose open no scheduled input has landed in yet
+        // (a wait, as often), or has had it at few moments (a step in four), the step is input
+        // scheduled into that open.
+        if (settled() && ((roll >= 51 && roll < 80) || roll >= 88)) {
+            const auto& moments = reach_log().later_moments[title_];
+            bool fresh = false, few = false;
+            for (const Item& i : open_items()) {
+                fresh = fresh || !landed_in(i.salto);
+                auto m = moments.find(i.salto);
+                few = few || m == moments.end() || m->second.size() < 8;
+            }
+            if ((roll >= 88 && fresh && chance(0.5)) || (few && chance(0.25))) roll = 80;
         }
         // A text that scrolls is read, now and then to its end.
         bool scrolls = false;
@@ -1636,13 +1672,12 @@ private:
     }
 
     // A glide onto a point of interest (it lights what is there), a jump straight onto an item (the
-    // one of the screen `own` half the time), and a click.
+    // one of the screen `own`, where there is one), and a click.
     std::vector<Step> light_and_jump(const std::vector<Item>& items, int32_t own) {
         std::vector<const Item*> owns;
         for (const Item& it : items)
             if (it.salto == own) owns.push_back(&it);
-        const Item& to = !owns.empty() && chance(0.5) ? *owns[size_t(pick(int(owns.size())))]
-                                                      : items[size_t(pick(int(items.size())))];
+        const Item& to = !owns.empty() ? *owns[size_t(pick(int(owns.size())))] : items[size_t(pick(int(items.size())))];
         harness::Point a = aim();
         // Most often a point of the wide picture below the parent's menu, where its tiles light.
         if (s_->g().screen_kind == kind::menu_zoomroll && chance(0.6)) a = {20 + pick(600), 120 + pick(280)};

@@ -193,6 +193,10 @@ const Regression kRegressions[] = {
      "B 620 466; B 321 220; W idle; B 617 467; W idle; B 420 466; W idle; C; W idle; S 492 412; W idle; "
      "S 484 99; W idle; W idle; K uscita; W idle; S 492 412; S 492 368; B 420 466; S 492 324; W idle; "
      "B 484 466; J 492 192; W idle; S 590 46; J 411 308; C; S 83 156; L 4 click 248 135; J 49 282; C; W 4.5"},
+    // On the zoom-roll menu "Coste": the tile of Firenze lit on the wide picture, the pointer
+    // straight onto Firenze's item in the parent's menu: the click there opens nothing.
+    {"parent's item of the lit tile on the zoom-roll menu", Title::demo,
+     "O 950; W idle; S 390 304; J 337 78; C; W idle", true},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
