@@ -371,6 +371,7 @@ struct ReachLog {
     // The moments after the click on an item that scheduled input was set for, by the item's screen
     // (quarter seconds of the first five).
     std::map<Title, std::map<int32_t, std::set<int>>> later_moments;
+    std::map<Title, std::map<int32_t, double>> coming_in;  // the longest open-to-built time seen, by screen
 };
 
 ReachLog& reach_log() {
@@ -519,27 +520,21 @@ public:
             }
         }
         // Now and then a link opens a screen while input is scheduled into its coming in: the screen
-        // whose open has had it at the fewest moments, at a moment not tried there yet.
+        // with the most moments of its coming in not tried yet, at one of them.
         if (settled() && chance(0.04)) {
-            auto& moments = reach_log().later_moments[title_];
-            size_t fewest = SIZE_MAX;
+            int most = 0;
             std::vector<int32_t> least;
             for (const auto& [code, info] : model_.screens) {
-                const size_t tried = moments.count(code) ? moments[code].size() : 0;
-                if (tried < fewest) fewest = tried, least.clear();
-                if (tried == fewest) least.push_back(code);
+                const int untried = untried_moments(code);
+                if (untried > most) most = untried, least.clear();
+                if (untried == most) least.push_back(code);
             }
             if (!least.empty()) {
                 Step open;
                 open.kind = Step::open;
                 open.n = least[size_t(pick(int(least.size())))];
-                std::vector<int> fresh;
-                for (int q = 0; q < 20; ++q)
-                    if (!moments[open.n].count(q)) fresh.push_back(q);
-                const int q = fresh.empty() ? pick(20) : fresh[size_t(pick(int(fresh.size())))];
-                moments[open.n].insert(q);
                 Step later = later_step();
-                later.secs = q * 0.25 + (1 + pick(5)) * 0.05;
+                later.secs = later_moment(open.n);
                 Step wait;
                 wait.kind = Step::wait;
                 wait.secs = later.secs + 0.5;
@@ -573,22 +568,14 @@ public:
             // input at fewer moments of its coming in, and the input set for a moment (a quarter of
             // a second of the first five) not tried on that screen yet.
             if (settled() && s.secs > 0 && chance(0.6)) {
-                auto& moments = reach_log().later_moments[title_];
                 std::vector<const Item*> weighted;
                 const std::vector<Item> items = open_items();
-                for (const Item& i : items) {
-                    const size_t tried = moments.count(i.salto) ? moments[i.salto].size() : 0;
-                    for (int k = tried == 0 ? 6 : tried < 6 ? 3 : 1; k > 0; --k) weighted.push_back(&i);
-                }
+                for (const Item& i : items)
+                    for (int k = 1 + untried_moments(i.salto); k > 0; --k) weighted.push_back(&i);
                 if (!weighted.empty()) {
                     const Item& to = *weighted[size_t(pick(int(weighted.size())))];
                     p = to.centre();
-                    std::vector<int> fresh;
-                    for (int q = 0; q < 20; ++q)
-                        if (!moments[to.salto].count(q)) fresh.push_back(q);
-                    const int q = fresh.empty() ? pick(20) : fresh[size_t(pick(int(fresh.size())))];
-                    moments[to.salto].insert(q);
-                    s.secs = q * 0.25 + (1 + pick(5)) * 0.05;
+                    s.secs = later_moment(to.salto);
                 }
             }
             // An impatient user clicks again, now and then, soon after.
@@ -953,7 +940,10 @@ private:
         opening_.push_back(at);
         open(gg);
         opening_.pop_back();
-        if (!has_build) opens_[at].built = true;
+        if (!has_build) {
+            opens_[at].built = true;
+            saw_coming_in(opens_[at]);
+        }
         history_at_step_ = gg.history_count;
         // The open routine may set the code itself (the main menu's is 0), and takes a
         // generation of its own for the screen it opens.
@@ -978,7 +968,10 @@ private:
         build(gg);
         --inside_build_;
         for (OpenRecord& r : opens_)
-            if (r.generation == generation) r.built = true;
+            if (r.generation == generation && !r.built) {
+                r.built = true;
+                saw_coming_in(r);
+            }
         if (gg.screen_generation == generation && gg.screen_kind == kind) built(kind);
     }
 
@@ -1497,12 +1490,10 @@ private:
         // (a wait, as often), or has had it at few moments (a step in four), the step is input
         // scheduled into that open.
         if (settled() && ((roll >= 51 && roll < 80) || roll >= 88)) {
-            const auto& moments = reach_log().later_moments[title_];
             bool fresh = false, few = false;
             for (const Item& i : open_items()) {
                 fresh = fresh || !landed_in(i.salto);
-                auto m = moments.find(i.salto);
-                few = few || m == moments.end() || m->second.size() < 8;
+                few = few || untried_moments(i.salto) > 0;
             }
             if ((roll >= 88 && fresh && chance(0.5)) || (few && chance(0.25))) roll = 80;
         }
@@ -1616,6 +1607,40 @@ private:
             s.name = "click", s.x = p.x, s.y = p.y;
         }
         return s;
+    }
+
+    // How long a screen took from its open to its build, the longest the walks have seen.
+    void saw_coming_in(const OpenRecord& r) {
+        double& longest = reach_log().coming_in[title_][r.code];
+        longest = std::max(longest, s_->rt().loop().now() - r.at);
+    }
+
+    // The moments (quarter seconds) of a screen's coming in that scheduled input may be set for:
+    // those of the longest coming in seen and a little after it, the first five seconds while none
+    // was seen.
+    int moments_of(int32_t code) {
+        const auto& seen = reach_log().coming_in[title_];
+        auto it = seen.find(code);
+        if (it == seen.end()) return 20;
+        return std::clamp(int(std::ceil((it->second + 0.5) / 0.25)), 2, 20);
+    }
+    // The moments of `code` not tried yet.
+    int untried_moments(int32_t code) {
+        const auto& tried = reach_log().later_moments[title_];
+        auto it = tried.find(code);
+        int n = 0;
+        for (int q = 0; q < moments_of(code); ++q) n += it == tried.end() || !it->second.count(q);
+        return n;
+    }
+    // A moment of `code` not tried yet (any, once all were), noted as tried; in seconds.
+    double later_moment(int32_t code) {
+        auto& tried = reach_log().later_moments[title_][code];
+        std::vector<int> fresh;
+        for (int q = 0; q < moments_of(code); ++q)
+            if (!tried.count(q)) fresh.push_back(q);
+        const int q = fresh.empty() ? pick(moments_of(code)) : fresh[size_t(pick(int(fresh.size())))];
+        tried.insert(q);
+        return q * 0.25 + (1 + pick(5)) * 0.05;
     }
 
     // The items of the screen on show that open a screen: its menus' and its hot spots.
