@@ -76,6 +76,9 @@ int32_t beside(const Guide& g, const platform::Control& above, int32_t item_w) {
 void open_panel(Guide& g, int level) {
     forms::MainForm& m = g.main;
     const PanelLevel lv = panel_level(g, level);
+    // Input off while the panel fills, and back at its end only as it was found:
+    // the bar drops its panels over a screen still waiting for its build too.
+    const bool input_was_on = g.input_ready == 1;
     if (level <= 2) g.input_ready = 0;
     const int16_t n = g.curtain_levels[level - 1].hovered;
     const std::optional<int32_t> parent = slot_target(g, level - 1, n);
@@ -180,8 +183,9 @@ void open_panel(Guide& g, int level) {
         for (int i = 0; i < lv.mark_count; ++i)
             if (marked[i]) (*lv.marks)[i].Visible = true;
     }
-    // A screen opened in the pause lets input through when its build is done.
-    if (level <= 2 && still()) g.input_ready = 1;
+    // A screen opened in the pause, or the one on show still waiting for its
+    // build, lets input through when its build is done.
+    if (level <= 2 && still() && input_was_on) g.input_ready = 1;
 }
 
 void hide_panels_from(Guide& g, int level) {

@@ -153,7 +153,9 @@ void close_scheda_doppiotestoimg(Guide& g) {
 // ---- List card ----
 
 void build_scheda_lista(Guide& g) {
+    const StillOnShow still(g);
     play_background_music(g);
+    if (!still()) return;
     mark_visited(g);
     load_hot_spot_table(g);
     // The card's children. The list is placed where the cards opened from it
@@ -173,8 +175,8 @@ void build_scheda_menu_img(Guide& g) {
     const StillOnShow still(g);
     mark_visited(g);
     play_background_music(g);
-    load_hot_spot_table(g);
     if (!still()) return;
+    load_hot_spot_table(g);
     load_card_pictures(g);
     if (!still()) return;
     const int32_t padre = row_at(g, g.current_row).padre;

@@ -127,6 +127,7 @@ void build_indice(Guide& g) {
     forms::MainForm& m = g.main;
     const StillOnShow still(g);
     play_background_music(g);
+    if (!still()) return;
 
     colour_arrows(g, g.colour_index_text);
     m.scrollnext.Width = m.scrollprevious.Width = 8 * g.twips_per_pixel_x;

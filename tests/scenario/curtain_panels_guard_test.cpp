@@ -57,10 +57,18 @@ TEST(CurtainPanelsGuard, EachLevelFramesItsPanelAndOnlyTheFirstTwoHoldThePointer
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         g.curtain_levels[c.level - 1].hovered = c.hovered;
-        g.input_ready = 7;  // neither ready nor busy: what a panel leaves shows
+        // The first two levels take input for their fill and give it back as they found it; the
+        // deeper ones leave it alone (7: neither ready nor busy, so what a panel leaves shows).
+        g.input_ready = c.holds_pointer ? 1 : 7;
         c.open(g);
         ASSERT_TRUE(c.panel->Visible);
         EXPECT_EQ(g.input_ready, c.holds_pointer ? 1 : 7);
+        if (c.holds_pointer) {
+            // Dropped over a screen still waiting for its build: input stays off for that build.
+            g.input_ready = 0;
+            c.open(g);
+            EXPECT_EQ(g.input_ready, 0);
+        }
         EXPECT_EQ(c.frame->Left, c.frame_x * kTwips);
         EXPECT_EQ(c.frame->Top, c.frame_y * kTwips);
         EXPECT_EQ(c.frame->Width, c.panel->Width - c.less_w * kTwips);

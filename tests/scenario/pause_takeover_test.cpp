@@ -596,6 +596,48 @@ std::vector<PauseCase> cases() {
          .second_kind = "mappa",
          .first_screens = none,
          .open_when = [](Guide& g) { return music_fading_in(g, "help"); }},
+        // Builds that bring the music back after the narration and go on to show their own controls.
+        {.name = "the index's build, while the music comes back after the narration",
+         .route =
+             [](harness::Scenario& s) {
+                 ASSERT_TRUE(jump_to_code(s.g(), demo::cards::kNarrated));
+                 ASSERT_TRUE(settle_on(s, "scheda_audiotestoimg"));
+             },
+         .act =
+             [](harness::Scenario& s, const std::function<void()>& arm) {
+                 arm();
+                 s.click(command("indice"));
+                 s.advance(3.0);  // the build comes once the picture has come in
+             },
+         .in_pause = [](Guide& g) { return music_fading_in(g, "indice"); },
+         .open_second = {},
+         .second_kind = "mappa",
+         .first_screens =
+             [](forms::MainForm& m) {
+                 return std::vector<const platform::Control*>{&m.listaindice, &m.Text1, &m.ricerca_next,
+                                                              &m.ricerca_previous};
+             },
+         .open_when = [](Guide& g) { return music_fading_in(g, "indice"); }},
+        {.name = "the list card's build, while the music comes back after the narration",
+         .route =
+             [](harness::Scenario& s) {
+                 ASSERT_TRUE(jump_to_code(s.g(), demo::cards::kNarrated));
+                 ASSERT_TRUE(settle_on(s, "scheda_audiotestoimg"));
+             },
+         .act =
+             [](harness::Scenario& s, const std::function<void()>& arm) {
+                 arm();
+                 jump_to_code(s.g(), demo::cards::kList);
+                 s.advance(3.0);
+             },
+         .in_pause = [](Guide& g) { return music_fading_in(g, "scheda_lista"); },
+         .open_second = {},
+         .second_kind = "mappa",
+         .first_screens =
+             [](forms::MainForm& m) {
+                 return std::vector<const platform::Control*>{&m.lista_testo, &m.scrollup[1], &m.scrolldown[1]};
+             },
+         .open_when = [](Guide& g) { return music_fading_in(g, "scheda_lista"); }},
         {.name = "the help page's open, while its page comes in",
          .route = [](harness::Scenario&) {},
          .act =

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -21,8 +22,12 @@
 #include "engine/screen_table.h"
 #include "guide/guide.h"
 #include "harness/scenario.h"
+#include "make-demo-title/demo_cards.h"
 #include "make-demo-title/demo_panorama_screens.h"
+#include "make-demo-title/demo_pictures.h"
 #include "make-demo-title/demo_video_screens.h"
+#include "platform/picture.h"
+#include "platform/shapes.h"
 
 namespace explore {
 
@@ -275,9 +280,105 @@ struct Model {
 
 // ---------------------------------------------------------------- the rich title
 
+// A plate of the kind a menu's items stand on, with its label, at (x, y), w x h pixels.
+void draw_plate(cairo_t* cr, double x, double y, double w, double h, const char* label) {
+    platform::rounded_rect(cr, x + 1, y + 1, w - 2, h - 2, 7);
+    cairo_set_source_rgb(cr, 0.99, 0.96, 0.90);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.72, 0.36, 0.22);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_select_font_face(cr, "serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 17);
+    cairo_set_source_rgb(cr, 0.22, 0.16, 0.12);
+    cairo_move_to(cr, x + 16, y + h / 2 + 6);
+    cairo_show_text(cr, label);
+}
+
+// The picture at `from` with a plate labelled `label` at `plate` (none without a label), as the
+// bytes of a .bmp, or of a .jpg when `jpg`; drawn once, each walk's copy takes the same bytes.
+const std::string& page_with_plate(const std::string& from, const harness::Rect& plate, const char* label, bool jpg) {
+    static std::map<std::string, std::string> made;
+    const std::string key = from + (label ? label : "") + (jpg ? ".jpg" : ".bmp");
+    if (auto it = made.find(key); it != made.end()) return it->second;
+    std::string& bytes = made[key];
+    const platform::Picture page = platform::load_picture(from);
+    if (!page) {
+        ADD_FAILURE() << "rich title: cannot read " << from;
+        return bytes;
+    }
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, page->width, page->height);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_surface(cr, page->surface, 0, 0);
+    cairo_paint(cr);
+    if (label) draw_plate(cr, plate.x, plate.y, plate.l, plate.a, label);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    const std::string temp =
+        std::filesystem::temp_directory_path().string() + "/guida-rich-page-" + std::to_string(::getpid());
+    std::string error;
+    if (jpg ? demo::save_jpg(s, temp, error) : demo::save_bmp(s, temp, error)) {
+        std::ifstream in(temp, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    } else {
+        ADD_FAILURE() << "rich title: " << error;
+    }
+    std::filesystem::remove(temp);
+    cairo_surface_destroy(s);
+    return bytes;
+}
+
+// Under the Brenta's card (on its grandparent's menu, the Schede), a card on its great-grandparent's
+// menu and under that one a card on its great-great-grandparent's: the same menu, whose item
+// "Ville venete" stays lit on both. Each card stands on its parent's card page, the Schede's page
+// with their menu beside the text; a plate on the page of the card above leads to each.
+void add_ancestor_menu_cards(const std::string& dir) {
+    using namespace demo::cards;
+    const harness::Rect plate{16, 344, 208, 40};
+    auto spot = [&](int on, int to) {
+        return "(" + std::to_string(on) + ", " + std::to_string(to) + ", " + std::to_string(plate.x) + ", " +
+               std::to_string(plate.y) + ", " + std::to_string(plate.l) + ", " + std::to_string(plate.a) + ")";
+    };
+    // The card's own entry in the Schede's menu: the item of the branch it lies in, Ville venete.
+    auto own_entry = [](int code) {
+        return "INSERT INTO menu SELECT codice_menu, " + std::to_string(code) +
+               ", x, y, l, a, tipo_hsp, x_roll, y_roll, l_roll, a_roll, x_menu, y_menu, x2_roll, y2_roll, l2_roll, "
+               "a2_roll, x2_menu, y2_menu, x_dida, y_dida FROM menu WHERE codice_menu = " +
+               std::to_string(kSection) + " AND salto = " + std::to_string(kInDepth) + "; ";
+    };
+    const int stra = kAncestorCard * 10 + 1, mira = stra * 10 + 1;
+    const std::string sql =
+        "INSERT INTO struttura (codice, prefisso, testo, padre, tipo, scorrimento, ord_indice) VALUES (" +
+        std::to_string(stra) + ", 'stra', 'Villa Pisani a Stra', " + std::to_string(kAncestorCard) +
+        ", 'testo+menunonno', 0, 1), (" + std::to_string(mira) + ", 'mira', 'Le ville di Mira', " +
+        std::to_string(stra) + ", 'testo+menubisnonno', 0, 1); " + own_entry(stra) + own_entry(mira) +
+        "INSERT INTO hotspot_menu (codice_menu, salto, x, y, l, a) VALUES " + spot(kAncestorCard, stra) + ", " +
+        spot(stra, mira) + ";";
+    if (const std::string e = harness::run_sql(dir, sql); !e.empty()) ADD_FAILURE() << "rich title: " << e;
+    const std::string sfondi = dir + "/media/sfondi/";
+    const std::string schede = harness::demo_title_dir() + "/media/sfondi/schede_sfd.jpg";
+    // The parents' card pages: the Schede's page again, the Brenta's with the plate to Mira.
+    harness::replace_file(sfondi + "brenta_sch.bmp", page_with_plate(schede, plate, "Le ville di Mira", false));
+    harness::replace_file(sfondi + "stra_sch.bmp", page_with_plate(schede, plate, nullptr, false));
+    // The Brenta's card stands on the Schede's picture itself: its plate leads to Villa Pisani.
+    harness::replace_file(sfondi + "schede_sfd.jpg", page_with_plate(schede, plate, "Villa Pisani a Stra", true));
+    const std::string text = dir + "/media/text/";
+    harness::replace_file(text + std::to_string(stra * 10 + 1) + ".atx",
+                          "<p><b>Villa Pisani</b></p>\n<p>A Stra la villa dei Pisani guarda il Brenta con le sue "
+                          "sale affrescate, le scuderie e il labirinto di siepi del parco.</p>\n<p>Sulla pagina "
+                          "resta illuminata la voce Ville venete delle Schede, tre livelli sopra questa scheda.</p>\n");
+    std::string long_text = "<p><b>Le ville di Mira</b></p>\n";
+    for (int i = 1; i <= 30; ++i)
+        long_text += "<p>" + std::to_string(i) +
+                     ". Lungo il Naviglio del Brenta, a Mira, le ville dei mercanti veneziani si affacciano "
+                     "sull'acqua: barchesse, oratori e giardini che il burchiello sfiora passando.</p>\n";
+    harness::replace_file(text + std::to_string(mira * 10 + 1) + ".atx", long_text);
+}
+
 // The copy of the demo that adds what the demo lacks: a panorama whose menu holds
 // its parent, a text card, a panorama and a video card on each layout of an ancestor's
-// menu, a long text, and the icon menus' fly-in (the INI switch `fast` off).
+// menu (the video card's layouts name no menu four levels up), long texts (on a card, on a
+// lead-in's final card, at the index's top), and the icon menus' fly-in (the INI switch `fast` off).
 std::string make_rich_title() {
     const std::string dir = harness::copy_of_demo_title();
     // Two panoramas under the piazza, items of the Panorami menu beside it: the first shows
@@ -297,6 +398,7 @@ std::string make_rich_title() {
         "(7014, 'piazza', 'Dal campanile', 70111, 'videoaudio+panorama+menubisnonno', 0, 8); "
         "INSERT INTO hotspot_menu (codice_menu, salto, x, y, l, a) VALUES (7011, 7013, 90, 420, 60, 20);";
     if (const std::string e = harness::run_sql(dir, sql); !e.empty()) ADD_FAILURE() << "rich title: " << e;
+    add_ancestor_menu_cards(dir);
     // The icon menus build themselves icon by icon.
     harness::set_ini(dir, "fast", "1");
     // A long text: Roma's, forty times over.
@@ -308,6 +410,20 @@ std::string make_rich_title() {
     harness::replace_file(roma, longer);
     // The same long text on the final card of a lead-in (510).
     harness::replace_file(dir + "/media/text/5101.atx", longer);
+    // The texts the index lists at its top, each its own paragraphs thirty times over: one opened
+    // from the index scrolls.
+    for (const char* top : {"9999", "1000", "2000", "3000", "99999"}) {
+        const std::string path = dir + "/media/text/" + top + ".atx";
+        std::string once;
+        {
+            std::ifstream own(path, std::ios::binary);
+            once.assign(std::istreambuf_iterator<char>(own), {});
+        }
+        if (once.empty()) ADD_FAILURE() << "rich title: no text " << path;
+        std::string many;
+        for (int i = 0; i < 30; ++i) many += once;
+        harness::replace_file(path, many);
+    }
     return dir;
 }
 
@@ -319,7 +435,8 @@ std::string make_pieces_title() {
         "update menu set x2_roll = coalesce(x2_roll, x_roll), y2_roll = coalesce(y2_roll, y_roll), l2_roll = "
         "coalesce(l2_roll, 24), a2_roll = coalesce(a2_roll, a_roll), x2_menu = x_menu + 100, y2_menu = y_menu "
         "where codice_menu in (" +
-        std::to_string(demo::kMoreVideoCode) + ", " + std::to_string(demo::kPanoramaMenuCode) + ")";
+        std::to_string(demo::kMoreVideoCode) + ", " + std::to_string(demo::kPanoramaMenuCode) + ", " +
+        std::to_string(demo::cards::kSection) + ")";
     if (const std::string e = harness::run_sql(dir, sql); !e.empty()) ADD_FAILURE() << "pieces title: " << e;
     return dir;
 }
@@ -792,10 +909,11 @@ public:
                 if (step.secs < 0) {
                     settle(20.0);
                     // A user who waits for the guide clicks next as a new click, not as the
-                    // second of a double click.
+                    // second of a double click: a little past the double-click time, as the
+                    // sum of the clock's steps may fall a hair short of it.
                     const double since = s_->rt().loop().now() - first_press_at_;
                     if (first_press_ && since < platform::kDoubleClickSeconds)
-                        pass(platform::kDoubleClickSeconds - since);
+                        pass(platform::kDoubleClickSeconds - since + 0.01);
                     first_press_ = false;
                 } else
                     pass(step.secs);
@@ -830,8 +948,6 @@ public:
         }
         const bool waiting = pending();
         if (waiting) reach_log().landed[title_].insert(g.current_code);
-        // An icon menu's fly-in lets input in on purpose: a click or a command there takes the user on.
-        const bool judged = waiting && !(g.menu_intro_running == 1 && g.input_ready == 1);
         ++reach_log().gestures[std::string("scheduled input landed ") + (waiting     ? "in a build"
                                                                          : settled() ? "at rest"
                                                                                      : "in a pause")];
@@ -839,7 +955,9 @@ public:
         const bool list_before = from_list_;
         from_list_ = s_->control_at(p) == &g.main.lista_testo;
         const bool before = scheduled_while_pending_, step_input = pending_input_;
-        scheduled_while_pending_ = judged;
+        // An icon menu's fly-in lets input in while it runs, before its build ends.
+        const bool fly_in_takes_input = g.menu_intro_running == 1 && g.input_ready == 1;
+        scheduled_while_pending_ = waiting && !fly_in_takes_input;
         pending_input_ = false;
         ++scheduled_fired_;
         const double ox = g.stage_left / 15.0, oy = g.stage_top / 15.0;
@@ -1270,9 +1388,12 @@ private:
             history_known_ = g.history_count < kHistoryCapacity - 5;
             return;
         }
+        // The entry a step's own action added names the screen on show when it began; scheduled input
+        // that lands in the step may open other screens first, and its entries are read as they are.
+        const bool own_action = !back && quiet && step.kind != Step::wait;
         while (int(stack_.size()) > g.history_count) stack_.pop_back();
         for (int i = int(stack_.size()); i < g.history_count; ++i)
-            stack_.push_back(i == b.history && !back && quiet
+            stack_.push_back(i == b.history && own_action
                                  ? Entry{b.kind, b.code, b.mode}
                                  : Entry{g.history[size_t(i)].kind, g.history[size_t(i)].code, -1});
     }

@@ -29,8 +29,8 @@
 //     after it is not judged (the check follows only opens that added one entry);
 //   - a double click whose first click opens a screen takes its second press as a new click when
 //     the open took longer than a double click: it may add two entries, never the same screen twice;
-//   - an icon menu's fly-in lets input in while it builds: a click or a command there takes the
-//     user on;
+//   - an icon menu's fly-in takes input while it runs (a click skips it, a command leaves the
+//     menu): input landing then is not input taken before the build;
 //   - a video card on "videoaudio+menunonno" stands on an ancestor's background but shows no
 //     ancestor's menu and no pieces: nothing there is judged as an item;
 //   - a screen code past 16 bits names no hot spots of its own (the tables' codice_menu is 16-bit);

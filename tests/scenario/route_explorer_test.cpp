@@ -193,6 +193,39 @@ const Regression kRegressions[] = {
      "B 620 466; B 321 220; W idle; B 617 467; W idle; B 420 466; W idle; C; W idle; S 492 412; W idle; "
      "S 484 99; W idle; W idle; K uscita; W idle; S 492 412; S 492 368; B 420 466; S 492 324; W idle; "
      "B 484 466; J 492 192; W idle; S 590 46; J 411 308; C; S 83 156; L 4 click 248 135; J 49 282; C; W 4.5"},
+    // Back to the panorama under the bell tower: while it waits for its build, the pointer goes up
+    // to the curtain bar and drops a panel; the panel's end let input in, and a click on the bar
+    // opened the map before the panorama was built.
+    {"curtain panel over a screen waiting for its build", Title::rich,
+     "O 70111; W idle; K musica; G 529 1; W idle; B 420 466; K mainmenu; W idle; K indietro; J 492 148; "
+     "S 204 13; C"},
+    // Indietro clicked while the main menu builds, then again once it is built: the walk waits for
+    // the guide past the double-click time, so the second is a click of its own and goes back.
+    {"a click after waiting for the guide is no double click", Title::demo,
+     "W 1.5; K indietro; S 492 368; C; W idle; S 492 148; L 2.5 click 484 466; W 3; K mainmenu; K indietro; "
+     "W idle; K indietro"},
+    // Indietro scheduled to land while the icon menu 930 flies its icons in (the rich title's
+    // `fast`): the fly-in takes input on purpose, and the command leaves the menu.
+    {"a command during an icon menu's fly-in", Title::rich,
+     "K indice; W idle; K mainmenu; L 0.6 click 492 324; W idle; W 1; L 1 indietro; J 144 242; C"},
+    // Back to the show "Borghi d'Italia" from the music choice; the exit answered "Esci" as the show
+    // hands on to its card, whose build brings the music back: the closing show opened in that fade,
+    // and the card's build went on to read its hot spots into the show's rows, so the closing show
+    // never came to its end.
+    {"the closing show opened while a card's build brings the music back", Title::rich,
+     "J 617 461; C; C; W idle; C; W idle; J 492 368; C; S 525 461; C; W idle; K indietro; W 4.5; W 1; "
+     "K uscita-esci"},
+    // On the card "Ville venete" (506): the music choice asked for, the main menu scheduled into its build
+    // and the music label clicked there 1.5 s later; the music choice keeps no history entry, so the
+    // entry the scheduled click adds names the main menu, and the back command goes there.
+    {"entries added by scheduled input while the walk waits", Title::demo,
+     "S 492 412; C; S 120 308; D; W 0.5; K mainmenu; W idle; K indietro; W idle; L 0 mainmenu; "
+     "L 1.5 click 528 465; K musica; W 2; K indietro"},
+    // After the clip of "Filmato e icone" (992) its icon menu flies its icons in (the rich title's
+    // `fast`) over its page without them: the demo had none, and the guide went to the main menu.
+    {"the video menu's fly-in after its lead-in clip", Title::rich,
+     "J 380 309; C; W idle; S 144 334; C; W idle; K indice; W idle; K mainmenu; W idle; K indietro; W idle; "
+     "K indietro; W idle; S 492 398; B 492 148; C; W idle; S 492 198; C; W 4.5"},
     // On the zoom-roll menu "Coste": the tile of Firenze lit on the wide picture, the pointer
     // straight onto Firenze's item in the parent's menu: the click there opens nothing.
     {"parent's item of the lit tile on the zoom-roll menu", Title::demo,

@@ -96,6 +96,7 @@ TEST(CurtainPanels, RowsSlotsAndMarkers) {
     forms::MainForm& m = g.main;
     init_curtain_bar(g);
     g.curtain_levels[0].hovered = 0;
+    g.input_ready = 1;
     open_curtain_panel_1(g);
     EXPECT_EQ(g.input_ready, 1);
     EXPECT_TRUE(m.tenda1.Visible);

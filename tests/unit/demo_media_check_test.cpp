@@ -20,7 +20,7 @@ TEST(DemoMediaCheck, ATitleLackingAPictureOrClipThatARouteNamesIsRefused) {
     ASSERT_TRUE(demo::check_demo_media(db, media, error)) << error;
     // One file of each kind the check derives from the tables.
     for (const char* file : {"mondo/coste_m.jpg", "mondo/sapori_m.jpg", "sfondi/citta_sfd.bmp", "sfondi/sud_rol.bmp",
-                             "medie/roma1.bmp", "full/roma1n.jpg", "video/ponte.avi"}) {
+                             "medie/roma1.bmp", "full/roma1n.jpg", "video/ponte.avi", "sfondi/menuvid_ico.bmp"}) {
         SCOPED_TRACE(file);
         const std::string dir = harness::copy_of_demo_title();
         ASSERT_EQ(std::remove((dir + "/media/" + file).c_str()), 0) << "the demo has no " << file;

@@ -39,6 +39,15 @@ bool lights_own_sheet(const std::string& tipo) {
     return true;
 }
 
+// The screens that end on an icon menu, which flies its icons in over a page without them when the
+// INI's `fast` is on.
+bool flies_icons_in(const std::string& tipo) {
+    for (const char* icons : {layout::menu, layout::menuicone, layout::menuvideo, layout::Brund_menu,
+                              layout::Brund_mappamenuicone, layout::slideaudio_menuicone})
+        if (tipo == icons) return true;
+    return false;
+}
+
 // The video screens that play a clip named after themselves (the interactive video's chapters play
 // their parent's).
 bool plays_own_clip(const std::string& tipo) {
@@ -204,6 +213,8 @@ bool check_demo_media(const std::string& db_path, const std::string& media, std:
                      {"sfondi/" + s.prefisso + "_rol.bmp", "mappa/" + s.prefisso + "_rol.bmp",
                       "mappa/" + s.prefisso + "_rol1.bmp", "sfondi/" + s.prefisso + "_rol1.jpg"});
         }
+        if (flies_icons_in(s.tipo))
+            need("page without icons of " + what + " for their fly-in", {"sfondi/" + s.prefisso + "_ico.bmp"});
         if (plays_own_clip(s.tipo))
             need("clip of " + what, {"video/" + s.prefisso + ".avi", "video/" + s.prefisso + ".mpg"});
     }

@@ -413,7 +413,12 @@ bool write_demo_video_screen_pages(sqlite3* db, const std::string& media, std::s
             // The valley's hot spots are live on its icon menu too.
             if (m.code == kPanoramaVideoCode) draw_valley_spots(cr);
         };
-        if (!write_page(sfondi + m.prefisso + "_sfd.bmp", m.title, BarScreen::Menu, 0, 0, 0, 0, error, icons))
+        // Without its icons for their fly-in (the INI's `fast` on): the valley keeps its hot spots.
+        auto page_alone = [&m](cairo_t* cr) {
+            if (m.code == kPanoramaVideoCode) draw_valley_spots(cr);
+        };
+        if (!write_page(sfondi + m.prefisso + "_sfd.bmp", m.title, BarScreen::Menu, 0, 0, 0, 0, error, icons) ||
+            !write_page(sfondi + m.prefisso + "_ico.bmp", m.title, BarScreen::Menu, 0, 0, 0, 0, error, page_alone))
             return false;
         hue += 0.3;
     }
