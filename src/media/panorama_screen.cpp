@@ -415,6 +415,9 @@ void close_panorama(Guide& g) {
     // The lit item stays only for a screen that lights its own or means to keep this one.
     const bool pieces_taken = !next || (next->takes_kept_pieces && next->takes_kept_pieces(g));
     if (g.section_changed == 1 || !pieces_taken) reset_pieces(g);
+    // The parent's piece is lit only while the pointer is over its item: the click that left
+    // the panorama was elsewhere.
+    g.main.fx_roll3.Visible = false;
 }
 
 void panorama_timer_step(Guide& g) {

@@ -70,6 +70,12 @@ bool TextBox::has_focus() const {
     return rt && rt->focus() == this;
 }
 
+void TextBox::paint_key(PaintKey& k) {
+    Control::paint_key(k);
+    k.add(text_), k.add(FontName), k.add(FontSize), k.add(FontBold), k.add(uint32_t(ForeColor));
+    k.add(has_focus());
+}
+
 void TextBox::on_pointer_button(bool down, int /*button*/, double, double) {
     if (down) SetFocus();
 }

@@ -38,6 +38,8 @@ public:
     std::function<void(int key_ascii)> KeyPress;
 
     void paint(cairo_t* cr) override;
+    // What the box shows: its text, font and colours, and the caret while it has the focus.
+    void paint_key(PaintKey& k) override;
     void on_pointer_button(bool down, int button, double x_px, double y_px) override;
     bool on_key(int key_code, int shift) override;
     void on_text(const std::string& utf8) override;

@@ -183,6 +183,22 @@ TEST_F(IndexScreen, TheWindowSeesTheKeysThatTheSearchBoxTakes) {
     EXPECT_EQ(pane.ScrollTop(), g().text_scroll[0]);
 }
 
+// The search box's caret comes and goes with the keyboard focus on screen: a frame painted by parts
+// shows it as a whole frame does (a screenshot aborts when the two differ).
+TEST_F(IndexScreen, TheSearchBoxCaretFollowsTheFocusOnScreen) {
+    open_index();
+    platform::TextBox& box = g().main.Text1;
+    s.screenshot("index-box-focused");
+    s.rt().set_focus(nullptr);  // the keyboard goes elsewhere
+    s.advance(0.1);
+    s.screenshot("index-box-unfocused");
+    EXPECT_FALSE(box.has_focus());
+    box.SetFocus();  // as the index gives it back after a search
+    s.advance(0.1);
+    EXPECT_TRUE(box.has_focus());
+    s.screenshot("index-box-focused-again");
+}
+
 TEST_F(IndexScreen, FindsAWordInThreeTextsOneAfterAnotherThenSaysTheSearchIsComplete) {
     open_index();
     // Where the word stands, read from the corpus itself.

@@ -26,8 +26,10 @@
 #include "make-demo-title/demo_panorama_screens.h"
 #include "make-demo-title/demo_pictures.h"
 #include "make-demo-title/demo_video_screens.h"
+#include "platform/hot_spot_map.h"
 #include "platform/picture.h"
 #include "platform/shapes.h"
+#include "platform/tree_file.h"
 
 namespace explore {
 
@@ -149,6 +151,21 @@ struct Item {
 struct ScreenInfo {
     int32_t padre = 0;
     std::string tipo;
+    std::string prefisso;
+};
+
+// A region of a map, or a row of the icon map (an icon joined to the region of its target).
+struct Region {
+    int32_t hid = 0;
+    std::optional<int32_t> salto;
+    std::optional<Item> icon;  // the icon's rectangle, on the icon map
+};
+
+// A row of the index or of the album: the card it opens (the album: whose pictures it shows).
+struct ListRow {
+    int level = 0;
+    int32_t data = 0;
+    std::string text;
 };
 
 // What the explorer knows of a title: read from its database, never from the engine.
@@ -160,10 +177,11 @@ struct Model {
 
     explicit Model(const std::string& dir) {
         int i = 0;
-        for (const auto& r : harness::query(dir, "select codice, padre, tipo from struttura order by rowid")) {
+        for (const auto& r :
+             harness::query(dir, "select codice, padre, tipo, prefisso from struttura order by rowid")) {
             const int32_t code = std::stoi(r.at("codice"));
             if (!screens.count(code)) {
-                screens[code] = {r.at("padre").empty() ? 0 : std::stoi(r.at("padre")), r.at("tipo")};
+                screens[code] = {r.at("padre").empty() ? 0 : std::stoi(r.at("padre")), r.at("tipo"), r.at("prefisso")};
                 row_of[code] = i;
             }
             ++i;
@@ -195,8 +213,101 @@ struct Model {
                                                                std::stod(r.at("y_sfd")), std::stod(r.at("l_roll")),
                                                                std::stod(r.at("a_roll"))});
         }
+        read_maps(dir);
+        read_lists(dir);
     }
     std::map<int32_t, std::vector<Item>> regions;
+    // The areas of each map's picture, and the rows that name them (the icon map's: its icons
+    // joined to the regions of their targets), in the order the guide reads them.
+    std::map<int32_t, platform::HotSpotMap> areas;
+    std::map<int32_t, std::vector<Region>> map_rows;
+    // The index's rows (its tree file) and the text of each (indice by contatore); the album's
+    // rows, made from the index entries as the guide makes them, and each entry's pictures.
+    std::vector<ListRow> index_rows;
+    std::vector<int32_t> index_texts;
+    std::vector<ListRow> album_rows;
+    std::map<int32_t, std::vector<std::string>> album_pictures;
+
+    void read_maps(const std::string& dir) {
+        auto number = [](const std::map<std::string, std::string>& r, const char* k) -> std::optional<double> {
+            auto it = r.find(k);
+            if (it == r.end() || it->second.empty()) return std::nullopt;
+            return std::stod(it->second);
+        };
+        for (const auto& [code, info] : screens) {
+            const bool map = info.tipo == layout::mappa || info.tipo == layout::mappa_rollunico ||
+                             info.tipo == layout::mappa_castello_video || info.tipo == layout::slideaudio_mappa ||
+                             info.tipo == layout::slideaudio_mappa_rollunico;
+            const bool icon_map = info.tipo == layout::Brund_mappamenuicone;
+            if (!map && !icon_map) continue;
+            areas[code] = platform::load_hot_spot_map(dir + "/media/mappa/" + info.prefisso + "_sfd.hsp");
+            const std::string c = std::to_string(code);
+            // The same queries as the guide's, so the rows come in the same order.
+            const std::string sql = map ? "select * from regioni where codice_menu=" + c
+                                        : "select * from menu_icone INNER JOIN regioni ON (menu_icone.salto = "
+                                          "regioni.salto) where menu_icone.codice_menu=" +
+                                              c;
+            for (const auto& r : harness::query(dir, sql)) {
+                const auto hid = number(r, "hid"), salto = number(r, "salto");
+                Region g;
+                g.hid = hid ? int32_t(*hid) : -1;
+                if (salto) g.salto = int32_t(*salto);
+                if (icon_map) {
+                    const auto x = number(r, "x"), y = number(r, "y"), l = number(r, "l"), a = number(r, "a");
+                    if (x && y && l && a) g.icon = Item{g.salto.value_or(0), *x, *y, *l, *a};
+                }
+                map_rows[code].push_back(g);
+            }
+        }
+    }
+
+    void read_lists(const std::string& dir) {
+        std::ifstream in(dir + "/media/utility/indice.tls", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        for (const platform::TreeFileRow& r : platform::parse_tree_file(bytes, 601).rows)
+            index_rows.push_back({r.level, r.data, r.text});
+        // The guide stops reading the texts at the first row without one: the rows after it have none.
+        for (const auto& r : harness::query(dir, "select codice_testo from indice order by contatore")) {
+            if (r.at("codice_testo").empty()) break;
+            index_texts.push_back(std::stoi(r.at("codice_testo")));
+        }
+        // The index entries: rows of the curtain (tendina 1) with a text that is not the guide's own.
+        struct Entry {
+            int indent = 0, figli = 0, immagini = 0;
+            int32_t salto = 0, padre = 0;
+            std::string voce;
+        };
+        std::vector<Entry> entries;
+        for (const auto& r : harness::query(dir, "select * from indice")) {
+            auto num = [&](const char* k) -> std::optional<double> {
+                auto it = r.find(k);
+                if (it == r.end() || it->second.empty()) return std::nullopt;
+                return std::stod(it->second);
+            };
+            const auto tendina = num("tendina"), code = num("codice_testo");
+            if (!tendina || !code || *tendina != 1 || *code == 9999 || *code == 99999) continue;
+            const auto indent = num("indent"), salto = num("salto"), padre = num("padre");
+            if (!indent || !salto || !padre || entries.size() >= 601) break;
+            entries.push_back({int(*indent), int(num("figli").value_or(0)), int(num("immagini").value_or(0)),
+                               int32_t(*salto), int32_t(*padre), r.at("voce")});
+        }
+        std::function<void(int32_t, int)> children = [&](int32_t parent, int level) {
+            for (const Entry& e : entries) {
+                if (album_rows.size() >= 601) return;
+                if (e.indent != level || e.padre != parent || (e.figli != 1 && e.immagini != 1)) continue;
+                if (level == 1 && (e.salto == 25 || e.salto == 33 || e.salto == 34 || e.salto == 35)) continue;
+                album_rows.push_back({level, e.salto, e.voce});
+                if (level < 4 && e.figli == 1 && !(e.salto == 314 && level <= 2)) children(e.salto, level + 1);
+            }
+        };
+        for (const Entry& e : entries) {
+            if (e.indent != 0 || e.immagini == -1 || album_rows.size() >= 601) continue;
+            album_rows.push_back({0, e.salto, e.voce});
+            children(e.salto, 1);
+        }
+        for (const auto& r : harness::query(dir, "select codice_scheda, img from immagini_schede order by posizione"))
+            if (!r.at("codice_scheda").empty()) album_pictures[std::stoi(r.at("codice_scheda"))].push_back(r.at("img"));
+    }
 
     const std::vector<Item>& rows(const std::string& table, int32_t code) const {
         static const std::vector<Item> none;
@@ -261,7 +372,12 @@ struct Model {
     std::vector<Item> items(const std::string& kind, int32_t code) const {
         const std::string t = tipo(code);
         if (kind == kind::mainmenu) return rows("menu", 0);
-        if (kind == kind::menu) return rows("menu", code);
+        // A menu beside a text or a list shows its parent's items (the grandparent's on "menu+lista+testo").
+        if (kind == kind::menu) {
+            if (t == layout::menudoppio_testo || t == layout::menu_lista) return rows("menu", padre(code));
+            if (t == layout::menu_lista_testo) return rows("menu", padre(padre(code)));
+            return rows("menu", code);
+        }
         if (kind == kind::menu_icone && t != layout::Brund_mappamenuicone) return rows("menu_icone", code);
         // The zoom-roll menu's parent's items over the stage (its own items are on its wide picture).
         if (kind == kind::menu_zoomroll) return rows("menu", padre(code));
@@ -1419,26 +1535,61 @@ private:
     // The target of an item whose click must open nothing.
     static constexpr int32_t kOpensNothing = -1;
     struct Expect {
+        Expect(int32_t target_, std::string on_, std::string item_ = {})
+            : target(target_), on(std::move(on_)), item(std::move(item_)) {}
         int32_t target = 0;
-        std::string on;  // the screen clicked
+        std::string on;                // the screen clicked
+        std::string item;              // the item, where it is not the target's (a row of a list)
+        std::optional<int32_t> text;   // the text the index's pane must show after the click (<= 0: none)
+        std::optional<int32_t> album;  // the entry whose pictures the album must show after the click
     };
 
     // What a click at p must open, from the title's tables, when the screen is at rest and the
-    // click reaches the window or a lit piece.
+    // click reaches the window, a lit piece or the items' own control.
     std::optional<Expect> expected_click(harness::Point p) {
         Guide& g = s_->g();
         if (!settled()) return std::nullopt;
+        const platform::Control* under = s_->control_at(p);
+        const std::string on = g.screen_kind + " " + std::to_string(g.current_code);
+        const std::string t = model_.tipo(g.current_code);
+        if (g.screen_kind == kind::indice && under == &g.main.listaindice) return index_click(p, on);
+        if (g.screen_kind == kind::album && under == &g.main.lista_album) return album_click(p, on);
+        // The wide picture of the zoom-roll menu: its own items, in the picture's pixels; no hot spot there.
+        if (g.screen_kind == kind::menu_zoomroll && (under == &g.main.zoom || under == &g.main.roll_zoom)) {
+            const harness::Point corner = harness::inside(g, g.main.zoom, 0, 0);
+            for (const Item& i : model_.rows("menu", g.current_code))
+                if (i.salto != g.current_code && i.hit(p.x - corner.x, p.y - corner.y)) return Expect{i.salto, on};
+            return Expect{kOpensNothing, on};
+        }
+        // The maps: the hot spots, then the region under the pointer (on the icon map, also an icon).
+        // The lit name of a region answers for its region, wherever the pointer is: not judged.
+        const bool icon_map = g.screen_kind == kind::menu_icone && t == layout::Brund_mappamenuicone;
+        if (g.screen_kind == kind::mappa || icon_map) {
+            if (under != &g.main.sfondo && under != &g.main.fx_roll1) return std::nullopt;
+            for (const Item& i : model_.spots(g.current_code))
+                if (i.hit(p.x, p.y)) return Expect{i.salto, on};
+            auto areas = model_.areas.find(g.current_code);
+            auto rows = model_.map_rows.find(g.current_code);
+            if (areas == model_.areas.end() || rows == model_.map_rows.end()) return std::nullopt;
+            const int area = areas->second.area_at(p.x, p.y);
+            for (const Region& r : rows->second)
+                if (r.hid == area || (r.icon && r.icon->hit(p.x, p.y))) {
+                    if (!r.salto) return std::nullopt;
+                    return Expect{*r.salto, on};
+                }
+            return std::nullopt;
+        }
         const std::vector<Item> items = model_.items(g.screen_kind, g.current_code);
         if (items.empty()) return std::nullopt;
-        const platform::Control* under = s_->control_at(p);
         // Where the items are (the cards judged here show an ancestor's menu), fx_roll2 is the
         // second piece of the lit item, not a button of the card.
         if (under != &g.main && under != &g.main.sfondo && under != &g.main.fx_roll1 && under != &g.main.fx_roll2 &&
             under != &g.main.fx_roll3)
             return std::nullopt;
-        const std::string on = g.screen_kind + " " + std::to_string(g.current_code);
-        for (const Item& i : model_.spots(g.current_code))
-            if (i.hit(p.x, p.y)) return Expect{i.salto, on};
+        // The zoom-roll menu loads no hot spots.
+        if (g.screen_kind != kind::menu_zoomroll)
+            for (const Item& i : model_.spots(g.current_code))
+                if (i.hit(p.x, p.y)) return Expect{i.salto, on};
         for (const Item& i : items) {
             if (!i.hit(p.x, p.y)) continue;
             // The screen's own item in its parent's menu beside its own answers nothing.
@@ -1450,13 +1601,60 @@ private:
         return std::nullopt;
     }
 
+    // The row of a list under p, in the list's own numbering, and whether p is on its mark.
+    static std::optional<std::pair<int32_t, bool>> list_row_at(const Guide& g, const platform::TreeList& list,
+                                                               harness::Point p) {
+        const harness::Point corner = harness::inside(g, list, 0, 0);
+        const double x = p.x - corner.x, y = p.y - corner.y;
+        const int32_t r = list.HitTest(x, y, 1);
+        if (r < 0) return std::nullopt;
+        return std::make_pair(r, list.HitTest(x, y, 2) == r);
+    }
+
+    // A row of the index: its mark opens the row's card (a leaf's, of a screen of the tree); a
+    // click elsewhere on it opens nothing and shows the row's text.
+    std::optional<Expect> index_click(harness::Point p, const std::string& on) {
+        const Guide& g = s_->g();
+        const platform::TreeList& list = g.main.listaindice;
+        const auto at = list_row_at(g, list, p);
+        if (!at || size_t(at->first) >= model_.index_rows.size()) return std::nullopt;
+        const size_t r = size_t(at->first);
+        const ListRow& row = model_.index_rows[r];
+        const bool leaf = r + 1 >= model_.index_rows.size() || model_.index_rows[r + 1].level <= row.level;
+        // The box of a row with children toggles it; the click after it shows the row's text.
+        const int32_t text = r < model_.index_texts.size() ? model_.index_texts[r] : 0;
+        Expect e{kOpensNothing, on, "index row " + std::to_string(r) + " \"" + row.text + "\""};
+        if (at->second && leaf && row.data > 0) {
+            if (!model_.screens.count(row.data)) return std::nullopt;
+            e.target = row.data;
+            return e;
+        }
+        e.text = text;
+        return e;
+    }
+
+    // A row of the album: it opens nothing and shows the pictures of its entry.
+    std::optional<Expect> album_click(harness::Point p, const std::string& on) {
+        const Guide& g = s_->g();
+        const auto at = list_row_at(g, g.main.lista_album, p);
+        if (!at || size_t(at->first) >= model_.album_rows.size()) return std::nullopt;
+        const ListRow& row = model_.album_rows[size_t(at->first)];
+        Expect e{kOpensNothing, on, "album row " + std::to_string(at->first) + " \"" + row.text + "\""};
+        // The entry already on show stays where its pages were turned.
+        if (row.data != g.current_code) e.album = row.data;
+        return e;
+    }
+
     void check_click(const Expect& e, size_t opens_before, harness::Point p) {
-        const std::string where = " (click at " + std::to_string(p.x) + "," + std::to_string(p.y) + " on " + e.on + ")";
+        const std::string where = " (click at " + std::to_string(p.x) + "," + std::to_string(p.y) + " on " + e.on +
+                                  (e.item.empty() ? "" : ", " + e.item) + ")";
         if (e.target == -100) return;  // the narration switch opens no screen
         if (e.target == kOpensNothing) {
             if (opens_.size() != opens_before)
                 note("a click on an item that answers nothing opened " + opens_[opens_before].kind + " " +
                      std::to_string(opens_[opens_before].code) + where);
+            else
+                check_list_click(e, where);
             return;
         }
         if (opens_.size() == opens_before) {
@@ -1467,6 +1665,47 @@ private:
         if (e.target == 55555 ? r.kind != kind::mondo : r.code != e.target)
             note("a click on the item of " + std::to_string(e.target) + " opened " + r.kind + " " +
                  std::to_string(r.code) + where);
+    }
+
+    // What a row of the index or of the album shows once clicked: the row's text in the pane, the
+    // entry's pictures in the thumbnails.
+    void check_list_click(const Expect& e, const std::string& where) {
+        Guide& g = s_->g();
+        auto ends = [](const std::string& s, const std::string& tail) {
+            return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+        };
+        if (e.text && g.screen_kind == kind::indice) {
+            const platform::RichText& pane = g.main.testo[0];
+            const std::string file = std::to_string(*e.text) + ".atx";
+            const bool shown = pane.Visible && !pane.FileName.empty();
+            if (*e.text <= 0 ? shown : !shown || !(ends(pane.FileName, "/" + file) || ends(pane.FileName, "\\" + file)))
+                note("the index shows the text " + (shown ? pane.FileName : std::string("(none)")) + ", not " +
+                     (*e.text <= 0 ? std::string("none") : "text " + std::to_string(*e.text)) + where);
+        }
+        if (e.album && g.screen_kind == kind::album && g.input_ready == 1) {
+            static const std::vector<std::string> none;
+            auto it = model_.album_pictures.find(*e.album);
+            const std::vector<std::string>& pictures = it == model_.album_pictures.end() ? none : it->second;
+            // The first page: up to sixteen thumbnails from the entry's first picture, and no more.
+            if (pictures.size() < 16) {
+                const platform::ImageBox& slot = g.main.icona[int(pictures.size()) + 1];
+                if (slot.Visible && !slot.FileName().empty()) {
+                    note("the album shows " + slot.FileName() + " in thumbnail " + std::to_string(pictures.size() + 1) +
+                         ", past the " + std::to_string(pictures.size()) + " pictures of entry " +
+                         std::to_string(*e.album) + where);
+                    return;
+                }
+            }
+            for (size_t k = 0; k < std::min<size_t>(pictures.size(), 16); ++k) {
+                const platform::ImageBox& slot = g.main.icona[int(k) + 1];
+                if (!ends(slot.FileName(), pictures[k] + "n.jpg") || !slot.Visible) {
+                    note("the album shows " + (slot.Visible ? slot.FileName() : std::string("no picture")) +
+                         " in thumbnail " + std::to_string(k + 1) + ", not " + pictures[k] + " of entry " +
+                         std::to_string(*e.album) + where);
+                    return;
+                }
+            }
+        }
     }
 
     // ---------------- drawing a step from the stage
@@ -1535,6 +1774,16 @@ private:
                 for (const Item& i : r->second) add_item(i);
         if (g.screen_kind == kind::help)
             points.push_back({573, 50}), points.push_back({623, 50}), points.push_back({598, 34});
+        // The zoom-roll menu's own items, on its wide picture where it is scrolled to.
+        if (g.screen_kind == kind::menu_zoomroll && g.main.zoom.shown()) {
+            const harness::Point corner = harness::inside(g, g.main.zoom, 0, 0);
+            for (Item i : model_.rows("menu", g.current_code)) {
+                i.x += corner.x, i.y += corner.y;
+                if (i.x + i.l / 2 > 0 && i.x + i.l / 2 < 640) add_item(i);
+            }
+        }
+        // The index's album button, lit only under the pointer.
+        if (g.screen_kind == kind::indice) points.push_back({519, 19});
         // The rows in view of the lists on show.
         for (const platform::TreeList* list : {&g.main.lista_testo, &g.main.listaindice, &g.main.lista_album}) {
             if (!list->shown() || list->ListCount() <= 0) continue;

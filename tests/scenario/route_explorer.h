@@ -11,7 +11,14 @@
 //   - a click on an item of a menu, an icon or an ancestor's menu opens what
 //     the title gives for the item under the pointer, whatever else is lit
 //     (on the menus that show their parent's menu beside their own, the screen's
-//     own item there opens nothing);
+//     own item there opens nothing; beside a text, the menu is the parent's and the
+//     screen's own item opens the screen again); so does a click on a map's region
+//     (the area of the map's picture under the pointer), on an icon or a region of
+//     the icon map, and on a tile of the zoom-roll menu's wide picture (a click
+//     there off the tiles opens nothing);
+//   - a click on a row of the index opens nothing and shows the row's text (on the
+//     mark of a leaf row: opens the row's card); a click on a row of the album opens
+//     nothing and shows the first page of the entry's pictures;
 //   - a card opened forward (not by the back command) shows its text from its
 //     first line and its list from its first row;
 //   - once a screen is built, no control of another kind of screen is on show;

@@ -226,6 +226,10 @@ const Regression kRegressions[] = {
     {"the video menu's fly-in after its lead-in clip", Title::rich,
      "J 380 309; C; W idle; S 144 334; C; W idle; K indice; W idle; K mainmenu; W idle; K indietro; W idle; "
      "K indietro; W idle; S 492 398; B 492 148; C; W idle; S 492 198; C; W 4.5"},
+    // On the panorama "Piazza dall'alto" (7011) the parent's item lit, the pointer straight back onto the
+    // plate that leads to the video card 7013, and a click: the parent's piece stayed lit over the card.
+    {"the panorama's parent piece kept onto a video card", Title::pieces,
+     "J 492 368; C; W idle; S 492 248; C; S 120 430; B 524 129; C; W idle"},
     // On the zoom-roll menu "Coste": the tile of Firenze lit on the wide picture, the pointer
     // straight onto Firenze's item in the parent's menu: the click there opens nothing.
     {"parent's item of the lit tile on the zoom-roll menu", Title::demo,
@@ -243,6 +247,31 @@ TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
         const auto found = explore::replay(r.title, route);
         EXPECT_FALSE(found) << r.name << ": " << (found ? found->what : "") << "\n  at step "
                             << (found ? found->step + 1 : 0) << " of " << r.route;
+    }
+}
+
+// Clicks on the items that only the title's own tables and files place: a region of the map of
+// Italy (Milano), a region and an icon of the icon map, a tile of the wide picture of "Coste", the
+// parent's item and the own item of the menu beside a text, a row of the index and the mark of
+// its leaf row (Roma), and rows of the album (Citta d'arte, then Roma and Firenze, each with
+// its pictures). Each click is judged by the explorer against the tables.
+TEST(RouteExplorerRoutes, ItemsOfMapsListsAndTheWidePictureAnswerAsTheTablesSay) {
+    const char* const routes[] = {
+        "O 300; W idle; J 278 121; C; W idle",
+        "O 940; W idle; W 5; W idle; J 215 165; C; W idle",
+        "O 940; W idle; W 5; W idle; J 440 170; C; W idle",
+        "O 950; W idle; J 120 305; C; W idle",
+        "O 960; W idle; J 134 160; C; W idle",
+        "O 960; W idle; J 134 216; C; W idle",
+        "K indice; W idle; J 26 151; C; W idle; J 52 167; C; W idle",
+        "K indice; W idle; J 519 19; C; W idle; J 26 122; C; W idle; J 100 142; C; W idle; J 100 162; C; W idle",
+    };
+    for (const char* r : routes) {
+        Route route;
+        ASSERT_TRUE(explore::parse_route(r, route)) << r;
+        const auto found = explore::replay(Title::demo, route);
+        EXPECT_FALSE(found) << (found ? found->what : "") << "\n  at step " << (found ? found->step + 1 : 0) << " of "
+                            << r;
     }
 }
 
