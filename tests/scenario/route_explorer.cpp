@@ -600,6 +600,11 @@ struct ReachLog {
     std::map<std::string, int> dragged;                               // control under a drag's press
     std::set<std::string> offered;                                    // on show at a step's start
     std::map<std::string, int> gestures;                              // typed words, scheduled input
+    std::map<Title, std::set<int32_t>> landed;  // screens whose open or build scheduled input landed in
+    // The moments after the click on an item that scheduled input was set for, by the item's screen
+    // (quarter seconds of the first five).
+    std::map<Title, std::map<int32_t, std::set<int>>> later_moments;
+    std::map<Title, std::map<int32_t, double>> coming_in;  // the longest open-to-built time seen, by screen
 };
 
 ReachLog& reach_log() {
@@ -698,6 +703,20 @@ public:
             Guide& g = s_->g();
             const std::vector<Item> items = model_.items(g.screen_kind, g.current_code);
             const bool beside = model_.ancestor_menu(g.screen_kind, g.current_code, model_.tipo(g.current_code)) >= 0;
+            // The menus whose parent's menu stands beside their own, where the screen's own item
+            // answers nothing: something of the screen lit (a tile of the wide picture, an item),
+            // then straight onto the own item in the parent's menu, and a click.
+            const bool own_item_beside =
+                g.screen_kind == kind::menu_zoomroll || g.screen_kind == kind::menunoroll_menuroll;
+            if (own_item_beside && !items.empty() && chance(0.4)) {
+                gesture = light_and_jump(items, g.current_code);
+                if (chance(0.5)) gesture.push_back(idle_step());
+                for (const Step& step : gesture) {
+                    route.push_back(step);
+                    if (auto f = run(step)) return f;
+                }
+                return std::nullopt;
+            }
             if (items.size() >= 2 && chance(beside ? 0.25 : 0.05)) {
                 gesture = flick(items);
                 if (chance(0.5)) gesture.push_back(idle_step());
@@ -733,6 +752,32 @@ public:
                 return std::nullopt;
             }
         }
+        // Now and then a link opens a screen while input is scheduled into its coming in: the screen
+        // with the most moments of its coming in not tried yet, at one of them.
+        if (settled() && chance(0.04)) {
+            int most = 0;
+            std::vector<int32_t> least;
+            for (const auto& [code, info] : model_.screens) {
+                const int untried = untried_moments(code);
+                if (untried > most) most = untried, least.clear();
+                if (untried == most) least.push_back(code);
+            }
+            if (!least.empty()) {
+                Step open;
+                open.kind = Step::open;
+                open.n = least[size_t(pick(int(least.size())))];
+                Step later = later_step();
+                later.secs = later_moment(open.n);
+                Step wait;
+                wait.kind = Step::wait;
+                wait.secs = later.secs + 0.5;
+                for (const Step& step : {later, open, wait}) {
+                    route.push_back(step);
+                    if (auto f = run(step)) return f;
+                }
+                return std::nullopt;
+            }
+        }
         Step s = draw();
         if (s.kind == Step::drag) {
             // A drag begins on what drags: the pointer goes there first.
@@ -749,9 +794,32 @@ public:
             }
         }
         if (s.kind == Step::later) {
-            // Scheduled input, then an aimed click (or a command) that starts what it lands in.
+            // Scheduled input, then an aimed click (or a command) that starts what it lands in: most
+            // often on an item, whose open and build have waits of their own.
+            harness::Point p = aim();
+            // Most often the click is on an item: the likelier one whose screen has had scheduled
+            // input at fewer moments of its coming in, and the input set for a moment (a quarter of
+            // a second of the first five) not tried on that screen yet.
+            if (settled() && s.secs > 0 && chance(0.6)) {
+                std::vector<const Item*> weighted;
+                const std::vector<Item> items = open_items();
+                for (const Item& i : items)
+                    for (int k = 1 + untried_moments(i.salto); k > 0; --k) weighted.push_back(&i);
+                if (!weighted.empty()) {
+                    const Item& to = *weighted[size_t(pick(int(weighted.size())))];
+                    p = to.centre();
+                    s.secs = later_moment(to.salto);
+                }
+            }
+            // An impatient user clicks again, now and then, soon after.
             gesture.push_back(s);
-            const harness::Point p = aim();
+            double longest = s.secs;
+            if (s.secs > 0 && chance(0.3)) {
+                Step again = later_step();
+                again.secs = s.secs + (1 + pick(12)) * 0.05;
+                longest = again.secs;
+                gesture.push_back(again);
+            }
             Step move;
             move.kind = Step::jump;
             move.x = p.x, move.y = p.y;
@@ -767,7 +835,7 @@ public:
             gesture.push_back(then);
             Step wait;
             wait.kind = Step::wait;
-            wait.secs = s.secs + 0.5;
+            wait.secs = longest + 0.5;
             gesture.push_back(wait);
             for (const Step& step : gesture) {
                 route.push_back(step);
@@ -832,9 +900,24 @@ public:
                 s_->click(p);
                 if (expect) check_click(*expect, opens, p);
                 if (step.kind == Step::double_click) {
+                    if (g.main.fullpict.shown()) ++reach_log().gestures["double click on the full picture"];
                     pending_input_ = pending();
-                    press(p);
+                    // The second press of a double click raises no click: it opens nothing and
+                    // leaves the history as it is (on the full picture: closed once, not opened again).
+                    const int16_t history = g.history_count;
+                    const size_t opened = opens_.size();
+                    const int landed = scheduled_fired_;
+                    const std::string on = g.screen_kind + " " + std::to_string(g.current_code);
+                    const bool twice = press(p);
                     s_->click(p);
+                    if (twice && landed == scheduled_fired_ && history < 90 &&
+                        (opens_.size() > opened || g.history_count != history))
+                        note("the second press of a double click acted as a click: " +
+                             (opens_.size() > opened
+                                  ? "it opened " + opens_[opened].kind + " " + std::to_string(opens_[opened].code)
+                                  : "the history went from " + std::to_string(history) + " to " +
+                                        std::to_string(g.history_count) + " entries") +
+                             " (at " + std::to_string(p.x) + "," + std::to_string(p.y) + " on " + on + ")");
                 }
                 break;
             }
@@ -937,6 +1020,10 @@ public:
                 }
                 break;
             case Step::open:
+                // A link is followed on a built screen: the jump is the walk's own, not input
+                // that a screen waiting for its build could take.
+                if (pending()) settle(20.0);
+                pending_input_ = false;
                 jump_to_code(g, step.n);
                 break;
             case Step::wait:
@@ -981,6 +1068,7 @@ public:
             ++reach_log().commands[what.name + " (scheduled)"];
         }
         const bool waiting = pending();
+        if (waiting) reach_log().landed[title_].insert(g.current_code);
         ++reach_log().gestures[std::string("scheduled input landed ") + (waiting     ? "in a build"
                                                                          : settled() ? "at rest"
                                                                                      : "in a pause")];
@@ -1057,11 +1145,17 @@ private:
         r.kind = kind;
         r.code = gg.current_code;
         r.generation = gg.screen_generation;
+        // A back step takes its entry off the history just before it opens the screen: an open that
+        // finds fewer entries than the step began with, or than the last open left, is not forward
+        // (several scheduled inputs may land in one step).
         r.forward = gg.history_count >= history_at_step_;
+        history_at_step_ = gg.history_count;
         r.at = gg.rt.loop().now();
         r.from_list = from_list_;
-        // A kind with no build is done once its open has run.
-        r.built = !gg.screen_kinds[kind].build;
+        // A kind with no build is done once its open has run: until then the open is its build,
+        // and its own waits are a build's.
+        const bool has_build = bool(gg.screen_kinds[kind].build);
+        r.built = false;
         // The screen on show is the last one opened: an open while it waits for its build, in
         // a step that began while it waited, is input taken too early.
         if (((pending_input_ && !inside_build_) || scheduled_while_pending_) && !opens_.empty() &&
@@ -1085,6 +1179,11 @@ private:
         opening_.push_back(at);
         open(gg);
         opening_.pop_back();
+        if (!has_build) {
+            opens_[at].built = true;
+            saw_coming_in(opens_[at]);
+        }
+        history_at_step_ = gg.history_count;
         opened_under(gg);
         // The open routine may set the code itself (the main menu's is 0), and takes a
         // generation of its own for the screen it opens.
@@ -1109,14 +1208,24 @@ private:
         build(gg);
         --inside_build_;
         for (OpenRecord& r : opens_)
-            if (r.generation == generation) r.built = true;
+            if (r.generation == generation && !r.built) {
+                r.built = true;
+                saw_coming_in(r);
+            }
         if (gg.screen_generation == generation && gg.screen_kind == kind) built(kind);
     }
 
     // What an open waiting for its build is, or "".
     std::string pending_what() const {
-        for (const OpenRecord& r : opens_)
-            if (!r.built && r.generation == s_->g().screen_generation) return r.kind + " " + std::to_string(r.code);
+        const Guide& g = s_->g();
+        for (size_t i = 0; i < opens_.size(); ++i) {
+            const OpenRecord& r = opens_[i];
+            // The innermost open under way is the screen on show until it returns (the generation it
+            // noted is the one before the close it runs).
+            const bool under_way = !opening_.empty() && opening_.back() == i && r.kind == g.screen_kind;
+            if (!r.built && (r.generation == g.screen_generation || under_way))
+                return r.kind + " " + std::to_string(r.code);
+        }
         return "";
     }
     bool pending() const { return !pending_what().empty(); }
@@ -1879,6 +1988,23 @@ private:
         int roll = pick(100);
         // A while on a screen outside the tree is enough: a command takes the user on.
         if (outside_tree(g.screen_kind) && chance(0.25)) roll = 60;
+        // At rest, where an item leads to a screen whose open no scheduled input has landed in yet
+        // (a wait, as often), or has had it at few moments (a step in four), the step is input
+        // scheduled into that open.
+        if (settled() && ((roll >= 51 && roll < 80) || roll >= 88)) {
+            bool fresh = false, few = false;
+            for (const Item& i : open_items()) {
+                fresh = fresh || !landed_in(i.salto);
+                few = few || untried_moments(i.salto) > 0;
+            }
+            if ((roll >= 88 && fresh && chance(0.5)) || (few && chance(0.25))) roll = 80;
+        }
+        // A text that scrolls is read, now and then to its end.
+        bool scrolls = false;
+        for (int i = 0; i < 4; ++i) scrolls = scrolls || g.main.scrolldown[i].shown();
+        if (scrolls && chance(0.06)) roll = 68;
+        // A picture shown full size is double-clicked as often as it is clicked.
+        if (g.main.fullpict.shown() && roll >= 51 && chance(0.3)) roll = 52;
         if (roll < 16) {
             s.kind = Step::slow_move;
         } else if (roll < 26) {
@@ -1954,26 +2080,85 @@ private:
                 s.name = kWords[pick(7)];
                 break;
             }
-            case Step::later: {
-                static const double kLater[] = {0, 0, 0.02, 0.1, 0.3, 0.6, 1.0, 1.5, 2.5, 4.0};
-                s.secs = kLater[pick(10)];
-                // In a build, a command most often: it always has somewhere to go.
-                const std::vector<std::string> shown = commands_shown();
-                if (!shown.empty() && chance(s.secs <= 0 ? 0.7 : 0.4)) {
-                    s.name = shown[size_t(pick(int(shown.size())))];
-                    if (s.name == "uscita-esc" || s.name == "uscita-tardi") s.name = "uscita";
-                } else {
-                    const harness::Point p = aim();
-                    s.name = "click", s.x = p.x, s.y = p.y;
-                }
-                break;
-            }
+            case Step::later:
+                return later_step();
             case Step::wait:
                 return wait_step();
             default:
                 break;
         }
         return s;
+    }
+
+    // Input scheduled for later: a command or a click on a point of interest.
+    Step later_step() {
+        Step s;
+        s.kind = Step::later;
+        static const double kLater[] = {0, 0, 0.02, 0.1, 0.3, 0.6, 1.0, 1.5, 2.5, 4.0};
+        s.secs = kLater[pick(10)];
+        // As often, any moment of the next five seconds (a twentieth of a second apart): the
+        // pauses of a build are short and each has its own time.
+        if (chance(0.5)) s.secs = (1 + pick(100)) * 0.05;
+        // In a build, a command most often: it always has somewhere to go.
+        const std::vector<std::string> shown = commands_shown();
+        if (!shown.empty() && chance(s.secs <= 0 ? 0.7 : 0.4)) {
+            s.name = shown[size_t(pick(int(shown.size())))];
+            if (s.name == "uscita-esc" || s.name == "uscita-tardi") s.name = "uscita";
+        } else {
+            const harness::Point p = aim();
+            s.name = "click", s.x = p.x, s.y = p.y;
+        }
+        return s;
+    }
+
+    // How long a screen took from its open to its build, the longest the walks have seen.
+    void saw_coming_in(const OpenRecord& r) {
+        double& longest = reach_log().coming_in[title_][r.code];
+        longest = std::max(longest, s_->rt().loop().now() - r.at);
+    }
+
+    // The moments (quarter seconds) of a screen's coming in that scheduled input may be set for:
+    // those of the longest coming in seen and a little after it, the first five seconds while none
+    // was seen.
+    int moments_of(int32_t code) {
+        const auto& seen = reach_log().coming_in[title_];
+        auto it = seen.find(code);
+        if (it == seen.end()) return 20;
+        return std::clamp(int(std::ceil((it->second + 0.5) / 0.25)), 2, 20);
+    }
+    // The moments of `code` not tried yet.
+    int untried_moments(int32_t code) {
+        const auto& tried = reach_log().later_moments[title_];
+        auto it = tried.find(code);
+        int n = 0;
+        for (int q = 0; q < moments_of(code); ++q) n += it == tried.end() || !it->second.count(q);
+        return n;
+    }
+    // A moment of `code` not tried yet (any, once all were), noted as tried; in seconds.
+    double later_moment(int32_t code) {
+        auto& tried = reach_log().later_moments[title_][code];
+        std::vector<int> fresh;
+        for (int q = 0; q < moments_of(code); ++q)
+            if (!tried.count(q)) fresh.push_back(q);
+        const int q = fresh.empty() ? pick(moments_of(code)) : fresh[size_t(pick(int(fresh.size())))];
+        tried.insert(q);
+        return q * 0.25 + (1 + pick(5)) * 0.05;
+    }
+
+    // The items of the screen on show that open a screen: its menus' and its hot spots.
+    std::vector<Item> open_items() const {
+        const Guide& g = s_->g();
+        std::vector<Item> items = model_.items(g.screen_kind, g.current_code);
+        const std::vector<Item> spots = model_.spots(g.current_code);
+        items.insert(items.end(), spots.begin(), spots.end());
+        return items;
+    }
+
+    // Whether scheduled input of the set has landed in the open or build of screen `code`.
+    bool landed_in(int32_t code) const {
+        const auto& landed = reach_log().landed;
+        auto t = landed.find(title_);
+        return t != landed.end() && t->second.count(code);
     }
 
     // Where a drag begins: a panorama's box, the music knob, a thumb; none when nothing on show drags.
@@ -2011,6 +2196,28 @@ private:
         flicked.x = b.x, flicked.y = b.y;
         click.kind = Step::click;
         return {onto, flicked, click};
+    }
+
+    // A glide onto a point of interest (it lights what is there), a jump straight onto an item (the
+    // one of the screen `own`, where there is one), and a click.
+    std::vector<Step> light_and_jump(const std::vector<Item>& items, int32_t own) {
+        std::vector<const Item*> owns;
+        for (const Item& it : items)
+            if (it.salto == own) owns.push_back(&it);
+        const Item& to = !owns.empty() ? *owns[size_t(pick(int(owns.size())))] : items[size_t(pick(int(items.size())))];
+        harness::Point a = aim();
+        // Most often a point of the wide picture below the parent's menu, where its tiles light.
+        if (s_->g().screen_kind == kind::menu_zoomroll && chance(0.6)) a = {20 + pick(600), 120 + pick(280)};
+        const int w = std::max(1, int(to.l) - 2), h = std::max(1, int(to.a) - 2);
+        const harness::Point b =
+            chance(0.5) ? to.centre() : harness::Point{int(to.x) + 1 + pick(w), int(to.y) + 1 + pick(h)};
+        Step onto, jump, click;
+        onto.kind = Step::slow_move;
+        onto.x = a.x, onto.y = a.y;
+        jump.kind = Step::jump;
+        jump.x = b.x, jump.y = b.y;
+        click.kind = Step::click;
+        return {onto, jump, click};
     }
 
     static Step idle_step() {
@@ -2307,6 +2514,8 @@ std::string reach_report() {
         o << "\n    not shown:";
         if (missing.empty()) o << " none";
         for (const std::string& m : missing) o << ' ' << m << ';';
+        o << "\n    scheduled input landed in the opens and builds of "
+          << (r.landed.count(t) ? r.landed.at(t).size() : 0) << " screens";
         o << "\n    kinds on show:";
         if (auto k = r.kinds.find(t); k != r.kinds.end())
             for (const std::string& kind : k->second) o << ' ' << kind;

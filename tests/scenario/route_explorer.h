@@ -4,7 +4,8 @@
 // commands, held arrows, dragged thumbs, time passing or not; on a menu, now
 // and then a flick: onto an item, straight onto another and back, a click;
 // most often where an ancestor's menu stands beside the content, and a share of
-// the walks begins on such a screen) and checks after
+// the walks begins on such a screen; input scheduled into the waits of the open an item's click
+// starts, at a moment of its first five seconds not tried yet on that screen) and checks after
 // every step what must always hold, each check taken from the title's tables
 // or from the route walked so far:
 //   - a click on an item of a menu, an icon or an ancestor's menu opens what
@@ -25,17 +26,20 @@
 //     is a finding of its own);
 //   - the back command right after a forward open brings back the screen
 //     before it; one user action adds at most one entry to the history;
-//   - no input is taken while an open waits for its build, also right after a window that waits
-//     for the user closes (the guide lets none in, and a click straight after the close opens
-//     nothing); every open reaches its build within a bound; no step holds the guide a minute past
-//     its own time.
+//   - no input is taken while an open waits for its build (a screen without a build of its own
+//     waits until its open returns), also right after a window that waits for the user closes
+//     (the guide lets none in, and a click straight after the close opens nothing); every open
+//     reaches its build within a bound; no step holds the guide a minute past its own time;
+//   - the second press of a double click acts as no click: it opens nothing and leaves the
+//     history as it is (a picture shown full size closes once).
 // A window that waits for the user (the in-depth text of a card, a message box) is read for half a
 // second and closed as a user closes it; at once when a screen opens under it; the exit question
 // answered late ("uscita-tardi") is held until a screen opens under it, or eight seconds.
 // What the guide does on purpose and the checks leave alone:
 //   - the remembered-target click of a video card pushes no history entry, so the back command
 //     after it is not judged (the check follows only opens that added one entry);
-//   - a double click is two clicks: it may add two entries, never the same screen twice;
+//   - a double click whose first click opens a screen takes its second press as a new click when
+//     the open took longer than a double click: it may add two entries, never the same screen twice;
 //   - an icon menu's fly-in takes input while it runs (a click skips it, a command leaves the
 //     menu): input landing then is not input taken before the build;
 //   - a video card on "videoaudio+menunonno" stands on an ancestor's background but shows no
