@@ -247,7 +247,14 @@ void roll_items(Guide& g, bool wide_picture) {
         return;
     }
     cursor_rule_hand(g);
-    if (!take_row_target(g, rs.Fields("salto").try_int32())) return;
+    const std::optional<int32_t> salto = rs.Fields("salto").try_int32();
+    // On the zoom-roll menu a tile of the wide picture leads where an item of the parent's menu
+    // does: its target, lit there, does not stand for the item, whose own piece still lights.
+    if (wide_picture && salto && *salto == g.hovered_target) {
+        const std::optional<RollWindow> w = roll_window_of(g, rs, "x_menu", "y_menu");
+        if (w && !(roll.Visible && roll.Left == w->left && roll.Top == w->top)) g.hovered_target = -1;
+    }
+    if (!take_row_target(g, salto)) return;
     auto code = rs.Fields("codice_menu").try_int32();
     // A row without its menu's code: the current menu's on the zoom-roll menu, the parent's here.
     const bool own_item = code ? *code == g.current_code : wide_picture;

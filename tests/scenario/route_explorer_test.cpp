@@ -238,7 +238,7 @@ const Regression kRegressions[] = {
     // On the zoom-roll menu "Coste": the tile of Firenze lit on the wide picture, the pointer
     // straight onto Firenze's item in the parent's menu: the click there opens nothing.
     {"parent's item of the lit tile on the zoom-roll menu", Title::demo,
-     "O 950; W idle; S 390 304; J 337 78; C; W idle", true},
+     "O 950; W idle; S 390 304; J 337 78; C; W idle"},
     // A link followed (the walk's own jump) right after a click on 930's item of 900: it waits for
     // the menu's build, as a user's click on a link does, and is not input taken before it.
     {"a link followed while a screen waits for its build", Title::rich, "S 492 324; C; O 995"},
