@@ -2492,6 +2492,17 @@ Route shrink(Title t, const Route& route, const Finding& found, double seconds) 
 
 void reset_reach() { reach_log() = ReachLog{}; }
 
+std::vector<int32_t> screens_not_reached(Title t) {
+    const ReachLog& r = reach_log();
+    std::vector<int32_t> missing;
+    const auto model = r.models.find(t);
+    if (model == r.models.end()) return missing;
+    const auto shown = r.shown.find(t);
+    for (const auto& [code, info] : model->second->screens)
+        if (shown == r.shown.end() || !shown->second.count(code)) missing.push_back(code);
+    return missing;
+}
+
 std::string reach_report() {
     const ReachLog& r = reach_log();
     std::ostringstream o;

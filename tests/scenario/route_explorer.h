@@ -125,5 +125,8 @@ Route shrink(Title t, const Route& route, const Finding& found, double seconds);
 // clicked or dragged (and those on show that never were). Walks prefer what is not reached yet.
 void reset_reach();
 std::string reach_report();
+// The screens of a title's tree that no walk since the last reset_reach() had on show (none when
+// no walk ran on the title).
+std::vector<int32_t> screens_not_reached(Title t);
 
 }  // namespace explore

@@ -75,8 +75,19 @@ void run_fixed(Title t, const std::vector<Walk>& walks) {
     }
     explore::reset_reach();
     set_start = wall_seconds();
-    for (const Walk& w : walks) walk_and_report(t, w.seed, w.steps);
+    bool clean = true;
+    for (const Walk& w : walks) clean = walk_and_report(t, w.seed, w.steps) && clean;
     std::printf("%s", explore::reach_report().c_str());
+    // The fixed set stands for every screen of the tree: one it no longer shows (a screen that falls
+    // back to the main menu, a way in lost) is a finding too. A walk cut short by a finding may have
+    // left screens unreached: that finding is the one to read.
+    if (clean) {
+        const std::vector<int32_t> missing = explore::screens_not_reached(t);
+        std::string codes;
+        for (int32_t c : missing) codes += " " + std::to_string(c);
+        EXPECT_TRUE(missing.empty()) << "the fixed walks on " << explore::title_name(t)
+                                     << " never had on show:" << codes;
+    }
 }
 
 // The seeds first..last, each walk `steps` long.
