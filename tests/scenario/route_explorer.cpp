@@ -1350,8 +1350,13 @@ private:
             return kinds.count(s.kind) > 0 || kinds.count(s.in_place_of) > 0;
         };
         auto copy_and_print = [](K s) {
-            return s.mode == 2 || s.mode == 4 || s.mode < 0 || s.kind.rfind("slide", 0) == 0 ||
-                   s.kind.rfind("sigla", 0) == 0;
+            // The kinds whose open sets the labels' mode; any other keeps the labels it found, which
+            // a chain of opens and back steps (scheduled ones among them) may have brought from a card.
+            static const std::set<std::string> set_mode = {
+                kind::mainmenu, kind::menu,  kind::scheda_testoimg, kind::scheda_testo_iconeimg,
+                kind::indice,   kind::album, kind::scelta_musica,   kind::help};
+            return s.mode == 2 || s.mode == 4 || s.mode < 0 || !set_mode.count(s.kind) ||
+                   s.kind.rfind("slide", 0) == 0 || s.kind.rfind("sigla", 0) == 0;
         };
         auto curtain = [](K s) { return s.bar; };
         auto at_rest_on = [](std::function<bool(K)> where) { return [where](K s) { return s.at_rest && where(s); }; };
@@ -1549,8 +1554,11 @@ private:
             note_shown();
             check_leftovers(g.screen_kind, true);
         }
-        // The check of a card built during the step, unless the step itself scrolled it.
-        if (card_due_ && *card_due_ == g.screen_generation && step.kind != Step::hold && step.kind != Step::thumb)
+        // The check of a card built during the step, unless the step itself scrolled it, or scheduled
+        // input landed in the step (a click on the text's arrow once the card is built scrolls it).
+        const bool scheduled_landed = scheduled_fired_ != scheduled_at_step_;
+        if (card_due_ && *card_due_ == g.screen_generation && step.kind != Step::hold && step.kind != Step::thumb &&
+            !scheduled_landed)
             check_card_top();
         card_due_.reset();
         from_list_ = false;

@@ -253,6 +253,9 @@ const Regression kRegressions[] = {
     // A link followed (the walk's own jump) right after a click on 930's item of 900: it waits for
     // the menu's build, as a user's click on a link does, and is not input taken before it.
     {"a link followed while a screen waits for its build", Title::rich, "S 492 324; C; O 995"},
+    // A click on the text's arrow scheduled to land once the card 303 is built scrolls its text:
+    // the card still opened at its first line.
+    {"a card scrolled by input that lands once it is built", Title::demo, "L 0.6 click 627 346; O 303; W 1.1"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
