@@ -1252,9 +1252,10 @@ private:
         note_shown();
         const OpenRecord* open = open_on_show();
         if (!open) return;
-        // A card opened forward shows its text from the first line and its list from the first
-        // row: checked now and once the step that built it is over (the text may come after).
-        if (is_card(kind) && open->forward) {
+        // A card, a menu with a text or the index opened forward shows its text from the first line
+        // and a card its list from the first row: checked now and once the step that built it is
+        // over (the text may come after).
+        if ((is_card(kind) || kind == kind::menu || kind == kind::indice) && open->forward) {
             check_card_top();
             card_due_ = g.screen_generation;
         }
@@ -1681,6 +1682,7 @@ private:
         std::string item;              // the item, where it is not the target's (a row of a list)
         std::optional<int32_t> text;   // the text the index's pane must show after the click (<= 0: none)
         std::optional<int32_t> album;  // the entry whose pictures the album must show after the click
+        std::string text_before;       // the text the index's pane showed before the click ("": none)
     };
 
     // What a click at p must open, from the title's tables, when the screen is at rest and the
@@ -1769,6 +1771,7 @@ private:
             return e;
         }
         e.text = text;
+        if (g.main.testo[0].Visible) e.text_before = g.main.testo[0].FileName;
         return e;
     }
 
@@ -1814,12 +1817,16 @@ private:
             return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
         };
         if (e.text && g.screen_kind == kind::indice) {
-            const platform::RichText& pane = g.main.testo[0];
+            platform::RichText& pane = g.main.testo[0];
             const std::string file = std::to_string(*e.text) + ".atx";
             const bool shown = pane.Visible && !pane.FileName.empty();
             if (*e.text <= 0 ? shown : !shown || !(ends(pane.FileName, "/" + file) || ends(pane.FileName, "\\" + file)))
                 note("the index shows the text " + (shown ? pane.FileName : std::string("(none)")) + ", not " +
                      (*e.text <= 0 ? std::string("none") : "text " + std::to_string(*e.text)) + where);
+            // A text the click brought in starts at its first line.
+            else if (*e.text > 0 && pane.FileName != e.text_before && pane.ScrollTop() != 0)
+                note("the index shows text " + std::to_string(*e.text) + " scrolled " +
+                     std::to_string(pane.ScrollTop() / 15) + " px, not from its first line" + where);
         }
         if (e.album && g.screen_kind == kind::album && g.input_ready == 1) {
             static const std::vector<std::string> none;
