@@ -874,6 +874,10 @@ public:
         const Before b = before();
         ++step_index_;
         StepWatch watch(*this, step);
+        // A move of the walk's own shows the guide where the pointer is.
+        if (step.kind == Step::slow_move || step.kind == Step::jump || step.kind == Step::jump_back ||
+            step.kind == Step::drag)
+            pointer_unknown_ = false;
         switch (step.kind) {
             case Step::slow_move:
                 glide(step.x, step.y);
@@ -893,8 +897,8 @@ public:
                 const harness::Point p = pointer();
                 from_list_ = s_->control_at(p) == &g.main.lista_testo;
                 // The second press of a double click opens nothing: no click is expected of it.
-                const bool second = press(p);
-                const std::optional<Expect> expect = second ? std::nullopt : expected_click(p);
+                const bool first = press(p) == Press::first;
+                const std::optional<Expect> expect = first ? expected_click(p) : std::nullopt;
                 const size_t opens = opens_.size();
                 count_click(p);
                 s_->click(p);
@@ -908,7 +912,7 @@ public:
                     const size_t opened = opens_.size();
                     const int landed = scheduled_fired_;
                     const std::string on = g.screen_kind + " " + std::to_string(g.current_code);
-                    const bool twice = press(p);
+                    const bool twice = press(p) == Press::second;
                     s_->click(p);
                     if (twice && landed == scheduled_fired_ && history < 90 &&
                         (opens_.size() > opened || g.history_count != history))
@@ -927,7 +931,7 @@ public:
                 if (platform::Control* label = command(step.name)) {
                     if (label->shown()) {
                         const harness::Point p = command_point(step.name, *label);
-                        command_reached_ = !press(p) && s_->control_at(p) == label;
+                        command_reached_ = press(p) == Press::first && s_->control_at(p) == label;
                         exit_answer_ = step.name == "uscita-esc"     ? ExitAnswer::escape
                                        : step.name == "uscita-esci"  ? ExitAnswer::leave
                                        : step.name == "uscita-tardi" ? ExitAnswer::late
@@ -1030,12 +1034,11 @@ public:
                 if (step.secs < 0) {
                     settle(20.0);
                     // A user who waits for the guide clicks next as a new click, not as the
-                    // second of a double click: a little past the double-click time, as the
-                    // sum of the clock's steps may fall a hair short of it.
+                    // second of a double click: past the double-click time and its unsure margin.
                     const double since = s_->rt().loop().now() - first_press_at_;
-                    if (first_press_ && since < platform::kDoubleClickSeconds)
-                        pass(platform::kDoubleClickSeconds - since + 0.01);
-                    first_press_ = false;
+                    if (first_press_ && since < platform::kDoubleClickSeconds + kUnsureSeconds)
+                        pass(platform::kDoubleClickSeconds + kUnsureSeconds - since + 0.01);
+                    first_press_ = unsure_press_ = false;
                 } else
                     pass(step.secs);
                 break;
@@ -1083,6 +1086,9 @@ public:
         ++scheduled_fired_;
         const double ox = g.stage_left / 15.0, oy = g.stage_top / 15.0;
         press(p);  // it may make a double click with the press before or the next
+        // Landed while the screen waits for its build, the move reaches no hover: until the pointer
+        // moves again the guide does not know what lies under it.
+        if (waiting) pointer_unknown_ = true;
         s_->rt().pointer_move(ox + p.x, oy + p.y);
         s_->rt().pointer_down(ox + p.x, oy + p.y);
         s_->rt().pointer_up(ox + p.x, oy + p.y);
@@ -1512,18 +1518,30 @@ private:
     }
 
     // The explorer's own account of double clicks: a left press less than kDoubleClickSeconds
-    // after a first press and within kDoubleClickPixels of it is the second of a double click.
-    // Returns whether the press at p is one; a third press begins anew.
-    bool press(harness::Point p) {
-        const double now = s_->rt().loop().now();
-        const bool second = first_press_ && now - first_press_at_ < platform::kDoubleClickSeconds &&
-                            std::abs(p.x - first_press_point_.x) <= platform::kDoubleClickPixels &&
-                            std::abs(p.y - first_press_point_.y) <= platform::kDoubleClickPixels;
-        first_press_ = !second;
+    // after a first press and within kDoubleClickPixels of it is the second of a double click; a
+    // third press begins anew. A press within kUnsureSeconds of that bound is unsure: input the
+    // walk scheduled reaches the window a moment after the walk pressed it, and the guide may count
+    // it either way; so is a press that follows an unsure one as closely. Unsure presses are not
+    // judged.
+    enum class Press { first, second, unsure };
+    static constexpr double kUnsureSeconds = 0.05;
+    Press press(harness::Point p) {
+        const double now = s_->rt().loop().now(), since = now - first_press_at_;
+        const bool near = first_press_ && std::abs(p.x - first_press_point_.x) <= platform::kDoubleClickPixels &&
+                          std::abs(p.y - first_press_point_.y) <= platform::kDoubleClickPixels;
+        Press k = Press::first;
+        if (near && since < platform::kDoubleClickSeconds - kUnsureSeconds)
+            k = unsure_press_ ? Press::unsure : Press::second;
+        else if (near && since < platform::kDoubleClickSeconds + kUnsureSeconds)
+            k = Press::unsure;
+        first_press_ = k != Press::second;
+        unsure_press_ = k == Press::unsure;
         first_press_at_ = now;
         first_press_point_ = p;
-        return second;
+        return k;
     }
+    bool unsure_press_ = false;
+    bool pointer_unknown_ = false;  // the pointer came to rest where it is while no hover was taken
     bool first_press_ = false;
     double first_press_at_ = 0;
     harness::Point first_press_point_;
@@ -1689,7 +1707,7 @@ private:
     // click reaches the window, a lit piece or the items' own control.
     std::optional<Expect> expected_click(harness::Point p) {
         Guide& g = s_->g();
-        if (!settled()) return std::nullopt;
+        if (!settled() || pointer_unknown_) return std::nullopt;
         const platform::Control* under = s_->control_at(p);
         const std::string on = g.screen_kind + " " + std::to_string(g.current_code);
         const std::string t = model_.tipo(g.current_code);

@@ -256,6 +256,11 @@ const Regression kRegressions[] = {
     // A click on the text's arrow scheduled to land once the card 303 is built scrolls its text:
     // the card still opened at its first line.
     {"a card scrolled by input that lands once it is built", Title::demo, "L 0.6 click 627 346; O 303; W 1.1"},
+    // The icon map's lead-in clip skipped, a click scheduled into the map's build: the pointer comes
+    // to rest on an icon while no hover is taken, and a click there with no move since acts on what
+    // the hover last found (nothing).
+    {"a click where scheduled input left the pointer during a build", Title::demo,
+     "S 448 226; C; W idle; J 278 121; O 940; W 1.15; L 0 click 184 196; C; W 0.5; C"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
