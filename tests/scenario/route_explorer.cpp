@@ -1180,6 +1180,9 @@ private:
         // step those of the entry it reopens, then the mode the kind's open sets, if it sets one.
         if (!r.forward) labels_mode_ = stack_.empty() ? int16_t(-1) : stack_.back().mode;
         if (const int16_t m = mode_of(kind, r.code); m >= 0) labels_mode_ = m;
+        // The hover learns where the pointer is from a move: on the screen this opens, until the
+        // pointer moves, a click acts on what its build leaves lit.
+        pointer_unknown_ = true;
         opens_.push_back(r);
         const size_t at = opens_.size() - 1;
         opening_.push_back(at);
@@ -1541,7 +1544,7 @@ private:
         return k;
     }
     bool unsure_press_ = false;
-    bool pointer_unknown_ = false;  // the pointer came to rest where it is while no hover was taken
+    bool pointer_unknown_ = false;  // no move of the pointer since the screen on show opened
     bool first_press_ = false;
     double first_press_at_ = 0;
     harness::Point first_press_point_;

@@ -36,6 +36,8 @@
 // second and closed as a user closes it; at once when a screen opens under it; the exit question
 // answered late ("uscita-tardi") is held until a screen opens under it, or eight seconds.
 // What the guide does on purpose and the checks leave alone:
+//   - the hover learns where the pointer is from a move: a click with no move since the screen on
+//     show opened acts on what its build left lit, and is not judged;
 //   - the remembered-target click of a video card pushes no history entry, so the back command
 //     after it is not judged (the check follows only opens that added one entry);
 //   - a double click whose first click opens a screen takes its second press as a new click when
