@@ -270,6 +270,29 @@ PauseCase clip_start_pause(const char* name, bool (*step)(const Guide&)) {
             [](Guide& g) { EXPECT_TRUE(g.main.video.FileName().empty()) << "the card's clip is left on the control"; }};
 }
 
+// From the narrated card, an action whose screen brings the music back after the narration: the
+// map opens while the music fades in, in the open or the build of `kind`.
+PauseCase music_back_pause(const char* name, const char* kind, std::function<void(harness::Scenario&)> action,
+                           std::function<std::vector<const platform::Control*>(forms::MainForm&)> first_screens) {
+    auto fading_in = [kind](Guide& g) { return music_fading_in(g, kind); };
+    return {.name = name,
+            .route =
+                [](harness::Scenario& s) {
+                    ASSERT_TRUE(jump_to_code(s.g(), demo::cards::kNarrated));
+                    ASSERT_TRUE(settle_on(s, "scheda_audiotestoimg"));
+                },
+            .act =
+                [action](harness::Scenario& s, const std::function<void()>& arm) {
+                    arm();
+                    action(s);
+                },
+            .in_pause = fading_in,
+            .open_second = {},
+            .second_kind = "mappa",
+            .first_screens = std::move(first_screens),
+            .open_when = fading_in};
+}
+
 // The strip on its way, between two of its steps.
 bool in_strip_move(Guide& g) {
     const int32_t left = g.main.zoom.Left;
@@ -580,64 +603,29 @@ std::vector<PauseCase> cases() {
                          [](const Guide& g) {
                              return g.main.testo[0].Visible && g.main.video.is_open() && !g.main.video.is_playing();
                          }),
-        {.name = "the help page's open, while the music comes back after the narration",
-         .route =
-             [](harness::Scenario& s) {
-                 ASSERT_TRUE(jump_to_code(s.g(), demo::cards::kNarrated));
-                 ASSERT_TRUE(settle_on(s, "scheda_audiotestoimg"));
-             },
-         .act =
-             [](harness::Scenario& s, const std::function<void()>& arm) {
-                 arm();
-                 s.click(command("aiuto"));
-             },
-         .in_pause = [](Guide& g) { return music_fading_in(g, "help"); },
-         .open_second = {},
-         .second_kind = "mappa",
-         .first_screens = none,
-         .open_when = [](Guide& g) { return music_fading_in(g, "help"); }},
+        music_back_pause(
+            "the help page's open, while the music comes back after the narration", "help",
+            [](harness::Scenario& s) { s.click(command("aiuto")); }, none),
         // Builds that bring the music back after the narration and go on to show their own controls.
-        {.name = "the index's build, while the music comes back after the narration",
-         .route =
-             [](harness::Scenario& s) {
-                 ASSERT_TRUE(jump_to_code(s.g(), demo::cards::kNarrated));
-                 ASSERT_TRUE(settle_on(s, "scheda_audiotestoimg"));
-             },
-         .act =
-             [](harness::Scenario& s, const std::function<void()>& arm) {
-                 arm();
-                 s.click(command("indice"));
-                 s.advance(3.0);  // the build comes once the picture has come in
-             },
-         .in_pause = [](Guide& g) { return music_fading_in(g, "indice"); },
-         .open_second = {},
-         .second_kind = "mappa",
-         .first_screens =
-             [](forms::MainForm& m) {
-                 return std::vector<const platform::Control*>{&m.listaindice, &m.Text1, &m.ricerca_next,
-                                                              &m.ricerca_previous};
-             },
-         .open_when = [](Guide& g) { return music_fading_in(g, "indice"); }},
-        {.name = "the list card's build, while the music comes back after the narration",
-         .route =
-             [](harness::Scenario& s) {
-                 ASSERT_TRUE(jump_to_code(s.g(), demo::cards::kNarrated));
-                 ASSERT_TRUE(settle_on(s, "scheda_audiotestoimg"));
-             },
-         .act =
-             [](harness::Scenario& s, const std::function<void()>& arm) {
-                 arm();
-                 jump_to_code(s.g(), demo::cards::kList);
-                 s.advance(3.0);
-             },
-         .in_pause = [](Guide& g) { return music_fading_in(g, "scheda_lista"); },
-         .open_second = {},
-         .second_kind = "mappa",
-         .first_screens =
-             [](forms::MainForm& m) {
-                 return std::vector<const platform::Control*>{&m.lista_testo, &m.scrollup[1], &m.scrolldown[1]};
-             },
-         .open_when = [](Guide& g) { return music_fading_in(g, "scheda_lista"); }},
+        music_back_pause(
+            "the index's build, while the music comes back after the narration", "indice",
+            [](harness::Scenario& s) {
+                s.click(command("indice"));
+                s.advance(3.0);  // the build comes once the picture has come in
+            },
+            [](forms::MainForm& m) {
+                return std::vector<const platform::Control*>{&m.listaindice, &m.Text1, &m.ricerca_next,
+                                                             &m.ricerca_previous};
+            }),
+        music_back_pause(
+            "the list card's build, while the music comes back after the narration", "scheda_lista",
+            [](harness::Scenario& s) {
+                jump_to_code(s.g(), demo::cards::kList);
+                s.advance(3.0);
+            },
+            [](forms::MainForm& m) {
+                return std::vector<const platform::Control*>{&m.lista_testo, &m.scrollup[1], &m.scrolldown[1]};
+            }),
         {.name = "the help page's open, while its page comes in",
          .route = [](harness::Scenario&) {},
          .act =
