@@ -817,9 +817,12 @@ TEST(VideoPlayerRealClock, ShowsEveryFrameItsTurnReachesAndEndsOnce) {
     // The first picture decoded before the play (a play that comes first holds the clip's clock
     // until it is: another case), so that the clip's clock starts with the command.
     run_for(5.0, [] { return WatchedDecoder::decoded() >= 0; });
-    v.set_Command(8);
-    // Read after the command: the player's clock is never behind the test's.
+    // Read before the command, which starts the player's clock: the test's
+    // clock then never runs behind the player's, and a picture shown on its
+    // time is never seen early (read after, a busy machine's gap between the
+    // two reads made pictures look that much early).
     const double start = rt.loop().now();
+    v.set_Command(8);
     // Halfway through each frame's time, the picture on show, and how far decoding had gone.
     std::vector<int> looked(size_t(frames), -2);
     std::vector<int64_t> decoded(size_t(frames), -1);
