@@ -140,6 +140,13 @@ bool parse_route(const std::string& text, Route& out) {
 
 namespace {
 
+// A number field of a row of a query; none when the field is missing or empty.
+std::optional<double> number_field(const std::map<std::string, std::string>& r, const char* k) {
+    auto it = r.find(k);
+    if (it == r.end() || it->second.empty()) return std::nullopt;
+    return std::stod(it->second);
+}
+
 // A rectangle of a table row: hit when x < px < x + l and y < py < y + a.
 struct Item {
     int32_t salto = 0;
@@ -190,11 +197,7 @@ struct Model {
                               "hotspot_menu_bisnonno"}) {
             auto& table = tables[t];
             for (const auto& r : harness::query(dir, std::string("select * from ") + t)) {
-                auto num = [&](const char* k) -> std::optional<double> {
-                    auto it = r.find(k);
-                    if (it == r.end() || it->second.empty()) return std::nullopt;
-                    return std::stod(it->second);
-                };
+                auto num = [&r](const char* k) { return number_field(r, k); };
                 auto cm = num("codice_menu"), salto = num("salto"), x = num("x"), y = num("y"), l = num("l"),
                      a = num("a");
                 // The engine skips a row with an empty field, or a screen code past 16 bits; so
@@ -229,11 +232,6 @@ struct Model {
     std::map<int32_t, std::vector<std::string>> album_pictures;
 
     void read_maps(const std::string& dir) {
-        auto number = [](const std::map<std::string, std::string>& r, const char* k) -> std::optional<double> {
-            auto it = r.find(k);
-            if (it == r.end() || it->second.empty()) return std::nullopt;
-            return std::stod(it->second);
-        };
         for (const auto& [code, info] : screens) {
             const bool map = info.tipo == layout::mappa || info.tipo == layout::mappa_rollunico ||
                              info.tipo == layout::mappa_castello_video || info.tipo == layout::slideaudio_mappa ||
@@ -248,12 +246,13 @@ struct Model {
                                           "regioni.salto) where menu_icone.codice_menu=" +
                                               c;
             for (const auto& r : harness::query(dir, sql)) {
-                const auto hid = number(r, "hid"), salto = number(r, "salto");
+                const auto hid = number_field(r, "hid"), salto = number_field(r, "salto");
                 Region g;
                 g.hid = hid ? int32_t(*hid) : -1;
                 if (salto) g.salto = int32_t(*salto);
                 if (icon_map) {
-                    const auto x = number(r, "x"), y = number(r, "y"), l = number(r, "l"), a = number(r, "a");
+                    const auto x = number_field(r, "x"), y = number_field(r, "y"), l = number_field(r, "l"),
+                               a = number_field(r, "a");
                     if (x && y && l && a) g.icon = Item{g.salto.value_or(0), *x, *y, *l, *a};
                 }
                 map_rows[code].push_back(g);
@@ -279,11 +278,7 @@ struct Model {
         };
         std::vector<Entry> entries;
         for (const auto& r : harness::query(dir, "select * from indice")) {
-            auto num = [&](const char* k) -> std::optional<double> {
-                auto it = r.find(k);
-                if (it == r.end() || it->second.empty()) return std::nullopt;
-                return std::stod(it->second);
-            };
+            auto num = [&r](const char* k) { return number_field(r, k); };
             const auto tendina = num("tendina"), code = num("codice_testo");
             if (!tendina || !code || *tendina != 1 || *code == 9999 || *code == 99999) continue;
             const auto indent = num("indent"), salto = num("salto"), padre = num("padre");
@@ -1084,14 +1079,11 @@ public:
         scheduled_while_pending_ = waiting && !fly_in_takes_input;
         pending_input_ = false;
         ++scheduled_fired_;
-        const double ox = g.stage_left / 15.0, oy = g.stage_top / 15.0;
         press(p);  // it may make a double click with the press before or the next
         // Landed while the screen waits for its build, the move reaches no hover: until the pointer
         // moves again the guide does not know what lies under it.
         if (waiting) pointer_unknown_ = true;
-        s_->rt().pointer_move(ox + p.x, oy + p.y);
-        s_->rt().pointer_down(ox + p.x, oy + p.y);
-        s_->rt().pointer_up(ox + p.x, oy + p.y);
+        send_click(p);
         scheduled_while_pending_ = before;
         pending_input_ = step_input;
         from_list_ = list_before;
@@ -1369,6 +1361,11 @@ private:
                    s.kind.rfind("slide", 0) == 0 || s.kind.rfind("sigla", 0) == 0;
         };
         auto curtain = [](K s) { return s.bar; };
+        // The arrows of the text panes and the lists (the zoom menu's strip, the album's tree).
+        auto text_arrows = [card](K s) {
+            return card(s) || s.kind == kind::indice || s.kind == kind::menu || s.kind == kind::menu_zoomroll ||
+                   s.kind == kind::album;
+        };
         auto at_rest_on = [](std::function<bool(K)> where) { return [where](K s) { return s.at_rest && where(s); }; };
         static const std::vector<MayShow> table = {
             // The background control stays over the stage only where its hot-spot map serves (the
@@ -1418,17 +1415,8 @@ private:
             {"scrollprevious", card},
             {"next_scheda", card},
             {"previous_scheda", card},
-            // The arrows of the text panes and the lists (the zoom menu's strip, the album's tree).
-            {"scrollup",
-             [card](K s) {
-                 return card(s) || s.kind == kind::indice || s.kind == kind::menu || s.kind == kind::menu_zoomroll ||
-                        s.kind == kind::album;
-             }},
-            {"scrolldown",
-             [card](K s) {
-                 return card(s) || s.kind == kind::indice || s.kind == kind::menu || s.kind == kind::menu_zoomroll ||
-                        s.kind == kind::album;
-             }},
+            {"scrollup", text_arrows},
+            {"scrolldown", text_arrows},
             {"ascensore", [card](K s) { return card(s) || s.kind == kind::indice || s.kind == kind::menu; }},
             {"didascalia", [](K s) { return !bare.count(s.kind) && s.kind != kind::album; }},
             {"didaimg",
@@ -1482,8 +1470,8 @@ private:
         shown_controls(g.main, on_show);
         const std::string over = " over " + kind + " " + std::to_string(g.current_code) +
                                  (s.layout.empty() ? "" : " (" + s.layout + ")") + (at_rest ? " at rest" : " built");
+        const auto& table = leftovers_table();
         for (const platform::Control* c : on_show) {
-            const auto& table = leftovers_table();
             auto row =
                 std::find_if(table.begin(), table.end(), [c](const MayShow& m) { return base_name(*c) == m.control; });
             if (row == table.end())
@@ -1834,14 +1822,12 @@ private:
     // entry's pictures in the thumbnails.
     void check_list_click(const Expect& e, const std::string& where) {
         Guide& g = s_->g();
-        auto ends = [](const std::string& s, const std::string& tail) {
-            return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-        };
         if (e.text && g.screen_kind == kind::indice) {
             platform::RichText& pane = g.main.testo[0];
             const std::string file = std::to_string(*e.text) + ".atx";
             const bool shown = pane.Visible && !pane.FileName.empty();
-            if (*e.text <= 0 ? shown : !shown || !(ends(pane.FileName, "/" + file) || ends(pane.FileName, "\\" + file)))
+            if (*e.text <= 0 ? shown
+                             : !shown || !(pane.FileName.ends_with("/" + file) || pane.FileName.ends_with("\\" + file)))
                 note("the index shows the text " + (shown ? pane.FileName : std::string("(none)")) + ", not " +
                      (*e.text <= 0 ? std::string("none") : "text " + std::to_string(*e.text)) + where);
             // A text the click brought in starts at its first line.
@@ -1865,7 +1851,7 @@ private:
             }
             for (size_t k = 0; k < std::min<size_t>(pictures.size(), 16); ++k) {
                 const platform::ImageBox& slot = g.main.icona[int(k) + 1];
-                if (!ends(slot.FileName(), pictures[k] + "n.jpg") || !slot.Visible) {
+                if (!slot.FileName().ends_with(pictures[k] + "n.jpg") || !slot.Visible) {
                     note("the album shows " + (slot.Visible ? slot.FileName() : std::string("no picture")) +
                          " in thumbnail " + std::to_string(k + 1) + ", not " + pictures[k] + " of entry " +
                          std::to_string(*e.album) + where);
@@ -2394,6 +2380,16 @@ private:
         std::optional<double> up_since_;
     };
 
+    // A click at stage point p, sent to the window within the turn of the loop under way (no
+    // events run after it, unlike the scenario's click).
+    void send_click(harness::Point p) {
+        const Guide& g = s_->g();
+        const double x = g.stage_left / 15.0 + p.x, y = g.stage_top / 15.0 + p.y;
+        s_->rt().pointer_move(x, y);
+        s_->rt().pointer_down(x, y);
+        s_->rt().pointer_up(x, y);
+    }
+
     // An open while a window waits for the user: the window is closed at once, while the screen
     // waits for its build.
     void opened_under(const Guide& g) {
@@ -2423,12 +2419,9 @@ private:
             }
         const size_t opens = opens_.size();
         const int16_t history = g.history_count;
-        const double ox = g.stage_left / 15.0, oy = g.stage_top / 15.0;
         const bool step_input = pending_input_;
         pending_input_ = false;  // judged here, by what it opened
-        s_->rt().pointer_move(ox + p.x, oy + p.y);
-        s_->rt().pointer_down(ox + p.x, oy + p.y);
-        s_->rt().pointer_up(ox + p.x, oy + p.y);
+        send_click(p);
         pending_input_ = step_input;
         first_press_ = false;
         if (opens_.size() != opens)
