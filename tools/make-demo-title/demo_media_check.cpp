@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "demo_panorama.h"
-#include "engine/dispatch_tables.h"
 #include "engine/screen_names.h"
 
 namespace demo {
@@ -41,11 +40,11 @@ bool lights_own_sheet(const std::string& tipo) {
 }
 
 // The screens that end on an icon menu, which flies its icons in over a page without them when the
-// INI's `fast` is on: as the engine's opener routes them (the first row holding the key acts).
+// INI's `fast` is on.
 bool flies_icons_in(const std::string& tipo) {
-    for (const OpenerRow& row : opener_table())
-        if (std::find(row.keys.begin(), row.keys.end(), tipo) != row.keys.end())
-            return row.final_kind == kind::menu_icone;
+    for (const char* icons : {layout::menu, layout::menuicone, layout::menuvideo, layout::Brund_menu,
+                              layout::Brund_mappamenuicone, layout::slideaudio_menuicone})
+        if (tipo == icons) return true;
     return false;
 }
 
