@@ -43,16 +43,25 @@ now() { date +%s.%N; }
 elapsed() { echo "$2 - $1" | bc; }
 
 # Sets t to the milliseconds from $2 (date +%s%N) until the guide (a child of
-# this shell) has ended, or to "never" when it still runs after $1 seconds.
+# this shell) has ended, or to "never" when it still runs after $1 seconds
+# (then it is killed). The shell polls rather than arming a watchdog in a
+# subshell: a subshell killed right after its fork can still run this
+# script's EXIT trap, which removes the work folder under the next step.
 time_to_exit() {
-    local t1 watchdog
-    rm -f "$work/timed-out"
-    ( sleep "$1"; kill -0 "$pid" 2>/dev/null && touch "$work/timed-out" && kill -9 "$pid" ) 2>/dev/null &
-    watchdog=$!
-    wait "$pid" 2>/dev/null || true
+    local t1 deadline
+    deadline=$(($2 + $1 * 1000000000))
+    t=never
+    while kill -0 "$pid" 2>/dev/null; do
+        if [ "$(date +%s%N)" -gt "$deadline" ]; then
+            kill -9 "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+            return 0
+        fi
+        sleep 0.01
+    done
     t1=$(date +%s%N)
-    kill "$watchdog" 2>/dev/null || true
-    if [ -e "$work/timed-out" ]; then t=never; else t=$(( (t1 - $2) / 1000000 )); fi
+    wait "$pid" 2>/dev/null || true
+    t=$(((t1 - $2) / 1000000))
 }
 
 start_x() { start_xvfb "${1}x${2}x24"; }  # width height
