@@ -3,8 +3,9 @@
 struct Guide;
 
 // A screen sets a few fields for a step of its own still to come: the build
-// its own background reload must not run again (skip_next_build), its
-// icons' fly-in under way (menu_intro_running). A restore sets others for the
+// its background owes once it has appeared (build_pending), the build its
+// own background reload must not run again (skip_next_build), its icons'
+// fly-in under way (menu_intro_running). A restore sets others for the
 // screen it is about to open: the text panes' scroll (pending_text_scroll)
 // and the saved state of a restored index, album or panorama
 // (restoring_from_history). None of them may reach another screen, so they

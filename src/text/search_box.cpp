@@ -119,10 +119,12 @@ void find(Guide& g, int direction) {
             return;
         }
         g.message_box_kind = kNothingFound;
-        show_message_box(g);
+        const bool still_here = show_message_box(g);
         g.search_position = g.search_saved_position;
         set_corpus_caret(g, int32_t(g.search_saved_position), 0);
         g.message_box_kind = 0;
+        // A screen opened under the box lets input in with its own build.
+        if (!still_here) return;
     } else if (pos == g.search_first_hit) {
         // The find selected the hit in the corpus: the next find goes on after it.
         set_corpus_caret(g, pos, code_points(word));

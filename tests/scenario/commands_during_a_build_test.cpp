@@ -2,9 +2,10 @@
 // screen, and the guide answers from then on: what the screen left behind
 // for its own next step (the icon menu's reload of its own background after
 // its fly-in, a show about to be skipped) ends with it and never reaches the
-// screen the command opened.
+// screen the command opened, nor builds the screen going again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,8 +33,9 @@ const Command kCommands[] = {
 
 // A moment of a screen's coming in, reached from a click on its item: each
 // step acts at the first turn of the loop where its condition holds, also a
-// turn taken inside a wait of the build (the fly-in's frames, a fade).
-enum class Act { skip_click, command };
+// turn taken inside a wait of the build (the fly-in's frames, a fade). A
+// command handled late is taken 2 ms into its turn, as on a busy machine.
+enum class Act { skip_click, command, late_command };
 struct Step {
     std::function<bool(Guide&)> when;
     Act act;
@@ -49,6 +51,11 @@ bool flying_in(Guide& g) { return g.screen_kind == "menu_icone" && g.menu_intro_
 bool own_background_coming(Guide& g) {
     return g.screen_kind == "menu_icone" && g.skip_next_build == -1 && g.input_ready == 1;
 }
+// The turn where the last frame of that background is due.
+bool own_background_last_frame(Guide& g) {
+    const platform::ImageBox& sfondo = g.main.sfondo;
+    return own_background_coming(g) && sfondo.transition_running() && sfondo.transition_progress() > 0.999;
+}
 bool in_show(Guide& g) { return g.screen_kind.rfind("slide", 0) == 0 && g.input_ready == 1; }
 bool anything(Guide&) { return true; }
 
@@ -56,6 +63,9 @@ bool anything(Guide&) { return true; }
 const Moment kMoments[] = {
     {"fly-in under way", kIconMenu, {{flying_in, Act::command}}},
     {"own background coming in after the fly-in", kIconMenu, {{own_background_coming, Act::command}}},
+    {"own background's last frame after the fly-in, the command handled late",
+     kIconMenu,
+     {{own_background_last_frame, Act::late_command}}},
     {"own background coming in after a click skipped the fly-in",
      kIconMenu,
      {{flying_in, Act::skip_click}, {own_background_coming, Act::command}}},
@@ -106,6 +116,16 @@ TEST_P(CommandsDuringABuild, OpenTheirScreenAndTheGuideAnswersAfterwards) {
     }
     const platform::Label& label = g.main.*(c.command->label);
     bool taken = false;
+    std::string opens;  // the kind of the screen the command opens
+    std::string going;  // and of the screen on show when it was taken
+    double taken_at = 0;
+    std::vector<std::string> builds;  // the builds begun since the command
+    for (auto& [kind, record] : g.screen_kinds)
+        if (record.build)
+            record.build = [&builds, kind, build = record.build](Guide& gg) {
+                builds.push_back(kind);
+                build(gg);
+            };
     size_t next = 0;
     platform::EventLoop& loop = s.rt().loop();
     const auto take_input = loop.input_pump;
@@ -116,8 +136,15 @@ TEST_P(CommandsDuringABuild, OpenTheirScreenAndTheGuideAnswersAfterwards) {
             if (act == Act::skip_click) {
                 s.click(320, 300);
             } else {
+                if (act == Act::late_command) loop.advance_clock_to(loop.now() + 0.002);
                 // A lead-in hides the bar; a command waits for input like any click.
                 taken = label.Visible && g.input_ready == 1;
+                opens = c.command->kind       ? c.command->kind
+                        : g.history_count > 0 ? g.history[size_t(g.history_count - 1)].kind
+                                              : g.screen_kind;
+                going = g.screen_kind;
+                taken_at = loop.now();
+                builds.clear();
                 s.click(harness::label_point(g, label));
             }
         }
@@ -131,8 +158,11 @@ TEST_P(CommandsDuringABuild, OpenTheirScreenAndTheGuideAnswersAfterwards) {
 
     const bool settled = until(s, [](Guide& gg) { return gg.input_ready == 1 && gg.build_pending == 0; });
     EXPECT_TRUE(settled) << "the guide no longer answers on " << g.screen_kind << " (code " << g.current_code << ")";
-    if (taken && c.command->kind) {
-        EXPECT_EQ(g.screen_kind, c.command->kind);
+    if (taken) {
+        EXPECT_EQ(g.screen_kind, opens);
+        EXPECT_EQ(std::count(builds.begin(), builds.end(), going), 0) << "the screen going was built again";
+        // Built within a second of the click (virtual time): 0.3 to 0.5 s, never the closing screen again first.
+        EXPECT_LT(loop.now() - taken_at, 1.0) << "the command's screen came late";
     }
     EXPECT_EQ(g.skip_next_build, 0) << "a skip left for a build to come";
 

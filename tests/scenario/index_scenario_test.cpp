@@ -297,6 +297,50 @@ TEST_F(IndexScreen, AfterTheExitQuestionIsAnsweredStayTheSearchComesRoundAndFind
     }
 }
 
+// Either box of the search ("nothing found", "the search is complete") is
+// modal, but the main window's events go on under it. When a screen opens
+// there (here the card of Roma, as a link would open it) and the box is
+// closed while that card is still coming in, no input comes back: the
+// card's build lets it in.
+TEST_F(IndexScreen, ASearchBoxClosedOverAScreenOpenedUnderItLetsNoInputIn) {
+    struct Case {
+        const char* what;
+        const char* word;
+        int finds_before;  // hits shown before the box
+        int16_t box;
+    } const cases[] = {
+        {"nothing found", "zqxwv", 0, 2},
+        {"the search complete", "eterna", 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_index();
+        for (int i = 0; i < c.finds_before; ++i) ASSERT_EQ(enter(c.word), 0);
+        int16_t seen = 0;
+        s.rt().loop().schedule_in(0.2, [this, &seen] {
+            if (!g().notfound.is_shown()) return;
+            seen = g().message_box_kind;
+            jump_to_code(g(), 101);
+            s.rt().click(g().notfound.Left / 15.0 + 215, g().notfound.Top / 15.0 + 90);
+        });
+        if (g().main.Text1.Text() != c.word) {
+            g().main.Text1.SetFocus();
+            g().main.Text1.set_Text("");
+            s.rt().text_input(c.word);
+        }
+        s.rt().key_down(13);
+        ASSERT_EQ(seen, c.box);
+        EXPECT_FALSE(g().notfound.is_shown());
+        ASSERT_EQ(g().build_pending, 1) << "the card is still coming in";
+        EXPECT_EQ(g().input_ready, 0) << "input let in before the card's build";
+        EXPECT_TRUE(s.advance_until(
+            [this] { return g().screen_kind == "scheda_testoimg" && g().build_pending == 0 && g().input_ready == 1; },
+            5.0));
+        EXPECT_EQ(g().current_code, 101);
+        click_label(g().main.lbl_mainmenu);
+    }
+}
+
 TEST_F(IndexScreen, PrintsTheTextWithItsHeadingAndCopiesIt) {
     open_index();
     const int32_t branch = row_of_text(1000), roma = row_of_text(1011);

@@ -334,3 +334,33 @@ TEST(RollClicksScenario, TheParentsLitPieceTakesTheClickAndOpensTheParent) {
         check(c);
     }
 }
+
+// On the zoom-roll menu 950 the tile of Firenze on the wide picture and
+// Firenze's item of the parent's menu lead to the same card. The tile lit,
+// the pointer straight onto that item: the item lights on fx_roll1 and a
+// click there opens the card, as after any other move.
+TEST(RollClicksScenario, AParentsItemLightsAndOpensStraightFromTheTileWithItsTarget) {
+    constexpr int32_t kFirenze = 102;
+    harness::Scenario s;
+    ASSERT_TRUE(s.start_on(950, 1.0));
+    Guide& g = s.g();
+    ASSERT_EQ(g.screen_kind, "menu_zoomroll");
+    const int32_t parent = g.screen_table[size_t(g.current_row)].padre;
+    // The tile's place on the stage: pixels of the wide picture, the picture from y 105.
+    const harness::Rect tile = s.item_rect(950, kFirenze);
+    const harness::Point on_tile = {tile.centre().x + g.main.zoom.Left / 15, 105 + tile.centre().y};
+    ASSERT_EQ(s.control_at(on_tile), &g.main.zoom);
+    s.move(on_tile);
+    ASSERT_EQ(g.hovered_target, kFirenze);
+    ASSERT_TRUE(g.main.roll_zoom.Visible) << "the tile is lit";
+
+    const harness::Rect item = s.item_rect(parent, kFirenze);
+    s.move(item.centre());
+    platform::ImageBox& roll = g.main.fx_roll1;
+    EXPECT_TRUE(roll.Visible);
+    EXPECT_EQ(roll.Left, g.stage_left + item.x * 15) << "the item is lit";
+    EXPECT_EQ(roll.Top, g.stage_top + item.y * 15);
+    EXPECT_EQ(g.cursor_kind, 1);
+    ASSERT_EQ(s.control_at(item.centre()), &roll);
+    click_opens(s, item.centre(), kFirenze, 950);
+}
