@@ -88,8 +88,7 @@ std::string demo_clip_file(const std::string& name) {
         fs::create_directories(d / "video");
         std::atexit([] {
             std::error_code ec;
-            fs::remove_all(fs::temp_directory_path() / ("guida-first-picture-" + std::to_string(long(::getpid()))),
-                           ec);
+            fs::remove_all(fs::temp_directory_path() / ("guida-first-picture-" + std::to_string(long(::getpid()))), ec);
         });
         return d;
     }();
