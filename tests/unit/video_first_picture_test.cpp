@@ -133,8 +133,8 @@ TEST(VideoPlayerRealClockStart, APlayBeforeTheFirstPictureStartsFromIt) {
             const double start = rt.loop().now();
             slow.hold_until(start + 2.5 * frame);
             if (stall_frames > 0)
-                rt.loop().schedule_at(start + 2 * frame, [&] {
-                    std::this_thread::sleep_for(std::chrono::duration<double>(stall_frames * frame));
+                rt.loop().schedule_at(start + 2 * frame, [held = stall_frames * frame] {
+                    std::this_thread::sleep_for(std::chrono::duration<double>(held));
                 });
             v.set_Command(platform::video_command::play);
             // A backstop only: the loop sleeps while nothing is due.
