@@ -238,6 +238,13 @@ void timer_mondo_Timer(Guide& g) {
     if (const auto step = kind_on_show(g).chapter_timer) step(g);
 }
 
+void videomenu_chapter_tick(Guide& g) {
+    g.video_chapter_frame = chapter_frame_at(g.video_chapter_frames, g.video_chapter_count, g.main.video.Position());
+    // A pointer resting on the chapter window outside every title keeps the
+    // chapter now playing lit: the window is told of the pointer again.
+    if (g.rt.pointer_rests_on(&g.main.finestrazoom)) g.rt.pointer_move(g.rt.pointer_x(), g.rt.pointer_y());
+}
+
 void videomenu_finestrazoom_MouseMove(Guide& g, int /*button*/, int /*shift*/, float x, float y) {
     if (g.input_ready != 1) return;
     g.pointer_x = to_pixels(x, g.twips_per_pixel_x);

@@ -766,12 +766,7 @@ void register_video_kinds(Guide& g) {
                           .zoom_click = main_form::videomenu_zoom_Click,
                           .zoom_move = main_form::videomenu_zoom_MouseMove,
                           .zoom_window_move = main_form::videomenu_finestrazoom_MouseMove,
-                          .chapter_timer =
-                              [](Guide& gg) {
-                                  // The chapter that the clip's position has reached.
-                                  gg.video_chapter_frame = chapter_frame_at(
-                                      gg.video_chapter_frames, gg.video_chapter_count, gg.main.video.Position());
-                              },
+                          .chapter_timer = main_form::videomenu_chapter_tick,
                           // A click pauses or resumes the clip; at its end the main menu.
                           .video_routes = {{{}, M::kMainMenu, M::kPauseResume}},
                           .clip_hover = main_form::videomenu_video_MouseMove});

@@ -63,6 +63,9 @@ void videomenu_video_MouseMove(Guide& g, int button, int shift, float x, float y
 void video_card_video_MouseMove(Guide& g, int button, int shift, float x, float y);
 // The chapter timer of the interactive video menu.
 void timer_mondo_Timer(Guide& g);
+// Its tick there: the chapter that the clip's position has reached; a pointer
+// resting on the chapter window outside every title lights that chapter.
+void videomenu_chapter_tick(Guide& g);
 // The chapter window and its lit title on the interactive video menu (x, y
 // twips inside the control). Other screens send these events to the zoom
 // window's own handlers.

@@ -150,6 +150,9 @@ public:
     double pointer_y() const { return py_; }
     // The topmost visible control (or form) under a screen point.
     Control* control_at(double x, double y) const;
+    // Whether the pointer rests in the window on `c` (the topmost control
+    // shown under it), no button held.
+    bool pointer_rests_on(const Control* c) const;
     // The control under a resting pointer is told of the pointer again (a move
     // to where it rests), after the current handler: for a window whose
     // answer to the pointer has changed though nothing under it did (input

@@ -216,6 +216,12 @@ void Runtime::repoint_if_changed() {
         loop_.schedule_at(at, repoint);
 }
 
+bool Runtime::pointer_rests_on(const Control* c) const {
+    if (!c || px_ < 0 || py_ < 0 || px_ >= width_ || py_ >= height_ || buttons_ || captured_ || !pointer_in_window_)
+        return false;
+    return control_at(px_, py_) == c;
+}
+
 void Runtime::repoint() {
     // As repoint_if_changed: only where frames are presented (a window, or tests that paint them).
     if (!window_ && !opts_.paint_frames) return;

@@ -577,16 +577,18 @@ struct VideoPlayer::Impl {
     void tick() {
         tick_id = 0;
         if (!playing || !dec) return;
+        bool virt = virtual_clock();
+        // Played with no picture on show: the clock holds (for a while) at the
+        // start until the first picture comes, so that the clip starts from it,
+        // none skipped, however long the loop took to come back here.
+        const bool awaiting_first = !virt && !shown && now() - played_at < kFirstPictureWait;
+        if (awaiting_first) start_clock = now();
         double sec = clock_sec();
         int64_t p = frame_at(sec, fps);
         if (p >= length) {
             finish();
             return;
         }
-        bool virt = virtual_clock();
-        // Played with no picture on show: the clock holds (for a while) until
-        // the first picture comes, so that the clip starts from it, none skipped.
-        const bool awaiting_first = !virt && !shown && now() - played_at < kFirstPictureWait;
         AudioMixer* m = dec->has_audio() ? mixer : nullptr;
         int64_t audio_until = m ? int64_t(std::llround((sec + (virt ? 0.0 : kAudioLeadSeconds)) * kAudioRate)) : 0;
         if (m && !virt && int64_t(m->frames_queued(voice)) > int64_t(2 * kAudioLeadSeconds * kAudioRate))
@@ -595,7 +597,6 @@ struct VideoPlayer::Impl {
         Fetched got;
         dec->fetch(p, audio_fed, std::max(audio_until, audio_fed), virt, fresh, got);
         if (awaiting_first && !got.surface && !got.video_done) {
-            start_clock = now();
             schedule_tick(now() + 0.005);
             return;
         }

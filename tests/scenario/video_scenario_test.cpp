@@ -466,6 +466,46 @@ TEST_F(VideoScreens, InteractiveMenuLightsTheFirstChapterWhileItPlays) {
     s.screenshot("nilo_first_chapter_lit");
 }
 
+// The pointer moved once onto the clip's left edge, above the first title, and
+// left there: the chapter window shows under it, and as the clip plays on, the
+// lit title follows each chapter within the timer's half second of the clip
+// passing its start. A click on the lit title then restarts the chapter of the
+// row on show, not the one lit.
+TEST_F(VideoScreens, InteractiveMenuTheLitTitleFollowsTheChapterUnderAPointerAtRest) {
+    open_video_menu();
+    click_item(demo::kVideoMenuCode, demo::kNiloMenuCode);
+    wait_for("menu");
+    click_item(demo::kNiloMenuCode, demo::kNiloChapterCodes[0]);
+    wait_for("scheda_videomenu", 8.0);
+    Guide& gg = g();
+    ASSERT_EQ(gg.video_chapter_count, 4);
+    const harness::Point rest{50, demo::kNiloTitleTop - 20};
+    s.move(rest);
+    ASSERT_TRUE(gg.main.finestrazoom.Visible);
+    ASSERT_EQ(s.control_at(rest), &gg.main.finestrazoom);
+    const platform::ImageBox& lit = gg.main.zoom;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("chapter " + std::to_string(i + 1));
+        const int32_t start = gg.video_chapter_frames[size_t(i)];
+        ASSERT_TRUE(s.advance_until([&] { return gg.main.video.Position() > start; }, 10.0));
+        const int title_y = demo::kNiloTitleTop + i * demo::kNiloTitleStep;
+        // Half a second of the timer, and the step that runs a tick due at its end.
+        EXPECT_TRUE(s.advance_until([&] { return lit.Visible && lit.SourceY == title_y; }, 0.5 + 0.01))
+            << "lit: " << (lit.Visible ? lit.SourceY : -1) << " at frame " << gg.main.video.Position();
+        EXPECT_EQ(gg.hovered_target, demo::kNiloChapterCodes[0]);
+    }
+    ASSERT_EQ(gg.screen_kind, "scheda_videomenu");
+    s.screenshot("nilo_lit_title_follows_chapter_4");
+    const harness::Point on_lit = harness::inside(gg, lit, 10, 10);
+    s.click(on_lit);
+    EXPECT_EQ(gg.current_code, demo::kNiloChapterCodes[0]);
+    EXPECT_FALSE(gg.main.finestrazoom.Visible);
+    s.advance(0.1);
+    const int after = frame_on_show(gg);
+    EXPECT_GE(after, demo::kDemoInteractiveChapterFrames[0]);
+    EXPECT_LT(after, demo::kDemoInteractiveChapterFrames[1]) << "the clip restarts at the row's chapter";
+}
+
 // Arriving from another section (a curtain item whose screen has another
 // parent marks it around the open), the clip starts from its beginning and the
 // chapter titles show for four seconds before the screen takes input; from
