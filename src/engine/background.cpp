@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/dispatch_tables.h"
+#include "engine/pending_steps.h"
 #include "engine/screen_kinds.h"
 #include "engine/screen_table.h"
 #include "engine/still_on_show.h"
@@ -160,6 +161,9 @@ void build_current_screen(Guide& g) {
     platform::log::note(platform::log::Channel::screens, "build %s (code %d)", g.screen_kind.c_str(),
                         int(g.current_code));
     build(g);
+    // What a restore handed to this screen was for this build: what it did not
+    // spend goes now (a screen opened meanwhile has its own).
+    if (still()) end_steps_of_build(g);
     // A pointer resting on the new screen finds its items without a move
     // (during the build its moves found no input).
     if (still() && g.input_ready == 1) g.rt.repoint();

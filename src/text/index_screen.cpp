@@ -164,6 +164,8 @@ void build_indice(Guide& g) {
     list.Refresh();
 
     if (g.restoring_from_history == 1) {
+        // The word again: the close of an index on show, back from it, emptied the box.
+        m.Text1.set_Text(g.index_search_word);
         // The expanded rows as the last close left them: the file, or the
         // copy kept in memory when the file could not be written or read.
         std::string bytes;
@@ -216,8 +218,12 @@ void close_indice(Guide& g) {
     forms::MainForm& m = g.main;
     platform::TreeList& list = m.listaindice;
 
-    g.index_expanded_copy = expanded_rows(list);
-    g.index_state_file_written = write_state_file(index_state_path(g), index_state_text(g.index_expanded_copy));
+    // Back from this index to another one: the rows to bring back are those
+    // written when that one was left, not these.
+    if (g.opening_kind != kind::indice || g.restoring_from_history != 1) {
+        g.index_expanded_copy = expanded_rows(list);
+        g.index_state_file_written = write_state_file(index_state_path(g), index_state_text(g.index_expanded_copy));
+    }
     let_events_run(g);
     if (!still()) return;  // another screen opened in the pause: the rest is its own
 
@@ -284,7 +290,8 @@ void register_index_kind(Guide& g) {
          .save_history =
              [](Guide& gg, HistoryEntry& e) {
                  e.code = gg.current_code;
-                 e.row = gg.index_text_code;
+                 // The text on show: index_text_code outlives a visit that showed none.
+                 e.row = gg.main.testo[0].Visible ? gg.index_text_code : 0;
                  e.view1 = gg.text_scroll[0];
                  e.view2 = gg.search_position;
                  e.extra = gg.services.index_list_top ? gg.services.index_list_top(gg) : gg.index_list_top;
@@ -298,6 +305,7 @@ void register_index_kind(Guide& g) {
                  gg.pending_text_scroll[0] = nearest_int(e.view1);
                  gg.search_position = e.view2;
                  gg.index_list_top = e.extra;
+                 gg.index_search_word = e.text;
                  if (gg.services.set_search_text) gg.services.set_search_text(gg, e.text);
                  return true;
              },

@@ -21,6 +21,7 @@ struct TextState {
     int32_t index_text_code = 0;                   // text shown on the index screen
     double search_position = 0;                    // position of the search in the corpus
     int32_t index_list_top = 0;                    // top row of the index list to restore
+    std::string index_search_word;                 // search box text to restore
 
     // ---- Child-card icons of the main text card: icona_app(1..child_icon_count) ----
     int16_t child_icon_count = 0;

@@ -381,7 +381,9 @@ void register_text_card_kinds(Guide& g) {
                           .roll2_click = main_form::Form_Click,
                           .roll2_move = roll2_move_as_window,
                           .picture_card = true,
-                          .shows_full_pictures = true});
+                          .shows_full_pictures = true,
+                          // Its strip shows a counter as the text cards' do.
+                          .strip_follows_full_view = true});
     register_screen_kind(g, kind::scheda_testoicone,
                          {.open = open_scheda_testoicone,
                           .build = build_scheda_testoicone,

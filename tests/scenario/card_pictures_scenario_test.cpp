@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/screen_opener.h"
+#include "engine/toolbar.h"
 #include "harness/scenario.h"
 #include "pictures/card_pictures.h"
 #include "platform/picture.h"
@@ -171,4 +172,60 @@ TEST(CardPicturesScenario, TheArrowsMoveAMenusZoomStrip) {
     main_form::scrollprevious_Click(g);
     EXPECT_EQ(m.zoom.Left, 0);
     EXPECT_FALSE(m.scrollprevious.Visible);
+}
+
+// A menu-picture card shows a picture counter as the text cards do: when its
+// full view closes (a click on the picture, or back), the card shows the
+// picture the view showed last, and back to the card later brings that one.
+TEST(CardPicturesScenario, AMenuPictureCardShowsThePictureItsFullViewShowedLast) {
+    struct Close {
+        const char* name;
+        void (*close)(harness::Scenario&);
+    };
+    const Close closes[] = {
+        {"a click on the picture", [](harness::Scenario& s) { s.click(320, 240); }},
+        // The view lies over the label here: its click raised as the form raises it.
+        {"the back command", [](harness::Scenario& s) { main_form::lbl_indietro_Click(s.g()); }},
+    };
+    for (const Close& c : closes) {
+        SCOPED_TRACE(c.name);
+        harness::Scenario s;
+        // From the cards' menu, whose command labels the card keeps.
+        ASSERT_TRUE(s.start_on(500));
+        ASSERT_TRUE(s.open_code(507, 1.0));
+        Guide& g = s.g();
+        forms::MainForm& m = g.main;
+        // Its lead-in show, skipped by a click once it takes input.
+        ASSERT_TRUE(s.advance_until([&] { return g.input_ready == 1 && g.build_pending == 0; }, 8.0));
+        if (g.screen_kind != "scheda_menu_img") s.click(320, 240);
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "scheda_menu_img" && g.input_ready == 1; }, 10.0));
+        ASSERT_EQ(g.picture_count, 2);
+        ASSERT_EQ(m.numero_img.Caption, "1/2");
+        const int history = g.history_count;
+
+        s.click(harness::inside(g, m.fx_roll1, m.fx_roll1.Width / 30, m.fx_roll1.Height / 30));
+        s.advance(0.5);
+        ASSERT_TRUE(m.fullpict.Visible);
+        s.click(harness::inside(g, m.scrollprev_full, 3, 5));
+        s.advance(0.5);
+        ASSERT_EQ(g.picture_index, 2);
+        c.close(s);
+        s.advance(1.0);
+        ASSERT_FALSE(m.fullpict.Visible);
+        ASSERT_EQ(g.screen_kind, "scheda_menu_img");
+        EXPECT_EQ(g.history_count, history);
+        EXPECT_EQ(m.numero_img.Caption, "2/2");
+        EXPECT_EQ(m.fx_roll1.FileName(), g.picture_paths[2]);
+        EXPECT_EQ(m.didaimg.Caption, g.picture_captions[2]);
+
+        s.click(harness::label_point(g, m.lbl_mainmenu));
+        s.advance(2.0);
+        ASSERT_EQ(g.screen_kind, "mainmenu");
+        s.click(harness::label_point(g, m.lbl_indietro));
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "scheda_menu_img" && g.input_ready == 1; }, 5.0));
+        EXPECT_EQ(g.current_code, 507);
+        EXPECT_EQ(m.numero_img.Caption, std::to_string(g.picture_index) + "/2");
+        EXPECT_EQ(m.fx_roll1.FileName(), g.picture_paths[size_t(g.picture_index)]);
+        EXPECT_EQ(g.picture_index, 2);
+    }
 }

@@ -163,6 +163,55 @@ TEST_F(IndexScreen, OpensFromTheBarCollapsedAndShowsTheTextOfAPickedEntry) {
     EXPECT_TRUE(g().main.testo[0].Visible);
 }
 
+// Back brings the index as it was left, also from another index: its search
+// word, its search's place, the text on show and the list's top row.
+TEST_F(IndexScreen, BackFromAnotherIndexBringsTheFirstAsItWasLeft) {
+    open_index();
+    click_plus(row_of_text(59990));
+    platform::ArrowShape& down = g().main.scrolldown[1];
+    ASSERT_TRUE(down.Visible);
+    down.MouseDown(1, 0, 0, 0);
+    s.advance(0.02);
+    down.MouseUp(1, 0, 0, 0);
+    s.advance(0.1);
+    EXPECT_EQ(enter("Roma"), 0);
+    const int32_t top = list().TopIndex(), code = g().index_text_code;
+    const double position = g().search_position;
+    ASSERT_GT(top, 0);
+    ASSERT_GT(code, 0);
+    ASSERT_GT(position, 0);
+
+    click_label(g().main.lbl_sceltamusica);
+    ASSERT_EQ(g().screen_kind, "scelta_musica");
+    open_index();
+    ASSERT_EQ(g().main.Text1.Text(), "") << "an index opened forward starts with an empty box";
+    click_label(g().main.lbl_indietro);
+    ASSERT_EQ(g().screen_kind, "indice");
+    EXPECT_EQ(g().main.Text1.Text(), "Roma");
+    EXPECT_EQ(g().search_position, position);
+    EXPECT_EQ(g().index_text_code, code);
+    EXPECT_TRUE(g().main.testo[0].Visible);
+    EXPECT_EQ(list().TopIndex(), top);
+}
+
+// Back brings the text on show when the index was left, and none when none was:
+// not the text of an earlier visit that the index still remembers.
+TEST_F(IndexScreen, BackBringsNoTextWhenTheIndexWasLeftWithoutOne) {
+    open_index();
+    click_plus(row_of_text(1000));
+    click_text(row_of_text(1011));
+    ASSERT_TRUE(g().main.testo[0].Visible);
+    click_label(g().main.lbl_mainmenu);
+    open_index();
+    ASSERT_FALSE(g().main.testo[0].Visible);
+    click_label(g().main.lbl_mainmenu);
+    click_label(g().main.lbl_indietro);
+    ASSERT_EQ(g().screen_kind, "indice");
+    EXPECT_FALSE(g().main.testo[0].Visible) << "the text of the first visit came back";
+    EXPECT_EQ(g().index_text_code, 0);
+    EXPECT_FALSE(list().Selected(row_of_text(1011)));
+}
+
 // The window previews every key: its keyboard guard of the text pane runs
 // for a key that the focused search box takes, and the box still takes it.
 TEST_F(IndexScreen, TheWindowSeesTheKeysThatTheSearchBoxTakes) {

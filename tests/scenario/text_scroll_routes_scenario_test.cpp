@@ -160,6 +160,19 @@ INSTANTIATE_TEST_SUITE_P(Routes, TextScrollRoutes,
                                                      w.item(kNoRollMenu, kRoma);
                                                  },
                                                  kRoma},
+                                           // The index left with no text on show comes back with none;
+                                           // the first row picked on it then opens its text at the top.
+                                           Route{"a_row_picked_on_an_index_brought_back_without_a_text",
+                                                 [](Walk& w) {
+                                                     w.read_rome_to_its_end();
+                                                     w.command(w.g().main.lbl_indice);
+                                                     w.command(w.g().main.lbl_mainmenu);
+                                                     w.command(w.g().main.lbl_indietro);
+                                                     ASSERT_EQ(w.g().screen_kind, "indice");
+                                                     ASSERT_FALSE(w.g().main.testo[0].Visible);
+                                                     w.pick_first_index_row();
+                                                 },
+                                                 -1},
                                            Route{"back_to_a_menu_then_the_index",
                                                  [](Walk& w) {
                                                      w.read_rome_to_its_end();

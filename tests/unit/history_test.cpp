@@ -251,6 +251,7 @@ TEST_F(History, PushAndRestoreRoundTripForEveryKind) {
          [&] {
              on_show("indice", 0, 2);
              g.index_text_code = 3011;
+             g.main.testo[0].Visible = true;
              g.text_scroll[0] = 600;
              g.search_position = 1234;
          },
