@@ -34,11 +34,13 @@ fail() {
 }
 
 demo_title_into "$MAKE_DEMO" "$work/title"
-# Roma's text made long enough for a print of some pages, one that lasts
-# past the moment its file is seen open: a file of its own, as the title's
-# files may be links to the shared title's.
+# Roma's text made long enough for a print whose file stays open for
+# seconds, on a quiet machine too, so that the polls below see it open
+# before it is done (600 paragraphs were written in a few milliseconds, then
+# the printer message took every later click): a file of its own, as the
+# title's files may be links to the shared title's.
 rm -f "$work/title/media/text/1011.atx"
-awk -v n=600 'BEGIN { for (i = 0; i < n; i++) print "<p>Il Colosseo, la città eterna e le sue piazze, le fontane e i palazzi dei papi." }' \
+awk -v n=20000 'BEGIN { for (i = 0; i < n; i++) print "<p>Il Colosseo, la città eterna e le sue piazze, le fontane e i palazzi dei papi." }' \
     >"$work/title/media/text/1011.atx"
 db=$(ls "$work"/title/data/*.mdb | head -n 1)
 title=$(title_caption "$work/title")
