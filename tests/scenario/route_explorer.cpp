@@ -1321,6 +1321,14 @@ private:
         }
         // A video card's click on its window opens its target without an entry, on purpose: either is taken.
         bool push = action_.pushes.value_or(recorded(action_.kind));
+        // A click on a lead-in hands on to its screen without an entry, but on a hot spot.
+        static const std::set<std::string> lead_ins = {kind::sigla_video, kind::slide_audio, kind::slide_noaudio,
+                                                       kind::sigla_cd_video, kind::slide_velk};
+        if (lead_ins.count(action_.kind) && !action_.back) {
+            const harness::Point p = pointer();
+            push = false;
+            for (const Item& i : model_.spots(action_.code)) push = push || i.hit(p.x, p.y);
+        }
         if (action_.kind == kind::scheda_video && !action_.pushes) push = gg.history_count > int(stack_.size());
         const int expected = int(stack_.size()) + (push ? 1 : 0);
         if (gg.history_count != expected)
