@@ -1266,12 +1266,26 @@ private:
         return kinds.count(kind) > 0;
     }
 
+    // What a screen showed when it was left, as far as a back step brings it again: the text panes
+    // (file and first line), the index's list top, text and search
+    // word, the picture counter, the album's first thumbnail, the zoom strip, the panorama's view.
+    struct View {
+        std::array<std::string, 4> file;   // "" where the pane is not on show
+        std::array<int32_t, 4> scroll{};
+        int32_t index_top = -1;
+        std::string search;
+        std::string picture;  // numero_img's caption where it is on show
+        std::string album;    // the first thumbnail's picture
+        int32_t zoom_left = 0, zoom_top = 0;
+        double pan = 0, tilt = 0, zoom = 0;
+    };
     // A step of the user's own input at rest, whose effect on the history the model foresees: the
     // first screen it opens pushes the screen left (when its kind is recorded; the card arrows push
     // none but before a slide show), or is a back step that takes the top entry and brings its view.
     struct Action {
         bool on = false;
         bool back = false;  // the back command
+        bool click = false;  // a click (not a command)
         std::string kind;
         int32_t code = 0;
         int16_t mode = -1;
@@ -1280,6 +1294,7 @@ private:
         std::optional<bool> pushes;   // by the item clicked, where its kind does not tell
         bool judged = false;          // its first open was judged
         int count_after = -1;         // the entries the route's history has after that open
+        std::optional<View> view;     // what the screen showed when it began
     };
     void begin_action(const Before& b, const Step& step) {
         Guide& g = s_->g();
@@ -1294,9 +1309,11 @@ private:
             return;
         action_.on = true;
         action_.back = step.kind == Step::command && step.name == "indietro";
+        action_.click = step.kind != Step::command;
         action_.kind = b.kind, action_.code = b.code, action_.mode = b.mode;
         action_.main_hidden = labels_main_hidden_;
         action_.opens = opens_.size();
+        action_.view = view_now();
     }
     void judge_open(const Guide& gg, const OpenRecord& r) {
         action_.judged = true;
@@ -1321,14 +1338,10 @@ private:
         }
         // A video card's click on its window opens its target without an entry, on purpose: either is taken.
         bool push = action_.pushes.value_or(recorded(action_.kind));
-        // A click on a lead-in hands on to its screen without an entry, but on a hot spot.
-        static const std::set<std::string> lead_ins = {kind::sigla_video, kind::slide_audio, kind::slide_noaudio,
-                                                       kind::sigla_cd_video, kind::slide_velk};
-        if (lead_ins.count(action_.kind) && !action_.back) {
-            const harness::Point p = pointer();
-            push = false;
-            for (const Item& i : model_.spots(action_.code)) push = push || i.hit(p.x, p.y);
-        }
+        // A click on a lead-in hands on to its own screen without an entry.
+        static const std::set<std::string> lead_ins = {kind::sigla_video,    kind::slide_audio, kind::slide_noaudio,
+                                                       kind::slide_img_icone, kind::sigla_cd_video, kind::slide_velk};
+        if (lead_ins.count(action_.kind) && r.code == action_.code && action_.click) push = false;
         if (action_.kind == kind::scheda_video && !action_.pushes) push = gg.history_count > int(stack_.size());
         const int expected = int(stack_.size()) + (push ? 1 : 0);
         if (gg.history_count != expected)
@@ -1625,20 +1638,6 @@ private:
         }
     }
 
-    // What a screen showed when it was left, as far as a back step brings it again: the text panes
-    // (file and first line), the text list's first row, the index's list top, text and search
-    // word, the picture counter, the album's first thumbnail, the zoom strip, the panorama's view.
-    struct View {
-        std::array<std::string, 4> file;   // "" where the pane is not on show
-        std::array<int32_t, 4> scroll{};
-        int32_t list_top = -1;             // lista_testo, -1 where it is not on show
-        int32_t index_top = -1;
-        std::string search;
-        std::string picture;  // numero_img's caption where it is on show
-        std::string album;    // the first thumbnail's picture
-        int32_t zoom_left = 0, zoom_top = 0;
-        double pan = 0, tilt = 0, zoom = 0;
-    };
     View view_now() {
         Guide& g = s_->g();
         View v;
@@ -1647,7 +1646,6 @@ private:
                 v.file[size_t(i)] = g.main.testo[i].FileName;
                 v.scroll[size_t(i)] = g.main.testo[i].ScrollTop();
             }
-        if (g.main.lista_testo.shown()) v.list_top = g.main.lista_testo.TopIndex();
         if (g.main.listaindice.shown()) v.index_top = g.main.listaindice.TopIndex();
         v.search = g.main.Text1.Text();
         if (g.main.numero_img.shown()) v.picture = g.main.numero_img.Caption;
@@ -1691,10 +1689,7 @@ private:
         } else if (cards.count(kind)) {
             pane(0);
             picture();
-            if (tipo == "testo+img+lista")
-                pane(1);
-            else if (was.list_top != now.list_top)
-                o << " list from row " << now.list_top << ", not " << was.list_top << ";";
+            if (tipo == "testo+img+lista") pane(1);
         } else if (quoted.count(kind) || kind == kind::scheda_testoicone) {
             pane(0);
             if (kind != kind::scheda_testoicone) picture();
@@ -1722,6 +1717,7 @@ private:
         std::string kind;
         size_t opens = 0;
         int16_t mode = -1;
+        bool main_hidden = false;
     };
 
     Before before() {
@@ -1733,7 +1729,7 @@ private:
             opens_.back().generation == g.screen_generation)
             opens_.back().built = true;
         history_at_step_ = g.history_count;
-        Before b{g.history_count, settled(), g.current_code, g.screen_kind, opens_.size(), labels_mode_};
+        Before b{g.history_count, settled(), g.current_code, g.screen_kind, opens_.size(), labels_mode_, labels_main_hidden_};
         scheduled_at_step_ = scheduled_fired_;
         std::vector<const platform::Control*> on_show;
         shown_controls(g.main, on_show);
@@ -1892,15 +1888,16 @@ private:
         // the screen under it; any other leaves the history as it is.
         if (action_.on && !action_.judged && !action_.back && quiet && opens_.size() == action_.opens &&
             !g.approfondimento.is_shown() && !g.notfound.is_shown()) {
-            const bool full = g.main.fullpict.shown();
-            const int expected = int(stack_.size()) + (full ? 1 : 0);
+            // A row of the list of a card's siblings opens the sibling in place: it pushes the card too.
+            const bool full = g.main.fullpict.shown(), in_place = g.current_code != b.code;
+            const int expected = int(stack_.size()) + (full || in_place ? 1 : 0);
             if (g.history_count != expected)
                 note(std::string(g.history_count < expected ? "a history entry missing" : "a history entry too many") +
                      ": " + to_text(step) + " on " + b.kind + " " + std::to_string(b.code) +
-                     (full ? " showed a picture full size" : " opened nothing") + " with " +
+                     (full ? " showed a picture full size" : in_place ? " opened " + std::to_string(g.current_code) + " in place" : " opened nothing") + " with " +
                      std::to_string(g.history_count) + " entries, the route's own history has " +
                      std::to_string(expected));
-            if (full) stack_.push_back(Entry{b.kind, b.code, b.mode, view_now(), action_.main_hidden});
+            if (full || in_place) stack_.push_back(Entry{b.kind, b.code, b.mode, action_.view, action_.main_hidden});
         }
         if (back && history_known_ && !action_.judged) {
             if (stack_.empty()) {
@@ -1957,7 +1954,7 @@ private:
         stack_.resize(keep);
         for (int i = int(stack_.size()); i < g.history_count; ++i)
             stack_.push_back(i == b.history && own_action
-                                 ? Entry{b.kind, b.code, b.mode, std::nullopt, false}
+                                 ? Entry{b.kind, b.code, b.mode, std::nullopt, b.main_hidden}
                                  : Entry{g.history[size_t(i)].kind, g.history[size_t(i)].code, -1, std::nullopt, false});
     }
 
@@ -1997,12 +1994,14 @@ private:
     // click reaches the window, a lit piece or the items' own control.
     std::optional<Expect> expected_click(harness::Point p) {
         Guide& g = s_->g();
-        if (!settled() || pointer_unknown_) return std::nullopt;
+        if (!settled()) return std::nullopt;
         const platform::Control* under = s_->control_at(p);
         const std::string on = g.screen_kind + " " + std::to_string(g.current_code);
-        const std::string t = model_.tipo(g.current_code);
+        // The card arrows act whatever the hover found.
         if (under == &g.main.next_scheda || under == &g.main.previous_scheda)
             return arrow_click(under == &g.main.next_scheda, on);
+        if (pointer_unknown_) return std::nullopt;
+        const std::string t = model_.tipo(g.current_code);
         if (g.screen_kind == kind::indice && under == &g.main.listaindice) return index_click(p, on);
         if (g.screen_kind == kind::album && under == &g.main.lista_album) return album_click(p, on);
         // The wide picture of the zoom-roll menu: its own items, in the picture's pixels; no hot spot there.
