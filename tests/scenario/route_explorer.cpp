@@ -188,8 +188,8 @@ struct Model {
 
     explicit Model(const std::string& dir) {
         int i = 0;
-        for (const auto& r :
-             harness::query(dir, "select codice, padre, tipo, prefisso, scorrimento, ord_indice from struttura order by rowid")) {
+        for (const auto& r : harness::query(
+                 dir, "select codice, padre, tipo, prefisso, scorrimento, ord_indice from struttura order by rowid")) {
             const int32_t code = std::stoi(r.at("codice"));
             if (!screens.count(code)) {
                 screens[code] = {r.at("padre").empty() ? 0 : std::stoi(r.at("padre")), r.at("tipo"), r.at("prefisso"),
@@ -753,6 +753,45 @@ public:
                 return std::nullopt;
             }
         }
+        // Now and then a look elsewhere and back: a command or two, then back (to the index: a row of it
+        // clicked), so that what a back step brings is judged on every kind of screen.
+        if (settled() && chance(0.05)) {
+            std::vector<std::string> away;
+            for (const char* name : {"mainmenu", "musica", "aiuto", "indice"})
+                if (platform::Control* c = command(name); c && c->shown()) away.push_back(name);
+            if (!away.empty()) {
+                Step go;
+                go.kind = Step::command;
+                go.name = away[size_t(pick(int(away.size())))];
+                gesture = {go, idle_step()};
+                if (chance(0.5)) {
+                    Step more = go;
+                    more.name = away[size_t(pick(int(away.size())))];
+                    gesture.push_back(more), gesture.push_back(idle_step());
+                }
+                Step back;
+                back.kind = Step::command;
+                back.name = "indietro";
+                gesture.push_back(back), gesture.push_back(idle_step());
+                for (const Step& step : gesture) {
+                    route.push_back(step);
+                    if (auto f = run(step)) return f;
+                }
+                if (s_->g().screen_kind == kind::indice && settled() && chance(0.6)) {
+                    Step move;
+                    move.kind = Step::jump;
+                    const harness::Point p = index_row_point();
+                    move.x = p.x, move.y = p.y;
+                    Step click;
+                    click.kind = Step::click;
+                    for (const Step& step : {move, click, idle_step()}) {
+                        route.push_back(step);
+                        if (auto f = run(step)) return f;
+                    }
+                }
+                return std::nullopt;
+            }
+        }
         // Near its end a walk may leave the guide as a user does: "Uscita", then "Esci".
         if (steps_total_ > 0 && route.size() + 10 >= size_t(steps_total_) && settled() && chance(0.05) &&
             g_shown(s_->g().main.lbl_uscita)) {
@@ -1230,8 +1269,8 @@ private:
         open(gg);
         opening_.pop_back();
         // The screen's own open and close take no entry and add none.
-        if (judged && opens_.size() == at + 1 && scheduled_fired_ == scheduled_at_step_ &&
-            action_.count_after >= 0 && gg.history_count != action_.count_after && !ended_ && !gg.program_ending)
+        if (judged && opens_.size() == at + 1 && scheduled_fired_ == scheduled_at_step_ && action_.count_after >= 0 &&
+            gg.history_count != action_.count_after && !ended_ && !gg.program_ending)
             note("the open of " + kind + " " + std::to_string(gg.current_code) + " from " + action_.kind + " " +
                  std::to_string(action_.code) + " left " + std::to_string(gg.history_count) +
                  " history entries, the route's own history has " + std::to_string(action_.count_after));
@@ -1253,16 +1292,32 @@ private:
 
     // The kinds whose screens the history records when they are left.
     static bool recorded(const std::string& kind) {
-        static const std::set<std::string> kinds = {
-            kind::mainmenu,          kind::menu,                     kind::menunoroll,
-            kind::menu_zoomroll,     kind::menu_icone,               kind::mappa,
-            kind::menunoroll_menuroll, kind::videoaudio_icone,       kind::slide_img_icone,
-            kind::scheda_video,      kind::slide_audio,              kind::sigla_video,
-            kind::scheda_videomenu,  kind::scheda_menu_img,          kind::scheda_testi_multipli,
-            kind::scheda_doppiotestoimg, kind::scheda_testoimg,      kind::scheda_testo_iconeimg,
-            kind::scheda_testoimgcitazioni, kind::scheda_videotestoimg, kind::scheda_videoaudiotestoimg,
-            kind::scheda_audiotestoimg, kind::scheda_testoicone,     kind::indice,
-            kind::album,             kind::panorama};
+        static const std::set<std::string> kinds = {kind::mainmenu,
+                                                    kind::menu,
+                                                    kind::menunoroll,
+                                                    kind::menu_zoomroll,
+                                                    kind::menu_icone,
+                                                    kind::mappa,
+                                                    kind::menunoroll_menuroll,
+                                                    kind::videoaudio_icone,
+                                                    kind::slide_img_icone,
+                                                    kind::scheda_video,
+                                                    kind::slide_audio,
+                                                    kind::sigla_video,
+                                                    kind::scheda_videomenu,
+                                                    kind::scheda_menu_img,
+                                                    kind::scheda_testi_multipli,
+                                                    kind::scheda_doppiotestoimg,
+                                                    kind::scheda_testoimg,
+                                                    kind::scheda_testo_iconeimg,
+                                                    kind::scheda_testoimgcitazioni,
+                                                    kind::scheda_videotestoimg,
+                                                    kind::scheda_videoaudiotestoimg,
+                                                    kind::scheda_audiotestoimg,
+                                                    kind::scheda_testoicone,
+                                                    kind::indice,
+                                                    kind::album,
+                                                    kind::panorama};
         return kinds.count(kind) > 0;
     }
 
@@ -1270,7 +1325,7 @@ private:
     // (file and first line), the index's list top, text and search
     // word, the picture counter, the album's first thumbnail, the zoom strip, the panorama's view.
     struct View {
-        std::array<std::string, 4> file;   // "" where the pane is not on show
+        std::array<std::string, 4> file;  // "" where the pane is not on show
         std::array<int32_t, 4> scroll{};
         int32_t index_top = -1;
         std::string search;
@@ -1284,32 +1339,33 @@ private:
     // none but before a slide show), or is a back step that takes the top entry and brings its view.
     struct Action {
         bool on = false;
-        bool back = false;  // the back command
+        bool back = false;   // the back command
         bool click = false;  // a click (not a command)
+        std::string what;    // the step
         std::string kind;
         int32_t code = 0;
         int16_t mode = -1;
         bool main_hidden = false;
-        size_t opens = 0;             // opens_.size() when it began
-        std::optional<bool> pushes;   // by the item clicked, where its kind does not tell
-        bool judged = false;          // its first open was judged
-        int count_after = -1;         // the entries the route's history has after that open
-        std::optional<View> view;     // what the screen showed when it began
+        size_t opens = 0;            // opens_.size() when it began
+        std::optional<bool> pushes;  // by the item clicked, where its kind does not tell
+        bool judged = false;         // its first open was judged
+        int count_after = -1;        // the entries the route's history has after that open
+        std::optional<View> view;    // what the screen showed when it began
     };
     void begin_action(const Before& b, const Step& step) {
         Guide& g = s_->g();
         action_ = Action{};
-        const bool input = step.kind == Step::click || step.kind == Step::double_click ||
-                           (step.kind == Step::command && (step.name == "indietro" || step.name == "aiuto" ||
-                                                           step.name == "indice" || step.name == "mainmenu" ||
-                                                           step.name == "musica"));
+        const bool input =
+            step.kind == Step::click || step.kind == Step::double_click ||
+            (step.kind == Step::command && (step.name == "indietro" || step.name == "aiuto" || step.name == "indice" ||
+                                            step.name == "mainmenu" || step.name == "musica"));
         if (!input || !b.settled || !history_known_ || b.history >= kHistoryCapacity - 5) return;
-        if (g.main.fullpict.shown() || g.main.imgfull.shown() || g.approfondimento.is_shown() ||
-            g.notfound.is_shown())
+        if (g.main.fullpict.shown() || g.main.imgfull.shown() || g.approfondimento.is_shown() || g.notfound.is_shown())
             return;
         action_.on = true;
         action_.back = step.kind == Step::command && step.name == "indietro";
         action_.click = step.kind != Step::command;
+        action_.what = to_text(step);
         action_.kind = b.kind, action_.code = b.code, action_.mode = b.mode;
         action_.main_hidden = labels_main_hidden_;
         action_.opens = opens_.size();
@@ -1338,16 +1394,17 @@ private:
         }
         // A video card's click on its window opens its target without an entry, on purpose: either is taken.
         bool push = action_.pushes.value_or(recorded(action_.kind));
-        // A click on a lead-in hands on to its own screen without an entry.
-        static const std::set<std::string> lead_ins = {kind::sigla_video,    kind::slide_audio, kind::slide_noaudio,
-                                                       kind::slide_img_icone, kind::sigla_cd_video, kind::slide_velk};
-        if (lead_ins.count(action_.kind) && r.code == action_.code && action_.click) push = false;
+        // A click on a lead-in or a clip that hands on to its own screen (another kind of the same code)
+        // adds no entry.
+        static const std::set<std::string> fixed = {kind::help,  kind::scelta_musica, kind::indice,
+                                                    kind::album, kind::mainmenu,      kind::mondo};
+        if (r.kind != action_.kind && r.code == action_.code && action_.click && !fixed.count(r.kind)) push = false;
         if (action_.kind == kind::scheda_video && !action_.pushes) push = gg.history_count > int(stack_.size());
         const int expected = int(stack_.size()) + (push ? 1 : 0);
         if (gg.history_count != expected)
             note(std::string(gg.history_count < expected ? "a history entry missing" : "a history entry too many") +
                  ": " + r.kind + " " + std::to_string(r.code) + " opened from " + action_.kind + " " +
-                 std::to_string(action_.code) + " with " + std::to_string(gg.history_count) +
+                 std::to_string(action_.code) + " by " + action_.what + " with " + std::to_string(gg.history_count) +
                  " entries, the route's own history has " + std::to_string(expected));
         if (push) stack_.push_back(Entry{action_.kind, action_.code, action_.mode, view_now(), action_.main_hidden});
         action_.count_after = int(stack_.size());
@@ -1704,8 +1761,8 @@ private:
             // The entry keeps the tilt and zoom to the nearest whole number.
             if (std::abs(was.pan - now.pan) > 1e-6 || std::abs(was.tilt - now.tilt) > 0.5 + 1e-9 ||
                 std::abs(was.zoom - now.zoom) > 0.5 + 1e-9)
-                o << " view " << now.pan << "/" << now.tilt << "/" << now.zoom << ", not " << was.pan << "/"
-                  << was.tilt << "/" << was.zoom << ";";
+                o << " view " << now.pan << "/" << now.tilt << "/" << now.zoom << ", not " << was.pan << "/" << was.tilt
+                  << "/" << was.zoom << ";";
         }
         return o.str();
     }
@@ -1729,7 +1786,8 @@ private:
             opens_.back().generation == g.screen_generation)
             opens_.back().built = true;
         history_at_step_ = g.history_count;
-        Before b{g.history_count, settled(), g.current_code, g.screen_kind, opens_.size(), labels_mode_, labels_main_hidden_};
+        Before b{g.history_count, settled(),    g.current_code,     g.screen_kind,
+                 opens_.size(),   labels_mode_, labels_main_hidden_};
         scheduled_at_step_ = scheduled_fired_;
         std::vector<const platform::Control*> on_show;
         shown_controls(g.main, on_show);
@@ -1816,8 +1874,8 @@ private:
         const Due& due = *restore_due_;
         const bool moved = step.kind == Step::slow_move || step.kind == Step::jump || step.kind == Step::jump_back;
         if (due.open >= opens_.size() || opens_[due.open].generation != g.screen_generation ||
-            (step_index_ != due.step && step.kind != Step::wait && !moved) ||
-            scheduled_fired_ != scheduled_at_step_ || g.main.fullpict.shown()) {
+            (step_index_ != due.step && step.kind != Step::wait && !moved) || scheduled_fired_ != scheduled_at_step_ ||
+            g.main.fullpict.shown()) {
             restore_due_.reset();
             return;
         }
@@ -1836,7 +1894,7 @@ private:
         static const char* const kModes[7] = {"........", "x.xxxx.x", "xxxxxxxx", "x..xxx.x",
                                               "xx.xxxxx", "x.xxx..x", "..xxxx.x"};
         auto& m = s_->g().main;
-        const platform::Control* labels[8] = {&m.lbl_aiuto,   &m.lbl_copia,        &m.lbl_indice, &m.lbl_indietro,
+        const platform::Control* labels[8] = {&m.lbl_aiuto,    &m.lbl_copia,        &m.lbl_indice, &m.lbl_indietro,
                                               &m.lbl_mainmenu, &m.lbl_sceltamusica, &m.lbl_stampa, &m.lbl_uscita};
         for (int i = 0; i < 8; ++i) {
             const bool want = kModes[labels_mode_][i] == 'x' && !(i == 4 && labels_main_hidden_);
@@ -1867,9 +1925,9 @@ private:
     struct Entry {
         std::string kind;
         int32_t code = 0;
-        int16_t mode = -1;            // the labels' mode while it was on show
-        std::optional<View> view;     // what it showed when it was left (none: an entry the model did not make)
-        bool main_hidden = false;     // the labels' mode was set on the main menu: its own label hidden
+        int16_t mode = -1;         // the labels' mode while it was on show
+        std::optional<View> view;  // what it showed when it was left (none: an entry the model did not make)
+        bool main_hidden = false;  // the labels' mode was set on the main menu: its own label hidden
     };
     static bool same_screen(const Entry& e, const std::string& kind, int32_t code) {
         // The main menu takes its code 0 in its build; a panorama's entry keeps its view, not its
@@ -1889,13 +1947,15 @@ private:
         if (action_.on && !action_.judged && !action_.back && quiet && opens_.size() == action_.opens &&
             !g.approfondimento.is_shown() && !g.notfound.is_shown()) {
             // A row of the list of a card's siblings opens the sibling in place: it pushes the card too.
-            const bool full = g.main.fullpict.shown(), in_place = g.current_code != b.code;
+            const bool full = g.main.fullpict.shown(), in_place = from_list_ && g.current_code != b.code;
             const int expected = int(stack_.size()) + (full || in_place ? 1 : 0);
             if (g.history_count != expected)
                 note(std::string(g.history_count < expected ? "a history entry missing" : "a history entry too many") +
                      ": " + to_text(step) + " on " + b.kind + " " + std::to_string(b.code) +
-                     (full ? " showed a picture full size" : in_place ? " opened " + std::to_string(g.current_code) + " in place" : " opened nothing") + " with " +
-                     std::to_string(g.history_count) + " entries, the route's own history has " +
+                     (full       ? " showed a picture full size"
+                      : in_place ? " opened " + std::to_string(g.current_code) + " in place"
+                                 : " opened nothing") +
+                     " with " + std::to_string(g.history_count) + " entries, the route's own history has " +
                      std::to_string(expected));
             if (full || in_place) stack_.push_back(Entry{b.kind, b.code, b.mode, action_.view, action_.main_hidden});
         }
@@ -1953,9 +2013,9 @@ private:
             ++keep;
         stack_.resize(keep);
         for (int i = int(stack_.size()); i < g.history_count; ++i)
-            stack_.push_back(i == b.history && own_action
-                                 ? Entry{b.kind, b.code, b.mode, std::nullopt, b.main_hidden}
-                                 : Entry{g.history[size_t(i)].kind, g.history[size_t(i)].code, -1, std::nullopt, false});
+            stack_.push_back(i == b.history && own_action ? Entry{b.kind, b.code, b.mode, std::nullopt, b.main_hidden}
+                                                          : Entry{g.history[size_t(i)].kind, g.history[size_t(i)].code,
+                                                                  -1, std::nullopt, false});
     }
 
     // Every open reaches its build within a bound of virtual time.
@@ -2252,8 +2312,11 @@ private:
                 if (i.x + i.l / 2 > 0 && i.x + i.l / 2 < 640) add_item(i);
             }
         }
-        // The index's album button, lit only under the pointer.
-        if (g.screen_kind == kind::indice) points.push_back({519, 19});
+        // The index's album button, lit only under the pointer; its rows, those whose text scrolls the likelier.
+        if (g.screen_kind == kind::indice) {
+            points.push_back({519, 19});
+            for (int k = 0; k < 4; ++k) points.push_back(index_row_point());
+        }
         // The rows in view of the lists on show.
         for (const platform::TreeList* list : {&g.main.lista_testo, &g.main.listaindice, &g.main.lista_album}) {
             if (!list->shown() || list->ListCount() <= 0) continue;
@@ -2281,6 +2344,29 @@ private:
         p.x = std::clamp(p.x, 1, 638);
         p.y = std::clamp(p.y, 1, 478);
         return p;
+    }
+
+    // A point on a row of the index in view, off its mark: most often a row whose text is long
+    // enough to scroll (the longest of the rows in view).
+    harness::Point index_row_point() {
+        const Guide& g = s_->g();
+        const platform::TreeList& list = g.main.listaindice;
+        const harness::Point corner = harness::inside(g, list, 0, 0);
+        const int32_t first = list.TopIndex(), last = std::max(first, list.LastVisible());
+        int32_t row = first + pick(last - first + 1);
+        if (chance(0.6)) {
+            std::uintmax_t longest = 0;
+            for (int32_t r = first; r <= last; ++r) {
+                if (size_t(r) >= model_.index_texts.size()) break;
+                std::error_code e;
+                const std::uintmax_t size = std::filesystem::file_size(
+                    dir_ + "/media/text/" + std::to_string(model_.index_texts[size_t(r)]) + ".atx", e);
+                if (!e && size > longest) longest = size, row = r;
+            }
+        }
+        int16_t rect[4];
+        if (!list.ItemRect(row, 16, rect)) return {corner.x + 60, corner.y + 10};
+        return {corner.x + std::min(int(rect[2]) - 2, int(rect[0]) + 30), corner.y + (rect[1] + rect[3]) / 2};
     }
 
     // The controls on show inside `c`, its children's too.
@@ -2795,8 +2881,8 @@ private:
         size_t step = 0;  // step_index_ of the back step
     };
     std::optional<Due> restore_due_;
-    bool history_known_ = true;                  // false once the history filled up
-    int scheduled_at_step_ = 0;                  // scheduled_fired_ when the step began
+    bool history_known_ = true;  // false once the history filled up
+    int scheduled_at_step_ = 0;  // scheduled_fired_ when the step began
 };
 
 }  // namespace
