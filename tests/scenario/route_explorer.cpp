@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "make-demo-title/demo_pictures.h"
 #include "make-demo-title/demo_video_screens.h"
 #include "platform/hot_spot_map.h"
+#include "platform/panorama.h"
 #include "platform/picture.h"
 #include "platform/shapes.h"
 #include "platform/tree_file.h"
@@ -159,6 +161,8 @@ struct ScreenInfo {
     int32_t padre = 0;
     std::string tipo;
     std::string prefisso;
+    bool in_sequence = false;  // scorrimento 1: the row takes part in the cards' next and previous
+    double order = 0;          // ord_indice
 };
 
 // A region of a map, or a row of the icon map (an icon joined to the region of its target).
@@ -184,11 +188,13 @@ struct Model {
 
     explicit Model(const std::string& dir) {
         int i = 0;
-        for (const auto& r :
-             harness::query(dir, "select codice, padre, tipo, prefisso from struttura order by rowid")) {
+        for (const auto& r : harness::query(
+                 dir, "select codice, padre, tipo, prefisso, scorrimento, ord_indice from struttura order by rowid")) {
             const int32_t code = std::stoi(r.at("codice"));
             if (!screens.count(code)) {
-                screens[code] = {r.at("padre").empty() ? 0 : std::stoi(r.at("padre")), r.at("tipo"), r.at("prefisso")};
+                screens[code] = {r.at("padre").empty() ? 0 : std::stoi(r.at("padre")), r.at("tipo"), r.at("prefisso"),
+                                 number_field(r, "scorrimento").value_or(0) == 1,
+                                 number_field(r, "ord_indice").value_or(0)};
                 row_of[code] = i;
             }
             ++i;
@@ -318,6 +324,31 @@ struct Model {
     std::string tipo(int32_t code) const {
         auto it = screens.find(code);
         return it == screens.end() ? "" : it->second.tipo;
+    }
+
+    // The card a jump to a grouping row goes to: its first child (31411 for the codes that begin
+    // with 314); any other code is its own.
+    int32_t ungrouped(int32_t code) const {
+        if (tipo(code) != "raggruppamento") return code;
+        return std::to_string(code).rfind("314", 0) == 0 ? 31411 : code * 10 + 1;
+    }
+
+    // The card sequence of a card: the code standing for it (the card, or the list or grouping it
+    // belongs to) and the siblings of that code that take part, in the order of ord_indice, then code.
+    std::pair<int32_t, std::vector<int32_t>> sequence(int32_t card) const {
+        const int32_t parent = padre(card);
+        const std::string pt = tipo(parent);
+        int32_t group = card;
+        if (pt == "testo+icone+lista" || pt == "testo+lista" || pt == "testo+lista2" || pt == "raggruppamento")
+            group = std::to_string(parent).rfind("314", 0) == 0 ? 314 : parent;
+        std::vector<std::pair<std::pair<double, int32_t>, int32_t>> rows;
+        if (screens.count(group))
+            for (const auto& [code, info] : screens)
+                if (info.padre == padre(group) && info.in_sequence) rows.push_back({{info.order, code}, code});
+        std::sort(rows.begin(), rows.end());
+        std::vector<int32_t> codes;
+        for (const auto& r : rows) codes.push_back(r.second);
+        return {group, codes};
     }
 
     // The rectangle spots of a screen: its own, then its parent's, grandparent's and great-grandparent's.
@@ -722,6 +753,45 @@ public:
                 return std::nullopt;
             }
         }
+        // Now and then a look elsewhere and back: a command or two, then back (to the index: a row of it
+        // clicked), so that what a back step brings is judged on every kind of screen.
+        if (settled() && chance(0.05)) {
+            std::vector<std::string> away;
+            for (const char* name : {"mainmenu", "musica", "aiuto", "indice"})
+                if (platform::Control* c = command(name); c && c->shown()) away.push_back(name);
+            if (!away.empty()) {
+                Step go;
+                go.kind = Step::command;
+                go.name = away[size_t(pick(int(away.size())))];
+                gesture = {go, idle_step()};
+                if (chance(0.5)) {
+                    Step more = go;
+                    more.name = away[size_t(pick(int(away.size())))];
+                    gesture.push_back(more), gesture.push_back(idle_step());
+                }
+                Step back;
+                back.kind = Step::command;
+                back.name = "indietro";
+                gesture.push_back(back), gesture.push_back(idle_step());
+                for (const Step& step : gesture) {
+                    route.push_back(step);
+                    if (auto f = run(step)) return f;
+                }
+                if (s_->g().screen_kind == kind::indice && settled() && chance(0.6)) {
+                    Step move;
+                    move.kind = Step::jump;
+                    const harness::Point p = index_row_point();
+                    move.x = p.x, move.y = p.y;
+                    Step click;
+                    click.kind = Step::click;
+                    for (const Step& step : {move, click, idle_step()}) {
+                        route.push_back(step);
+                        if (auto f = run(step)) return f;
+                    }
+                }
+                return std::nullopt;
+            }
+        }
         // Near its end a walk may leave the guide as a user does: "Uscita", then "Esci".
         if (steps_total_ > 0 && route.size() + 10 >= size_t(steps_total_) && settled() && chance(0.05) &&
             g_shown(s_->g().main.lbl_uscita)) {
@@ -868,6 +938,7 @@ public:
         ++reach_log().steps;
         const Before b = before();
         ++step_index_;
+        begin_action(b, step);
         StepWatch watch(*this, step);
         // A move of the walk's own shows the guide where the pointer is.
         if (step.kind == Step::slow_move || step.kind == Step::jump || step.kind == Step::jump_back ||
@@ -894,6 +965,8 @@ public:
                 // The second press of a double click opens nothing: no click is expected of it.
                 const bool first = press(p) == Press::first;
                 const std::optional<Expect> expect = first ? expected_click(p) : std::nullopt;
+                if (!first) action_.on = false;
+                if (expect) action_.pushes = expect->pushes;
                 const size_t opens = opens_.size();
                 count_click(p);
                 s_->click(p);
@@ -908,6 +981,7 @@ public:
                     const int landed = scheduled_fired_;
                     const std::string on = g.screen_kind + " " + std::to_string(g.current_code);
                     const bool twice = press(p) == Press::second;
+                    action_.on = false;
                     s_->click(p);
                     if (twice && landed == scheduled_fired_ && history < 90 &&
                         (opens_.size() > opened || g.history_count != history))
@@ -927,6 +1001,7 @@ public:
                     if (label->shown()) {
                         const harness::Point p = command_point(step.name, *label);
                         command_reached_ = press(p) == Press::first && s_->control_at(p) == label;
+                        if (!command_reached_) action_.on = false;
                         exit_answer_ = step.name == "uscita-esc"     ? ExitAnswer::escape
                                        : step.name == "uscita-esci"  ? ExitAnswer::leave
                                        : step.name == "uscita-tardi" ? ExitAnswer::late
@@ -1113,6 +1188,8 @@ private:
         return *m;
     }
 
+    struct Before;
+
     // Every open and build of every kind is noted on its way through the kinds' records. A kind
     // registered again (at start-up, or by a screen) gets its hooks again before the next step.
     struct OpenHook {
@@ -1170,8 +1247,19 @@ private:
         scheduled_while_pending_ = false;
         // The command labels the open leaves (a build inside the open is checked with them): a back
         // step those of the entry it reopens, then the mode the kind's open sets, if it sets one.
-        if (!r.forward) labels_mode_ = stack_.empty() ? int16_t(-1) : stack_.back().mode;
-        if (const int16_t m = mode_of(kind, r.code); m >= 0) labels_mode_ = m;
+        if (!r.forward) {
+            labels_mode_ = stack_.empty() ? int16_t(-1) : stack_.back().mode;
+            labels_main_hidden_ = !stack_.empty() && stack_.back().main_hidden;
+        }
+        if (const int16_t m = mode_of(kind, r.code); m >= 0) {
+            labels_mode_ = m;
+            labels_main_hidden_ = kind == kind::mainmenu;
+        }
+        // The lead-ins hide the labels for their time and give back those they found: not judged.
+        if (kind == kind::sigla_video || kind == kind::slide_audio || kind == kind::slide_noaudio) labels_mode_ = -1;
+        const bool judged = action_.on && !action_.judged && opens_.size() == action_.opens &&
+                            scheduled_fired_ == scheduled_at_step_ && inside_build_ == 0;
+        if (judged) judge_open(gg, r);
         // The hover learns where the pointer is from a move: on the screen this opens, until the
         // pointer moves, a click acts on what its build leaves lit.
         pointer_unknown_ = true;
@@ -1180,6 +1268,12 @@ private:
         opening_.push_back(at);
         open(gg);
         opening_.pop_back();
+        // The screen's own open and close take no entry and add none.
+        if (judged && opens_.size() == at + 1 && scheduled_fired_ == scheduled_at_step_ && action_.count_after >= 0 &&
+            gg.history_count != action_.count_after && !ended_ && !gg.program_ending)
+            note("the open of " + kind + " " + std::to_string(gg.current_code) + " from " + action_.kind + " " +
+                 std::to_string(action_.code) + " left " + std::to_string(gg.history_count) +
+                 " history entries, the route's own history has " + std::to_string(action_.count_after));
         if (!has_build) {
             opens_[at].built = true;
             saw_coming_in(opens_[at]);
@@ -1194,6 +1288,126 @@ private:
         }
 
         hook_kinds();
+    }
+
+    // The kinds whose screens the history records when they are left.
+    static bool recorded(const std::string& kind) {
+        static const std::set<std::string> kinds = {kind::mainmenu,
+                                                    kind::menu,
+                                                    kind::menunoroll,
+                                                    kind::menu_zoomroll,
+                                                    kind::menu_icone,
+                                                    kind::mappa,
+                                                    kind::menunoroll_menuroll,
+                                                    kind::videoaudio_icone,
+                                                    kind::slide_img_icone,
+                                                    kind::scheda_video,
+                                                    kind::slide_audio,
+                                                    kind::sigla_video,
+                                                    kind::scheda_videomenu,
+                                                    kind::scheda_menu_img,
+                                                    kind::scheda_testi_multipli,
+                                                    kind::scheda_doppiotestoimg,
+                                                    kind::scheda_testoimg,
+                                                    kind::scheda_testo_iconeimg,
+                                                    kind::scheda_testoimgcitazioni,
+                                                    kind::scheda_videotestoimg,
+                                                    kind::scheda_videoaudiotestoimg,
+                                                    kind::scheda_audiotestoimg,
+                                                    kind::scheda_testoicone,
+                                                    kind::indice,
+                                                    kind::album,
+                                                    kind::panorama};
+        return kinds.count(kind) > 0;
+    }
+
+    // What a screen showed when it was left, as far as a back step brings it again: the text panes
+    // (file and first line), the index's list top, text and search
+    // word, the picture counter, the album's first thumbnail, the zoom strip, the panorama's view.
+    struct View {
+        std::array<std::string, 4> file;  // "" where the pane is not on show
+        std::array<int32_t, 4> scroll{};
+        int32_t index_top = -1;
+        std::string search;
+        std::string picture;  // numero_img's caption where it is on show
+        std::string album;    // the first thumbnail's picture
+        int32_t zoom_left = 0, zoom_top = 0;
+        double pan = 0, tilt = 0, zoom = 0;
+    };
+    // A step of the user's own input at rest, whose effect on the history the model foresees: the
+    // first screen it opens pushes the screen left (when its kind is recorded; the card arrows push
+    // none but before a slide show), or is a back step that takes the top entry and brings its view.
+    struct Action {
+        bool on = false;
+        bool back = false;   // the back command
+        bool click = false;  // a click (not a command)
+        std::string what;    // the step
+        std::string kind;
+        int32_t code = 0;
+        int16_t mode = -1;
+        bool main_hidden = false;
+        size_t opens = 0;            // opens_.size() when it began
+        std::optional<bool> pushes;  // by the item clicked, where its kind does not tell
+        bool judged = false;         // its first open was judged
+        int count_after = -1;        // the entries the route's history has after that open
+        std::optional<View> view;    // what the screen showed when it began
+    };
+    void begin_action(const Before& b, const Step& step) {
+        Guide& g = s_->g();
+        action_ = Action{};
+        const bool input =
+            step.kind == Step::click || step.kind == Step::double_click ||
+            (step.kind == Step::command && (step.name == "indietro" || step.name == "aiuto" || step.name == "indice" ||
+                                            step.name == "mainmenu" || step.name == "musica"));
+        if (!input || !b.settled || !history_known_ || b.history >= kHistoryCapacity - 5) return;
+        if (g.main.fullpict.shown() || g.main.imgfull.shown() || g.approfondimento.is_shown() || g.notfound.is_shown())
+            return;
+        action_.on = true;
+        action_.back = step.kind == Step::command && step.name == "indietro";
+        action_.click = step.kind != Step::command;
+        action_.what = to_text(step);
+        action_.kind = b.kind, action_.code = b.code, action_.mode = b.mode;
+        action_.main_hidden = labels_main_hidden_;
+        action_.opens = opens_.size();
+        action_.view = view_now();
+    }
+    void judge_open(const Guide& gg, const OpenRecord& r) {
+        action_.judged = true;
+        const std::string on = " (on " + action_.kind + " " + std::to_string(action_.code) + ")";
+        if (action_.back || !r.forward) {
+            if (stack_.empty()) {
+                note("back with an empty history opened " + r.kind + " " + std::to_string(r.code) + on);
+                return;
+            }
+            const Entry top = stack_.back();
+            stack_.pop_back();
+            action_.count_after = int(stack_.size());
+            if (!same_screen(top, r.kind, r.code))
+                note("back opened " + r.kind + " " + std::to_string(r.code) + ", not " + named(top) +
+                     " that the route left last (" + std::to_string(stack_.size() + 1) + " entries deep" + on + ")");
+            else if (gg.history_count != action_.count_after)
+                note("back to " + named(top) + " left " + std::to_string(gg.history_count) +
+                     " history entries, the route's own history has " + std::to_string(action_.count_after) + on);
+            else if (top.view)
+                restore_due_ = Due{top, opens_.size(), step_index_};
+            return;
+        }
+        // A video card's click on its window opens its target without an entry, on purpose: either is taken.
+        bool push = action_.pushes.value_or(recorded(action_.kind));
+        // A click on a lead-in or a clip that hands on to its own screen (another kind of the same code)
+        // adds no entry.
+        static const std::set<std::string> fixed = {kind::help,  kind::scelta_musica, kind::indice,
+                                                    kind::album, kind::mainmenu,      kind::mondo};
+        if (r.kind != action_.kind && r.code == action_.code && action_.click && !fixed.count(r.kind)) push = false;
+        if (action_.kind == kind::scheda_video && !action_.pushes) push = gg.history_count > int(stack_.size());
+        const int expected = int(stack_.size()) + (push ? 1 : 0);
+        if (gg.history_count != expected)
+            note(std::string(gg.history_count < expected ? "a history entry missing" : "a history entry too many") +
+                 ": " + r.kind + " " + std::to_string(r.code) + " opened from " + action_.kind + " " +
+                 std::to_string(action_.code) + " by " + action_.what + " with " + std::to_string(gg.history_count) +
+                 " entries, the route's own history has " + std::to_string(expected));
+        if (push) stack_.push_back(Entry{action_.kind, action_.code, action_.mode, view_now(), action_.main_hidden});
+        action_.count_after = int(stack_.size());
     }
 
     void building(Guide& gg, const std::function<void(Guide&)>& build, const std::string& kind) {
@@ -1481,6 +1695,78 @@ private:
         }
     }
 
+    View view_now() {
+        Guide& g = s_->g();
+        View v;
+        for (int i = 0; i < 4; ++i)
+            if (g.main.testo[i].shown() && !g.main.testo[i].FileName.empty()) {
+                v.file[size_t(i)] = g.main.testo[i].FileName;
+                v.scroll[size_t(i)] = g.main.testo[i].ScrollTop();
+            }
+        if (g.main.listaindice.shown()) v.index_top = g.main.listaindice.TopIndex();
+        v.search = g.main.Text1.Text();
+        if (g.main.numero_img.shown()) v.picture = g.main.numero_img.Caption;
+        if (g.main.icona.exists(1) && g.main.icona[1].shown()) v.album = g.main.icona[1].FileName();
+        v.zoom_left = g.main.zoom.Left, v.zoom_top = g.main.zoom.Top;
+        if (g.screen_kind == kind::panorama) {
+            double roll = 0;
+            platform::GX_GetVisDir(v.pan, v.tilt, roll, v.zoom);
+        }
+        return v;
+    }
+    // What a back step to an entry of `kind` must bring again: the fields the entry records and
+    // its restore gives back ("" when all agree).
+    static std::string restore_differs(const std::string& kind, const std::string& tipo, const View& was,
+                                       const View& now) {
+        std::ostringstream o;
+        auto pane = [&](int i) {
+            const size_t k = size_t(i);
+            if (was.file[k] != now.file[k])
+                o << " testo(" << i << ") shows " << (now.file[k].empty() ? "no text" : now.file[k]) << ", not "
+                  << (was.file[k].empty() ? "no text" : was.file[k]) << ";";
+            else if (!was.file[k].empty() && was.scroll[k] != now.scroll[k])
+                o << " testo(" << i << ") at " << now.scroll[k] / 15 << " px, not " << was.scroll[k] / 15 << ";";
+        };
+        auto picture = [&] {
+            if (was.picture != now.picture) o << " picture " << now.picture << ", not " << was.picture << ";";
+        };
+        static const std::set<std::string> cards = {kind::scheda_testoimg, kind::scheda_testo_iconeimg};
+        static const std::set<std::string> quoted = {kind::scheda_testoimgcitazioni, kind::scheda_audiotestoimg,
+                                                     kind::scheda_videotestoimg, kind::scheda_videoaudiotestoimg,
+                                                     kind::scheda_doppiotestoimg};
+        if (kind == kind::menu) {
+            pane(0);
+            if (was.zoom_left != now.zoom_left) o << " zoom at " << now.zoom_left << ", not " << was.zoom_left << ";";
+        } else if (kind == kind::menu_zoomroll) {
+            if (was.zoom_top != now.zoom_top) o << " zoom at " << now.zoom_top << ", not " << was.zoom_top << ";";
+        } else if (kind == kind::scheda_menu_img) {
+            picture();
+        } else if (kind == kind::scheda_testi_multipli) {
+            for (int i = 0; i < 4; ++i) pane(i);
+        } else if (cards.count(kind)) {
+            pane(0);
+            picture();
+            if (tipo == "testo+img+lista") pane(1);
+        } else if (quoted.count(kind) || kind == kind::scheda_testoicone) {
+            pane(0);
+            if (kind != kind::scheda_testoicone) picture();
+        } else if (kind == kind::indice) {
+            pane(0);
+            if (was.index_top != now.index_top)
+                o << " index list from row " << now.index_top << ", not " << was.index_top << ";";
+            if (was.search != now.search) o << " search box \"" << now.search << "\", not \"" << was.search << "\";";
+        } else if (kind == kind::album) {
+            if (was.album != now.album) o << " first thumbnail " << now.album << ", not " << was.album << ";";
+        } else if (kind == kind::panorama) {
+            // The entry keeps the tilt and zoom to the nearest whole number.
+            if (std::abs(was.pan - now.pan) > 1e-6 || std::abs(was.tilt - now.tilt) > 0.5 + 1e-9 ||
+                std::abs(was.zoom - now.zoom) > 0.5 + 1e-9)
+                o << " view " << now.pan << "/" << now.tilt << "/" << now.zoom << ", not " << was.pan << "/" << was.tilt
+                  << "/" << was.zoom << ";";
+        }
+        return o.str();
+    }
+
     struct Before {
         int16_t history = 0;
         bool settled = false;
@@ -1488,6 +1774,7 @@ private:
         std::string kind;
         size_t opens = 0;
         int16_t mode = -1;
+        bool main_hidden = false;
     };
 
     Before before() {
@@ -1499,7 +1786,8 @@ private:
             opens_.back().generation == g.screen_generation)
             opens_.back().built = true;
         history_at_step_ = g.history_count;
-        Before b{g.history_count, settled(), g.current_code, g.screen_kind, opens_.size(), labels_mode_};
+        Before b{g.history_count, settled(),    g.current_code,     g.screen_kind,
+                 opens_.size(),   labels_mode_, labels_main_hidden_};
         scheduled_at_step_ = scheduled_fired_;
         std::vector<const platform::Control*> on_show;
         shown_controls(g.main, on_show);
@@ -1563,7 +1851,9 @@ private:
         if (settled() && !g.approfondimento.is_shown() && !g.notfound.is_shown() && !ended_) {
             note_shown();
             check_leftovers(g.screen_kind, true);
+            check_labels();
         }
+        check_restored(step);
         // The check of a card built during the step, unless the step itself scrolled it, or scheduled
         // input landed in the step (a click on the text's arrow once the card is built scrolls it).
         const bool scheduled_landed = scheduled_fired_ != scheduled_at_step_;
@@ -1574,6 +1864,45 @@ private:
         from_list_ = false;
         command_reached_ = false;
         check_bound(false);
+    }
+
+    // A screen a back step reopened comes to rest with what its entry recorded, unless the user has
+    // done something on it first (a move of the pointer is not that) or another screen came.
+    void check_restored(const Step& step) {
+        if (!restore_due_) return;
+        Guide& g = s_->g();
+        const Due& due = *restore_due_;
+        const bool moved = step.kind == Step::slow_move || step.kind == Step::jump || step.kind == Step::jump_back;
+        if (due.open >= opens_.size() || opens_[due.open].generation != g.screen_generation ||
+            (step_index_ != due.step && step.kind != Step::wait && !moved) || scheduled_fired_ != scheduled_at_step_ ||
+            g.main.fullpict.shown()) {
+            restore_due_.reset();
+            return;
+        }
+        if (!settled() || g.approfondimento.is_shown() || g.notfound.is_shown()) return;
+        const std::string differs =
+            restore_differs(due.entry.kind, model_.tipo(due.entry.code), *due.entry.view, view_now());
+        if (!differs.empty())
+            note("back to " + named(due.entry) + " does not bring what it showed when it was left:" + differs);
+        restore_due_.reset();
+    }
+
+    // The command labels on show are those of the mode the route set (the main menu's own hidden
+    // where the main menu set it).
+    void check_labels() {
+        if (labels_mode_ < 0 || labels_mode_ > 6) return;
+        static const char* const kModes[7] = {"........", "x.xxxx.x", "xxxxxxxx", "x..xxx.x",
+                                              "xx.xxxxx", "x.xxx..x", "..xxxx.x"};
+        auto& m = s_->g().main;
+        const platform::Control* labels[8] = {&m.lbl_aiuto,    &m.lbl_copia,        &m.lbl_indice, &m.lbl_indietro,
+                                              &m.lbl_mainmenu, &m.lbl_sceltamusica, &m.lbl_stampa, &m.lbl_uscita};
+        for (int i = 0; i < 8; ++i) {
+            const bool want = kModes[labels_mode_][i] == 'x' && !(i == 4 && labels_main_hidden_);
+            if (labels[i]->Visible != want)
+                note("the command label " + labels[i]->Name + (want ? " hidden" : " on show") + " in mode " +
+                     std::to_string(labels_mode_) + (labels_main_hidden_ ? " set on the main menu" : "") + " (" +
+                     s_->g().screen_kind + " " + std::to_string(s_->g().current_code) + ")");
+        }
     }
 
     // The mode of the command labels the open of a kind sets; -1 for the kinds that keep the
@@ -1596,7 +1925,9 @@ private:
     struct Entry {
         std::string kind;
         int32_t code = 0;
-        int16_t mode = -1;  // the labels' mode while it was on show
+        int16_t mode = -1;         // the labels' mode while it was on show
+        std::optional<View> view;  // what it showed when it was left (none: an entry the model did not make)
+        bool main_hidden = false;  // the labels' mode was set on the main menu: its own label hidden
     };
     static bool same_screen(const Entry& e, const std::string& kind, int32_t code) {
         // The main menu takes its code 0 in its build; a panorama's entry keeps its view, not its
@@ -1611,7 +1942,24 @@ private:
         const bool quiet = scheduled_fired_ == scheduled_at_step_;  // no scheduled input landed in the step
         const bool back = step.kind == Step::command && step.name == "indietro" && command_reached_ && b.settled &&
                           quiet && b.history < kHistoryCapacity - 5;
-        if (back && history_known_) {
+        // A click of the user's own that opened no screen: one that shows a picture full size pushes
+        // the screen under it; any other leaves the history as it is.
+        if (action_.on && !action_.judged && !action_.back && quiet && opens_.size() == action_.opens &&
+            !g.approfondimento.is_shown() && !g.notfound.is_shown()) {
+            // A row of the list of a card's siblings opens the sibling in place: it pushes the card too.
+            const bool full = g.main.fullpict.shown(), in_place = from_list_ && g.current_code != b.code;
+            const int expected = int(stack_.size()) + (full || in_place ? 1 : 0);
+            if (g.history_count != expected)
+                note(std::string(g.history_count < expected ? "a history entry missing" : "a history entry too many") +
+                     ": " + to_text(step) + " on " + b.kind + " " + std::to_string(b.code) +
+                     (full       ? " showed a picture full size"
+                      : in_place ? " opened " + std::to_string(g.current_code) + " in place"
+                                 : " opened nothing") +
+                     " with " + std::to_string(g.history_count) + " entries, the route's own history has " +
+                     std::to_string(expected));
+            if (full || in_place) stack_.push_back(Entry{b.kind, b.code, b.mode, action_.view, action_.main_hidden});
+        }
+        if (back && history_known_ && !action_.judged) {
             if (stack_.empty()) {
                 if (opens_.size() > b.opens)
                     note("back with an empty history opened " + opens_[b.opens].kind + " " +
@@ -1638,7 +1986,7 @@ private:
         // Entries added by the step: the first names the screen on show when it began.
         if (!back && g.history_count > b.history) {
             const HistoryEntry& first = g.history[size_t(b.history)];
-            const Entry was{b.kind, b.code};
+            const Entry was{b.kind, b.code, -1, std::nullopt, false};
             if (step.kind != Step::wait && quiet && b.settled && history_known_ && b.history < kHistoryCapacity - 5 &&
                 !same_screen(was, first.kind, first.code))
                 note("the history entry of " + to_text(step) + " names " + first.kind + " " +
@@ -1649,18 +1997,25 @@ private:
         if (g.history_count >= kHistoryCapacity - 5 || !history_known_) {
             stack_.clear();
             for (int i = 0; i < g.history_count; ++i)
-                stack_.push_back({g.history[size_t(i)].kind, g.history[size_t(i)].code, -1});
+                stack_.push_back({g.history[size_t(i)].kind, g.history[size_t(i)].code, -1, std::nullopt, false});
             history_known_ = g.history_count < kHistoryCapacity - 5;
             return;
         }
         // The entry a step's own action added names the screen on show when it began; scheduled input
         // that lands in the step may open other screens first, and its entries are read as they are.
-        const bool own_action = !back && quiet && step.kind != Step::wait;
-        while (int(stack_.size()) > g.history_count) stack_.pop_back();
+        // Where the model could not foresee what the step did (scheduled input, a screen that opens
+        // by itself, a picture shown full size closing), its stack takes the guide's entries from the
+        // first that names another screen; a view it did not record is not judged.
+        const bool own_action = !back && quiet && step.kind != Step::wait && !action_.judged;
+        size_t keep = 0;
+        while (keep < stack_.size() && int(keep) < g.history_count &&
+               same_screen(stack_[keep], g.history[keep].kind, g.history[keep].code))
+            ++keep;
+        stack_.resize(keep);
         for (int i = int(stack_.size()); i < g.history_count; ++i)
-            stack_.push_back(i == b.history && own_action
-                                 ? Entry{b.kind, b.code, b.mode}
-                                 : Entry{g.history[size_t(i)].kind, g.history[size_t(i)].code, -1});
+            stack_.push_back(i == b.history && own_action ? Entry{b.kind, b.code, b.mode, std::nullopt, b.main_hidden}
+                                                          : Entry{g.history[size_t(i)].kind, g.history[size_t(i)].code,
+                                                                  -1, std::nullopt, false});
     }
 
     // Every open reaches its build within a bound of virtual time.
@@ -1692,15 +2047,20 @@ private:
         std::optional<int32_t> text;   // the text the index's pane must show after the click (<= 0: none)
         std::optional<int32_t> album;  // the entry whose pictures the album must show after the click
         std::string text_before;       // the text the index's pane showed before the click ("": none)
+        std::optional<bool> pushes;    // whether the open records the screen left (none: by its kind)
     };
 
     // What a click at p must open, from the title's tables, when the screen is at rest and the
     // click reaches the window, a lit piece or the items' own control.
     std::optional<Expect> expected_click(harness::Point p) {
         Guide& g = s_->g();
-        if (!settled() || pointer_unknown_) return std::nullopt;
+        if (!settled()) return std::nullopt;
         const platform::Control* under = s_->control_at(p);
         const std::string on = g.screen_kind + " " + std::to_string(g.current_code);
+        // The card arrows act whatever the hover found.
+        if (under == &g.main.next_scheda || under == &g.main.previous_scheda)
+            return arrow_click(under == &g.main.next_scheda, on);
+        if (pointer_unknown_) return std::nullopt;
         const std::string t = model_.tipo(g.current_code);
         if (g.screen_kind == kind::indice && under == &g.main.listaindice) return index_click(p, on);
         if (g.screen_kind == kind::album && under == &g.main.lista_album) return album_click(p, on);
@@ -1749,6 +2109,22 @@ private:
             return Expect{i.salto, on};
         }
         return std::nullopt;
+    }
+
+    // A card arrow opens the next or the previous card of the card's sequence, wrapping at its ends;
+    // it pushes no entry but before a slide show. Previous onto the card on show opens nothing.
+    std::optional<Expect> arrow_click(bool next, const std::string& on) {
+        const Guide& g = s_->g();
+        const auto [group, codes] = model_.sequence(g.current_code);
+        const std::string item = next ? "next card" : "previous card";
+        const auto it = std::find(codes.begin(), codes.end(), group);
+        if (it == codes.end()) return Expect{kOpensNothing, on, item};
+        const long i = it - codes.begin(), n = long(codes.size());
+        const int32_t target = model_.ungrouped(codes[size_t(next ? (i + 1) % n : (i + n - 1) % n)]);
+        if (!model_.screens.count(target)) return std::nullopt;
+        Expect e{!next && target == g.current_code ? kOpensNothing : target, on, item};
+        e.pushes = model_.tipo(target) == "slide";
+        return e;
     }
 
     // The row of a list under p, in the list's own numbering, and whether p is on its mark.
@@ -1936,8 +2312,11 @@ private:
                 if (i.x + i.l / 2 > 0 && i.x + i.l / 2 < 640) add_item(i);
             }
         }
-        // The index's album button, lit only under the pointer.
-        if (g.screen_kind == kind::indice) points.push_back({519, 19});
+        // The index's album button, lit only under the pointer; its rows, those whose text scrolls the likelier.
+        if (g.screen_kind == kind::indice) {
+            points.push_back({519, 19});
+            for (int k = 0; k < 4; ++k) points.push_back(index_row_point());
+        }
         // The rows in view of the lists on show.
         for (const platform::TreeList* list : {&g.main.lista_testo, &g.main.listaindice, &g.main.lista_album}) {
             if (!list->shown() || list->ListCount() <= 0) continue;
@@ -1965,6 +2344,29 @@ private:
         p.x = std::clamp(p.x, 1, 638);
         p.y = std::clamp(p.y, 1, 478);
         return p;
+    }
+
+    // A point on a row of the index in view, off its mark: most often a row whose text is long
+    // enough to scroll (the longest of the rows in view).
+    harness::Point index_row_point() {
+        const Guide& g = s_->g();
+        const platform::TreeList& list = g.main.listaindice;
+        const harness::Point corner = harness::inside(g, list, 0, 0);
+        const int32_t first = list.TopIndex(), last = std::max(first, list.LastVisible());
+        int32_t row = first + pick(last - first + 1);
+        if (chance(0.6)) {
+            std::uintmax_t longest = 0;
+            for (int32_t r = first; r <= last; ++r) {
+                if (size_t(r) >= model_.index_texts.size()) break;
+                std::error_code e;
+                const std::uintmax_t size = std::filesystem::file_size(
+                    dir_ + "/media/text/" + std::to_string(model_.index_texts[size_t(r)]) + ".atx", e);
+                if (!e && size > longest) longest = size, row = r;
+            }
+        }
+        int16_t rect[4];
+        if (!list.ItemRect(row, 16, rect)) return {corner.x + 60, corner.y + 10};
+        return {corner.x + std::min(int(rect[2]) - 2, int(rect[0]) + 30), corner.y + (rect[1] + rect[3]) / 2};
     }
 
     // The controls on show inside `c`, its children's too.
@@ -2470,8 +2872,17 @@ private:
     std::optional<Step> at_next_build_;          // input that lands in the next build
     int16_t labels_mode_ = 1;                    // the command labels' mode, as the route set it
     std::vector<Entry> stack_;                   // the route's own history
-    bool history_known_ = true;                  // false once the history filled up
-    int scheduled_at_step_ = 0;                  // scheduled_fired_ when the step began
+    bool labels_main_hidden_ = false;            // the labels' mode was set on the main menu
+    Action action_;                              // the step's input, judged by the model
+    // A back step whose screen must come to rest with the view its entry recorded.
+    struct Due {
+        Entry entry;
+        size_t open = 0;  // index in opens_ of the reopened screen
+        size_t step = 0;  // step_index_ of the back step
+    };
+    std::optional<Due> restore_due_;
+    bool history_known_ = true;  // false once the history filled up
+    int scheduled_at_step_ = 0;  // scheduled_fired_ when the step began
 };
 
 }  // namespace

@@ -24,6 +24,16 @@
 //   - at each build's end and after every step at rest, every control of the main window on show
 //     is one the screen may show, by one table of the controls (a control the table does not name
 //     is a finding of its own);
+//   - the history is the route's own: a click or command at rest that leaves a screen pushes it when
+//     its kind is one the history records (the card arrows push none but before a slide show, a
+//     lead-in or clip handing on to its own screen none), a back step takes the top entry; a missing
+//     or extra entry is a finding; where the route cannot foresee it (scheduled input, a screen that
+//     opens by itself) the stack takes the guide's entries from the first that differs;
+//   - back brings what the screen showed when it was left, by its kind: the text panes' files and
+//     first lines, the picture counter, the index's list top, text and search word, the album's first
+//     thumbnail, the zoom strip, the panorama's view;
+//   - a card arrow opens the next or previous card of the card's sequence (struttura, scorrimento 1,
+//     by ord_indice), wrapping; the command labels on show at rest are those of the mode the route set;
 //   - the back command right after a forward open brings back the screen
 //     before it; one user action adds at most one entry to the history;
 //   - no input is taken while an open waits for its build (a screen without a build of its own
