@@ -1257,7 +1257,8 @@ private:
         }
         // The lead-ins hide the labels for their time and give back those they found: not judged.
         if (kind == kind::sigla_video || kind == kind::slide_audio || kind == kind::slide_noaudio) labels_mode_ = -1;
-        const bool judged = action_.on && !action_.judged && opens_.size() == action_.opens &&
+        if (gg.notfound.is_shown() || gg.approfondimento.is_shown()) action_.window = true;
+        const bool judged = action_.on && !action_.judged && !action_.window && opens_.size() == action_.opens &&
                             scheduled_fired_ == scheduled_at_step_ && inside_build_ == 0;
         if (judged) judge_open(gg, r);
         // The hover learns where the pointer is from a move: on the screen this opens, until the
@@ -1351,6 +1352,9 @@ private:
         bool judged = false;         // its first open was judged
         int count_after = -1;        // the entries the route's history has after that open
         std::optional<View> view;    // what the screen showed when it began
+        bool window = false;         // it showed a window that waits for the user (the exit question, a
+                                     // message box, the in-depth text): a screen that opens in the step
+                                     // opens by itself (a clip ends, a show moves on), not by the action
     };
     void begin_action(const Before& b, const Step& step) {
         Guide& g = s_->g();
@@ -1395,10 +1399,17 @@ private:
         // A video card's click on its window opens its target without an entry, on purpose: either is taken.
         bool push = action_.pushes.value_or(recorded(action_.kind));
         // A click on a lead-in or a clip that hands on to its own screen (another kind of the same code)
-        // adds no entry.
+        // adds no entry; nor does a text card's video icon, which reopens the card as its video card.
+        // A click on that screen that opens its own row again (its lead-in or clip first) adds one.
         static const std::set<std::string> fixed = {kind::help,  kind::scelta_musica, kind::indice,
                                                     kind::album, kind::mainmenu,      kind::mondo};
-        if (r.kind != action_.kind && r.code == action_.code && action_.click && !fixed.count(r.kind)) push = false;
+        static const std::set<std::string> hands_on = {
+            kind::sigla_video,  kind::slide_audio,      kind::slide_noaudio,        kind::slide_img_icone,
+            kind::scheda_video, kind::videoaudio_icone, kind::scheda_videotestoimg, kind::scheda_videoaudiotestoimg};
+        const bool video_icon = action_.kind == kind::scheda_testoimg && r.kind == kind::scheda_videoaudiotestoimg;
+        if (r.kind != action_.kind && r.code == action_.code && action_.click && !fixed.count(r.kind) &&
+            (hands_on.count(action_.kind) || video_icon))
+            push = false;
         if (action_.kind == kind::scheda_video && !action_.pushes) push = gg.history_count > int(stack_.size());
         const int expected = int(stack_.size()) + (push ? 1 : 0);
         if (gg.history_count != expected)
@@ -2744,6 +2755,7 @@ private:
             } else if (!up_since_) {
                 up_since_ = now;
                 w_.opened_under_window_ = false;
+                w_.action_.window = true;
             } else if (now - *up_since_ >= read || w_.opened_under_window_) {
                 // The in-depth text closes on a click anywhere on it; the message box on its button
                 // ("Resta" on the exit question, "OK" on the others).

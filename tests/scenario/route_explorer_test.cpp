@@ -261,6 +261,17 @@ const Regression kRegressions[] = {
     // the hover last found (nothing).
     {"a click where scheduled input left the pointer during a build", Title::demo,
      "S 448 226; C; W idle; J 278 121; O 940; W 1.15; L 0 click 184 196; C; W 0.5; C"},
+    // On the icon cards that follow a clip (974) or a slide show (507), the card's own item in the
+    // parent's menu clicked: it opens the row again from its clip or show, a forward open that pushes
+    // the card (not the clip or show handing on to its card); back returns to the card.
+    {"an icon card's own item opens its clip again", Title::demo,
+     "O 974; W 3.1; S 492 248; C; W idle; K indietro; W idle"},
+    {"an icon card's own item opens its slide show again", Title::demo,
+     "O 507; W idle; S 492 198; C; W idle; K indietro; W idle"},
+    // The exit question asked by a click on its label on the interactive video 984: the clip ends
+    // under the question and the main menu opens by itself, with no entry; not the click's open.
+    {"a screen opened by a clip's end under the exit question a click asked", Title::demo,
+     "L 0.2 uscita; O 984; W 0.7; C"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
