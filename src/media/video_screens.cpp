@@ -371,7 +371,9 @@ void close_scheda_video(Guide& g) {
     forms::MainForm& m = g.main;
     hide_card_navigation(g);
     set_cursor_default(g, m);
-    if (g.keep_mode != keep::viewer) clear_text_pane(g);
+    // The text pane is kept for a screen that shows it on (the parent's card, a video card); a
+    // panorama shows none and never clears one, so it would stay over the panorama and after it.
+    if (g.keep_mode != keep::viewer || g.opening_kind == kind::panorama) clear_text_pane(g);
     if (g.video_buttons_loaded == 1) {
         for (int i = 1; i <= 3; ++i) m.icona_app.unload(i);
         g.video_buttons_loaded = 0;

@@ -272,6 +272,9 @@ const Regression kRegressions[] = {
     // under the question and the main menu opens by itself, with no entry; not the click's open.
     {"a screen opened by a clip's end under the exit question a click asked", Title::demo,
      "L 0.2 uscita; O 984; W 0.7; C"},
+    // From the card with its parent's text (9955) straight to a panorama that takes its clip over:
+    // the text went with the card's close on neither, and stayed over the panorama and the help page.
+    {"a video card's text kept into a panorama", Title::rich, "O 9955; O 7014; W idle; K aiuto; W idle"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {

@@ -1280,6 +1280,52 @@ TEST(ParentTextCardKinds, TheTextKeptFromTheClipGoesWhenTheParentCardIsLeft) {
     }
 }
 
+// A "video+testopadre" card left by a spot of its page for a panorama that takes its stopped clip
+// over: the parent's text goes with the card. The panorama shows no text and clears none, so a
+// text kept there would stay over it and over the help page opened from it.
+TEST(ParentTextCardKinds, APanoramaOpenedFromTheCardShowsNoText) {
+    struct Target {
+        int code;
+        const char* row;
+    };
+    const Target targets[] = {
+        {7011, "(7011, 'piazza', 'Piazza dall''alto', 701, 'videoaudio+panorama+menupadre', 0, 3)"},
+        {7012, "(7012, 'piazza', 'La piazza', 700, 'videoaudio+panorama+menu', 0, 3)"},
+    };
+    const harness::Point spot{46, 430};
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.row);
+        const std::string title = harness::copy_of_demo_title();
+        ASSERT_EQ(harness::run_sql(title, std::string("insert into struttura (codice, prefisso, testo, padre, tipo, "
+                                                      "scorrimento, ord_indice) values ") +
+                                              t.row +
+                                              "; insert into hotspot_menu (codice_menu, salto, x, y, l, a) "
+                                              "values (" +
+                                              std::to_string(demo::kParentTextVideoCode) + ", " +
+                                              std::to_string(t.code) + ", 16, 420, 60, 20)"),
+                  "");
+        harness::Scenario s(title);
+        Guide& g = s.g();
+        s.start();
+        s.advance(1.0);
+        ASSERT_TRUE(s.open_code(demo::kParentTextVideoCode, 0.0));
+        ASSERT_TRUE(s.advance_until([&] { return g.input_ready == 1 && g.build_pending == 0; }, 10.0));
+        ASSERT_EQ(g.screen_kind, "scheda_video");
+        ASSERT_TRUE(g.main.testo[0].Visible);
+        s.click(spot);
+        ASSERT_TRUE(s.advance_until(
+            [&] {
+                return g.screen_kind == "panorama" && g.current_code == t.code && g.input_ready == 1 &&
+                       g.build_pending == 0;
+            },
+            10.0));
+        EXPECT_FALSE(g.main.testo[0].Visible) << "the card's text over the panorama";
+        main_form::lbl_aiuto_Click(g);
+        ASSERT_TRUE(s.advance_until([&] { return g.screen_kind == "help" && g.input_ready == 1; }, 5.0));
+        EXPECT_FALSE(g.main.testo[0].Visible) << "the card's text over the help page";
+    }
+}
+
 // The parent opens its clip by the link of its text; the clip ends and the
 // parent comes back from the history with the text kept. The next ordinary
 // card, by a link or by a mark of the index, shows its own text.
