@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -22,6 +23,10 @@ namespace {
 
 using explore::Route;
 using explore::Title;
+
+// Each line of the walks (and of their trace) reaches a file or a pipe as it is written: a run
+// redirected and cut short loses none. Set before main, ahead of any output.
+const bool line_buffered = [] { return std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ) == 0; }();
 
 const char* env(const char* name) {
     const char* v = std::getenv(name);
@@ -261,6 +266,9 @@ const Regression kRegressions[] = {
     // the hover last found (nothing).
     {"a click where scheduled input left the pointer during a build", Title::demo,
      "S 448 226; C; W idle; J 278 121; O 940; W 1.15; L 0 click 184 196; C; W 0.5; C"},
+    // The exit question scheduled by the last step comes up while the walk waits for the guide's
+    // rest at its end: it is answered there as in a step (unanswered, the walk never ended).
+    {"the exit question landing after the last step", Title::rich, "S 492 324; C; W idle; S 144 242; C; L 0.6 uscita"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
