@@ -790,8 +790,8 @@ private:
 // order of the loop's turns, never from a margin of time:
 //   - each turn of the player asks the decoder for the frame of the clip's
 //     time, and leaves on show the newest picture decoded by then up to it;
-//   - after each turn, the next comes by the next frame's time: a look due
-//     just after it finds it done (a turn is never due later than its frame);
+//   - after each turn, the next comes by the next frame's time (at once when
+//     the turn itself ended past it): a look due just after finds it done;
 //   - no picture is on show before its time, and the end comes once, after
 //     the clip's two seconds;
 //   - the last picture is on show at the end, or comes as the decoder hands it
@@ -858,12 +858,15 @@ TEST(VideoPlayerRealClock, ShowsEveryFrameItsTurnReachesAndEndsOnce) {
         const double at = rt.loop().now() - before;
         fetches.push_back({frame, decoded, v.frame_shown(), at, looked - after, playing && ends_at.empty()});
         if (!fetches.back().playing) return;
-        // The next turn is due at the next frame's time on the player's clock: a look due just
-        // after that time on the latest clock the player's can be finds it done.
+        // The next turn is due at the next frame's time on the player's clock, or at once when
+        // this one ends past it: a look due just after both, on the latest clock the player's can
+        // be and once this turn is over, finds it done.
         const size_t seen = fetches.size();
-        rt.loop().schedule_at(after + double(frame + 1) / fps + 1e-6, [&, seen, frame] {
-            if (fetches.size() > seen || !ends_at.empty()) return;
-            if (++turns_missed <= 3) ADD_FAILURE() << "no turn of the player by frame " << frame + 1 << "'s time";
+        rt.loop().post([&, seen, frame] {
+            rt.loop().schedule_at(std::max(after + double(frame + 1) / fps, rt.loop().now()) + 1e-6, [&, seen, frame] {
+                if (fetches.size() > seen || !ends_at.empty()) return;
+                if (++turns_missed <= 3) ADD_FAILURE() << "no turn of the player by frame " << frame + 1 << "'s time";
+            });
         });
     };
     struct Unhook {
