@@ -7,7 +7,11 @@
 #   GUIDA_EXPLORE_TITLE=demo GUIDA_EXPLORE_ROUTE="..." build-test/tests/guida_tests --gtest_filter='RouteExplorerAsked.*'
 # BUILD (default build-test, the sanitized build of test.sh; build-plain for
 # the Release one) is built first. GUIDA_EXPLORE_STEPS sets the steps of each
-# walk (default 300).
+# walk (default 300). The lines come as they are written (a redirected run cut
+# short keeps them); the report of what the walks reached ends the run however
+# it ends: the time up, a finding, or a walk that held the guide past its time
+# (a finding of its own: every part of a walk, its start and end too, runs
+# under the watch that answers the windows waiting for the user).
 #   scripts/explore.sh [SECONDS] [BUILD]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -14,7 +14,8 @@
 # GUIDA_SOAK_MAX_GROWTH_MB (default 64) after the first tour of the screens,
 # and on an event loop that leaves a request waiting for more than a second:
 # after each burst of input the guide is asked for a screenshot (SIGUSR1, handled by the
-# loop like any event), and the answer must come within STALL_LIMIT_MS. Two of
+# loop like any event), and the answer must come within STALL_LIMIT_MS of the
+# loop's own time (the wall time less the loop's wait for a processor). Two of
 # the demo's card texts are replaced by hostile ones (a 64 KB word, 256 KB of
 # zero bytes), which the guide must show without holding its loop.
 # At its end the guide is started again and cut short while it prints a long
@@ -95,25 +96,48 @@ clicks=0
 keys=0
 stalls=0
 longest_answer=0
-# Asks the loop for a screenshot and waits for it (at most twice the limit):
-# the time it took is how long the loop kept a request waiting.
+longest_queued=0  # the longest of those waits for a processor
+# Asks the loop for a screenshot and waits for it: how long the loop kept the
+# request waiting is the time from the request to the answer (the file's own
+# time, not when this script, itself starved on a busy machine, saw it) less the
+# time the loop's thread stood ready to run with no processor free (its
+# scheduler statistics: the kernel's count of the thread's wait on the run
+# queue). What is left is the loop's own time: running its handlers, or blocked
+# in a wait of its own; a loop that holds a request up holds it on its own time.
+# A busy machine still lengthens that a little (handlers run slower on a core
+# shared with others; a thread or a server the loop waits for may itself wait
+# for a processor), far less than the limit at 16 busy processes on 8 cores.
+# The wait gives up after twice the limit of the loop's own time, or a minute.
+loop_times() {  # the loop thread's time running and waiting to run, ns (without the kernel's count: 0 0, wall time)
+  local run=0 wait=0 _
+  read -r run wait _ <"/proc/$guide_pid/task/$guide_pid/schedstat" 2>/dev/null || true
+  echo "$run $wait"
+}
 probe_loop() {
-  local t0 ms
+  local t0 t ms queued wait0 wait1 answered _
   rm -f "$work/answer.png"
+  read -r _ wait0 <<<"$(loop_times)"
   t0=$(date +%s%N)
   kill -USR1 "$guide_pid" 2>/dev/null || return 0
   while [ ! -e "$work/answer.png" ] && kill -0 "$guide_pid" 2>/dev/null; do
-    ms=$(( ($(date +%s%N) - t0) / 1000000 ))
-    [ $ms -gt $((2 * STALL_LIMIT_MS)) ] && break
+    t=$(date +%s%N)
+    read -r _ wait1 <<<"$(loop_times)"
+    ms=$(( (t - t0 - (wait1 - wait0)) / 1000000 ))
+    if [ $ms -gt $((2 * STALL_LIMIT_MS)) ] || [ $(( (t - t0) / 1000000 )) -gt 60000 ]; then break; fi
     sleep 0.01
   done
   kill -0 "$guide_pid" 2>/dev/null || return 0
-  ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+  read -r _ wait1 <<<"$(loop_times)"
+  answered=$(date -r "$work/answer.png" +%s%N 2>/dev/null || date +%s%N)
+  queued=$(( (wait1 - wait0) / 1000000 ))
+  ms=$(( (answered - t0) / 1000000 - queued ))
+  [ $ms -lt 0 ] && ms=0
   [ $ms -gt $longest_answer ] && longest_answer=$ms
+  [ $queued -gt $longest_queued ] && longest_queued=$queued
   if [ $ms -gt $STALL_LIMIT_MS ]; then
     stalls=$((stalls + 1))
     import -window root "build/soak-stall-$stalls.png" 2>/dev/null || true
-    echo "STALL: the event loop took ${ms} ms to answer (the screen then: build/soak-stall-$stalls.png)"
+    echo "STALL: the event loop kept a request waiting ${ms} ms of its own time (and ${queued} ms more waiting for a processor; the screen then: build/soak-stall-$stalls.png)"
   fi
 }
 # A screen that has stood still for a while may be a message box (the exit
@@ -327,7 +351,7 @@ for s in "${rss_series[@]:$settle:$n}"; do v=${s#*:}; [ "$v" -gt "$peak" ] && pe
 growth=$(( peak - base ))
 echo "input sent: $moves moves, $clicks clicks, $keys keys"
 echo "starts: $starts  normal exits: $normal_exits  crashes: $crashes  no answer: $no_answer  stalls: $stalls  distinct screens: ${#distinct[@]}"
-echo "longest wait for the event loop: ${longest_answer} ms (at most ${STALL_LIMIT_MS} ms)"
+echo "longest wait for the event loop: ${longest_answer} ms of its own time (at most ${STALL_LIMIT_MS} ms), besides ${longest_queued} ms at most waiting for a processor"
 echo "resident memory after the first tour: ${base} kB; highest after it: ${peak} kB (+${growth} kB, at most +${MAX_GROWTH_KB} kB)"
 if [ $growth -gt $MAX_GROWTH_KB ]; then
   echo "MEMORY: resident memory grew by ${growth} kB after the first tour"

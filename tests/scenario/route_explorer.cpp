@@ -663,6 +663,7 @@ public:
         hook_kinds();
     }
     ~Walker() {
+        s_->rt().loop().cancel(bound_id_);
         s_.reset();
         std::remove(print_file().c_str());
     }
@@ -679,7 +680,11 @@ public:
         return path;
     }
 
+    // The start and the end of a walk run under a watch as every step does: a window that input
+    // scheduled by the last step opens there (the exit question, a message box) is answered, and
+    // a start or an end that holds the guide is a finding.
     std::optional<Finding> start() {
+        StepWatch watch(*this, 11.0, "the walk's start");
         s_->start();
         hook_kinds();
         s_->advance(1.0);
@@ -939,7 +944,7 @@ public:
         const Before b = before();
         ++step_index_;
         begin_action(b, step);
-        StepWatch watch(*this, step);
+        StepWatch watch(*this, step.kind == Step::wait && step.secs < 0 ? 20.0 : step.secs, "a step");
         // A move of the walk's own shows the guide where the pointer is.
         if (step.kind == Step::slow_move || step.kind == Step::jump || step.kind == Step::jump_back ||
             step.kind == Step::drag)
@@ -1173,6 +1178,7 @@ public:
     // Lets the guide come to rest (nothing pending), then checks that no open is stuck.
     std::optional<Finding> finish() {
         if (ended_) return take();
+        StepWatch watch(*this, 20.0, "the walk's end");
         settle(20.0);
         check_bound(true);
         return take();
@@ -2706,15 +2712,16 @@ private:
     // ends, a show moves on): a screen that opens under it is not waited for, the window is closed
     // at once, while that screen waits for its build, and a click follows straight away. The exit
     // question answered late ("uscita-tardi") is held until a screen opens under it, or a while.
-    // A step that holds the guide far longer than its own time is a hang: it is a finding, and the
-    // guide is asked to end so that the walk can report it.
+    // A step (or the walk's start or end) that holds the guide far longer than its own time is a
+    // hang: it is a finding, and the guide is asked to end so that the walk can report it. That
+    // bound outlives the watch: a part of the walk that has no watch of its own is held to the
+    // bound of the watch before it, so no part of a walk can run for ever.
     class StepWatch {
     public:
-        StepWatch(Walker& w, const Step& step)
-            : w_(w),
-              started_(w.s_->rt().loop().now()),
-              own_(step.kind == Step::wait && step.secs < 0 ? 20.0 : step.secs) {
+        // `own`: the guide's time the part may take (a wait for rest: its limit).
+        StepWatch(Walker& w, double own, const char* what) : w_(w) {
             w_.watch_ = this;
+            w_.bound(w.s_->rt().loop().now() + own + kHang, what);
             arm();
         }
         ~StepWatch() {
@@ -2731,7 +2738,7 @@ private:
         }
 
     private:
-        static constexpr double kLook = 0.25, kRead = 0.5, kHold = 8.0, kHang = 60.0;
+        static constexpr double kLook = 0.25, kRead = 0.5, kHold = 8.0;
         void arm() {
             id_ = w_.s_->rt().loop().schedule_in(kLook, [this] { look(); });
         }
@@ -2739,12 +2746,6 @@ private:
             Guide& g = w_.s_->g();
             platform::Runtime& rt = w_.s_->rt();
             const double now = rt.loop().now();
-            if (now - started_ > own_ + kHang) {
-                w_.note("a step held the guide for " + std::to_string(int(now - started_)) + " s (" + g.screen_kind +
-                        " " + std::to_string(g.current_code) + ")");
-                rt.loop().request_quit();
-                return;
-            }
             const platform::Form* up = g.approfondimento.is_shown() ? static_cast<platform::Form*>(&g.approfondimento)
                                        : g.notfound.is_shown()      ? &g.notfound
                                                                     : nullptr;
@@ -2789,10 +2790,27 @@ private:
             arm();
         }
         Walker& w_;
-        double started_, own_;
         platform::EventLoop::Id id_{};
         std::optional<double> up_since_;
     };
+
+    // How long past its own time a part of the walk may hold the guide before it is a hang.
+    static constexpr double kHang = 60.0;
+
+    // The bound of the part of the walk under way (`what`): past `until`, the walk ends on a finding.
+    void bound(double until, const char* what) {
+        platform::EventLoop& loop = s_->rt().loop();
+        loop.cancel(bound_id_);
+        const double since = loop.now();
+        bound_id_ = loop.schedule_at(until, [this, what, since] {
+            bound_id_ = {};
+            Guide& g = s_->g();
+            platform::EventLoop& l = s_->rt().loop();
+            note(std::string("the guide held past its time: ") + what + " ran " + std::to_string(int(l.now() - since)) +
+                 " s (" + g.screen_kind + " " + std::to_string(g.current_code) + ")");
+            l.request_quit();
+        });
+    }
 
     // A click at stage point p, sent to the window within the turn of the loop under way (no
     // events run after it, unlike the scenario's click).
@@ -2878,6 +2896,7 @@ private:
     bool answered_leave_ = false;                // the exit question was answered "Esci"
     bool opened_under_window_ = false;           // a screen opened while a window waited for the user
     StepWatch* watch_ = nullptr;                 // the watch of the step under way
+    platform::EventLoop::Id bound_id_{};         // the hang bound of the part of the walk under way
     bool scheduled_while_pending_ = false;       // scheduled input lands while a screen waits for its build
     int scheduled_fired_ = 0;                    // scheduled inputs landed so far
     int steps_total_ = 0;                        // the steps the walk is asked for

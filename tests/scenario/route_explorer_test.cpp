@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -22,6 +23,10 @@ namespace {
 
 using explore::Route;
 using explore::Title;
+
+// Each line of the walks (and of their trace) reaches a file or a pipe as it is written: a run
+// redirected and cut short loses none. Set before main, ahead of any output.
+const bool line_buffered = [] { return std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ) == 0; }();
 
 const char* env(const char* name) {
     const char* v = std::getenv(name);
@@ -275,6 +280,9 @@ const Regression kRegressions[] = {
     // From the card with its parent's text (9955) straight to a panorama that takes its clip over:
     // the text went with the card's close on neither, and stayed over the panorama and the help page.
     {"a video card's text kept into a panorama", Title::rich, "O 9955; O 7014; W idle; K aiuto; W idle"},
+    // The exit question scheduled by the last step comes up while the walk waits for the guide's
+    // rest at its end: it is answered there as in a step (unanswered, the walk never ended).
+    {"the exit question landing after the last step", Title::rich, "S 492 324; C; W idle; S 144 242; C; L 0.6 uscita"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {

@@ -3,16 +3,22 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "harness/command_output.h"
 #include "platform/clipboard.h"
@@ -52,16 +58,6 @@ Rgb pdf_page_pixels(const std::string& pdf, const fs::path& stem) {
     out.px.resize(size_t(out.w) * out.h * 3);
     if (std::fread(out.px.data(), 1, out.px.size(), f.get()) != out.px.size()) return Rgb{};
     return out;
-}
-
-// True when the PDF file ends as a whole one does (its last bytes only).
-bool ends_whole(const std::string& pdf) {
-    std::ifstream in(pdf, std::ios::binary | std::ios::ate);
-    if (!in || in.tellg() < 8) return false;
-    in.seekg(-8, std::ios::end);
-    std::string tail(8, '\0');
-    in.read(tail.data(), 8);
-    return tail.find("%%EOF") != std::string::npos;
 }
 
 }  // namespace
@@ -177,32 +173,83 @@ TEST(Printer, PrintsTitleCopyrightAndTextToAPdfFile) {
 
 // A document of many pages is written while the caller's loop turns; the
 // file takes the name asked for only once it is whole, and a job dropped
-// leaves no file behind.
+// leaves no file behind. The file under its unfinished name is a pipe that the
+// test empties itself: while the pages are made, and from EndDoc on only in the
+// loop's turns, through a pipe smaller than what is left to write. The writer
+// cannot end before a turn has emptied the pipe, so a turn comes while the
+// document is written however busy the machine is, with no race to win.
 TEST(Printer, ALongDocumentIsWrittenWhileTheLoopTurnsAndNamedOnceWhole) {
     auto dir = controls_test::scratch_dir("print-long");
-    const std::string pdf = (dir / "long.pdf").string();
+    const std::string pdf = (dir / "long.pdf").string(), part = pdf + ".part";
+    ASSERT_EQ(::mkfifo(part.c_str(), 0600), 0);
+    const int pipe = ::open(part.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(pipe, 0);
+    std::mutex reading;
+    std::string written;
+    // What the pipe holds now; true once the writer has closed it and it is empty.
+    auto drain = [&] {
+        std::lock_guard<std::mutex> lock(reading);
+        std::array<char, 65536> buf;
+        ssize_t n;
+        while ((n = ::read(pipe, buf.data(), buf.size())) > 0) written.append(buf.data(), size_t(n));
+        return n == 0;
+    };
     platform::Printer p;
     p.set_output_file(pdf);
-    for (int i = 0; i < 8000; ++i) p.Print("Riga " + std::to_string(i) + " del testo lungo, con parole e numeri.");
+    for (int i = 0; i < 8000; ++i) {
+        p.Print("Riga " + std::to_string(i) + " del testo lungo, con parole e numeri.");
+        drain();
+    }
     const int pages = p.page_count();
     ASSERT_GT(pages, 100);
-    // The loop turns at once and every few milliseconds while the file is
-    // written (a document of this size takes a while to finish).
-    int turns = 0, turns_while_writing = 0;
-    bool named_before_whole = false;
+    drain();
+    ASSERT_GT(::fcntl(pipe, F_SETPIPE_SZ, 4096), 0);
+    const size_t capacity = size_t(::fcntl(pipe, F_GETPIPE_SZ));
+    const size_t before_end = written.size();
+    // An EndDoc that wrote the file before its first turn would wait for ever on the full pipe:
+    // a minute with no turn, and the pipe is emptied from here so that the test ends and fails.
+    std::mutex m;
+    std::condition_variable cv;
+    bool turned = false, ended = false, emptied_without_turn = false;
+    std::thread guard([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (cv.wait_for(lock, std::chrono::seconds(60), [&] { return turned || ended; })) return;
+        emptied_without_turn = true;
+        lock.unlock();
+        while (!drain()) ::poll(nullptr, 0, 10);
+    });
+    int turns = 0;
+    bool named_in_a_turn = false;
     std::string error;
-    ASSERT_TRUE(p.EndDoc(error, [&] {
-        ++turns;
-        if (ends_whole(pdf + ".part")) return;
-        ++turns_while_writing;
-        named_before_whole = named_before_whole || fs::exists(pdf);
-    })) << error;
+    const bool ok = p.EndDoc(error, [&] {
+        if (++turns == 1) {
+            std::lock_guard<std::mutex> lock(m);
+            turned = true;
+            cv.notify_all();
+        }
+        named_in_a_turn = named_in_a_turn || fs::exists(pdf);
+        drain();
+    });
+    {
+        std::lock_guard<std::mutex> lock(m);
+        ended = true;
+        cv.notify_all();
+    }
+    guard.join();
+    while (!drain()) ::poll(nullptr, 0, 10);
+    ::close(pipe);
+    ASSERT_TRUE(ok) << error;
+    ASSERT_GT(written.size() - before_end, capacity) << "the document's end fits in the pipe: its writer was not held";
+    EXPECT_FALSE(emptied_without_turn) << "no turn of the loop while the file was written";
     EXPECT_GE(turns, 1);
-    EXPECT_GE(turns_while_writing, 1) << "the document was written before the loop turned";
-    EXPECT_FALSE(named_before_whole) << "the file had its name before it was whole";
-    EXPECT_TRUE(ends_whole(pdf));
-    EXPECT_FALSE(fs::exists(pdf + ".part"));
-    const std::string text = harness::pdf_text(pdf);
+    EXPECT_FALSE(named_in_a_turn) << "the file had its name before it was whole";
+    EXPECT_TRUE(fs::exists(pdf));
+    EXPECT_FALSE(fs::exists(part));
+    ASSERT_GE(written.size(), 8u);
+    EXPECT_NE(written.find("%%EOF", written.size() - 8), std::string::npos) << "the document is whole";
+    const std::string copy = (dir / "read.pdf").string();
+    std::ofstream(copy, std::ios::binary) << written;
+    const std::string text = harness::pdf_text(copy);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), pages);
     EXPECT_NE(text.find("Riga 2999 del testo"), std::string::npos) << text.substr(text.size() - 200);
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -747,6 +748,13 @@ struct WatchedDecoder {
         return f.last_index;
     }
 
+    // Called on each fetch the player makes from the clip opened last, before it: the frame
+    // asked for and how far decoding had gone then.
+    static std::function<void(int64_t frame, int64_t decoded)>& on_fetch() {
+        static std::function<void(int64_t, int64_t)> f;
+        return f;
+    }
+
 private:
     static GuidaVideoDecoder*& last() {
         static GuidaVideoDecoder* d = nullptr;
@@ -757,6 +765,11 @@ private:
             GuidaVideoApi t = *guida_video_decoder_api();
             t.open = [](int fd, const char* name, int audio, int rate, int16_t* status, GuidaVideoInfo* info) {
                 return last() = guida_video_decoder_api()->open(fd, name, audio, rate, status, info);
+            };
+            t.fetch = [](GuidaVideoDecoder* d, int64_t frame, int64_t audio_from, int64_t audio_until, int wait,
+                         int take_first, GuidaVideoFetch* out) {
+                if (d == last() && frame >= 0 && on_fetch()) on_fetch()(frame, decoded());
+                guida_video_decoder_api()->fetch(d, frame, audio_from, audio_until, wait, take_first, out);
             };
             t.close = [](GuidaVideoDecoder* d) {
                 if (last() == d) last() = nullptr;
@@ -772,11 +785,17 @@ private:
 
 // On the real clock (as the program runs) the clip plays through on its own
 // time, with its sound handed to the program's mixer, picture after picture,
-// and ends once. A busy machine only makes pictures and the end come late,
-// and every check here holds however late they come: at each frame's time
-// the loop looks at the picture in a turn of its own, after the player's turn
-// for that frame even when both come late together, and a frame that the
-// decoder had ready before that turn must be on show by then.
+// and ends once. A busy machine only makes pictures and the end come late, and
+// every check here holds however late they come, for each is read from the
+// order of the loop's turns, never from a margin of time:
+//   - each turn of the player asks the decoder for the frame of the clip's
+//     time, and leaves on show the newest picture decoded by then up to it;
+//   - after each turn, the next comes by the next frame's time (at once when
+//     the turn itself ended past it): a look due just after finds it done;
+//   - no picture is on show before its time, and the end comes once, after
+//     the clip's two seconds;
+//   - the last picture is on show at the end, or comes as the decoder hands it
+//     on, for as long as the player waits for it (ten seconds).
 TEST(VideoPlayerRealClock, ShowsEveryFrameItsTurnReachesAndEndsOnce) {
     WatchedDecoder decoder;
     platform::RuntimeOptions o;
@@ -796,13 +815,16 @@ TEST(VideoPlayerRealClock, ShowsEveryFrameItsTurnReachesAndEndsOnce) {
     std::vector<double> ends_at;
     int others = 0;
     const int frames = 50;
-    const double fps = 25;  // the demo clip's rate: 50 pictures, 2 s
+    const double fps = 25;         // the demo clip's rate: 50 pictures, 2 s
+    const double catch_up = 10.0;  // how long after the end the player waits for its last picture
     // The loop sleeps while nothing is due: a wake-up at each limit lets a
-    // wait end there even when the clip has stopped scheduling anything.
+    // wait end there even when the clip has stopped scheduling anything. The
+    // limit is a turn of its own, after every turn due before it.
     auto run_for = [&rt](double seconds, const std::function<bool()>& done) {
-        const double limit = rt.loop().now() + seconds;
-        rt.loop().schedule_at(limit + 0.01, [] {});
-        rt.loop().run_until([&] { return done() || rt.loop().now() > limit; });
+        bool over = false;
+        const platform::EventLoop::Id id = rt.loop().schedule_in(seconds, [&over] { over = true; });
+        rt.loop().run_until([&] { return done() || over; });
+        rt.loop().cancel(id);
     };
     v.Notify = [&] {
         if (v.Position() == v.Length())
@@ -816,51 +838,98 @@ TEST(VideoPlayerRealClock, ShowsEveryFrameItsTurnReachesAndEndsOnce) {
     ASSERT_EQ(v.Length(), frames);
     // The first picture decoded before the play (a play that comes first holds the clip's clock
     // until it is: another case), so that the clip's clock starts with the command.
-    run_for(5.0, [] { return WatchedDecoder::decoded() >= 0; });
-    // Read before the command, which starts the player's clock: the test's
-    // clock then never runs behind the player's, and a picture shown on its
-    // time is never seen early (read after, a busy machine's gap between the
-    // two reads made pictures look that much early).
-    const double start = rt.loop().now();
-    v.set_Command(8);
-    // Halfway through each frame's time, the picture on show, and how far decoding had gone.
-    std::vector<int> looked(size_t(frames), -2);
-    std::vector<int64_t> decoded(size_t(frames), -1);
-    const int64_t decoded_at_play = WatchedDecoder::decoded();
-    for (int f = 0; f < frames; ++f)
-        rt.loop().schedule_at(start + (f + 0.5) / fps, [&, f] {
-            looked[size_t(f)] = v.frame_shown();
-            decoded[size_t(f)] = WatchedDecoder::decoded();
+    run_for(60.0, [] { return WatchedDecoder::decoded() >= 0; });
+    ASSERT_GE(WatchedDecoder::decoded(), 0);
+    // The player's clock starts within the command: between these two reads.
+    // Read against `before` a picture is never seen early, and against `after`
+    // a turn is never seen late, however long the command took.
+    struct Fetch {
+        int64_t frame, decoded;
+        int shown;       // the picture on show before it
+        double at;       // seconds since `before`
+        double checked;  // the loop's last look before the turn, in seconds since `after`
+        bool playing;
+    };
+    std::vector<Fetch> fetches;
+    int turns_missed = 0;
+    bool playing = false;
+    double before = 0, after = 0, looked = 0;
+    WatchedDecoder::on_fetch() = [&](int64_t frame, int64_t decoded) {
+        const double at = rt.loop().now() - before;
+        fetches.push_back({frame, decoded, v.frame_shown(), at, looked - after, playing && ends_at.empty()});
+        if (!fetches.back().playing) return;
+        // The next turn is due at the next frame's time on the player's clock, or at once when
+        // this one ends past it: a look due just after both, on the latest clock the player's can
+        // be and once this turn is over, finds it done.
+        const size_t seen = fetches.size();
+        rt.loop().post([&, seen, frame] {
+            rt.loop().schedule_at(std::max(after + double(frame + 1) / fps, rt.loop().now()) + 1e-6, [&, seen, frame] {
+                if (fetches.size() > seen || !ends_at.empty()) return;
+                if (++turns_missed <= 3) ADD_FAILURE() << "no turn of the player by frame " << frame + 1 << "'s time";
+            });
         });
+    };
+    struct Unhook {
+        ~Unhook() { WatchedDecoder::on_fetch() = nullptr; }
+    } unhook;
+    before = rt.loop().now();
+    playing = true;
+    v.set_Command(8);
+    looked = after = rt.loop().now();
     run_for(30.0, [&] {
-        const double at = rt.loop().now() - start;
+        looked = rt.loop().now();
+        const double at = looked - before;
         if (ends_at.empty() && (shown.empty() || shown.back().frame != v.frame_shown()))
             shown.push_back({at, v.frame_shown()});
         return !ends_at.empty();
     });
     ASSERT_EQ(ends_at.size(), 1u) << "the clip ended";
+    // The last picture, for as long as the player waits for it; and when the decoder had it
+    // while the player still waited, the first time that was seen.
+    std::optional<double> last_decoded;
+    run_for(ends_at.front() + catch_up + 1.0 - rt.loop().now(), [&] {
+        if (!last_decoded && WatchedDecoder::decoded() >= frames - 1) last_decoded = rt.loop().now() - before;
+        return v.frame_shown() == frames - 1;
+    });
     // Past the end, with a margin, no second end comes (the margin's end is
     // a turn of the loop too: a late notice scheduled before it runs before it).
     bool margin_over = false;
-    rt.loop().schedule_at(ends_at.front() + 1.0, [&] { margin_over = true; });
+    rt.loop().schedule_at(std::max(ends_at.front() + 1.0, rt.loop().now()), [&] { margin_over = true; });
     rt.loop().run_until([&] { return margin_over; });
     EXPECT_EQ(ends_at.size(), 1u) << "a second end " << ends_at.back() - ends_at.front() << " s after the first";
     EXPECT_EQ(others, 1);  // the start
     EXPECT_EQ(v.Position(), frames);
-    EXPECT_EQ(v.frame_shown(), frames - 1);
-    EXPECT_GE(ends_at.front() - start, frames / fps - 1e-3) << "the end comes after the clip's two seconds";
+    EXPECT_GE(ends_at.front() - before, frames / fps - 1e-3) << "the end comes after the clip's two seconds";
+    // The player waits for the last picture until at least `catch_up` after the clip's time on
+    // the earliest clock its own can be: had the decoder handed it on by then, it is on show.
+    if (last_decoded && *last_decoded <= frames / fps + catch_up)
+        EXPECT_EQ(v.frame_shown(), frames - 1)
+            << "the last picture was decoded " << *last_decoded << " s after the play, while the player waited for it";
+    else if (v.frame_shown() != frames - 1)
+        std::printf("the decoder had not the last picture while the player waited for it: frame %d on show\n",
+                    v.frame_shown());
     ASSERT_FALSE(shown.empty());
     for (const Seen& s : shown)
         EXPECT_LE(s.frame, int(std::floor(s.at * fps + 1e-3))) << "picture " << s.frame << " at " << s.at << " s";
     EXPECT_TRUE(
         std::is_sorted(shown.begin(), shown.end(), [](const Seen& a, const Seen& b) { return a.frame < b.frame; }));
-    // A frame decoded before its time came (seen at the look half a frame
-    // before) was on show, or a later one, by the middle of its time: the
-    // player's turn for it ran between those two looks, however late.
-    int behind = 0;
-    for (int f = 0; f < frames; ++f)
-        if ((f == 0 ? decoded_at_play : decoded[size_t(f - 1)]) >= f && looked[size_t(f)] < f) {
-            if (++behind <= 3) ADD_FAILURE() << "at frame " << f << "'s time the picture was " << looked[size_t(f)];
-        }
-    EXPECT_EQ(behind, 0);
+    // Each turn asked for the frame of its time (no later than the clock read before it, no
+    // earlier than the loop's look before its turn) and left on show the newest picture decoded
+    // up to it: the picture before the next turn, or at the end.
+    ASSERT_FALSE(fetches.empty());
+    int wrong = 0;
+    for (size_t i = 0; i < fetches.size(); ++i) {
+        const Fetch& f = fetches[i];
+        const int after_it = i + 1 < fetches.size() ? fetches[i + 1].shown : v.frame_shown();
+        const int64_t owed = std::min(f.frame, f.decoded);
+        if (after_it < owed && ++wrong <= 3)
+            ADD_FAILURE() << "the turn for frame " << f.frame << " at " << f.at << " s, with frame " << f.decoded
+                          << " decoded, left frame " << after_it << " on show";
+        if (!f.playing) continue;
+        const int64_t earliest = std::min<int64_t>(int64_t(std::floor(f.checked * fps)), frames - 1);
+        if ((f.frame < earliest || f.frame > int64_t(std::floor(f.at * fps + 1e-3))) && ++wrong <= 3)
+            ADD_FAILURE() << "a turn at " << f.at << " s asked for frame " << f.frame;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(turns_missed, 0);
 }
