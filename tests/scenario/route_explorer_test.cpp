@@ -275,6 +275,15 @@ const Regression kRegressions[] = {
     // From the card with its parent's text (9955) straight to a panorama that takes its clip over:
     // the text went with the card's close on neither, and stayed over the panorama and the help page.
     {"a video card's text kept into a panorama", Title::rich, "O 9955; O 7014; W idle; K aiuto; W idle"},
+    // Back to the panorama 701, then the pointer glides over its box before the walk sees it at rest:
+    // the glide turns the view, which its build had set as the entry kept it.
+    {"a panorama brought back and turned by the pointer", Title::demo,
+     "O 701; W idle; K indice; W idle; K indietro; S 204 13"},
+    // The index left on a search hit that moved its list, another visit of the index through the main
+    // menu, and back twice: the first index comes back with its rows and its list's top.
+    {"an index brought back after another visit of the index", Title::pieces,
+     "L 2.55 click 484 466; W 3.05; W idle; Y valle; K cerca-indietro; K mainmenu; W idle; K indice; W idle; "
+     "K indietro; W idle; C; W idle"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
