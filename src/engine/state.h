@@ -314,6 +314,8 @@ struct HistoryEntry {
     std::string text;
     // The command labels the screen showed (a mask, toolbar.h); -1 when not known.
     int16_t labels = -1;
+    // An index's expanded rows when it was left (1 expanded, 0 not), one per list row.
+    std::vector<uint8_t> rows;
 };
 
 // Capacity of the back history.

@@ -166,8 +166,8 @@ void build_indice(Guide& g) {
     if (g.restoring_from_history == 1) {
         // The word again: the close of an index on show, back from it, emptied the box.
         m.Text1.set_Text(g.index_search_word);
-        // The expanded rows as the last close left them: the file, or the
-        // copy kept in memory when the file could not be written or read.
+        // The expanded rows of the entry, as its restore wrote them: the file,
+        // or the copy kept in memory when the file could not be written or read.
         std::string bytes;
         std::vector<uint8_t> states = g.index_expanded_copy;
         if (g.index_state_file_written && platform::read_file_head(index_state_path(g), bytes, kMaxStateFileBytes))
@@ -219,7 +219,7 @@ void close_indice(Guide& g) {
     platform::TreeList& list = m.listaindice;
 
     // Back from this index to another one: the rows to bring back are those
-    // written when that one was left, not these.
+    // that one's entry kept, which its restore has just written, not these.
     if (g.opening_kind != kind::indice || g.restoring_from_history != 1) {
         g.index_expanded_copy = expanded_rows(list);
         g.index_state_file_written = write_state_file(index_state_path(g), index_state_text(g.index_expanded_copy));
@@ -296,6 +296,7 @@ void register_index_kind(Guide& g) {
                  e.view2 = gg.search_position;
                  e.extra = gg.services.index_list_top ? gg.services.index_list_top(gg) : gg.index_list_top;
                  e.text = gg.services.search_text ? gg.services.search_text(gg) : std::string();
+                 e.rows = expanded_rows(gg.main.listaindice);
              },
          .restore_history =
              [](Guide& gg, const HistoryEntry& e) {
@@ -307,6 +308,11 @@ void register_index_kind(Guide& g) {
                  gg.index_list_top = e.extra;
                  gg.index_search_word = e.text;
                  if (gg.services.set_search_text) gg.services.set_search_text(gg, e.text);
+                 // The rows it was left with: another visit of the index closed since has
+                 // written its own into the file.
+                 gg.index_expanded_copy = e.rows;
+                 gg.index_state_file_written =
+                     write_state_file(index_state_path(gg), index_state_text(gg.index_expanded_copy));
                  return true;
              },
          .hover = hover_index,

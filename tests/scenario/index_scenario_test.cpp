@@ -194,6 +194,42 @@ TEST_F(IndexScreen, BackFromAnotherIndexBringsTheFirstAsItWasLeft) {
     EXPECT_EQ(list().TopIndex(), top);
 }
 
+// Back brings the rows the index was left with, and its top row, also when
+// another visit of the index has closed since (left by back, or pushed and
+// brought back in between): each route's labels, clicked in turn after the
+// first visit.
+TEST_F(IndexScreen, BackBringsTheRowsAnIndexWasLeftWithAfterAnotherVisit) {
+    const std::vector<std::vector<std::string>> routes = {
+        {"mainmenu", "indice", "indietro", "indietro"},
+        {"mainmenu", "indice", "mainmenu", "indietro", "indietro", "indietro"},
+    };
+    for (const auto& route : routes) {
+        std::string named;
+        for (const std::string& l : route) named += l + " ";
+        SCOPED_TRACE(named);
+        open_index();
+        click_plus(row_of_text(59990));
+        platform::ArrowShape& down = g().main.scrolldown[1];
+        ASSERT_TRUE(down.Visible);
+        down.MouseDown(1, 0, 0, 0);
+        s.advance(0.02);
+        down.MouseUp(1, 0, 0, 0);
+        s.advance(0.1);
+        const int32_t top = list().TopIndex(), branch = row_of_text(59990);
+        ASSERT_GT(top, 0);
+        ASSERT_TRUE(list().Expanded(branch));
+
+        for (const std::string& l : route) {
+            forms::MainForm& m = g().main;
+            click_label(l == "mainmenu" ? m.lbl_mainmenu : l == "indice" ? m.lbl_indice : m.lbl_indietro);
+        }
+        ASSERT_EQ(g().screen_kind, "indice");
+        EXPECT_TRUE(list().Expanded(branch)) << "the rows of the later visit came back";
+        EXPECT_EQ(list().TopIndex(), top);
+        click_label(g().main.lbl_mainmenu);
+    }
+}
+
 // Back brings the text on show when the index was left, and none when none was:
 // not the text of an earlier visit that the index still remembers.
 TEST_F(IndexScreen, BackBringsNoTextWhenTheIndexWasLeftWithoutOne) {

@@ -1399,7 +1399,7 @@ private:
                 note("back to " + named(top) + " left " + std::to_string(gg.history_count) +
                      " history entries, the route's own history has " + std::to_string(action_.count_after) + on);
             else if (top.view)
-                restore_due_ = Due{top, opens_.size(), step_index_};
+                restore_due_ = Due{top, opens_.size(), step_index_, std::nullopt};
             return;
         }
         // A video card's click on its window opens its target without an entry, on purpose: either is taken.
@@ -1444,6 +1444,11 @@ private:
                 r.built = true;
                 saw_coming_in(r);
             }
+        // A panorama turns as soon as its build lets input in, under a pointer on its box or by
+        // the replay of the last move there: the view its restore brought is the one its build set.
+        if (restore_due_ && restore_due_->entry.kind == kind::panorama && restore_due_->open < opens_.size() &&
+            opens_[restore_due_->open].generation == generation && gg.screen_kind == kind::panorama)
+            restore_due_->built = view_now();
         if (gg.screen_generation == generation && gg.screen_kind == kind) built(kind);
     }
 
@@ -1897,8 +1902,8 @@ private:
             return;
         }
         if (!settled() || g.approfondimento.is_shown() || g.notfound.is_shown()) return;
-        const std::string differs =
-            restore_differs(due.entry.kind, model_.tipo(due.entry.code), *due.entry.view, view_now());
+        const std::string differs = restore_differs(due.entry.kind, model_.tipo(due.entry.code), *due.entry.view,
+                                                    due.built.value_or(view_now()));
         if (!differs.empty())
             note("back to " + named(due.entry) + " does not bring what it showed when it was left:" + differs);
         restore_due_.reset();
@@ -2908,8 +2913,9 @@ private:
     // A back step whose screen must come to rest with the view its entry recorded.
     struct Due {
         Entry entry;
-        size_t open = 0;  // index in opens_ of the reopened screen
-        size_t step = 0;  // step_index_ of the back step
+        size_t open = 0;            // index in opens_ of the reopened screen
+        size_t step = 0;            // step_index_ of the back step
+        std::optional<View> built;  // a panorama's view at the end of its build
     };
     std::optional<Due> restore_due_;
     bool history_known_ = true;  // false once the history filled up

@@ -283,6 +283,15 @@ const Regression kRegressions[] = {
     // The exit question scheduled by the last step comes up while the walk waits for the guide's
     // rest at its end: it is answered there as in a step (unanswered, the walk never ended).
     {"the exit question landing after the last step", Title::rich, "S 492 324; C; W idle; S 144 242; C; L 0.6 uscita"},
+    // Back to the panorama 701, then the pointer glides over its box before the walk sees it at rest:
+    // the glide turns the view, which its build had set as the entry kept it.
+    {"a panorama brought back and turned by the pointer", Title::demo,
+     "O 701; W idle; K indice; W idle; K indietro; S 204 13"},
+    // The index left on a search hit that moved its list, another visit of the index through the main
+    // menu, and back twice: the first index comes back with its rows and its list's top.
+    {"an index brought back after another visit of the index", Title::pieces,
+     "L 2.55 click 484 466; W 3.05; W idle; Y valle; K cerca-indietro; K mainmenu; W idle; K indice; W idle; "
+     "K indietro; W idle; C; W idle"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
