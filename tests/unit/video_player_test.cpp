@@ -840,9 +840,10 @@ TEST(VideoPlayerRealClock, ShowsEveryFrameItsTurnReachesAndEndsOnce) {
     // until it is: another case), so that the clip's clock starts with the command.
     run_for(60.0, [] { return WatchedDecoder::decoded() >= 0; });
     ASSERT_GE(WatchedDecoder::decoded(), 0);
-    // The player's clock starts within the command: between these two reads.
-    // Read against `before` a picture is never seen early, and against `after`
-    // a turn is never seen late, however long the command took.
+    // The player's clock starts no earlier than the command, and no later than
+    // its turn that shows the first picture: read against `before` a picture is
+    // never seen early, and against `after` (moved on to that turn) a turn is
+    // never seen late, however long the command or that turn took.
     struct Fetch {
         int64_t frame, decoded;
         int shown;       // the picture on show before it
@@ -855,6 +856,9 @@ TEST(VideoPlayerRealClock, ShowsEveryFrameItsTurnReachesAndEndsOnce) {
     bool playing = false;
     double before = 0, after = 0, looked = 0;
     WatchedDecoder::on_fetch() = [&](int64_t frame, int64_t decoded) {
+        // Until its first picture is on show the player holds its clock at each of its turns: the
+        // clip's time starts at the latest with the turn that shows it.
+        if (playing && v.frame_shown() < 0) after = rt.loop().now();
         const double at = rt.loop().now() - before;
         fetches.push_back({frame, decoded, v.frame_shown(), at, looked - after, playing && ends_at.empty()});
         if (!fetches.back().playing) return;
