@@ -1253,9 +1253,14 @@ private:
         scheduled_while_pending_ = false;
         // The command labels the open leaves (a build inside the open is checked with them): a back
         // step those of the entry it reopens, then the mode the kind's open sets, if it sets one.
+        // The back step takes its entry off first, so the entry it reopens is the guide's slot
+        // history_count; where the route's stack names another screen there (scheduled input in
+        // the step took entries the stack follows only at the step's end), the labels are unknown.
         if (!r.forward) {
-            labels_mode_ = stack_.empty() ? int16_t(-1) : stack_.back().mode;
-            labels_main_hidden_ = !stack_.empty() && stack_.back().main_hidden;
+            const size_t at = size_t(std::max(0, int(gg.history_count)));
+            const bool known = at < stack_.size() && same_screen(stack_[at], kind, r.code);
+            labels_mode_ = known ? stack_[at].mode : int16_t(-1);
+            labels_main_hidden_ = known && stack_[at].main_hidden;
         }
         if (const int16_t m = mode_of(kind, r.code); m >= 0) {
             labels_mode_ = m;

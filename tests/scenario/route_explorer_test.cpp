@@ -277,6 +277,11 @@ const Regression kRegressions[] = {
     // under the question and the main menu opens by itself, with no entry; not the click's open.
     {"a screen opened by a clip's end under the exit question a click asked", Title::demo,
      "L 0.2 uscita; O 984; W 0.7; C"},
+    // The video card 9941 left for 505 with the labels it kept from the main menu; a picture of 505
+    // shown full size, closed by a scheduled click, and a scheduled back: 9941 comes back with the
+    // labels of its own entry, not of the full-size picture's entry the step took first.
+    {"labels of a screen brought back by a back step after a scheduled close", Title::demo,
+     "O 9941; O 505; W 1.1; L 4.1 click 97 225; L 4.55 indietro; J 512 380; C; W 5.05"},
     // From the card with its parent's text (9955) straight to a panorama that takes its clip over:
     // the text went with the card's close on neither, and stayed over the panorama and the help page.
     {"a video card's text kept into a panorama", Title::rich, "O 9955; O 7014; W idle; K aiuto; W idle"},
