@@ -282,6 +282,13 @@ const Regression kRegressions[] = {
     // labels of its own entry, not of the full-size picture's entry the step took first.
     {"labels of a screen brought back by a back step after a scheduled close", Title::demo,
      "O 9941; O 505; W 1.1; L 4.1 click 97 225; L 4.55 indietro; J 512 380; C; W 5.05"},
+    // A screen reached from the card 403 with its labels (the double card 508 after its show, the
+    // video card 9941), left for the menu 500, then the main menu with two backs scheduled into
+    // its wait: the second brings the screen back with the labels it had, not the menu's.
+    {"labels of a screen brought back by the second of two scheduled backs", Title::rich,
+     "O 403; W idle; O 508; W idle; O 500; W idle; L 1.45 click 420 466; L 1.95 indietro; K mainmenu; W 4.45"},
+    {"labels of a video card brought back by the second of two scheduled backs", Title::rich,
+     "O 403; W idle; O 9941; W 1; O 500; W idle; L 1.45 click 420 466; L 1.95 indietro; K mainmenu; W 4.45"},
     // From the card with its parent's text (9955) straight to a panorama that takes its clip over:
     // the text went with the card's close on neither, and stayed over the panorama and the help page.
     {"a video card's text kept into a panorama", Title::rich, "O 9955; O 7014; W idle; K aiuto; W idle"},
