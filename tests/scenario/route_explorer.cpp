@@ -224,6 +224,62 @@ struct Model {
         }
         read_maps(dir);
         read_lists(dir);
+        read_pages(dir);
+    }
+    // The help pages (the INI's pagine_help); each card's pictures by their place; the music
+    // choice's track titles by their order; the chapters of the interactive video in frame order.
+    int help_pages = 0;
+    std::map<int, std::string> music_titles;
+    struct Chapter {
+        int32_t frame = 0, salto = 0;
+        double x = 0, y = 0, l = 0, a = 0;
+        bool hit(int px, int py) const { return x < px && px < x + l && y < py && py < y + a; }
+    };
+    std::vector<Chapter> chapters;
+    // The curtain's items: the index entries, by level (indent), slot (posizione) and label.
+    struct CurtainItem {
+        int indent = 0, posizione = 0;
+        int32_t salto = 0;
+        std::string voce;
+    };
+    std::vector<CurtainItem> curtain;
+
+    void read_pages(const std::string& dir) {
+        std::ifstream ini(dir + "/miravo.ini");
+        for (std::string line; std::getline(ini, line);)
+            if (line.rfind("pagine_help=", 0) == 0) help_pages = std::atoi(line.c_str() + 12);
+        for (const auto& r : harness::query(dir, "select ordine, musica from musica"))
+            if (const auto k = number_field(r, "ordine")) music_titles[int(*k)] = r.at("musica");
+        for (const auto& r : harness::query(dir, "select * from video_nilo order by frame")) {
+            auto num = [&r](const char* k) { return number_field(r, k).value_or(0); };
+            chapters.push_back(
+                {int32_t(num("frame")), int32_t(num("salto")), num("x_hsp"), num("y_hsp"), num("l_hsp"), num("a_hsp")});
+        }
+    }
+    // The pictures of a card's icon strip: its group's (the parent when it is a card of the same
+    // layout, else the card), then those of each child of the group by ord_indice; twenty at most.
+    std::vector<std::string> strip(int32_t code) const {
+        const int32_t group = tipo(padre(code)) == "testo+icone+lista" ? padre(code) : code;
+        std::vector<std::pair<std::pair<double, int32_t>, int32_t>> children;
+        for (const auto& [c, info] : screens)
+            if (info.padre == group) children.push_back({{info.order, c}, c});
+        std::sort(children.begin(), children.end());
+        std::vector<std::string> out;
+        auto add = [&](int32_t c) {
+            if (auto it = album_pictures.find(c); it != album_pictures.end())
+                out.insert(out.end(), it->second.begin(), it->second.end());
+        };
+        add(group);
+        for (const auto& c : children) add(c.second);
+        if (out.size() > 20) out.resize(20);
+        return out;
+    }
+    // The child cards of a card, as its icons list them (by code).
+    std::vector<int32_t> children(int32_t code) const {
+        std::vector<int32_t> out;
+        for (const auto& [c, info] : screens)
+            if (info.padre == code) out.push_back(c);
+        return out;
     }
     std::map<int32_t, std::vector<Item>> regions;
     // The areas of each map's picture, and the rows that name them (the icon map's: its icons
@@ -291,6 +347,8 @@ struct Model {
             if (!indent || !salto || !padre || entries.size() >= 601) break;
             entries.push_back({int(*indent), int(num("figli").value_or(0)), int(num("immagini").value_or(0)),
                                int32_t(*salto), int32_t(*padre), r.at("voce")});
+            if (const auto at = num("posizione"))
+                curtain.push_back({int(*indent), int(*at), int32_t(*salto), r.at("voce")});
         }
         std::function<void(int32_t, int)> children = [&](int32_t parent, int level) {
             for (const Entry& e : entries) {
@@ -1207,6 +1265,24 @@ private:
 
     void hook_kinds() {
         Guide& g = s_->g();
+        // The chapter title a move over the interactive video's window comes onto.
+        if (!chapter_hook_) {
+            chapter_hook_ = true;
+            auto& window = g.main.finestrazoom;
+            window.MouseMove = [this, own = window.MouseMove](int b, int sh, float x, float y) {
+                Guide& gg = s_->g();
+                if (gg.input_ready == 1 && gg.screen_kind == kind::scheda_videomenu) {
+                    const int px = int(std::lround(x / gg.twips_per_pixel_x)),
+                              py = int(std::lround(y / gg.twips_per_pixel_y));
+                    for (const Model::Chapter& c : model_.chapters)
+                        if (c.hit(px, py)) {
+                            chapter_hovered_ = c.salto;
+                            break;
+                        }
+                }
+                if (own) own(b, sh, x, y);
+            };
+        }
         for (auto& [name, record] : g.screen_kinds) {
             if (record.open && record.open.target_type() != typeid(OpenHook))
                 record.open = OpenHook{this, record.open, name};
@@ -1227,6 +1303,8 @@ private:
         history_at_step_ = gg.history_count;
         r.at = gg.rt.loop().now();
         r.from_list = from_list_;
+        if (kind == kind::help) help_page_ = 1;
+        chapter_hovered_.reset();
         // A kind with no build is done once its open has run: until then the open is its build,
         // and its own waits are a build's.
         const bool has_build = bool(gg.screen_kinds[kind].build);
@@ -1465,6 +1543,12 @@ private:
     void built(const std::string& kind) {
         Guide& g = s_->g();
         note_shown();
+        if (kind == kind::scelta_musica) {
+            music_chosen_.clear();
+            for (const auto& [k, title] : model_.music_titles) music_chosen_.insert(k);
+            music_list_.clear();
+            music_list_known_ = false;
+        }
         const OpenRecord* open = open_on_show();
         if (!open) return;
         // A card, a menu with a text or the index opened forward shows its text from the first line
@@ -1854,6 +1938,7 @@ private:
             check_labels();
         }
         check_restored(step);
+        check_then(step);
         // The check of a card built during the step, unless the step itself scrolled it, or scheduled
         // input landed in the step (a click on the text's arrow once the card is built scrolls it).
         const bool scheduled_landed = scheduled_fired_ != scheduled_at_step_;
@@ -1885,6 +1970,22 @@ private:
         if (!differs.empty())
             note("back to " + named(due.entry) + " does not bring what it showed when it was left:" + differs);
         restore_due_.reset();
+    }
+
+    // A click's check that waits for rest: judged once the guide is at rest on the screen it was made
+    // on, unless the user did something else there first (a move is not that) or another screen came.
+    void check_then(const Step& step) {
+        if (!then_due_) return;
+        Guide& g = s_->g();
+        const bool moved = step.kind == Step::slow_move || step.kind == Step::jump || step.kind == Step::jump_back;
+        if (then_due_->generation != g.screen_generation ||
+            (step_index_ != then_due_->step && step.kind != Step::wait && !moved)) {
+            then_due_.reset();
+            return;
+        }
+        if (!settled() || g.approfondimento.is_shown() || g.notfound.is_shown()) return;
+        if (const std::string f = then_due_->check(); !f.empty()) note(f);
+        then_due_.reset();
     }
 
     // The command labels on show are those of the mode the route set (the main menu's own hidden
@@ -2048,7 +2149,13 @@ private:
         std::optional<int32_t> album;  // the entry whose pictures the album must show after the click
         std::string text_before;       // the text the index's pane showed before the click ("": none)
         std::optional<bool> pushes;    // whether the open records the screen left (none: by its kind)
+        // What the screen must show after the click, judged once the guide is at rest on it (or, with
+        // at_once, as soon as the click has been handled): a finding's text, or "".
+        std::function<std::string()> then;
+        bool at_once = false;
     };
+    // The target of a click whose opens the history judges (the help page's close zone: a back step).
+    static constexpr int32_t kByHistory = -2;
 
     // What a click at p must open, from the title's tables, when the screen is at rest and the
     // click reaches the window, a lit piece or the items' own control.
@@ -2060,7 +2167,12 @@ private:
         // The card arrows act whatever the hover found.
         if (under == &g.main.next_scheda || under == &g.main.previous_scheda)
             return arrow_click(under == &g.main.next_scheda, on);
+        // The card icons, the album's thumbnails, the music labels and the curtain's items answer
+        // by their own click, whatever the hover found.
+        if (auto e = control_click(under, on)) return e;
         if (pointer_unknown_) return std::nullopt;
+        if (g.screen_kind == kind::help && under == &g.main) return help_click(p, on);
+        if (g.screen_kind == kind::scheda_videomenu && under == &g.main.zoom) return chapter_click(p, on);
         const std::string t = model_.tipo(g.current_code);
         if (g.screen_kind == kind::indice && under == &g.main.listaindice) return index_click(p, on);
         if (g.screen_kind == kind::album && under == &g.main.lista_album) return album_click(p, on);
@@ -2109,6 +2221,211 @@ private:
             return Expect{i.salto, on};
         }
         return std::nullopt;
+    }
+
+    // The element of a control array that `c` is, or -1.
+    template <typename T>
+    static int element_of(platform::ControlArray<T>& array, const platform::Control* c) {
+        if (!c || c->Index < 0 || !array.exists(c->Index)) return -1;
+        return &array[c->Index] == c ? c->Index : -1;
+    }
+
+    // The picture shown full size is `name`: the view on show with its large picture.
+    std::function<std::string()> full_view_of(const std::string& name, const std::string& where) {
+        return [this, name, where]() -> std::string {
+            const auto& m = s_->g().main;
+            if (!m.fullpict.shown()) return "no picture shown full size (" + where + ")";
+            if (!m.imgfull.FileName().ends_with(name + "n.jpg"))
+                return "the picture shown full size is " + m.imgfull.FileName() + ", not " + name + " (" + where + ")";
+            return "";
+        };
+    }
+
+    std::optional<Expect> control_click(const platform::Control* under, const std::string& on) {
+        Guide& g = s_->g();
+        auto& m = g.main;
+        const std::string t = model_.tipo(g.current_code);
+        // A card's icons: on the icon strip each shows its picture full size (a history entry); on a
+        // card with its children's icons each shows the child's in-depth text, with no entry and no open;
+        // on the video card the play, resume and pause buttons swap the last two.
+        if (const int i = element_of(m.icona_app, under); i >= 0) {
+            const std::string item = "card icon " + std::to_string(i);
+            if (g.screen_kind == kind::scheda_testo_iconeimg && i >= 1) {
+                const std::vector<std::string> strip = model_.strip(g.current_code);
+                if (size_t(i) > strip.size()) return std::nullopt;
+                Expect e{kOpensNothing, on, item};
+                e.then = full_view_of(strip[size_t(i - 1)], on + ", " + item);
+                return e;
+            }
+            if (g.screen_kind == kind::scheda_testoimg && i >= 1 && t == "testo+img+approfondimento") {
+                const std::vector<int32_t> children = model_.children(g.current_code);
+                if (size_t(i) > children.size()) return std::nullopt;
+                Expect e{kOpensNothing, on, item};
+                const std::string file = std::to_string(int64_t(children[size_t(i - 1)]) * 10 + 1) + ".atx";
+                e.at_once = true;
+                e.then = [this, file, item, on]() -> std::string {
+                    const std::string& shown = s_->g().approfondimento.testo.FileName;
+                    if (shown.ends_with("/" + file) || shown.ends_with("\\" + file)) return "";
+                    return "the in-depth text shows " + (shown.empty() ? std::string("nothing") : shown) + ", not " +
+                           file + " (" + on + ", " + item + ")";
+                };
+                return e;
+            }
+            if (g.screen_kind == kind::scheda_video && i >= 1 && i <= 3 && m.icona_app.exists(2) &&
+                m.icona_app.exists(3)) {
+                Expect e{kOpensNothing, on, item};
+                const bool playing = i != 3;
+                e.at_once = true;
+                e.then = [this, playing, item, on]() -> std::string {
+                    auto& a = s_->g().main.icona_app;
+                    if (a[2].Visible == !playing && a[3].Visible == playing) return "";
+                    return std::string("the video card shows its ") + (a[2].Visible ? "resume" : "pause") +
+                           " button after " + item + " (" + on + ")";
+                };
+                return e;
+            }
+            return std::nullopt;
+        }
+        // A thumbnail of the album shows its picture full size (a history entry): the picture of the
+        // entry on show at the thumbnail's place on the page.
+        if (const int k = element_of(m.icona, under); k >= 1 && g.screen_kind == kind::album) {
+            const auto it = model_.album_pictures.find(g.current_code);
+            if (it == model_.album_pictures.end() || !m.icona.exists(1)) return std::nullopt;
+            const std::vector<std::string>& pictures = it->second;
+            // The page's first picture, found among the entry's by the first thumbnail.
+            size_t first = pictures.size();
+            for (size_t j = 0; j < pictures.size(); ++j)
+                if (m.icona[1].FileName().ends_with(pictures[j] + "n.jpg")) {
+                    first = j;
+                    break;
+                }
+            if (first + size_t(k) - 1 >= pictures.size()) return std::nullopt;
+            Expect e{kOpensNothing, on, "thumbnail " + std::to_string(k)};
+            e.then = full_view_of(pictures[first + size_t(k) - 1], on + ", thumbnail " + std::to_string(k));
+            return e;
+        }
+        if (const int i = element_of(m.labelmusica, under); i >= 1 && g.screen_kind == kind::scelta_musica)
+            return music_click(i, on);
+        // The curtain's items open the entry's target (not the screen on show again, but on the index,
+        // the album, the help and the main menu).
+        int level = -1, slot = -1;
+        if ((slot = element_of(m.voce_tenda, under)) >= 0)
+            level = 0;
+        else if ((slot = element_of(m.voce_tenda_aperta, under)) >= 0)
+            level = 1;
+        else if ((slot = element_of(m.voce_tenda_aperta2, under)) >= 0)
+            level = 2;
+        else if ((slot = element_of(m.voce_tenda_aperta3, under)) >= 0)
+            level = 3;
+        else if ((slot = element_of(m.voce_tenda_aperta4, under)) >= 0)
+            level = 4;
+        if (level < 0) return std::nullopt;
+        const std::string caption = static_cast<const platform::Label*>(under)->Caption;
+        std::set<int32_t> targets;
+        for (const Model::CurtainItem& c : model_.curtain)
+            if (c.indent == level && c.posizione == slot && c.voce == caption) targets.insert(c.salto);
+        const std::string item = "curtain item \"" + caption + "\" (level " + std::to_string(level) + ")";
+        if (targets.empty()) {
+            note("the curtain shows an item no index entry has: " + item + " on " + on);
+            return std::nullopt;
+        }
+        // Items of the same slot and label under two parents: not judged.
+        if (targets.size() > 1) return std::nullopt;
+        const int32_t target = *targets.begin();
+        static const std::set<std::string> reopen = {kind::indice, kind::album, kind::help, kind::mainmenu};
+        if (target == g.current_code && !reopen.count(g.screen_kind)) return Expect{kOpensNothing, on, item};
+        if (!model_.screens.count(target)) return std::nullopt;
+        return Expect{target, on, item};
+    }
+
+    // A label of the music choice: a track not chosen joins the list with its number, the clear label
+    // empties the list, the remove-last label takes its last track off. What the list held before the
+    // screen was built is not the model's: every track starts chosen, so the model judges the list from
+    // a clear on.
+    std::optional<Expect> music_click(int i, const std::string& on) {
+        const int n = int(model_.music_titles.size());
+        if (n <= 0 || i > n + 2) return std::nullopt;
+        Expect e{kOpensNothing, on, "music label " + std::to_string(i)};
+        e.at_once = true;
+        if (i <= n) {
+            if (music_chosen_.count(i) || !music_list_known_ || int(music_list_.size()) >= n) return e;
+            music_chosen_.insert(i);
+            music_list_.push_back(i);
+        } else if (i == n + 1) {
+            music_chosen_.clear();
+            music_list_.clear();
+            music_list_known_ = true;
+        } else {
+            if (!music_list_known_ || music_list_.empty()) return e;
+            music_chosen_.erase(music_list_.back());
+            music_list_.pop_back();
+        }
+        e.then = [this, n, on, item = e.item]() -> std::string {
+            auto& labels = s_->g().main.labelmusica;
+            for (int k = 1; k <= n && labels.exists(k); ++k) {
+                std::string want = model_.music_titles.count(k) ? model_.music_titles.at(k) : "";
+                const auto at = std::find(music_list_.begin(), music_list_.end(), k);
+                if (at != music_list_.end()) want = std::to_string(at - music_list_.begin() + 1) + ": " + want;
+                if (labels[k].Caption != want)
+                    return "the music label " + std::to_string(k) + " reads \"" + labels[k].Caption + "\", not \"" +
+                           want + "\" (" + on + ", after " + item + ")";
+            }
+            return "";
+        };
+        return e;
+    }
+
+    // The help page's zones: the arrows turn the page within the title's pages, the close zone is a back
+    // step; elsewhere nothing.
+    std::optional<Expect> help_click(harness::Point p, const std::string& on) {
+        auto in = [&](int x0, int x1, int y0, int y1) { return x0 <= p.x && p.x <= x1 && y0 <= p.y && p.y <= y1; };
+        if (in(591, 606, 31, 37)) return Expect{kByHistory, on, "the help's close zone"};
+        int page = help_page_;
+        if (in(619, 627, 43, 56) && help_page_ < model_.help_pages)
+            ++page;
+        else if (in(569, 577, 43, 56) && help_page_ > 1)
+            --page;
+        Expect e{kOpensNothing, on, "help page " + std::to_string(help_page_)};
+        if (page == help_page_) return e;
+        help_page_ = page;
+        e.then = [this, page, on]() -> std::string {
+            const std::string want = "help" + std::to_string(page) + ".jpg";
+            const std::string& shown = s_->g().background_path;
+            if (shown.ends_with("/" + want) || shown.ends_with("\\" + want)) return "";
+            return "the help shows " + shown + ", not page " + std::to_string(page) + " (" + on + ")";
+        };
+        return e;
+    }
+
+    // The lit chapter title of the interactive video: the same clip plays on from the chapter's frame,
+    // the chapter's screen becoming the current one, with no open; the chapter window goes. The title
+    // clicked is the one the pointer last came onto over the window, or the current screen's when the
+    // window lit the chapter playing.
+    std::optional<Expect> chapter_click(harness::Point p, const std::string& on) {
+        const Guide& g = s_->g();
+        const auto row = std::find_if(model_.chapters.begin(), model_.chapters.end(),
+                                      [p](const Model::Chapter& c) { return c.hit(p.x, p.y); });
+        if (row == model_.chapters.end()) return std::nullopt;
+        std::set<int32_t> may = {row->salto, g.current_code};
+        if (chapter_hovered_) may.insert(*chapter_hovered_);
+        Expect e{kOpensNothing, on, "chapter title of " + std::to_string(row->salto)};
+        e.at_once = true;
+        e.then = [this, may, on, item = e.item]() -> std::string {
+            const Guide& gg = s_->g();
+            const int32_t code = gg.current_code;
+            const auto chapter = std::find_if(model_.chapters.begin(), model_.chapters.end(),
+                                              [code](const Model::Chapter& c) { return c.salto == code; });
+            if (!may.count(code) || chapter == model_.chapters.end())
+                return "the " + item + " made " + std::to_string(code) + " the current screen (" + on + ")";
+            if (gg.main.finestrazoom.Visible || gg.main.zoom.Visible)
+                return "the chapter window stays after a click on the " + item + " (" + on + ")";
+            const int32_t at = gg.main.video.Position();
+            if (at < chapter->frame || at > chapter->frame + 15)
+                return "the clip plays at frame " + std::to_string(at) + ", not from chapter " + std::to_string(code) +
+                       "'s frame " + std::to_string(chapter->frame) + " (" + on + ")";
+            return "";
+        };
+        return e;
     }
 
     // A card arrow opens the next or the previous card of the card's sequence, wrapping at its ends;
@@ -2175,7 +2492,14 @@ private:
     void check_click(const Expect& e, size_t opens_before, harness::Point p) {
         const std::string where = " (click at " + std::to_string(p.x) + "," + std::to_string(p.y) + " on " + e.on +
                                   (e.item.empty() ? "" : ", " + e.item) + ")";
-        if (e.target == -100) return;  // the narration switch opens no screen
+        if (e.then) {
+            if (e.at_once) {
+                if (const std::string f = e.then(); !f.empty()) note(f);
+            } else {
+                then_due_ = Then{e.then, s_->g().screen_generation, step_index_};
+            }
+        }
+        if (e.target == -100 || e.target == kByHistory) return;  // the narration switch opens no screen
         if (e.target == kOpensNothing) {
             if (opens_.size() != opens_before)
                 note("a click on an item that answers nothing opened " + opens_[opens_before].kind + " " +
@@ -2881,6 +3205,19 @@ private:
         size_t step = 0;  // step_index_ of the back step
     };
     std::optional<Due> restore_due_;
+    // A click's check that waits for the guide to come to rest on the screen it was made on.
+    struct Then {
+        std::function<std::string()> check;
+        uint64_t generation = 0;
+        size_t step = 0;
+    };
+    std::optional<Then> then_due_;
+    int help_page_ = 1;                       // the help page on show, by the route
+    std::set<int> music_chosen_;              // the music choice's track labels chosen, by the route
+    std::vector<int> music_list_;             // the tracks the route chose since the list was cleared
+    bool music_list_known_ = false;           // the route cleared the list on this visit
+    std::optional<int32_t> chapter_hovered_;  // the chapter title the pointer last came onto over the window
+    bool chapter_hook_ = false;
     bool history_known_ = true;  // false once the history filled up
     int scheduled_at_step_ = 0;  // scheduled_fired_ when the step began
 };
