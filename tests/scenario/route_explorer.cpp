@@ -684,6 +684,7 @@ struct ReachLog {
     std::map<std::string, int> dragged;                               // control under a drag's press
     std::set<std::string> offered;                                    // on show at a step's start
     std::map<std::string, int> gestures;                              // typed words, scheduled input
+    std::map<std::string, int> judged;                                // clicks judged, by what was clicked
     std::map<Title, std::set<int32_t>> landed;  // screens whose open or build scheduled input landed in
     // The moments after the click on an item that scheduled input was set for, by the item's screen
     // (quarter seconds of the first five).
@@ -850,6 +851,10 @@ public:
                 return std::nullopt;
             }
         }
+        // Now and then what only a few screens offer: the curtain dropped from the top edge and one of
+        // its items clicked; on the index, the album with a row and a thumbnail clicked; on the
+        // interactive video, a chapter title.
+        if (settled() && chance(0.04)) return rare_gesture(route);
         // Near its end a walk may leave the guide as a user does: "Uscita", then "Esci".
         if (steps_total_ > 0 && route.size() + 10 >= size_t(steps_total_) && settled() && chance(0.05) &&
             g_shown(s_->g().main.lbl_uscita)) {
@@ -985,6 +990,111 @@ public:
             if (auto f = run(step)) return f;
         }
         return std::nullopt;
+    }
+
+    // The steps of a gesture run one by one, each drawn from what the one before left on show.
+    std::optional<Finding> run_steps(Route& route, const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            route.push_back(step);
+            if (auto f = run(step)) return f;
+        }
+        return std::nullopt;
+    }
+    static Step step_to(Step::Kind k, harness::Point p) {
+        Step s;
+        s.kind = k;
+        s.x = p.x, s.y = p.y;
+        return s;
+    }
+    static Step click_step() {
+        Step s;
+        s.kind = Step::click;
+        return s;
+    }
+    // The middle of a control on the stage.
+    harness::Point middle(const platform::Control& c) {
+        const harness::Point p = harness::inside(s_->g(), c, 0, 0);
+        return {p.x + c.Width / 30, p.y + c.Height / 30};
+    }
+
+    std::optional<Finding> rare_gesture(Route& route) {
+        Guide& g = s_->g();
+        auto& m = g.main;
+        if (g.screen_kind == kind::scheda_videomenu && !model_.chapters.empty() && chance(0.7)) {
+            const Model::Chapter& c = model_.chapters[size_t(pick(int(model_.chapters.size())))];
+            const harness::Point p{int(c.x + c.l / 2), int(c.y + c.a / 2)};
+            return run_steps(route, {step_to(Step::slow_move, p), click_step(), idle_step()});
+        }
+        if ((g.screen_kind == kind::indice || g.screen_kind == kind::album) && chance(0.6)) {
+            if (g.screen_kind == kind::indice)
+                if (auto f = run_steps(route, {step_to(Step::jump, {519, 19}), click_step(), idle_step()})) return f;
+            for (int k = 0; k < 4 && g.screen_kind == kind::album && settled(); ++k) {
+                const platform::TreeList& list = m.lista_album;
+                const int32_t first = list.TopIndex(), last = std::max(first, list.LastVisible());
+                // Most often a row in view whose entry has pictures (a click on a row opens its children).
+                std::vector<int32_t> in_view, with;
+                int16_t rect[4];
+                // A row inside a closed branch has its shown ancestor's place: it is not in view.
+                int last_top = -1;
+                for (int32_t r = first; r <= last && size_t(r) < model_.album_rows.size(); ++r) {
+                    if (!list.ItemRect(r, 16, rect) || rect[1] == last_top) continue;
+                    last_top = rect[1];
+                    in_view.push_back(r);
+                    if (model_.album_pictures.count(model_.album_rows[size_t(r)].data)) with.push_back(r);
+                }
+                if (in_view.empty()) break;
+                const bool pictures = !with.empty() && chance(0.7);
+                const int32_t row =
+                    pictures ? with[size_t(pick(int(with.size())))] : in_view[size_t(pick(int(in_view.size())))];
+                list.ItemRect(row, 16, rect);
+                const harness::Point corner = harness::inside(g, list, 0, 0);
+                // On its text, or on its mark (which opens its children).
+                const int x = pictures || chance(0.5) ? std::min(int(rect[2]) - 2, int(rect[0]) + 20)
+                                                      : std::max(1, int(rect[0]) - 9);
+                const harness::Point p{corner.x + x, corner.y + (rect[1] + rect[3]) / 2};
+                if (auto f = run_steps(route, {step_to(Step::jump, p), click_step(), idle_step()})) return f;
+                if (m.icona.exists(1) && m.icona[1].shown() && chance(0.6)) {
+                    std::vector<int> shown;
+                    for (int i = 1; i <= 16; ++i)
+                        if (m.icona.exists(i) && m.icona[i].shown()) shown.push_back(i);
+                    const harness::Point at = middle(m.icona[shown[size_t(pick(int(shown.size())))]]);
+                    return run_steps(route, {step_to(Step::jump, at), click_step(), idle_step()});
+                }
+            }
+            return std::nullopt;
+        }
+        // The curtain: the pointer into the top band, along a bar item, down its panel onto an item
+        // (deeper now and then), and a click.
+        if (auto f = run_steps(route, {step_to(Step::jump, {40 + pick(560), 3}), idle_step()})) return f;
+        std::vector<platform::Control*> bar;
+        for (int i = 0; i < 8; ++i)
+            if (m.voce_tenda.exists(i) && m.voce_tenda[i].shown()) bar.push_back(&m.voce_tenda[i]);
+        if (bar.empty()) return std::nullopt;
+        harness::Point at = middle(*bar[size_t(pick(int(bar.size())))]);
+        if (auto f = run_steps(route, {step_to(Step::slow_move, at)})) return f;
+        auto panel_items = [](auto& labels, int count) {
+            std::vector<platform::Control*> out;
+            for (int i = 0; i < count; ++i)
+                if (labels.exists(i) && labels[i].shown() && !labels[i].Caption.empty()) out.push_back(&labels[i]);
+            return out;
+        };
+        for (int level = 1; level <= 4 && chance(level == 1 ? 0.8 : 0.5); ++level) {
+            const std::vector<platform::Control*> items = level == 1   ? panel_items(m.voce_tenda_aperta, 25)
+                                                          : level == 2 ? panel_items(m.voce_tenda_aperta2, 24)
+                                                          : level == 3 ? panel_items(m.voce_tenda_aperta3, 15)
+                                                                       : panel_items(m.voce_tenda_aperta4, 16);
+            if (items.empty()) break;
+            const harness::Point to = middle(*items[size_t(pick(int(items.size())))]);
+            // Straight down the column first (along the row above), then across onto the item.
+            const harness::Point down = level == 1 ? harness::Point{at.x, to.y} : harness::Point{to.x, at.y};
+            if (auto f =
+                    run_steps(route, {step_to(Step::slow_move, level == 1 ? down : to), step_to(Step::slow_move, to)}))
+                return f;
+            at = to;
+        }
+        std::vector<Step> rest = {click_step()};
+        if (chance(0.5)) rest.push_back(idle_step());
+        return run_steps(route, rest);
     }
 
     static bool g_shown(const platform::Control& c) { return c.shown(); }
@@ -1476,7 +1586,9 @@ private:
         // adds no entry.
         static const std::set<std::string> fixed = {kind::help,  kind::scelta_musica, kind::indice,
                                                     kind::album, kind::mainmenu,      kind::mondo};
-        if (r.kind != action_.kind && r.code == action_.code && action_.click && !fixed.count(r.kind)) push = false;
+        if (!action_.pushes && r.kind != action_.kind && r.code == action_.code && action_.click &&
+            !fixed.count(r.kind))
+            push = false;
         if (action_.kind == kind::scheda_video && !action_.pushes) push = gg.history_count > int(stack_.size());
         const int expected = int(stack_.size()) + (push ? 1 : 0);
         if (gg.history_count != expected)
@@ -2335,7 +2447,11 @@ private:
         static const std::set<std::string> reopen = {kind::indice, kind::album, kind::help, kind::mainmenu};
         if (target == g.current_code && !reopen.count(g.screen_kind)) return Expect{kOpensNothing, on, item};
         if (!model_.screens.count(target)) return std::nullopt;
-        return Expect{target, on, item};
+        // The screen on show is pushed, when its kind is one the history records (the album's code is
+        // its entry's: the target may share it).
+        Expect e{target, on, item};
+        e.pushes = recorded(g.screen_kind);
+        return e;
     }
 
     // A label of the music choice: a track not chosen joins the list with its number, the clear label
@@ -2365,7 +2481,7 @@ private:
             for (int k = 1; k <= n && labels.exists(k); ++k) {
                 std::string want = model_.music_titles.count(k) ? model_.music_titles.at(k) : "";
                 const auto at = std::find(music_list_.begin(), music_list_.end(), k);
-                if (at != music_list_.end()) want = std::to_string(at - music_list_.begin() + 1) + ": " + want;
+                if (at != music_list_.end()) want = " " + std::to_string(at - music_list_.begin() + 1) + ": " + want;
                 if (labels[k].Caption != want)
                     return "the music label " + std::to_string(k) + " reads \"" + labels[k].Caption + "\", not \"" +
                            want + "\" (" + on + ", after " + item + ")";
@@ -2492,6 +2608,8 @@ private:
     void check_click(const Expect& e, size_t opens_before, harness::Point p) {
         const std::string where = " (click at " + std::to_string(p.x) + "," + std::to_string(p.y) + " on " + e.on +
                                   (e.item.empty() ? "" : ", " + e.item) + ")";
+        // The clicks judged, by what was clicked (the item's name without its number or label).
+        ++reach_log().judged[e.item.empty() ? "item" : e.item.substr(0, e.item.find_first_of("0123456789\"("))];
         if (e.then) {
             if (e.at_once) {
                 if (const std::string f = e.then(); !f.empty()) note(f);
@@ -3319,6 +3437,7 @@ std::string reach_report() {
     counts("controls clicked", r.clicked);
     counts("controls dragged", r.dragged);
     counts("search and scheduled input", r.gestures);
+    counts("clicks judged", r.judged);
     o << "  on show, never clicked:";
     int never = 0;
     for (const std::string& c : r.offered)
