@@ -1372,6 +1372,15 @@ private:
         std::string kind;
         void operator()(Guide& gg) const { w->building(gg, build, kind); }
     };
+    struct CloseHook {
+        Walker* w;
+        std::function<void(Guide&)> close;
+        std::string kind;
+        void operator()(Guide& gg) const {
+            close(gg);
+            w->closed(gg, kind);
+        }
+    };
 
     void hook_kinds() {
         Guide& g = s_->g();
@@ -1398,6 +1407,8 @@ private:
                 record.open = OpenHook{this, record.open, name};
             if (record.build && record.build.target_type() != typeid(BuildHook))
                 record.build = BuildHook{this, record.build, name};
+            if (record.close && record.close.target_type() != typeid(CloseHook))
+                record.close = CloseHook{this, record.close, name};
         }
     }
 
@@ -1873,8 +1884,65 @@ private:
 
     // Every control on show is one the screen may show, by the table: judged at each build's end and
     // after every step at rest. A control the table does not name is a finding of its own.
+    // What a closing screen left on show: each control with what it showed (its place, size and what
+    // its painting depends on). The command bar, its underline and the curtain belong to no screen; the
+    // background control is the next screen's from its open on.
+    struct Carried {
+        uint64_t generation = 0;  // the screen the close was for
+        std::string kind;         // the screen closed
+        int32_t code = 0;
+        std::vector<std::pair<const platform::Control*, uint64_t>> controls;
+    };
+    std::optional<Carried> carried_;
+    static uint64_t look_of(const platform::Control& c) {
+        platform::PaintKey k;
+        k.add(uint64_t(uint32_t(c.Left)) << 32 | uint32_t(c.Top));
+        k.add(uint64_t(uint32_t(c.Width)) << 32 | uint32_t(c.Height));
+        const_cast<platform::Control&>(c).paint_key(k);
+        return k.value();
+    }
+    static bool of_no_screen(const platform::Control& c, const forms::MainForm& m) {
+        for (const platform::Control* up = &c; up; up = up->container())
+            if (up == &m.tendina || up == &m.tenda1 || up == &m.tenda2 || up == &m.tenda3 || up == &m.tenda4)
+                return true;
+        return c.Name.rfind("lbl_", 0) == 0 || &c == &m.Line2 || &c == &m.sfondo;
+    }
+    void closed(Guide& gg, const std::string& kind) {
+        Carried c;
+        c.generation = gg.screen_generation;
+        c.kind = kind;
+        for (const OpenRecord& r : opens_)
+            if (r.generation + 1 == gg.screen_generation) c.code = r.code;
+        std::vector<const platform::Control*> on_show;
+        shown_controls(gg.main, on_show);
+        for (const platform::Control* k : on_show)
+            if (!of_no_screen(*k, gg.main)) c.controls.push_back({k, look_of(*k)});
+        ++reach_log().gestures["closes watched"];
+        if (!c.controls.empty()) ++reach_log().gestures["closes that left controls on show"];
+        carried_ = std::move(c);
+    }
+    // A control the screen before left on show, unchanged since its close, is a leftover whatever the
+    // kind on show may show: the screen on show did not put it there. Not judged: the screen of the same
+    // code opened in the closed one's place (a lead-in's, the card as its video card), the list a row of
+    // which opened the card, the clip's window kept by a screen opened from the clip.
+    void check_owners(const std::string& kind, bool at_rest) {
+        Guide& g = s_->g();
+        if (!carried_ || carried_->generation != g.screen_generation || carried_->code == g.current_code) return;
+        const OpenRecord* open = open_on_show();
+        for (const auto& [c, look] : carried_->controls) {
+            if (!c->shown() || look_of(*c) != look) continue;
+            if ((c == &g.main.lista_testo && open && open->from_list) || (c == &g.main.video && !in_place_of().empty()))
+                continue;
+            note("left on show by the screen before: " + control_name(*c) + " of " + carried_->kind + " " +
+                 std::to_string(carried_->code) + " over " + kind + " " + std::to_string(g.current_code) +
+                 (at_rest ? " at rest" : " built"));
+            return;
+        }
+    }
+
     void check_leftovers(const std::string& kind, bool at_rest = false) {
         Guide& g = s_->g();
+        check_owners(kind, at_rest);
         const Judged s{kind, model_.tipo(g.current_code), at_rest, labels_mode_, g.main.tendina.shown(), in_place_of()};
         std::vector<const platform::Control*> on_show;
         shown_controls(g.main, on_show);
