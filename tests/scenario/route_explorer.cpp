@@ -854,7 +854,8 @@ public:
         // Now and then what only a few screens offer: the curtain dropped from the top edge and one of
         // its items clicked; on the index, the album with a row and a thumbnail clicked; on the
         // interactive video, a chapter title.
-        if (settled() && chance(0.04)) return rare_gesture(route);
+        if (settled() && chance(is_card(s_->g().screen_kind) && s_->g().main.numero_img.shown() ? 0.12 : 0.04))
+            return rare_gesture(route);
         // Near its end a walk may leave the guide as a user does: "Uscita", then "Esci".
         if (steps_total_ > 0 && route.size() + 10 >= size_t(steps_total_) && settled() && chance(0.05) &&
             g_shown(s_->g().main.lbl_uscita)) {
@@ -1017,9 +1018,63 @@ public:
         return {p.x + c.Width / 30, p.y + c.Height / 30};
     }
 
+    static Step command_step(const std::string& name) {
+        Step s;
+        s.kind = Step::command;
+        s.name = name;
+        return s;
+    }
+
     std::optional<Finding> rare_gesture(Route& route) {
         Guide& g = s_->g();
         auto& m = g.main;
+        // A card's picture shown full size, paged and closed; the main menu and back: the card comes
+        // back on the picture it showed.
+        if (m.fx_roll1.shown() && m.numero_img.shown() && is_card(g.screen_kind) && chance(0.5)) {
+            if (auto f = run_steps(route, {step_to(Step::jump, middle(m.fx_roll1)), click_step(), idle_step()}))
+                return f;
+            if (!m.fullpict.shown()) return std::nullopt;
+            std::vector<Step> rest;
+            if (m.scrollnext_full.shown())
+                rest = {step_to(Step::jump, middle(m.scrollnext_full)), click_step(), idle_step()};
+            for (const Step& s : {step_to(Step::jump, {320, 240}), click_step(), idle_step(), command_step("mainmenu"),
+                                  idle_step(), command_step("indietro"), idle_step()})
+                rest.push_back(s);
+            return run_steps(route, rest);
+        }
+        // The index left and brought back: a text read down first (the restore hands its scroll on),
+        // a word searched now and then, the index left for a screen the history keeps no entry of and
+        // now and then for another index, then back, and a row clicked (most often one whose text
+        // scrolls): its text starts at its first line, the word is the one left.
+        if (m.lbl_indice.shown() && g.screen_kind != kind::indice && g.screen_kind != kind::album && chance(0.4)) {
+            std::vector<Step> steps;
+            if (m.testo[0].shown() && m.scrolldown[0].shown()) {
+                Step read;
+                read.kind = Step::hold;
+                read.name = "down";
+                read.secs = 2;
+                steps.push_back(read);
+            }
+            steps.push_back(command_step("indice"));
+            steps.push_back(idle_step());
+            if (chance(0.5)) {
+                Step word;
+                word.kind = Step::type;
+                static const char* kWords[] = {"Roma", "Venezia", "chiesa", "la"};
+                word.name = kWords[pick(4)];
+                steps.push_back(word);
+                steps.push_back(idle_step());
+            }
+            const bool again = chance(0.5);
+            steps.push_back(command_step(again || chance(0.5) ? (chance(0.5) ? "musica" : "aiuto") : "mainmenu"));
+            steps.push_back(idle_step());
+            if (again) steps.push_back(command_step("indice")), steps.push_back(idle_step());
+            steps.push_back(command_step("indietro"));
+            steps.push_back(idle_step());
+            if (auto f = run_steps(route, steps)) return f;
+            if (g.screen_kind != kind::indice || !settled()) return std::nullopt;
+            return run_steps(route, {step_to(Step::jump, index_row_point()), click_step(), idle_step()});
+        }
         if (g.screen_kind == kind::scheda_videomenu && !model_.chapters.empty() && chance(0.7)) {
             const Model::Chapter& c = model_.chapters[size_t(pick(int(model_.chapters.size())))];
             const harness::Point p{int(c.x + c.l / 2), int(c.y + c.a / 2)};
@@ -1064,8 +1119,20 @@ public:
             return std::nullopt;
         }
         // The curtain: the pointer into the top band, along a bar item, down its panel onto an item
-        // (deeper now and then), and a click.
-        if (auto f = run_steps(route, {step_to(Step::jump, {40 + pick(560), 3}), idle_step()})) return f;
+        // (deeper now and then), and a click; now and then straight after a command, while the screen
+        // it opens waits for its build.
+        std::vector<Step> lead;
+        const std::vector<std::string> shown = commands_shown();
+        if (!shown.empty() && chance(0.4)) {
+            // Back most often: it brings screens whose builds are long (a panorama, an icon menu's fly-in).
+            const std::string c =
+                chance(0.5) && command("indietro")->shown() ? "indietro" : shown[size_t(pick(int(shown.size())))];
+            if (c.rfind("uscita", 0) != 0) lead.push_back(command_step(c));
+        }
+        const bool hurried = !lead.empty();
+        lead.push_back(step_to(Step::jump, {40 + pick(560), 3}));
+        if (!hurried) lead.push_back(idle_step());
+        if (auto f = run_steps(route, lead)) return f;
         std::vector<platform::Control*> bar;
         for (int i = 0; i < 8; ++i)
             if (m.voce_tenda.exists(i) && m.voce_tenda[i].shown()) bar.push_back(&m.voce_tenda[i]);
