@@ -1029,11 +1029,24 @@ public:
         Guide& g = s_->g();
         auto& m = g.main;
         // A card's picture shown full size, paged and closed; the main menu and back: the card comes
-        // back on the picture it showed.
-        if (m.fx_roll1.shown() && m.numero_img.shown() && is_card(g.screen_kind) && chance(0.5)) {
+        // back on the picture it showed. Now and then on a picture card a link opens first (those after
+        // a slide show are seldom at rest in a walk).
+        if (!is_card(g.screen_kind) && chance(0.15)) {
+            std::vector<int32_t> picture_cards;
+            for (const auto& [code, info] : model_.screens)
+                if (info.tipo == "slide+img+icone") picture_cards.push_back(code);
+            if (!picture_cards.empty()) {
+                Step open;
+                open.kind = Step::open;
+                open.n = picture_cards[size_t(pick(int(picture_cards.size())))];
+                if (auto f = run_steps(route, {open, idle_step()})) return f;
+            }
+        }
+        if (m.fx_roll1.shown() && m.numero_img.shown() && is_card(g.screen_kind) && settled() && chance(0.5)) {
             if (auto f = run_steps(route, {step_to(Step::jump, middle(m.fx_roll1)), click_step(), idle_step()}))
                 return f;
             if (!m.fullpict.shown()) return std::nullopt;
+            ++reach_log().gestures["a picture full size, paged, closed, away and back on " + g.screen_kind];
             std::vector<Step> rest;
             if (m.scrollnext_full.shown())
                 rest = {step_to(Step::jump, middle(m.scrollnext_full)), click_step(), idle_step()};
