@@ -1213,6 +1213,8 @@ public:
                 // The second press of a double click opens nothing: no click is expected of it.
                 const bool first = press(p) == Press::first;
                 const std::optional<Expect> expect = first ? expected_click(p) : std::nullopt;
+                // A click the model does not judge may change the music list: it is not the model's from then on.
+                if (!expect) music_list_known_ = false;
                 if (!first) action_.on = false;
                 if (expect) action_.pushes = expect->pushes;
                 const size_t opens = opens_.size();
@@ -1390,6 +1392,7 @@ public:
         }
         const bool waiting = pending();
         if (waiting) reach_log().landed[title_].insert(g.current_code);
+        music_list_known_ = false;  // input the model does not judge may change the music list
         ++reach_log().gestures[std::string("scheduled input landed ") + (waiting     ? "in a build"
                                                                          : settled() ? "at rest"
                                                                                      : "in a pause")];
