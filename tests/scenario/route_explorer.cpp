@@ -224,6 +224,62 @@ struct Model {
         }
         read_maps(dir);
         read_lists(dir);
+        read_pages(dir);
+    }
+    // The help pages (the INI's pagine_help); each card's pictures by their place; the music
+    // choice's track titles by their order; the chapters of the interactive video in frame order.
+    int help_pages = 0;
+    std::map<int, std::string> music_titles;
+    struct Chapter {
+        int32_t frame = 0, salto = 0;
+        double x = 0, y = 0, l = 0, a = 0;
+        bool hit(int px, int py) const { return x < px && px < x + l && y < py && py < y + a; }
+    };
+    std::vector<Chapter> chapters;
+    // The curtain's items: the index entries, by level (indent), slot (posizione) and label.
+    struct CurtainItem {
+        int indent = 0, posizione = 0;
+        int32_t salto = 0;
+        std::string voce;
+    };
+    std::vector<CurtainItem> curtain;
+
+    void read_pages(const std::string& dir) {
+        std::ifstream ini(dir + "/miravo.ini");
+        for (std::string line; std::getline(ini, line);)
+            if (line.rfind("pagine_help=", 0) == 0) help_pages = std::atoi(line.c_str() + 12);
+        for (const auto& r : harness::query(dir, "select ordine, musica from musica"))
+            if (const auto k = number_field(r, "ordine")) music_titles[int(*k)] = r.at("musica");
+        for (const auto& r : harness::query(dir, "select * from video_nilo order by frame")) {
+            auto num = [&r](const char* k) { return number_field(r, k).value_or(0); };
+            chapters.push_back(
+                {int32_t(num("frame")), int32_t(num("salto")), num("x_hsp"), num("y_hsp"), num("l_hsp"), num("a_hsp")});
+        }
+    }
+    // The pictures of a card's icon strip: its group's (the parent when it is a card of the same
+    // layout, else the card), then those of each child of the group by ord_indice; twenty at most.
+    std::vector<std::string> strip(int32_t code) const {
+        const int32_t group = tipo(padre(code)) == "testo+icone+lista" ? padre(code) : code;
+        std::vector<std::pair<std::pair<double, int32_t>, int32_t>> children;
+        for (const auto& [c, info] : screens)
+            if (info.padre == group) children.push_back({{info.order, c}, c});
+        std::sort(children.begin(), children.end());
+        std::vector<std::string> out;
+        auto add = [&](int32_t c) {
+            if (auto it = album_pictures.find(c); it != album_pictures.end())
+                out.insert(out.end(), it->second.begin(), it->second.end());
+        };
+        add(group);
+        for (const auto& c : children) add(c.second);
+        if (out.size() > 20) out.resize(20);
+        return out;
+    }
+    // The child cards of a card, as its icons list them (by code).
+    std::vector<int32_t> children(int32_t code) const {
+        std::vector<int32_t> out;
+        for (const auto& [c, info] : screens)
+            if (info.padre == code) out.push_back(c);
+        return out;
     }
     std::map<int32_t, std::vector<Item>> regions;
     // The areas of each map's picture, and the rows that name them (the icon map's: its icons
@@ -291,6 +347,8 @@ struct Model {
             if (!indent || !salto || !padre || entries.size() >= 601) break;
             entries.push_back({int(*indent), int(num("figli").value_or(0)), int(num("immagini").value_or(0)),
                                int32_t(*salto), int32_t(*padre), r.at("voce")});
+            if (const auto at = num("posizione"))
+                curtain.push_back({int(*indent), int(*at), int32_t(*salto), r.at("voce")});
         }
         std::function<void(int32_t, int)> children = [&](int32_t parent, int level) {
             for (const Entry& e : entries) {
@@ -626,6 +684,7 @@ struct ReachLog {
     std::map<std::string, int> dragged;                               // control under a drag's press
     std::set<std::string> offered;                                    // on show at a step's start
     std::map<std::string, int> gestures;                              // typed words, scheduled input
+    std::map<std::string, int> judged;                                // clicks judged, by what was clicked
     std::map<Title, std::set<int32_t>> landed;  // screens whose open or build scheduled input landed in
     // The moments after the click on an item that scheduled input was set for, by the item's screen
     // (quarter seconds of the first five).
@@ -797,6 +856,11 @@ public:
                 return std::nullopt;
             }
         }
+        // Now and then what only a few screens offer: the curtain dropped from the top edge and one of
+        // its items clicked; on the index, the album with a row and a thumbnail clicked; on the
+        // interactive video, a chapter title.
+        if (settled() && chance(is_card(s_->g().screen_kind) && s_->g().main.numero_img.shown() ? 0.12 : 0.04))
+            return rare_gesture(route);
         // Near its end a walk may leave the guide as a user does: "Uscita", then "Esci".
         if (steps_total_ > 0 && route.size() + 10 >= size_t(steps_total_) && settled() && chance(0.05) &&
             g_shown(s_->g().main.lbl_uscita)) {
@@ -934,6 +998,190 @@ public:
         return std::nullopt;
     }
 
+    // The steps of a gesture run one by one, each drawn from what the one before left on show.
+    std::optional<Finding> run_steps(Route& route, const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            route.push_back(step);
+            if (auto f = run(step)) return f;
+        }
+        return std::nullopt;
+    }
+    static Step step_to(Step::Kind k, harness::Point p) {
+        Step s;
+        s.kind = k;
+        s.x = p.x, s.y = p.y;
+        return s;
+    }
+    static Step click_step() {
+        Step s;
+        s.kind = Step::click;
+        return s;
+    }
+    // The middle of a control on the stage.
+    harness::Point middle(const platform::Control& c) {
+        const harness::Point p = harness::inside(s_->g(), c, 0, 0);
+        return {p.x + c.Width / 30, p.y + c.Height / 30};
+    }
+
+    static Step command_step(const std::string& name) {
+        Step s;
+        s.kind = Step::command;
+        s.name = name;
+        return s;
+    }
+
+    std::optional<Finding> rare_gesture(Route& route) {
+        Guide& g = s_->g();
+        auto& m = g.main;
+        // A card's picture shown full size, paged and closed; the main menu and back: the card comes
+        // back on the picture it showed. Now and then on a picture card a link opens first (those after
+        // a slide show are seldom at rest in a walk).
+        if (!is_card(g.screen_kind) && chance(0.15)) {
+            std::vector<int32_t> picture_cards;
+            for (const auto& [code, info] : model_.screens)
+                if (info.tipo == "slide+img+icone") picture_cards.push_back(code);
+            if (!picture_cards.empty()) {
+                Step open;
+                open.kind = Step::open;
+                open.n = picture_cards[size_t(pick(int(picture_cards.size())))];
+                if (auto f = run_steps(route, {open, idle_step()})) return f;
+            }
+        }
+        if (m.fx_roll1.shown() && m.numero_img.shown() && is_card(g.screen_kind) && settled() && chance(0.5)) {
+            if (auto f = run_steps(route, {step_to(Step::jump, middle(m.fx_roll1)), click_step(), idle_step()}))
+                return f;
+            if (!m.fullpict.shown()) return std::nullopt;
+            ++reach_log().gestures["a picture full size, paged, closed, away and back on " + g.screen_kind];
+            std::vector<Step> rest;
+            if (m.scrollnext_full.shown())
+                rest = {step_to(Step::jump, middle(m.scrollnext_full)), click_step(), idle_step()};
+            for (const Step& s : {step_to(Step::jump, {320, 240}), click_step(), idle_step(), command_step("mainmenu"),
+                                  idle_step(), command_step("indietro"), idle_step()})
+                rest.push_back(s);
+            return run_steps(route, rest);
+        }
+        // The index left and brought back: a text read down first (the restore hands its scroll on),
+        // a word searched now and then, the index left for a screen the history keeps no entry of and
+        // now and then for another index, then back, and a row clicked (most often one whose text
+        // scrolls): its text starts at its first line, the word is the one left.
+        if (m.lbl_indice.shown() && g.screen_kind != kind::indice && g.screen_kind != kind::album && chance(0.4)) {
+            std::vector<Step> steps;
+            if (m.testo[0].shown() && m.scrolldown[0].shown()) {
+                Step read;
+                read.kind = Step::hold;
+                read.name = "down";
+                read.secs = 2;
+                steps.push_back(read);
+            }
+            steps.push_back(command_step("indice"));
+            steps.push_back(idle_step());
+            if (chance(0.5)) {
+                Step word;
+                word.kind = Step::type;
+                static const char* kWords[] = {"Roma", "Venezia", "chiesa", "la"};
+                word.name = kWords[pick(4)];
+                steps.push_back(word);
+                steps.push_back(idle_step());
+            }
+            const bool again = chance(0.5);
+            steps.push_back(command_step(again || chance(0.5) ? (chance(0.5) ? "musica" : "aiuto") : "mainmenu"));
+            steps.push_back(idle_step());
+            if (again) steps.push_back(command_step("indice")), steps.push_back(idle_step());
+            steps.push_back(command_step("indietro"));
+            steps.push_back(idle_step());
+            if (auto f = run_steps(route, steps)) return f;
+            if (g.screen_kind != kind::indice || !settled()) return std::nullopt;
+            return run_steps(route, {step_to(Step::jump, index_row_point()), click_step(), idle_step()});
+        }
+        if (g.screen_kind == kind::scheda_videomenu && !model_.chapters.empty() && chance(0.7)) {
+            const Model::Chapter& c = model_.chapters[size_t(pick(int(model_.chapters.size())))];
+            const harness::Point p{int(c.x + c.l / 2), int(c.y + c.a / 2)};
+            return run_steps(route, {step_to(Step::slow_move, p), click_step(), idle_step()});
+        }
+        if ((g.screen_kind == kind::indice || g.screen_kind == kind::album) && chance(0.6)) {
+            if (g.screen_kind == kind::indice)
+                if (auto f = run_steps(route, {step_to(Step::jump, {519, 19}), click_step(), idle_step()})) return f;
+            for (int k = 0; k < 4 && g.screen_kind == kind::album && settled(); ++k) {
+                const platform::TreeList& list = m.lista_album;
+                const int32_t first = list.TopIndex(), last = std::max(first, list.LastVisible());
+                // Most often a row in view whose entry has pictures (a click on a row opens its children).
+                std::vector<int32_t> in_view, with;
+                int16_t rect[4];
+                // A row inside a closed branch has its shown ancestor's place: it is not in view.
+                int last_top = -1;
+                for (int32_t r = first; r <= last && size_t(r) < model_.album_rows.size(); ++r) {
+                    if (!list.ItemRect(r, 16, rect) || rect[1] == last_top) continue;
+                    last_top = rect[1];
+                    in_view.push_back(r);
+                    if (model_.album_pictures.count(model_.album_rows[size_t(r)].data)) with.push_back(r);
+                }
+                if (in_view.empty()) break;
+                const bool pictures = !with.empty() && chance(0.7);
+                const int32_t row =
+                    pictures ? with[size_t(pick(int(with.size())))] : in_view[size_t(pick(int(in_view.size())))];
+                list.ItemRect(row, 16, rect);
+                const harness::Point corner = harness::inside(g, list, 0, 0);
+                // On its text, or on its mark (which opens its children).
+                const int x = pictures || chance(0.5) ? std::min(int(rect[2]) - 2, int(rect[0]) + 20)
+                                                      : std::max(1, int(rect[0]) - 9);
+                const harness::Point p{corner.x + x, corner.y + (rect[1] + rect[3]) / 2};
+                if (auto f = run_steps(route, {step_to(Step::jump, p), click_step(), idle_step()})) return f;
+                if (m.icona.exists(1) && m.icona[1].shown() && chance(0.6)) {
+                    std::vector<int> shown;
+                    for (int i = 1; i <= 16; ++i)
+                        if (m.icona.exists(i) && m.icona[i].shown()) shown.push_back(i);
+                    const harness::Point at = middle(m.icona[shown[size_t(pick(int(shown.size())))]]);
+                    return run_steps(route, {step_to(Step::jump, at), click_step(), idle_step()});
+                }
+            }
+            return std::nullopt;
+        }
+        // The curtain: the pointer into the top band, along a bar item, down its panel onto an item
+        // (deeper now and then), and a click; now and then straight after a command, while the screen
+        // it opens waits for its build.
+        std::vector<Step> lead;
+        const std::vector<std::string> shown = commands_shown();
+        if (!shown.empty() && chance(0.4)) {
+            // Back most often: it brings screens whose builds are long (a panorama, an icon menu's fly-in).
+            const std::string c =
+                chance(0.5) && command("indietro")->shown() ? "indietro" : shown[size_t(pick(int(shown.size())))];
+            if (c.rfind("uscita", 0) != 0) lead.push_back(command_step(c));
+        }
+        const bool hurried = !lead.empty();
+        lead.push_back(step_to(Step::jump, {40 + pick(560), 3}));
+        if (!hurried) lead.push_back(idle_step());
+        if (auto f = run_steps(route, lead)) return f;
+        std::vector<platform::Control*> bar;
+        for (int i = 0; i < 8; ++i)
+            if (m.voce_tenda.exists(i) && m.voce_tenda[i].shown()) bar.push_back(&m.voce_tenda[i]);
+        if (bar.empty()) return std::nullopt;
+        harness::Point at = middle(*bar[size_t(pick(int(bar.size())))]);
+        if (auto f = run_steps(route, {step_to(Step::slow_move, at)})) return f;
+        auto panel_items = [](auto& labels, int count) {
+            std::vector<platform::Control*> out;
+            for (int i = 0; i < count; ++i)
+                if (labels.exists(i) && labels[i].shown() && !labels[i].Caption.empty()) out.push_back(&labels[i]);
+            return out;
+        };
+        for (int level = 1; level <= 4 && chance(level == 1 ? 0.8 : 0.5); ++level) {
+            const std::vector<platform::Control*> items = level == 1   ? panel_items(m.voce_tenda_aperta, 25)
+                                                          : level == 2 ? panel_items(m.voce_tenda_aperta2, 24)
+                                                          : level == 3 ? panel_items(m.voce_tenda_aperta3, 15)
+                                                                       : panel_items(m.voce_tenda_aperta4, 16);
+            if (items.empty()) break;
+            const harness::Point to = middle(*items[size_t(pick(int(items.size())))]);
+            // Straight down the column first (along the row above), then across onto the item.
+            const harness::Point down = level == 1 ? harness::Point{at.x, to.y} : harness::Point{to.x, at.y};
+            if (auto f =
+                    run_steps(route, {step_to(Step::slow_move, level == 1 ? down : to), step_to(Step::slow_move, to)}))
+                return f;
+            at = to;
+        }
+        std::vector<Step> rest = {click_step()};
+        if (chance(0.5)) rest.push_back(idle_step());
+        return run_steps(route, rest);
+    }
+
     static bool g_shown(const platform::Control& c) { return c.shown(); }
     void set_steps(int steps) { steps_total_ = steps; }
     bool ended() const { return ended_; }
@@ -970,6 +1218,8 @@ public:
                 // The second press of a double click opens nothing: no click is expected of it.
                 const bool first = press(p) == Press::first;
                 const std::optional<Expect> expect = first ? expected_click(p) : std::nullopt;
+                // A click the model does not judge may change the music list: it is not the model's from then on.
+                if (!expect) music_list_known_ = false;
                 if (!first) action_.on = false;
                 if (expect) action_.pushes = expect->pushes;
                 const size_t opens = opens_.size();
@@ -1147,6 +1397,7 @@ public:
         }
         const bool waiting = pending();
         if (waiting) reach_log().landed[title_].insert(g.current_code);
+        music_list_known_ = false;  // input the model does not judge may change the music list
         ++reach_log().gestures[std::string("scheduled input landed ") + (waiting     ? "in a build"
                                                                          : settled() ? "at rest"
                                                                                      : "in a pause")];
@@ -1210,14 +1461,43 @@ private:
         std::string kind;
         void operator()(Guide& gg) const { w->building(gg, build, kind); }
     };
+    struct CloseHook {
+        Walker* w;
+        std::function<void(Guide&)> close;
+        std::string kind;
+        void operator()(Guide& gg) const {
+            close(gg);
+            w->closed(gg, kind);
+        }
+    };
 
     void hook_kinds() {
         Guide& g = s_->g();
+        // The chapter title a move over the interactive video's window comes onto.
+        if (!chapter_hook_) {
+            chapter_hook_ = true;
+            auto& window = g.main.finestrazoom;
+            window.MouseMove = [this, own = window.MouseMove](int b, int sh, float x, float y) {
+                Guide& gg = s_->g();
+                if (gg.input_ready == 1 && gg.screen_kind == kind::scheda_videomenu) {
+                    const int px = int(std::lround(x / gg.twips_per_pixel_x)),
+                              py = int(std::lround(y / gg.twips_per_pixel_y));
+                    for (const Model::Chapter& c : model_.chapters)
+                        if (c.hit(px, py)) {
+                            chapter_hovered_ = c.salto;
+                            break;
+                        }
+                }
+                if (own) own(b, sh, x, y);
+            };
+        }
         for (auto& [name, record] : g.screen_kinds) {
             if (record.open && record.open.target_type() != typeid(OpenHook))
                 record.open = OpenHook{this, record.open, name};
             if (record.build && record.build.target_type() != typeid(BuildHook))
                 record.build = BuildHook{this, record.build, name};
+            if (record.close && record.close.target_type() != typeid(CloseHook))
+                record.close = CloseHook{this, record.close, name};
         }
     }
 
@@ -1233,6 +1513,8 @@ private:
         history_at_step_ = gg.history_count;
         r.at = gg.rt.loop().now();
         r.from_list = from_list_;
+        if (kind == kind::help) help_page_ = 1;
+        chapter_hovered_.reset();
         // A kind with no build is done once its open has run: until then the open is its build,
         // and its own waits are a build's.
         const bool has_build = bool(gg.screen_kinds[kind].build);
@@ -1418,8 +1700,8 @@ private:
             kind::sigla_video,  kind::slide_audio,      kind::slide_noaudio,        kind::slide_img_icone,
             kind::scheda_video, kind::videoaudio_icone, kind::scheda_videotestoimg, kind::scheda_videoaudiotestoimg};
         const bool video_icon = action_.kind == kind::scheda_testoimg && r.kind == kind::scheda_videoaudiotestoimg;
-        if (r.kind != action_.kind && r.code == action_.code && action_.click && !fixed.count(r.kind) &&
-            (hands_on.count(action_.kind) || video_icon))
+        if (!action_.pushes && r.kind != action_.kind && r.code == action_.code && action_.click &&
+            !fixed.count(r.kind) && (hands_on.count(action_.kind) || video_icon))
             push = false;
         if (action_.kind == kind::scheda_video && !action_.pushes) push = gg.history_count > int(stack_.size());
         const int expected = int(stack_.size()) + (push ? 1 : 0);
@@ -1492,6 +1774,12 @@ private:
     void built(const std::string& kind) {
         Guide& g = s_->g();
         note_shown();
+        if (kind == kind::scelta_musica) {
+            music_chosen_.clear();
+            for (const auto& [k, title] : model_.music_titles) music_chosen_.insert(k);
+            music_list_.clear();
+            music_list_known_ = false;
+        }
         const OpenRecord* open = open_on_show();
         if (!open) return;
         // A card, a menu with a text or the index opened forward shows its text from the first line
@@ -1704,8 +1992,65 @@ private:
 
     // Every control on show is one the screen may show, by the table: judged at each build's end and
     // after every step at rest. A control the table does not name is a finding of its own.
+    // What a closing screen left on show: each control with what it showed (its place, size and what
+    // its painting depends on). The command bar, its underline and the curtain belong to no screen; the
+    // background control is the next screen's from its open on.
+    struct Carried {
+        uint64_t generation = 0;  // the screen the close was for
+        std::string kind;         // the screen closed
+        int32_t code = 0;
+        std::vector<std::pair<const platform::Control*, uint64_t>> controls;
+    };
+    std::optional<Carried> carried_;
+    static uint64_t look_of(const platform::Control& c) {
+        platform::PaintKey k;
+        k.add(uint64_t(uint32_t(c.Left)) << 32 | uint32_t(c.Top));
+        k.add(uint64_t(uint32_t(c.Width)) << 32 | uint32_t(c.Height));
+        const_cast<platform::Control&>(c).paint_key(k);
+        return k.value();
+    }
+    static bool of_no_screen(const platform::Control& c, const forms::MainForm& m) {
+        for (const platform::Control* up = &c; up; up = up->container())
+            if (up == &m.tendina || up == &m.tenda1 || up == &m.tenda2 || up == &m.tenda3 || up == &m.tenda4)
+                return true;
+        return c.Name.rfind("lbl_", 0) == 0 || &c == &m.Line2 || &c == &m.sfondo;
+    }
+    void closed(Guide& gg, const std::string& kind) {
+        Carried c;
+        c.generation = gg.screen_generation;
+        c.kind = kind;
+        for (const OpenRecord& r : opens_)
+            if (r.generation + 1 == gg.screen_generation) c.code = r.code;
+        std::vector<const platform::Control*> on_show;
+        shown_controls(gg.main, on_show);
+        for (const platform::Control* k : on_show)
+            if (!of_no_screen(*k, gg.main)) c.controls.push_back({k, look_of(*k)});
+        ++reach_log().gestures["closes watched"];
+        if (!c.controls.empty()) ++reach_log().gestures["closes that left controls on show"];
+        carried_ = std::move(c);
+    }
+    // A control the screen before left on show, unchanged since its close, is a leftover whatever the
+    // kind on show may show: the screen on show did not put it there. Not judged: the screen of the same
+    // code opened in the closed one's place (a lead-in's, the card as its video card), the list a row of
+    // which opened the card, the clip's window kept by a screen opened from the clip.
+    void check_owners(const std::string& kind, bool at_rest) {
+        Guide& g = s_->g();
+        if (!carried_ || carried_->generation != g.screen_generation || carried_->code == g.current_code) return;
+        const OpenRecord* open = open_on_show();
+        for (const auto& [c, look] : carried_->controls) {
+            if (!c->shown() || look_of(*c) != look) continue;
+            if ((c == &g.main.lista_testo && open && open->from_list) || (c == &g.main.video && !in_place_of().empty()))
+                continue;
+            note("left on show by the screen before: " + control_name(*c) + " of " + carried_->kind + " " +
+                 std::to_string(carried_->code) + " over " + kind + " " + std::to_string(g.current_code) +
+                 (at_rest ? " at rest" : " built"));
+            return;
+        }
+    }
+
     void check_leftovers(const std::string& kind, bool at_rest = false) {
         Guide& g = s_->g();
+        check_owners(kind, at_rest);
         const Judged s{kind, model_.tipo(g.current_code), at_rest, labels_mode_, g.main.tendina.shown(), in_place_of()};
         std::vector<const platform::Control*> on_show;
         shown_controls(g.main, on_show);
@@ -1881,6 +2226,7 @@ private:
             check_labels();
         }
         check_restored(step);
+        check_then(step);
         // The check of a card built during the step, unless the step itself scrolled it, or scheduled
         // input landed in the step (a click on the text's arrow once the card is built scrolls it).
         const bool scheduled_landed = scheduled_fired_ != scheduled_at_step_;
@@ -1912,6 +2258,22 @@ private:
         if (!differs.empty())
             note("back to " + named(due.entry) + " does not bring what it showed when it was left:" + differs);
         restore_due_.reset();
+    }
+
+    // A click's check that waits for rest: judged once the guide is at rest on the screen it was made
+    // on, unless the user did something else there first (a move is not that) or another screen came.
+    void check_then(const Step& step) {
+        if (!then_due_) return;
+        Guide& g = s_->g();
+        const bool moved = step.kind == Step::slow_move || step.kind == Step::jump || step.kind == Step::jump_back;
+        if (then_due_->generation != g.screen_generation ||
+            (step_index_ != then_due_->step && step.kind != Step::wait && !moved)) {
+            then_due_.reset();
+            return;
+        }
+        if (!settled() || g.approfondimento.is_shown() || g.notfound.is_shown()) return;
+        if (const std::string f = then_due_->check(); !f.empty()) note(f);
+        then_due_.reset();
     }
 
     // The command labels on show are those of the mode the route set (the main menu's own hidden
@@ -2075,7 +2437,13 @@ private:
         std::optional<int32_t> album;  // the entry whose pictures the album must show after the click
         std::string text_before;       // the text the index's pane showed before the click ("": none)
         std::optional<bool> pushes;    // whether the open records the screen left (none: by its kind)
+        // What the screen must show after the click, judged once the guide is at rest on it (or, with
+        // at_once, as soon as the click has been handled): a finding's text, or "".
+        std::function<std::string()> then;
+        bool at_once = false;
     };
+    // The target of a click whose opens the history judges (the help page's close zone: a back step).
+    static constexpr int32_t kByHistory = -2;
 
     // What a click at p must open, from the title's tables, when the screen is at rest and the
     // click reaches the window, a lit piece or the items' own control.
@@ -2087,7 +2455,12 @@ private:
         // The card arrows act whatever the hover found.
         if (under == &g.main.next_scheda || under == &g.main.previous_scheda)
             return arrow_click(under == &g.main.next_scheda, on);
+        // The card icons, the album's thumbnails, the music labels and the curtain's items answer
+        // by their own click, whatever the hover found.
+        if (auto e = control_click(under, on)) return e;
         if (pointer_unknown_) return std::nullopt;
+        if (g.screen_kind == kind::help && under == &g.main) return help_click(p, on);
+        if (g.screen_kind == kind::scheda_videomenu && under == &g.main.zoom) return chapter_click(p, on);
         const std::string t = model_.tipo(g.current_code);
         if (g.screen_kind == kind::indice && under == &g.main.listaindice) return index_click(p, on);
         if (g.screen_kind == kind::album && under == &g.main.lista_album) return album_click(p, on);
@@ -2136,6 +2509,215 @@ private:
             return Expect{i.salto, on};
         }
         return std::nullopt;
+    }
+
+    // The element of a control array that `c` is, or -1.
+    template <typename T>
+    static int element_of(platform::ControlArray<T>& array, const platform::Control* c) {
+        if (!c || c->Index < 0 || !array.exists(c->Index)) return -1;
+        return &array[c->Index] == c ? c->Index : -1;
+    }
+
+    // The picture shown full size is `name`: the view on show with its large picture.
+    std::function<std::string()> full_view_of(const std::string& name, const std::string& where) {
+        return [this, name, where]() -> std::string {
+            const auto& m = s_->g().main;
+            if (!m.fullpict.shown()) return "no picture shown full size (" + where + ")";
+            if (!m.imgfull.FileName().ends_with(name + "n.jpg"))
+                return "the picture shown full size is " + m.imgfull.FileName() + ", not " + name + " (" + where + ")";
+            return "";
+        };
+    }
+
+    std::optional<Expect> control_click(const platform::Control* under, const std::string& on) {
+        Guide& g = s_->g();
+        auto& m = g.main;
+        const std::string t = model_.tipo(g.current_code);
+        // A card's icons: on the icon strip each shows its picture full size (a history entry); on a
+        // card with its children's icons each shows the child's in-depth text, with no entry and no open;
+        // on the video card the play, resume and pause buttons swap the last two.
+        if (const int i = element_of(m.icona_app, under); i >= 0) {
+            const std::string item = "card icon " + std::to_string(i);
+            if (g.screen_kind == kind::scheda_testo_iconeimg && i >= 1) {
+                const std::vector<std::string> strip = model_.strip(g.current_code);
+                if (size_t(i) > strip.size()) return std::nullopt;
+                Expect e{kOpensNothing, on, item};
+                e.then = full_view_of(strip[size_t(i - 1)], on + ", " + item);
+                return e;
+            }
+            if (g.screen_kind == kind::scheda_testoimg && i >= 1 && t == "testo+img+approfondimento") {
+                const std::vector<int32_t> children = model_.children(g.current_code);
+                if (size_t(i) > children.size()) return std::nullopt;
+                Expect e{kOpensNothing, on, item};
+                const std::string file = std::to_string(int64_t(children[size_t(i - 1)]) * 10 + 1) + ".atx";
+                e.at_once = true;
+                e.then = [this, file, item, on]() -> std::string {
+                    const std::string& shown = s_->g().approfondimento.testo.FileName;
+                    if (shown.ends_with("/" + file) || shown.ends_with("\\" + file)) return "";
+                    return "the in-depth text shows " + (shown.empty() ? std::string("nothing") : shown) + ", not " +
+                           file + " (" + on + ", " + item + ")";
+                };
+                return e;
+            }
+            if (g.screen_kind == kind::scheda_video && i >= 1 && i <= 3 && m.icona_app.exists(2) &&
+                m.icona_app.exists(3)) {
+                Expect e{kOpensNothing, on, item};
+                const bool playing = i != 3;
+                e.at_once = true;
+                e.then = [this, playing, item, on]() -> std::string {
+                    auto& a = s_->g().main.icona_app;
+                    if (a[2].Visible == !playing && a[3].Visible == playing) return "";
+                    return std::string("the video card shows its ") + (a[2].Visible ? "resume" : "pause") +
+                           " button after " + item + " (" + on + ")";
+                };
+                return e;
+            }
+            return std::nullopt;
+        }
+        // A thumbnail of the album shows its picture full size (a history entry): the picture of the
+        // entry on show at the thumbnail's place on the page.
+        if (const int k = element_of(m.icona, under); k >= 1 && g.screen_kind == kind::album) {
+            const auto it = model_.album_pictures.find(g.current_code);
+            if (it == model_.album_pictures.end() || !m.icona.exists(1)) return std::nullopt;
+            const std::vector<std::string>& pictures = it->second;
+            // The page's first picture, found among the entry's by the first thumbnail.
+            size_t first = pictures.size();
+            for (size_t j = 0; j < pictures.size(); ++j)
+                if (m.icona[1].FileName().ends_with(pictures[j] + "n.jpg")) {
+                    first = j;
+                    break;
+                }
+            if (first + size_t(k) - 1 >= pictures.size()) return std::nullopt;
+            Expect e{kOpensNothing, on, "thumbnail " + std::to_string(k)};
+            e.then = full_view_of(pictures[first + size_t(k) - 1], on + ", thumbnail " + std::to_string(k));
+            return e;
+        }
+        if (const int i = element_of(m.labelmusica, under); i >= 1 && g.screen_kind == kind::scelta_musica)
+            return music_click(i, on);
+        // The curtain's items open the entry's target (not the screen on show again, but on the index,
+        // the album, the help and the main menu).
+        int level = -1, slot = -1;
+        if ((slot = element_of(m.voce_tenda, under)) >= 0)
+            level = 0;
+        else if ((slot = element_of(m.voce_tenda_aperta, under)) >= 0)
+            level = 1;
+        else if ((slot = element_of(m.voce_tenda_aperta2, under)) >= 0)
+            level = 2;
+        else if ((slot = element_of(m.voce_tenda_aperta3, under)) >= 0)
+            level = 3;
+        else if ((slot = element_of(m.voce_tenda_aperta4, under)) >= 0)
+            level = 4;
+        if (level < 0) return std::nullopt;
+        const std::string caption = static_cast<const platform::Label*>(under)->Caption;
+        std::set<int32_t> targets;
+        for (const Model::CurtainItem& c : model_.curtain)
+            if (c.indent == level && c.posizione == slot && c.voce == caption) targets.insert(c.salto);
+        const std::string item = "curtain item \"" + caption + "\" (level " + std::to_string(level) + ")";
+        if (targets.empty()) {
+            note("the curtain shows an item no index entry has: " + item + " on " + on);
+            return std::nullopt;
+        }
+        // Items of the same slot and label under two parents: not judged.
+        if (targets.size() > 1) return std::nullopt;
+        const int32_t target = *targets.begin();
+        static const std::set<std::string> reopen = {kind::indice, kind::album, kind::help, kind::mainmenu};
+        if (target == g.current_code && !reopen.count(g.screen_kind)) return Expect{kOpensNothing, on, item};
+        if (!model_.screens.count(target)) return std::nullopt;
+        // The screen on show is pushed, when its kind is one the history records (the album's code is
+        // its entry's: the target may share it).
+        Expect e{target, on, item};
+        e.pushes = recorded(g.screen_kind);
+        return e;
+    }
+
+    // A label of the music choice: a track not chosen joins the list with its number, the clear label
+    // empties the list, the remove-last label takes its last track off. What the list held before the
+    // screen was built is not the model's: every track starts chosen, so the model judges the list from
+    // a clear on.
+    std::optional<Expect> music_click(int i, const std::string& on) {
+        const int n = int(model_.music_titles.size());
+        if (n <= 0 || i > n + 2) return std::nullopt;
+        Expect e{kOpensNothing, on, "music label " + std::to_string(i)};
+        e.at_once = true;
+        if (i <= n) {
+            if (music_chosen_.count(i) || !music_list_known_ || int(music_list_.size()) >= n) return e;
+            music_chosen_.insert(i);
+            music_list_.push_back(i);
+        } else if (i == n + 1) {
+            music_chosen_.clear();
+            music_list_.clear();
+            music_list_known_ = true;
+        } else {
+            if (!music_list_known_ || music_list_.empty()) return e;
+            music_chosen_.erase(music_list_.back());
+            music_list_.pop_back();
+        }
+        e.then = [this, n, on, item = e.item]() -> std::string {
+            auto& labels = s_->g().main.labelmusica;
+            for (int k = 1; k <= n && labels.exists(k); ++k) {
+                std::string want = model_.music_titles.count(k) ? model_.music_titles.at(k) : "";
+                const auto at = std::find(music_list_.begin(), music_list_.end(), k);
+                if (at != music_list_.end()) want = " " + std::to_string(at - music_list_.begin() + 1) + ": " + want;
+                if (labels[k].Caption != want)
+                    return "the music label " + std::to_string(k) + " reads \"" + labels[k].Caption + "\", not \"" +
+                           want + "\" (" + on + ", after " + item + ")";
+            }
+            return "";
+        };
+        return e;
+    }
+
+    // The help page's zones: the arrows turn the page within the title's pages, the close zone is a back
+    // step; elsewhere nothing.
+    std::optional<Expect> help_click(harness::Point p, const std::string& on) {
+        auto in = [&](int x0, int x1, int y0, int y1) { return x0 <= p.x && p.x <= x1 && y0 <= p.y && p.y <= y1; };
+        if (in(591, 606, 31, 37)) return Expect{kByHistory, on, "the help's close zone"};
+        int page = help_page_;
+        if (in(619, 627, 43, 56) && help_page_ < model_.help_pages)
+            ++page;
+        else if (in(569, 577, 43, 56) && help_page_ > 1)
+            --page;
+        Expect e{kOpensNothing, on, "help page " + std::to_string(help_page_)};
+        if (page == help_page_) return e;
+        help_page_ = page;
+        e.then = [this, page, on]() -> std::string {
+            const std::string want = "help" + std::to_string(page) + ".jpg";
+            const std::string& shown = s_->g().background_path;
+            if (shown.ends_with("/" + want) || shown.ends_with("\\" + want)) return "";
+            return "the help shows " + shown + ", not page " + std::to_string(page) + " (" + on + ")";
+        };
+        return e;
+    }
+
+    // The lit chapter title of the interactive video: the same clip plays on from the chapter's frame,
+    // the chapter's screen becoming the current one, with no open; the chapter window goes. The title
+    // clicked is the one the pointer last came onto over the window, or the current screen's when the
+    // window lit the chapter playing.
+    std::optional<Expect> chapter_click(harness::Point p, const std::string& on) {
+        const Guide& g = s_->g();
+        const auto row = std::find_if(model_.chapters.begin(), model_.chapters.end(),
+                                      [p](const Model::Chapter& c) { return c.hit(p.x, p.y); });
+        if (row == model_.chapters.end()) return std::nullopt;
+        std::set<int32_t> may = {row->salto, g.current_code};
+        if (chapter_hovered_) may.insert(*chapter_hovered_);
+        Expect e{kOpensNothing, on, "chapter title of " + std::to_string(row->salto)};
+        e.at_once = true;
+        e.then = [this, may, on, item = e.item]() -> std::string {
+            const Guide& gg = s_->g();
+            const int32_t code = gg.current_code;
+            const auto chapter = std::find_if(model_.chapters.begin(), model_.chapters.end(),
+                                              [code](const Model::Chapter& c) { return c.salto == code; });
+            if (!may.count(code) || chapter == model_.chapters.end())
+                return "the " + item + " made " + std::to_string(code) + " the current screen (" + on + ")";
+            if (gg.main.finestrazoom.Visible || gg.main.zoom.Visible)
+                return "the chapter window stays after a click on the " + item + " (" + on + ")";
+            const int32_t at = gg.main.video.Position();
+            if (at < chapter->frame || at > chapter->frame + 15)
+                return "the clip plays at frame " + std::to_string(at) + ", not from chapter " + std::to_string(code) +
+                       "'s frame " + std::to_string(chapter->frame) + " (" + on + ")";
+            return "";
+        };
+        return e;
     }
 
     // A card arrow opens the next or the previous card of the card's sequence, wrapping at its ends;
@@ -2202,7 +2784,16 @@ private:
     void check_click(const Expect& e, size_t opens_before, harness::Point p) {
         const std::string where = " (click at " + std::to_string(p.x) + "," + std::to_string(p.y) + " on " + e.on +
                                   (e.item.empty() ? "" : ", " + e.item) + ")";
-        if (e.target == -100) return;  // the narration switch opens no screen
+        // The clicks judged, by what was clicked (the item's name without its number or label).
+        ++reach_log().judged[e.item.empty() ? "item" : e.item.substr(0, e.item.find_first_of("0123456789\"("))];
+        if (e.then) {
+            if (e.at_once) {
+                if (const std::string f = e.then(); !f.empty()) note(f);
+            } else {
+                then_due_ = Then{e.then, s_->g().screen_generation, step_index_};
+            }
+        }
+        if (e.target == -100 || e.target == kByHistory) return;  // the narration switch opens no screen
         if (e.target == kOpensNothing) {
             if (opens_.size() != opens_before)
                 note("a click on an item that answers nothing opened " + opens_[opens_before].kind + " " +
@@ -2923,6 +3514,19 @@ private:
         std::optional<View> built;  // a panorama's view at the end of its build
     };
     std::optional<Due> restore_due_;
+    // A click's check that waits for the guide to come to rest on the screen it was made on.
+    struct Then {
+        std::function<std::string()> check;
+        uint64_t generation = 0;
+        size_t step = 0;
+    };
+    std::optional<Then> then_due_;
+    int help_page_ = 1;                       // the help page on show, by the route
+    std::set<int> music_chosen_;              // the music choice's track labels chosen, by the route
+    std::vector<int> music_list_;             // the tracks the route chose since the list was cleared
+    bool music_list_known_ = false;           // the route cleared the list on this visit
+    std::optional<int32_t> chapter_hovered_;  // the chapter title the pointer last came onto over the window
+    bool chapter_hook_ = false;
     bool history_known_ = true;  // false once the history filled up
     int scheduled_at_step_ = 0;  // scheduled_fired_ when the step began
 };
@@ -3024,6 +3628,7 @@ std::string reach_report() {
     counts("controls clicked", r.clicked);
     counts("controls dragged", r.dragged);
     counts("search and scheduled input", r.gestures);
+    counts("clicks judged", r.judged);
     o << "  on show, never clicked:";
     int never = 0;
     for (const std::string& c : r.offered)

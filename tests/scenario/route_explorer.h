@@ -4,7 +4,10 @@
 // commands, held arrows, dragged thumbs, time passing or not; on a menu, now
 // and then a flick: onto an item, straight onto another and back, a click;
 // most often where an ancestor's menu stands beside the content, and a share of
-// the walks begins on such a screen; input scheduled into the waits of the open an item's click
+// the walks begins on such a screen; now and then what few screens offer: the curtain dropped and an
+// item clicked (at times straight after a command), the album's rows and thumbnails, a chapter title, a
+// card's picture shown full size, paged, closed and come back to, the index left with a text read down
+// or a word searched and come back to, a row clicked there; input scheduled into the waits of the open an item's click
 // starts, at a moment of its first five seconds not tried yet on that screen) and checks after
 // every step what must always hold, each check taken from the title's tables
 // or from the route walked so far:
@@ -34,6 +37,18 @@
 //     thumbnail, the zoom strip, the panorama's view;
 //   - a card arrow opens the next or previous card of the card's sequence (struttura, scorrimento 1,
 //     by ord_indice), wrapping; the command labels on show at rest are those of the mode the route set;
+//   - a click on the help page's arrows turns to the next or previous of the title's pages (the INI's
+//     pagine_help), none past either end, and its close zone is a back step; a thumbnail of the album
+//     and an icon of a card's icon strip (its group's pictures, then each child's by ord_indice) show
+//     their picture full size with a history entry; a child card's icon shows the child's in-depth
+//     text with none; the video card's play and pause buttons swap; a music label joins the list with
+//     its number, the clear and remove-last labels undo it (judged from a clear on: every track starts
+//     chosen); a curtain item opens its index entry's target (the screen on show's own opens nothing
+//     but on the index, the album, the help and the main menu); the lit chapter title of the
+//     interactive video makes its chapter current with no open, plays the clip from the chapter's
+//     frame and takes the chapter window away;
+//   - a control the screen before left on show, unchanged since that screen's close, is a finding
+//     whatever the kind on show may show (the command bar and the curtain belong to no screen);
 //   - the back command right after a forward open brings back the screen
 //     before it; one user action adds at most one entry to the history;
 //   - no input is taken while an open waits for its build (a screen without a build of its own

@@ -345,6 +345,34 @@ TEST(RouteExplorerRoutes, ItemsOfMapsListsAndTheWidePictureAnswerAsTheTablesSay)
     }
 }
 
+// Clicks whose answer only the title's tables and files give, each judged by the explorer (the reach
+// names the click judged): the help page's arrows, past its last page and back, and its close zone; a
+// row of the album and a thumbnail of its pictures; an icon of a card's icon strip (the group's
+// pictures first); a curtain item of the first panel; the clear label and a track of the music choice;
+// a chapter title of the interactive video.
+TEST(RouteExplorerRoutes, ClicksOnHelpAlbumStripCurtainMusicAndChaptersAnswerAsTheTablesSay) {
+    const std::pair<const char*, const char*> routes[] = {
+        {"help page", "K aiuto; W idle; J 623 50; C; W idle; J 623 50; C; W idle; J 573 50; C; W idle; J 598 34; C"},
+        {"thumbnail", "K indice; W idle; J 519 19; C; W idle; J 25 124; C; W idle; J 70 144; C; W idle; J 388 155; C"},
+        {"card icon", "O 551; W idle; J 142 378; C; W idle"},
+        {"curtain item", "S 36 13; S 33 46; C; W idle"},
+        {"music label", "K musica; W idle; S 77 448; C; J 126 330; C; W idle"},
+        {"chapter title", "O 982; W idle; S 50 205; C; W idle"},
+    };
+    for (const auto& [judged, r] : routes) {
+        Route route;
+        ASSERT_TRUE(explore::parse_route(r, route)) << r;
+        explore::reset_reach();
+        const auto found = explore::replay(Title::demo, route);
+        EXPECT_FALSE(found) << (found ? found->what : "") << "\n  at step " << (found ? found->step + 1 : 0) << " of "
+                            << r;
+        const std::string reach = explore::reach_report();
+        const size_t line = reach.find("clicks judged:");
+        EXPECT_NE(reach.find(judged, line == std::string::npos ? reach.size() : line), std::string::npos)
+            << "no " << judged << " click judged on " << r;
+    }
+}
+
 TEST(RouteExplorerRoutes, ARouteReadsBackAsWritten) {
     const std::string text =
         "O 9941; S 372 148; J 10 20; B 400 300; C; D; K indietro; H down 0 2; T 1 -40; W idle; W 0.3";
