@@ -1398,6 +1398,10 @@ public:
         const bool waiting = pending();
         if (waiting) reach_log().landed[title_].insert(g.current_code);
         music_list_known_ = false;  // input the model does not judge may change the music list
+        // Nor may the effect of an earlier click still to be seen, nor the help page on show, be
+        // told apart from what this input does: the page is read again at the next help click.
+        then_due_.reset();
+        help_page_ = 0;
         ++reach_log().gestures[std::string("scheduled input landed ") + (waiting     ? "in a build"
                                                                          : settled() ? "at rest"
                                                                                      : "in a pause")];
@@ -2672,6 +2676,12 @@ private:
     std::optional<Expect> help_click(harness::Point p, const std::string& on) {
         auto in = [&](int x0, int x1, int y0, int y1) { return x0 <= p.x && p.x <= x1 && y0 <= p.y && p.y <= y1; };
         if (in(591, 606, 31, 37)) return Expect{kByHistory, on, "the help's close zone"};
+        if (help_page_ == 0) {
+            // The page on show, after input the model did not follow: its background's number.
+            const std::string& shown = s_->g().background_path;
+            const size_t at = shown.rfind("help");
+            help_page_ = at == std::string::npos ? 1 : std::max(1, std::atoi(shown.c_str() + at + 4));
+        }
         int page = help_page_;
         if (in(619, 627, 43, 56) && help_page_ < model_.help_pages)
             ++page;

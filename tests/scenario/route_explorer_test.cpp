@@ -301,6 +301,10 @@ const Regression kRegressions[] = {
      "O 701; W idle; K indice; W idle; K indietro; S 204 13"},
     // The index left on a search hit that moved its list, another visit of the index through the main
     // menu, and back twice: the first index comes back with its rows and its list's top.
+    // A help arrow clicked while a click scheduled onto the same arrow is still to land: the page
+    // turns twice, and the model cannot tell its click's page from the later one's.
+    {"a help arrow clicked before a scheduled click on it lands", Title::demo,
+     "K aiuto; W idle; L 2.5 click 623 50; J 623 50; C; W 3"},
     {"an index brought back after another visit of the index", Title::pieces,
      "L 2.55 click 484 466; W 3.05; W idle; Y valle; K cerca-indietro; K mainmenu; W idle; K indice; W idle; "
      "K indietro; W idle; C; W idle"},
