@@ -98,6 +98,9 @@ void open_menu_icone(Guide& g) {
 void build_menu_icone(Guide& g) {
     const StillOnShow still(g);
     g.hovered_target = -1;
+    // A region lit on the screen before (a map's, or this map's before one of its cards)
+    // is not lit here: the first move over a region lights it and remembers its target.
+    g.hovered_hotspot_id = -1;
     // A lead-in clip kept on show while this page came in is taken down here.
     g.main.video.Visible = false;
     g.main.video.set_Command(platform::video_command::stop);

@@ -764,4 +764,64 @@ TEST(MenuKindsScenario, IconMapBackgroundTakesTheTopBandTheIntroAndARowsRegionFi
     EXPECT_EQ(g.cursor_kind, 0);
 }
 
+// A stage point of the picture on show inside area `hid` of its hot-spot map.
+harness::Point point_in_area(Guide& g, int hid) {
+    for (int y = 40; y < 460; y += 2)
+        for (int x = 20; x < 620; x += 2)
+            if (g.main.sfondo.hot_spot_at(x, y) == hid && g.main.sfondo.hot_spot_at(x + 3, y + 3) == hid &&
+                g.main.sfondo.hot_spot_at(x - 3, y - 3) == hid)
+                return {x, y};
+    ADD_FAILURE() << "no point inside area " << hid;
+    return {0, 0};
+}
+
+// A region remembered as lit on the screen before (the map screen's, or the icon map's
+// own before one of its cards) is nothing on the icon map built anew: the pointer in
+// Capri's region (area 2), where it rested while the map came in, lights the region
+// and a click opens Capri.
+TEST(MenuKindsScenario, IconMapAnswersItsIconsWhateverRegionWasLitBefore) {
+    struct Case {
+        const char* name;
+        std::function<void(Walk&)> reach;  // ends with the icon map on its way
+    };
+    const Case cases[] = {
+        {"after the map screen",
+         [](Walk& w) {
+             w.click(harness::label_point(w.g(), w.g().main.lbl_indietro));
+             w.s.open_item(0, 300);
+             ASSERT_EQ(w.g().screen_kind, "mappa");
+             w.hover(point_in_area(w.g(), 2));
+             ASSERT_EQ(w.g().hovered_hotspot_id, 2);
+             w.click(harness::label_point(w.g(), w.g().main.lbl_indietro));
+             w.s.open_item(0, 900);
+             w.s.click(w.item(900, 940));
+         }},
+        {"back from the card it opened",
+         [](Walk& w) {
+             w.s.open_item(900, 940);
+             ASSERT_TRUE(
+                 w.s.advance_until([&] { return w.g().screen_kind == "menu_icone" && w.g().input_ready == 1; }, 10.0));
+             w.open(w.icon(940, 203));
+             ASSERT_EQ(w.g().current_code, 203);
+             w.s.click(harness::label_point(w.g(), w.g().main.lbl_indietro));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Walk w;
+        Guide& g = w.g();
+        c.reach(w);
+        if (HasFatalFailure()) return;
+        const harness::Point region{places().icon_map_regions[1].x, places().icon_map_regions[1].y};
+        w.s.move(region);
+        ASSERT_TRUE(w.s.advance_until([&] { return g.screen_kind == "menu_icone" && g.input_ready == 1; }, 10.0));
+        w.hover(region);
+        EXPECT_EQ(g.hovered_target, 203);
+        EXPECT_EQ(g.hovered_hotspot_id, 2);
+        EXPECT_TRUE(g.main.fx_roll1.Visible);
+        w.click(region);
+        EXPECT_EQ(g.screen_kind, "scheda_testoimg");
+        EXPECT_EQ(g.current_code, 203);
+    }
+}
 }  // namespace

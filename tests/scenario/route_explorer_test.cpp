@@ -308,6 +308,12 @@ const Regression kRegressions[] = {
     {"an index brought back after another visit of the index", Title::pieces,
      "L 2.55 click 484 466; W 3.05; W idle; Y valle; K cerca-indietro; K mainmenu; W idle; K indice; W idle; "
      "K indietro; W idle; C; W idle"},
+    // A region of the map screen lit, back on the main menu, then through "Altri menu" and the
+    // lead-in onto the icon map with the pointer in the region of the same area number: the
+    // region must light there and its click open its card.
+    {"an icon map's region after the same area lit on the map screen", Title::rich,
+     "S 541 230; C; W idle; J 492 192; K indietro; W idle; J 492 324; D; W idle; S 209 279; C; W idle; D; "
+     "W idle; B 495 465; C"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
