@@ -1224,8 +1224,11 @@ public:
                 if (expect) action_.pushes = expect->pushes;
                 const size_t opens = opens_.size();
                 count_click(p);
+                const int fired = scheduled_fired_;
                 s_->click(p);
-                if (expect) check_click(*expect, opens, p);
+                // Input scheduled earlier that lands while the click is handled (a back in its pause)
+                // may open a screen of its own: what the click did cannot be told from it.
+                if (expect && fired == scheduled_fired_) check_click(*expect, opens, p);
                 if (step.kind == Step::double_click) {
                     if (g.main.fullpict.shown()) ++reach_log().gestures["double click on the full picture"];
                     pending_input_ = pending();

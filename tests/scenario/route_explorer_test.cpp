@@ -301,6 +301,10 @@ const Regression kRegressions[] = {
      "O 701; W idle; K indice; W idle; K indietro; S 204 13"},
     // The index left on a search hit that moved its list, another visit of the index through the main
     // menu, and back twice: the first index comes back with its rows and its list's top.
+    // A back scheduled onto the music choice lands while a click on a music label is handled: the
+    // screen it brings back is not the label's open.
+    {"a back landing while a music label's click is handled", Title::rich,
+     "S 118 13; S 132 46; C; W idle; S 518 466; C; W idle; J 60 444; C; L 0.3 indietro; J 167 362; C"},
     // A help arrow clicked while a click scheduled onto the same arrow is still to land: the page
     // turns twice, and the model cannot tell its click's page from the later one's.
     {"a help arrow clicked before a scheduled click on it lands", Title::demo,
