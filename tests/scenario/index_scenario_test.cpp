@@ -80,6 +80,15 @@ protected:
         s.advance(settle);
     }
     int32_t row_of_text(int32_t code) { return harness::index_row(g(), code); }
+    // The list moved down by one press of its down arrow.
+    void scroll_list_down_once() {
+        platform::ArrowShape& down = g().main.scrolldown[1];
+        ASSERT_TRUE(down.Visible);
+        down.MouseDown(1, 0, 0, 0);
+        s.advance(0.02);
+        down.MouseUp(1, 0, 0, 0);
+        s.advance(0.1);
+    }
     // The search: type a word into the box and press Enter, answering a
     // message box that the find opens with its OK button (its kind recorded).
     int16_t enter(const std::string& word) {
@@ -168,12 +177,7 @@ TEST_F(IndexScreen, OpensFromTheBarCollapsedAndShowsTheTextOfAPickedEntry) {
 TEST_F(IndexScreen, BackFromAnotherIndexBringsTheFirstAsItWasLeft) {
     open_index();
     click_plus(row_of_text(59990));
-    platform::ArrowShape& down = g().main.scrolldown[1];
-    ASSERT_TRUE(down.Visible);
-    down.MouseDown(1, 0, 0, 0);
-    s.advance(0.02);
-    down.MouseUp(1, 0, 0, 0);
-    s.advance(0.1);
+    ASSERT_NO_FATAL_FAILURE(scroll_list_down_once());
     EXPECT_EQ(enter("Roma"), 0);
     const int32_t top = list().TopIndex(), code = g().index_text_code;
     const double position = g().search_position;
@@ -209,12 +213,7 @@ TEST_F(IndexScreen, BackBringsTheRowsAnIndexWasLeftWithAfterAnotherVisit) {
         SCOPED_TRACE(named);
         open_index();
         click_plus(row_of_text(59990));
-        platform::ArrowShape& down = g().main.scrolldown[1];
-        ASSERT_TRUE(down.Visible);
-        down.MouseDown(1, 0, 0, 0);
-        s.advance(0.02);
-        down.MouseUp(1, 0, 0, 0);
-        s.advance(0.1);
+        ASSERT_NO_FATAL_FAILURE(scroll_list_down_once());
         const int32_t top = list().TopIndex(), branch = row_of_text(59990);
         ASSERT_GT(top, 0);
         ASSERT_TRUE(list().Expanded(branch));

@@ -100,6 +100,14 @@ protected:
         wait_for("menu");
         ASSERT_EQ(g().current_code, demo::kVideoMenuCode);
     }
+    // The interactive video, opened from its menu at chapter `chapter` (0..3).
+    void open_nilo_chapter(int chapter) {
+        ASSERT_NO_FATAL_FAILURE(open_video_menu());
+        click_item(demo::kVideoMenuCode, demo::kNiloMenuCode);
+        wait_for("menu");
+        click_item(demo::kNiloMenuCode, demo::kNiloChapterCodes[chapter]);
+        wait_for("scheda_videomenu", 8.0);
+    }
 
     // From the "Video" menu to "Altri video".
     void open_more_video_menu() {
@@ -371,11 +379,7 @@ TEST_F(VideoScreens, LeadInVideoOpensItsMenuAtItsEndOrOnAClick) {
 }
 
 TEST_F(VideoScreens, InteractiveMenuStartsAtItsChapterTracksItAndJumpsToAClickedTitle) {
-    open_video_menu();
-    click_item(demo::kVideoMenuCode, demo::kNiloMenuCode);
-    wait_for("menu");
-    click_item(demo::kNiloMenuCode, demo::kNiloChapterCodes[1]);
-    wait_for("scheda_videomenu", 8.0);
+    ASSERT_NO_FATAL_FAILURE(open_nilo_chapter(1));
     platform::VideoPlayer& v = g().main.video;
     EXPECT_TRUE(ends_with(v.FileName(), "nilo.mpg"));
     EXPECT_EQ(v.SizeMode(), 2);
@@ -446,11 +450,7 @@ TEST_F(VideoScreens, InteractiveMenuStartsAtItsChapterTracksItAndJumpsToAClicked
 // The first chapter lights too: while the clip plays it, the timer names its start, and the
 // pointer on the window outside every title lights its title.
 TEST_F(VideoScreens, InteractiveMenuLightsTheFirstChapterWhileItPlays) {
-    open_video_menu();
-    click_item(demo::kVideoMenuCode, demo::kNiloMenuCode);
-    wait_for("menu");
-    click_item(demo::kNiloMenuCode, demo::kNiloChapterCodes[0]);
-    wait_for("scheda_videomenu", 8.0);
+    ASSERT_NO_FATAL_FAILURE(open_nilo_chapter(0));
     Guide& gg = g();
     ASSERT_EQ(gg.video_chapter_count, 4);
     s.advance(0.6);
@@ -472,11 +472,7 @@ TEST_F(VideoScreens, InteractiveMenuLightsTheFirstChapterWhileItPlays) {
 // passing its start. A click on the lit title then restarts the chapter of the
 // row on show, not the one lit.
 TEST_F(VideoScreens, InteractiveMenuTheLitTitleFollowsTheChapterUnderAPointerAtRest) {
-    open_video_menu();
-    click_item(demo::kVideoMenuCode, demo::kNiloMenuCode);
-    wait_for("menu");
-    click_item(demo::kNiloMenuCode, demo::kNiloChapterCodes[0]);
-    wait_for("scheda_videomenu", 8.0);
+    ASSERT_NO_FATAL_FAILURE(open_nilo_chapter(0));
     Guide& gg = g();
     ASSERT_EQ(gg.video_chapter_count, 4);
     const harness::Point rest{50, demo::kNiloTitleTop - 20};
@@ -1169,11 +1165,7 @@ TEST_F(VideoScreens, AfterTheValleysClipItsPanoramaLeadsOnByTheSpotsBesideItsBox
 // menu's labels answer where the bar stands on the menu, and one of them
 // leaves the interactive video. A click anywhere else on the clip pauses it.
 TEST_F(VideoScreens, OnTheInteractiveVideoTheCommandLabelsLieOverTheClipAndLeaveIt) {
-    open_video_menu();
-    click_item(demo::kVideoMenuCode, demo::kNiloMenuCode);
-    wait_for("menu");
-    click_item(demo::kNiloMenuCode, demo::kNiloChapterCodes[1]);
-    wait_for("scheda_videomenu", 8.0);
+    ASSERT_NO_FATAL_FAILURE(open_nilo_chapter(1));
     Guide& gg = g();
     ASSERT_TRUE(gg.main.video.is_playing());
     const harness::Point menu = harness::label_point(gg, gg.main.lbl_mainmenu);
