@@ -1,0 +1,91 @@
+#include "scenario/explorer/commands_judge.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/screen_names.h"
+
+namespace explore {
+
+void CommandsJudge::opening(const Guide& gg, const OpenRecord& r) {
+    const std::string& kind = r.kind;
+    if (kind == kind::help) help_page_ = 1;
+    // The command labels the open leaves (a build inside the open is checked with them): a back
+    // step those of the entry it reopens, then the mode the kind's open sets, if it sets one.
+    // The back step takes its entry off first, so the entry it reopens is the guide's slot
+    // history_count; where the route's stack names another screen there (scheduled input in
+    // the step took entries the stack follows only at the step's end), the labels are unknown.
+    if (!r.forward) {
+        const HistoryJudge::Entry* e = history_.entry(size_t(std::max(0, int(gg.history_count))), kind, r.code);
+        labels_mode_ = e ? e->mode : int16_t(-1);
+        labels_main_hidden_ = e && e->main_hidden;
+    }
+    if (const int16_t m = mode_of(kind, r.code); m >= 0) {
+        labels_mode_ = m;
+        labels_main_hidden_ = kind == kind::mainmenu;
+    }
+    // The lead-ins hide the labels for their time and give back those they found: not judged.
+    if (kind == kind::sigla_video || kind == kind::slide_audio || kind == kind::slide_noaudio) labels_mode_ = -1;
+}
+
+// The command labels on show are those of the mode the route set (the main menu's own hidden
+// where the main menu set it).
+void CommandsJudge::check_labels() {
+    if (labels_mode_ < 0 || labels_mode_ > 6) return;
+    static const char* const kModes[7] = {"........", "x.xxxx.x", "xxxxxxxx", "x..xxx.x",
+                                          "xx.xxxxx", "x.xxx..x", "..xxxx.x"};
+    auto& m = guide().main;
+    const platform::Control* labels[8] = {&m.lbl_aiuto,    &m.lbl_copia,        &m.lbl_indice, &m.lbl_indietro,
+                                          &m.lbl_mainmenu, &m.lbl_sceltamusica, &m.lbl_stampa, &m.lbl_uscita};
+    for (int i = 0; i < 8; ++i) {
+        const bool want = kModes[labels_mode_][i] == 'x' && !(i == 4 && labels_main_hidden_);
+        if (labels[i]->Visible != want)
+            st_.note("the command label " + labels[i]->Name + (want ? " hidden" : " on show") + " in mode " +
+                     std::to_string(labels_mode_) + (labels_main_hidden_ ? " set on the main menu" : "") + " (" +
+                     guide().screen_kind + " " + std::to_string(guide().current_code) + ")");
+    }
+}
+
+// The mode of the command labels the open of a kind sets; -1 for the kinds that keep the
+// labels of the screen before (the slide shows and lead-in clips, whose mode 0 hides all of
+// them for their time, are left out too).
+int16_t CommandsJudge::mode_of(const std::string& kind, int32_t code) const {
+    if (kind == kind::mainmenu) return 1;
+    if (kind == kind::menu) return model_.tipo(code) == layout::menudoppio_testo ? 2 : 1;
+    if (kind == kind::scheda_testoimg || kind == kind::scheda_testo_iconeimg) return 2;
+    if (kind == kind::indice) return 4;
+    if (kind == kind::album) return 3;
+    if (kind == kind::scelta_musica) return 5;
+    if (kind == kind::help) return 6;
+    return -1;
+}
+
+// The help page's zones: the arrows turn the page within the title's pages, the close zone is a back
+// step; elsewhere nothing.
+std::optional<Expect> CommandsJudge::help_click(harness::Point p, const std::string& on) {
+    auto in = [&](int x0, int x1, int y0, int y1) { return x0 <= p.x && p.x <= x1 && y0 <= p.y && p.y <= y1; };
+    if (in(591, 606, 31, 37)) return Expect{kByHistory, on, "the help's close zone"};
+    if (help_page_ == 0) {
+        // The page on show, after input the model did not follow: its background's number.
+        const std::string& shown = guide().background_path;
+        const size_t at = shown.rfind("help");
+        help_page_ = at == std::string::npos ? 1 : std::max(1, std::atoi(shown.c_str() + at + 4));
+    }
+    int page = help_page_;
+    if (in(619, 627, 43, 56) && help_page_ < model_.help_pages)
+        ++page;
+    else if (in(569, 577, 43, 56) && help_page_ > 1)
+        --page;
+    Expect e{kOpensNothing, on, "help page " + std::to_string(help_page_)};
+    if (page == help_page_) return e;
+    help_page_ = page;
+    e.then = [this, page, on]() -> std::string {
+        const std::string want = "help" + std::to_string(page) + ".jpg";
+        const std::string& shown = guide().background_path;
+        if (shown.ends_with("/" + want) || shown.ends_with("\\" + want)) return "";
+        return "the help shows " + shown + ", not page " + std::to_string(page) + " (" + on + ")";
+    };
+    return e;
+}
+
+}  // namespace explore
