@@ -1,4 +1,5 @@
 #pragma once
+// (Where each check lives, and where its expectation comes from: tests/scenario/README.md.)
 // The route explorer: walks the guide at random as an impatient user would
 // (slow moves and straight jumps between items, clicks, double clicks, the
 // commands, held arrows, dragged thumbs, time passing or not; on a menu, now
