@@ -361,7 +361,7 @@ void ClickJudge::check_click(const Expect& e, size_t opens_before, harness::Poin
             then_due_ = Then{e.then, guide().screen_generation, st_.step_index()};
         }
     }
-    if (e.target == -100 || e.target == kByHistory) return;  // the narration switch opens no screen
+    if (e.target == kByHistory) return;
     if (e.target == kOpensNothing) {
         if (st_.opens().size() != opens_before)
             st_.note("a click on an item that answers nothing opened " + st_.opens()[opens_before].kind + " " +

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/screen_names.h"
+#include "scenario/explorer/reach.h"
 
 namespace explore {
 
@@ -31,7 +32,11 @@ void CommandsJudge::opening(const Guide& gg, const OpenRecord& r) {
 // The command labels on show are those of the mode the route set (the main menu's own hidden
 // where the main menu set it).
 void CommandsJudge::check_labels() {
-    if (labels_mode_ < 0 || labels_mode_ > 6) return;
+    ++reach_log().label_checks;
+    if (labels_mode_ < 0 || labels_mode_ > 6) {
+        ++reach_log().label_checks_skipped;
+        return;
+    }
     static const char* const kModes[7] = {"........", "x.xxxx.x", "xxxxxxxx", "x..xxx.x",
                                           "xx.xxxxx", "x.xxx..x", "..xxxx.x"};
     auto& m = guide().main;
@@ -72,12 +77,17 @@ std::optional<Expect> CommandsJudge::help_click(harness::Point p, const std::str
         help_page_ = at == std::string::npos ? 1 : std::max(1, std::atoi(shown.c_str() + at + 4));
     }
     int page = help_page_;
-    if (in(619, 627, 43, 56) && help_page_ < model_.help_pages)
+    const bool next = in(619, 627, 43, 56), previous = in(569, 577, 43, 56);
+    if (next && help_page_ < model_.help_pages)
         ++page;
-    else if (in(569, 577, 43, 56) && help_page_ > 1)
+    else if (previous && help_page_ > 1)
         --page;
-    Expect e{kOpensNothing, on, "help page " + std::to_string(help_page_)};
-    if (page == help_page_) return e;
+    // An arrow at its end (next on the last page, previous on the first) turns no page: the page stays,
+    // as it does under a click elsewhere on it.
+    const bool at_end = (next || previous) && page == help_page_;
+    Expect e{kOpensNothing, on,
+             at_end ? std::string(next ? "help arrow past the last page" : "help arrow before the first page")
+                    : "help page " + std::to_string(help_page_)};
     help_page_ = page;
     e.then = [this, page, on]() -> std::string {
         const std::string want = "help" + std::to_string(page) + ".jpg";

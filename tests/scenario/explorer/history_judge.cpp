@@ -6,6 +6,7 @@
 
 #include "engine/screen_names.h"
 #include "platform/panorama.h"
+#include "scenario/explorer/reach.h"
 
 namespace explore {
 
@@ -41,10 +42,31 @@ bool recorded(const std::string& kind) {
 }
 
 bool HistoryJudge::same_screen(const Entry& e, const std::string& kind, int32_t code) {
-    // The main menu takes its code 0 in its build; a panorama's entry keeps its view, not its
-    // code: both are known by their kind.
-    if (e.kind == kind::mainmenu || e.kind == kind::panorama) return kind == e.kind;
+    // The main menu takes its code 0 in its build: it is known by its kind.
+    if (e.kind == kind::mainmenu) return kind == e.kind;
+    // A panorama's entry reopens the panorama of its row.
+    if (e.kind == kind::panorama) return kind == e.kind && code == e.code;
     return code == e.code;
+}
+
+int32_t HistoryJudge::entry_code(const HistoryEntry& e) const {
+    // A panorama's entry keeps its view in the code and row fields, and its screen by the row of the
+    // screen table its restore opens.
+    if (e.kind == kind::panorama) return model_.code_at_row(int32_t(std::lround(e.view1)));
+    return e.code;
+}
+
+bool HistoryJudge::same_entry(const Entry& e, const HistoryEntry& h) const {
+    if (!same_screen(e, h.kind, entry_code(h))) return false;
+    // A panorama's entry the guide made anew (a back and a new push in one step) may hold another
+    // view: the route's entry is then not the guide's.
+    if (e.kind != kind::panorama || !e.view) return true;
+    return std::abs(e.view->pan - h.view2) <= 1e-6 && std::abs(e.view->tilt - h.code) <= 0.5 + 1e-9 &&
+           std::abs(e.view->zoom - h.row) <= 0.5 + 1e-9;
+}
+
+HistoryJudge::Entry HistoryJudge::adopted(const HistoryEntry& h) const {
+    return Entry{h.kind, entry_code(h), -1, std::nullopt, false};
 }
 
 std::string HistoryJudge::named(const Entry& e) { return e.kind + " " + std::to_string(e.code); }
@@ -124,8 +146,13 @@ void HistoryJudge::judge_open(const Guide& gg, const OpenRecord& r) {
         else if (gg.history_count != action_.count_after)
             st_.note("back to " + named(top) + " left " + std::to_string(gg.history_count) +
                      " history entries, the route's own history has " + std::to_string(action_.count_after) + on);
-        else if (top.view)
-            restore_due_ = Due{top, st_.opens().size(), st_.step_index(), std::nullopt};
+        else {
+            ++reach_log().backs;
+            if (top.view)
+                restore_due_ = Due{top, st_.opens().size(), st_.step_index(), std::nullopt};
+            else
+                ++reach_log().backs_unjudged;
+        }
         return;
     }
     // A video card's click on its window opens its target without an entry, on purpose: either is taken.
@@ -142,7 +169,10 @@ void HistoryJudge::judge_open(const Guide& gg, const OpenRecord& r) {
     if (!action_.pushes && r.kind != action_.kind && r.code == action_.code && action_.click && !fixed.count(r.kind) &&
         (hands_on.count(action_.kind) || video_icon))
         push = false;
-    if (action_.kind == kind::scheda_video && !action_.pushes) push = gg.history_count > int(stack_.size());
+    // A video card's click opens the item lit on it: from the window (its remembered target) with no
+    // entry, from a lit piece of the ancestor's menu with one; the world map's with one.
+    if (action_.kind == kind::scheda_video && action_.click && !action_.pushes)
+        push = action_.on_piece || r.kind == kind::mondo;
     const int expected = int(stack_.size()) + (push ? 1 : 0);
     if (gg.history_count != expected)
         st_.note(std::string(gg.history_count < expected ? "a history entry missing" : "a history entry too many") +
@@ -349,16 +379,15 @@ void HistoryJudge::judge_history(const Before& b, const Step& step) {
         const HistoryEntry& first = g.history[size_t(b.history)];
         const Entry was{b.kind, b.code, -1, std::nullopt, false};
         if (step.kind != Step::wait && quiet && b.settled && history_known_ && b.history < kHistoryCapacity - 5 &&
-            !same_screen(was, first.kind, first.code))
+            !same_screen(was, first.kind, entry_code(first)))
             st_.note("the history entry of " + to_text(step) + " names " + first.kind + " " +
-                     std::to_string(first.code) + ", not " + named(was) + " on show when it began");
+                     std::to_string(entry_code(first)) + ", not " + named(was) + " on show when it began");
     }
     // The stack follows the entries taken and added otherwise (a close that gives back its
     // entry, a scheduled input, a page turned in place); a full history is read whole.
     if (g.history_count >= kHistoryCapacity - 5 || !history_known_) {
         stack_.clear();
-        for (int i = 0; i < g.history_count; ++i)
-            stack_.push_back({g.history[size_t(i)].kind, g.history[size_t(i)].code, -1, std::nullopt, false});
+        for (int i = 0; i < g.history_count; ++i) stack_.push_back(adopted(g.history[size_t(i)]));
         history_known_ = g.history_count < kHistoryCapacity - 5;
         return;
     }
@@ -369,14 +398,12 @@ void HistoryJudge::judge_history(const Before& b, const Step& step) {
     // first that names another screen; a view it did not record is not judged.
     const bool own_action = !back && quiet && step.kind != Step::wait && !action_.judged;
     size_t keep = 0;
-    while (keep < stack_.size() && int(keep) < g.history_count &&
-           same_screen(stack_[keep], g.history[keep].kind, g.history[keep].code))
-        ++keep;
+    while (keep < stack_.size() && int(keep) < g.history_count && same_entry(stack_[keep], g.history[keep])) ++keep;
+    if (keep < stack_.size() || int(keep) < g.history_count) ++reach_log().adopted_steps;
     stack_.resize(keep);
     for (int i = int(stack_.size()); i < g.history_count; ++i)
-        stack_.push_back(i == b.history && own_action
-                             ? Entry{b.kind, b.code, b.mode, std::nullopt, b.main_hidden}
-                             : Entry{g.history[size_t(i)].kind, g.history[size_t(i)].code, -1, std::nullopt, false});
+        stack_.push_back(i == b.history && own_action ? Entry{b.kind, b.code, b.mode, std::nullopt, b.main_hidden}
+                                                      : adopted(g.history[size_t(i)]));
 }
 
 }  // namespace explore

@@ -64,6 +64,11 @@ public:
     void drop_action() { action_.on = false; }
     // The item clicked says whether its open pushes the screen left.
     void action_pushes(bool pushes) { action_.pushes = pushes; }
+    // The step's click lands on `under`.
+    void action_clicked(const platform::Control* under) {
+        const auto& m = guide().main;
+        action_.on_piece = under == &m.fx_roll1 || under == &m.fx_roll2 || under == &m.fx_roll3;
+    }
     // A window that waits for the user came up: a screen that opens in the step opens by itself.
     void window_shown() { action_.window = true; }
 
@@ -89,6 +94,12 @@ public:
 
 private:
     static bool same_screen(const Entry& e, const std::string& kind, int32_t code);
+    // The code of the screen a guide's entry reopens.
+    int32_t entry_code(const HistoryEntry& e) const;
+    // The route's entry is the guide's: the same screen and, for a panorama, the same view.
+    bool same_entry(const Entry& e, const HistoryEntry& h) const;
+    // A guide's entry the route takes as it is: no view of the model's, no labels known.
+    Entry adopted(const HistoryEntry& h) const;
     static std::string named(const Entry& e);
     static std::string restore_differs(const std::string& kind, const std::string& tipo, const View& was,
                                        const View& now);
@@ -115,6 +126,7 @@ private:
         bool judged = false;         // its first open was judged
         int count_after = -1;        // the entries the route's history has after that open
         std::optional<View> view;    // what the screen showed when it began
+        bool on_piece = false;       // its click landed on a lit piece (fx_roll1, 2, 3)
         bool window = false;         // it showed a window that waits for the user (the exit question, a
                                      // message box, the in-depth text): a screen that opens in the step
                                      // opens by itself (a clip ends, a show moves on), not by the action

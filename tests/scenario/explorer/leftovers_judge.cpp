@@ -27,12 +27,13 @@ namespace explore {
 const std::vector<LeftoversJudge::MayShow>& LeftoversJudge::leftovers_table() {
     using K = const Judged&;
     auto in = [](std::set<std::string> kinds) { return [kinds](K s) { return kinds.count(s.kind) > 0; }; };
-    auto anywhere = [](K) { return true; };
     auto never = [](K) { return false; };
     auto card = [](K s) { return is_card(s.kind); };
     auto slide = [](K s) { return s.kind.rfind("slide", 0) == 0; };
-    // Shown only inside a container of its own, and with it.
-    auto with_container = anywhere;
+    // Rows this table does not judge (no function): a control shown only inside a container of its
+    // own, and with it (judged with its container); the curtain bar and the command bar's underline,
+    // on every screen; the command bar's labels, which the mode table judges (commands_judge.h).
+    const std::function<bool(K)> with_container, every_screen, by_mode;
     // The screens with no roll-over pictures or captions: the index, the help pages and the
     // shows and clips of the start.
     static const std::set<std::string> bare = {kind::indice,     kind::help,        kind::quibavi,
@@ -59,13 +60,12 @@ const std::vector<LeftoversJudge::MayShow>& LeftoversJudge::leftovers_table() {
         return kinds.count(s.kind) > 0 || kinds.count(s.in_place_of) > 0;
     };
     auto copy_and_print = [](K s) {
-        // The kinds whose open sets the labels' mode; any other keeps the labels it found, which
-        // a chain of opens and back steps (scheduled ones among them) may have brought from a card.
-        static const std::set<std::string> set_mode = {
-            kind::mainmenu, kind::menu,  kind::scheda_testoimg, kind::scheda_testo_iconeimg,
-            kind::indice,   kind::album, kind::scelta_musica,   kind::help};
-        return s.mode == 2 || s.mode == 4 || s.mode < 0 || !set_mode.count(s.kind) || s.kind.rfind("slide", 0) == 0 ||
-               s.kind.rfind("sigla", 0) == 0;
+        // In the labels' modes 2 and 4 only: the mode the kind's open set, or the one a kind that sets
+        // none kept from the screen before. Not judged while the mode is unknown (a back step to an
+        // entry the model took from the guide) and under the shows and clips that hide the labels
+        // for their time.
+        if (s.mode < 0 || s.kind.rfind("slide", 0) == 0 || s.kind.rfind("sigla", 0) == 0) return true;
+        return s.mode == 2 || s.mode == 4;
     };
     auto curtain = [](K s) { return s.bar; };
     // The arrows of the text panes and the lists (the zoom menu's strip, the album's tree).
@@ -85,7 +85,7 @@ const std::vector<LeftoversJudge::MayShow>& LeftoversJudge::leftovers_table() {
         // On the index and the album it is the button that switches between them.
         {"fx_roll2", [](K s) { return !bare.count(s.kind) || s.kind == kind::indice; }},
         // The parent's piece shows only while the pointer is over the parent's item.
-        {"fx_roll3", at_rest_on(anywhere)},
+        {"fx_roll3", [](K s) { return s.at_rest; }},
         {"finestrazoom", in({kind::menu_zoomroll, kind::scheda_videomenu, kind::mainmenuvideo})},
         {"zoom", with_container},
         {"roll_zoom", with_container},
@@ -98,7 +98,7 @@ const std::vector<LeftoversJudge::MayShow>& LeftoversJudge::leftovers_table() {
          }},
         // The world button is never shown.
         {"mondo", never},
-        {"tendina", anywhere},
+        {"tendina", every_screen},
         {"tenda1", curtain},
         {"tenda2", curtain},
         {"tenda3", curtain},
@@ -130,15 +130,15 @@ const std::vector<LeftoversJudge::MayShow>& LeftoversJudge::leftovers_table() {
          [card, slide](K s) { return card(s) || slide(s) || s.kind == kind::album || s.kind == kind::panorama; }},
         {"numero_img", card},
         {"didascheda", card},
-        {"lbl_aiuto", anywhere},
+        {"lbl_aiuto", by_mode},
         {"lbl_copia", copy_and_print},
-        {"lbl_indice", anywhere},
-        {"lbl_indietro", anywhere},
+        {"lbl_indice", by_mode},
+        {"lbl_indietro", by_mode},
         {"lbl_mainmenu", [](K s) { return s.kind != kind::mainmenu; }},
-        {"lbl_sceltamusica", anywhere},
+        {"lbl_sceltamusica", by_mode},
         {"lbl_stampa", copy_and_print},
-        {"lbl_uscita", anywhere},
-        {"Line2", anywhere},
+        {"lbl_uscita", by_mode},
+        {"Line2", every_screen},
         {"labelmusica", in({kind::scelta_musica})},
         {"testo", has_text},
         {"lista_testo", has_text},
@@ -230,7 +230,7 @@ void LeftoversJudge::check(const std::string& kind, bool at_rest) {
             std::find_if(table.begin(), table.end(), [c](const MayShow& m) { return base_name(*c) == m.control; });
         if (row == table.end())
             st_.note("on show, and not in the leftovers table: " + control_name(*c) + over);
-        else if (!row->on(s))
+        else if (row->on && !row->on(s))
             st_.note("left on show: " + control_name(*c) + over);
     }
 }

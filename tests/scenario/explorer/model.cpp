@@ -27,6 +27,7 @@ Model::Model(const std::string& dir) {
     for (const auto& r : harness::query(
              dir, "select codice, padre, tipo, prefisso, scorrimento, ord_indice from struttura order by rowid")) {
         const int32_t code = std::stoi(r.at("codice"));
+        row_codes.push_back(code);
         if (!screens.count(code)) {
             screens[code] = {r.at("padre").empty() ? 0 : std::stoi(r.at("padre")), r.at("tipo"), r.at("prefisso"),
                              number_field(r, "scorrimento").value_or(0) == 1,
@@ -184,6 +185,10 @@ const std::vector<Item>& Model::rows(const std::string& table, int32_t code) con
 int32_t Model::padre(int32_t code) const {
     auto it = screens.find(code);
     return it == screens.end() ? -1 : it->second.padre;
+}
+
+int32_t Model::code_at_row(int32_t index) const {
+    return index >= 0 && size_t(index) < row_codes.size() ? row_codes[size_t(index)] : -1;
 }
 
 std::string Model::tipo(int32_t code) const {

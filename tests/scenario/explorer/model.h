@@ -49,7 +49,8 @@ struct ListRow {
 // What the explorer knows of a title: read from its database, never from the engine.
 struct Model {
     std::map<int32_t, ScreenInfo> screens;
-    std::map<int32_t, int> row_of;  // code -> index of its first row in struttura
+    std::map<int32_t, int> row_of;   // code -> index of its first row in struttura
+    std::vector<int32_t> row_codes;  // index of a row in struttura -> its code
     // table -> codice_menu -> rows in the order the database returns them
     std::map<std::string, std::map<int32_t, std::vector<Item>>> tables;
 
@@ -92,6 +93,8 @@ struct Model {
     const std::vector<Item>& rows(const std::string& table, int32_t code) const;
     int32_t padre(int32_t code) const;
     std::string tipo(int32_t code) const;
+    // The code of the row at `index` of struttura; -1 past its rows.
+    int32_t code_at_row(int32_t index) const;
 
     // The card a jump to a grouping row goes to: its first child (31411 for the codes that begin
     // with 314); any other code is its own.

@@ -69,6 +69,13 @@ std::string reach_report() {
     counts("controls dragged", r.dragged);
     counts("search and scheduled input", r.gestures);
     counts("clicks judged", r.judged);
+    auto share = [](int part, int all) {
+        return std::to_string(part) + " of " + std::to_string(all) + " (" +
+               std::to_string(all > 0 ? (100 * part + all / 2) / all : 0) + " %)";
+    };
+    o << "  not judged: history entries taken from the guide in " << share(r.adopted_steps, int(r.steps))
+      << " steps; backs to an entry without the model's view " << share(r.backs_unjudged, r.backs)
+      << "; label checks skipped " << share(r.label_checks_skipped, r.label_checks) << '\n';
     o << "  on show, never clicked:";
     int never = 0;
     for (const std::string& c : r.offered)

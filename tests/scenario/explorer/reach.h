@@ -26,6 +26,10 @@ struct ReachLog {
     std::set<std::string> offered;                                    // on show at a step's start
     std::map<std::string, int> gestures;                              // typed words, scheduled input
     std::map<std::string, int> judged;                                // clicks judged, by what was clicked
+    // What the model left unjudged, beside the totals it is part of: steps whose history entries it
+    // took from the guide (of all steps), back steps to an entry it holds no view of (of the back
+    // steps judged), label checks skipped at rest (of those due).
+    int adopted_steps = 0, backs = 0, backs_unjudged = 0, label_checks = 0, label_checks_skipped = 0;
     std::map<Title, std::set<int32_t>> landed;  // screens whose open or build scheduled input landed in
     // The moments after the click on an item that scheduled input was set for, by the item's screen
     // (quarter seconds of the first five).
