@@ -11,8 +11,14 @@ namespace explore {
 void CommandsJudge::opening(const Guide& gg, const OpenRecord& r) {
     const std::string& kind = r.kind;
     if (kind == kind::help) help_page_ = 1;
-    // The command labels the open leaves (a build inside the open is checked with them): a back
-    // step those of the entry it reopens, then the mode the kind's open sets, if it sets one.
+    // The command labels the open leaves (a build inside the open is checked with them). The close of
+    // the screen on show gives back those a lead-in found; a back step brings those of the entry it
+    // reopens instead; then the kind's open sets its mode, if it sets one.
+    if (before_lead_in_) {
+        labels_mode_ = before_lead_in_->first;
+        labels_main_hidden_ = before_lead_in_->second;
+        before_lead_in_.reset();
+    }
     // The back step takes its entry off first, so the entry it reopens is the guide's slot
     // history_count; where the route's stack names another screen there (scheduled input in
     // the step took entries the stack follows only at the step's end), the labels are unknown.
@@ -25,8 +31,14 @@ void CommandsJudge::opening(const Guide& gg, const OpenRecord& r) {
         labels_mode_ = m;
         labels_main_hidden_ = kind == kind::mainmenu;
     }
-    // The lead-ins hide the labels for their time and give back those they found: not judged.
-    if (kind == kind::sigla_video || kind == kind::slide_audio || kind == kind::slide_noaudio) labels_mode_ = -1;
+    // The lead-ins (the narrated and the silent show, the lead-in clip) hide every label for their
+    // time (mode 0) and keep those they found, which the screen they hand on to gets back; a lead-in
+    // after a lead-in keeps those of the screen before the first.
+    if (kind == kind::sigla_video || kind == kind::slide_audio || kind == kind::slide_noaudio) {
+        before_lead_in_ = std::make_pair(labels_mode_, labels_main_hidden_);
+        labels_mode_ = 0;
+        labels_main_hidden_ = false;
+    }
 }
 
 // The command labels on show are those of the mode the route set (the main menu's own hidden

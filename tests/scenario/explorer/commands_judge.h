@@ -3,7 +3,7 @@
 //   - The mode table: the open of a kind sets the labels' mode (mode_of(); the main menu hides its own
 //     label), a back step brings the mode of the entry it reopens, the other kinds keep the labels
 //     they found; the labels on show at rest are exactly those of the mode the route set. The
-//     lead-ins hide the labels for their time and give back those they found: not judged.
+//     lead-ins hide every label for their time and give back those they found at their close.
 //   - The help's pages (the INI's pagine_help): an arrow turns to the next or the previous page, none
 //     past either end; the close zone is a back step.
 // It reads from the guide the labels' Visible flags and, after input it did not follow, the page on
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "scenario/explorer/expect.h"
 #include "scenario/explorer/history_judge.h"
@@ -33,6 +34,9 @@ public:
 
     int16_t mode() const { return labels_mode_; }
     bool main_hidden() const { return labels_main_hidden_; }
+    // The labels a history entry made now records: under a lead-in, those it found.
+    int16_t entry_mode() const { return before_lead_in_ ? before_lead_in_->first : labels_mode_; }
+    bool entry_main_hidden() const { return before_lead_in_ ? before_lead_in_->second : labels_main_hidden_; }
 
 private:
     int16_t mode_of(const std::string& kind, int32_t code) const;
@@ -44,6 +48,8 @@ private:
     int16_t labels_mode_ = 1;          // the command labels' mode, as the route set it
     bool labels_main_hidden_ = false;  // the labels' mode was set on the main menu
     int help_page_ = 1;                // the help page on show, by the route
+    // The labels a lead-in on show found (mode, main menu's own hidden), given back at its close.
+    std::optional<std::pair<int16_t, bool>> before_lead_in_;
 };
 
 }  // namespace explore

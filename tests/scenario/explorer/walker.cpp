@@ -480,8 +480,13 @@ Before Walker::before() {
         opens_.back().generation == g.screen_generation)
         opens_.back().built = true;
     history_at_step_ = g.history_count;
-    Before b{g.history_count, settled(),        g.current_code,         g.screen_kind,
-             opens_.size(),   commands_.mode(), commands_.main_hidden()};
+    Before b{g.history_count,
+             settled(),
+             g.current_code,
+             g.screen_kind,
+             opens_.size(),
+             commands_.entry_mode(),
+             commands_.entry_main_hidden()};
     scheduled_at_step_ = scheduled_fired_;
     std::vector<const platform::Control*> on_show;
     shown_controls(g.main, on_show);

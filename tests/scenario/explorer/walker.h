@@ -69,6 +69,7 @@ private:
     // ---------------- drawing a step from the stage (walker_draw.cpp)
     std::optional<Finding> run_steps(Route& route, const std::vector<Step>& steps);
     std::optional<Finding> rare_gesture(Route& route);
+    std::vector<Step> seldom_judged();
     Step draw();
     Step later_step();
     Step wait_step();

@@ -48,6 +48,12 @@ std::optional<Finding> Walker::random_step(Route& route) {
         }
         return std::nullopt;
     }
+    // At rest on what the walks of a set seldom come to, now and then what only it offers, while the
+    // set has judged it few times.
+    if (settled()) {
+        const std::vector<Step> seldom = seldom_judged();
+        if (!seldom.empty()) return run_steps(route, seldom);
+    }
     // On a screen with a menu, now and then the impatient user's flick: onto an item, straight
     // onto another and back, and a click; most often where an ancestor's menu stands beside the
     // content, whose items the pointer crosses on its way to the screen's own.
@@ -442,6 +448,71 @@ std::optional<Finding> Walker::rare_gesture(Route& route) {
     std::vector<Step> rest = {click_step()};
     if (chance(0.5)) rest.push_back(idle_step());
     return run_steps(route, rest);
+}
+
+// The gestures whose judges the walks of a set seldom reach, on the screen at rest that offers them,
+// each while the set has judged it few times: a chapter title of the interactive video; a thumbnail
+// of the album; the help's arrows up to either end and once past it; and a text pane of the four-text
+// card read down, or the album's page turned, then a command away and back, whose restore brings the
+// pane's line or the page again. Nothing when the screen offers none, or by chance.
+std::vector<Step> Walker::seldom_judged() {
+    Guide& g = s_->g();
+    auto& m = g.main;
+    const ReachLog& r = reach_log();
+    auto count = [](const std::map<std::string, int>& in, const std::string& key) {
+        const auto it = in.find(key);
+        return it == in.end() ? 0 : it->second;
+    };
+    if (g.screen_kind == kind::scheda_videomenu && !model_.chapters.empty() &&
+        count(r.judged, "chapter title of ") < 3 && chance(0.6)) {
+        const Model::Chapter& c = model_.chapters[size_t(pick(int(model_.chapters.size())))];
+        return {step_to(Step::slow_move, {int(c.x + c.l / 2), int(c.y + c.a / 2)}), click_step(), idle_step()};
+    }
+    if (g.screen_kind == kind::help && model_.help_pages > 0 &&
+        (count(r.judged, "help arrow before the first page") < 2 ||
+         count(r.judged, "help arrow past the last page") < 2) &&
+        chance(0.6)) {
+        // From any page, as many clicks as the title has pages reach the end and go once past it.
+        std::vector<Step> steps;
+        for (const harness::Point arrow : {harness::Point{573, 50}, harness::Point{623, 50}})
+            for (int i = 0; i < model_.help_pages; ++i)
+                for (const Step& s : {step_to(Step::jump, arrow), click_step(), idle_step()}) steps.push_back(s);
+        return steps;
+    }
+    if (g.screen_kind == kind::album && m.icona.exists(1) && m.icona[1].shown() && count(r.judged, "thumbnail ") < 6 &&
+        chance(0.4)) {
+        std::vector<int> shown;
+        for (int i = 1; i <= 16; ++i)
+            if (m.icona.exists(i) && m.icona[i].shown()) shown.push_back(i);
+        return {step_to(Step::jump, middle(m.icona[shown[size_t(pick(int(shown.size())))]])), click_step(),
+                idle_step()};
+    }
+    const bool four_texts = g.screen_kind == kind::scheda_testi_multipli;
+    const bool album_page = g.screen_kind == kind::album && m.icona.exists(1) && m.icona[1].shown();
+    const std::string moved = "a text or a page moved, away and back on " + g.screen_kind;
+    if ((four_texts || album_page) && count(r.gestures, moved) < 3 && chance(0.5)) {
+        std::vector<int> arrows;
+        for (int i = 0; i < 4; ++i)
+            if (m.scrolldown[i].shown()) arrows.push_back(i);
+        std::vector<std::string> away;
+        for (const char* name : {"mainmenu", "musica", "aiuto", "indice"})
+            if (platform::Control* c = command(name); c && c->shown()) away.push_back(name);
+        if (arrows.empty() || away.empty() || !command("indietro")->shown()) return {};
+        ++reach_log().gestures[moved];
+        Step read;
+        read.kind = Step::hold;
+        read.name = "down";
+        read.n = arrows[size_t(pick(int(arrows.size())))];
+        // A press turns the album's page once; a text reads on while the arrow is held.
+        read.secs = album_page ? 0.1 : 0.5 + pick(4) * 0.5;
+        return {read,
+                idle_step(),
+                command_step(away[size_t(pick(int(away.size())))]),
+                idle_step(),
+                command_step("indietro"),
+                idle_step()};
+    }
+    return {};
 }
 
 int Walker::pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
