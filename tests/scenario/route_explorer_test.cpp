@@ -368,7 +368,8 @@ TEST(RouteExplorerRoutes, ClicksOnHelpAlbumStripCurtainMusicAndChaptersAnswerAsT
     const std::pair<const char*, const char*> routes[] = {
         {"help page", "K aiuto; W idle; J 623 50; C; W idle; J 623 50; C; W idle; J 573 50; C; W idle; J 598 34; C"},
         {"help arrow before the first page", "K aiuto; W idle; J 573 50; C; W idle"},
-        {"help arrow past the last page", "K aiuto; W idle; J 623 50; C; W idle; J 623 50; C; W idle; J 623 50; C; W idle"},
+        {"help arrow past the last page",
+         "K aiuto; W idle; J 623 50; C; W idle; J 623 50; C; W idle; J 623 50; C; W idle"},
         {"thumbnail", "K indice; W idle; J 519 19; C; W idle; J 25 124; C; W idle; J 70 144; C; W idle; J 388 155; C"},
         {"card icon", "O 551; W idle; J 142 378; C; W idle"},
         {"curtain item", "S 36 13; S 33 46; C; W idle"},
@@ -396,7 +397,7 @@ TEST(RouteExplorerRoutes, BackBringsEachPanoramaAsItWasLeft) {
     const std::pair<Title, const char*> routes[] = {
         {Title::demo, "O 701; W idle; K indice; W idle; K indietro; W idle"},
         {Title::demo, "O 702; W idle; K aiuto; W idle; K indietro; W idle"},
-        {Title::rich, "O 7011; W idle; K mainmenu; W idle; K indietro; W idle"},
+        {Title::rich, "O 7011; W idle; K indice; W idle; K indietro; W idle"},
         {Title::rich, "O 70111; W idle; K musica; W idle; K indietro; W idle"},
     };
     for (const auto& [title, r] : routes) {
@@ -406,8 +407,7 @@ TEST(RouteExplorerRoutes, BackBringsEachPanoramaAsItWasLeft) {
         const auto found = explore::replay(title, route);
         EXPECT_FALSE(found) << (found ? found->what : "") << "\n  at step " << (found ? found->step + 1 : 0) << " of "
                             << r;
-        EXPECT_NE(explore::reach_report().find("backs to an entry without the model's view 0 of 1 "),
-                  std::string::npos)
+        EXPECT_NE(explore::reach_report().find("backs to an entry without the model's view 0 of 1 "), std::string::npos)
             << "the back to the panorama was not judged with its view on " << r;
     }
 }

@@ -95,6 +95,14 @@ void HistoryJudge::begin_action(const Before& b, const Step& step) {
     action_.view = view_now();
 }
 
+void HistoryJudge::action_clicked(const platform::Control* under, harness::Point p) {
+    const auto& m = guide().main;
+    action_.on_window = under == &m || under == &m.sfondo;
+    action_.on_clip = under == &m.video;
+    action_.on_spot = false;
+    for (const Item& i : model_.spots(guide().current_code)) action_.on_spot = action_.on_spot || i.hit(p.x, p.y);
+}
+
 bool HistoryJudge::opening(Guide& gg, const OpenRecord& r, bool inside_build) {
     if (gg.notfound.is_shown() || gg.approfondimento.is_shown()) action_.window = true;
     const bool judged = action_.on && !action_.judged && !action_.window && st_.opens().size() == action_.opens &&
@@ -169,10 +177,12 @@ void HistoryJudge::judge_open(const Guide& gg, const OpenRecord& r) {
     if (!action_.pushes && r.kind != action_.kind && r.code == action_.code && action_.click && !fixed.count(r.kind) &&
         (hands_on.count(action_.kind) || video_icon))
         push = false;
-    // A video card's click opens the item lit on it: from the window (its remembered target) with no
-    // entry, from a lit piece of the ancestor's menu with one; the world map's with one.
-    if (action_.kind == kind::scheda_video && action_.click && !action_.pushes)
-        push = action_.on_piece || r.kind == kind::mondo;
+    // A video card's click on its window opens the target it remembers with no entry (a hot spot there,
+    // which wins on every screen, and the world map with one), and its clip hands on to a screen of its
+    // own or goes up; a lit piece of the ancestor's menu, a label, a link push the card as anywhere else.
+    if (action_.kind == kind::scheda_video && action_.click && !action_.pushes &&
+        (action_.on_window || action_.on_clip))
+        push = (action_.on_window && action_.on_spot) || r.kind == kind::mondo;
     const int expected = int(stack_.size()) + (push ? 1 : 0);
     if (gg.history_count != expected)
         st_.note(std::string(gg.history_count < expected ? "a history entry missing" : "a history entry too many") +

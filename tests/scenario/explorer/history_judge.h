@@ -64,11 +64,8 @@ public:
     void drop_action() { action_.on = false; }
     // The item clicked says whether its open pushes the screen left.
     void action_pushes(bool pushes) { action_.pushes = pushes; }
-    // The step's click lands on `under`.
-    void action_clicked(const platform::Control* under) {
-        const auto& m = guide().main;
-        action_.on_piece = under == &m.fx_roll1 || under == &m.fx_roll2 || under == &m.fx_roll3;
-    }
+    // The step's click at p lands on `under`.
+    void action_clicked(const platform::Control* under, harness::Point p);
     // A window that waits for the user came up: a screen that opens in the step opens by itself.
     void window_shown() { action_.window = true; }
 
@@ -126,10 +123,11 @@ private:
         bool judged = false;         // its first open was judged
         int count_after = -1;        // the entries the route's history has after that open
         std::optional<View> view;    // what the screen showed when it began
-        bool on_piece = false;       // its click landed on a lit piece (fx_roll1, 2, 3)
-        bool window = false;         // it showed a window that waits for the user (the exit question, a
-                                     // message box, the in-depth text): a screen that opens in the step
-                                     // opens by itself (a clip ends, a show moves on), not by the action
+        // Where its click landed: the window or its background (a hot spot there or not), the clip.
+        bool on_window = false, on_spot = false, on_clip = false;
+        bool window = false;  // it showed a window that waits for the user (the exit question, a
+                              // message box, the in-depth text): a screen that opens in the step
+                              // opens by itself (a clip ends, a show moves on), not by the action
     };
     // A back step whose screen must come to rest with the view its entry recorded.
     struct Due {

@@ -479,24 +479,50 @@ std::vector<Step> Walker::seldom_judged() {
                 for (const Step& s : {step_to(Step::jump, arrow), click_step(), idle_step()}) steps.push_back(s);
         return steps;
     }
-    if (g.screen_kind == kind::album && m.icona.exists(1) && m.icona[1].shown() && count(r.judged, "thumbnail ") < 6 &&
-        chance(0.4)) {
-        std::vector<int> shown;
-        for (int i = 1; i <= 16; ++i)
-            if (m.icona.exists(i) && m.icona[i].shown()) shown.push_back(i);
-        return {step_to(Step::jump, middle(m.icona[shown[size_t(pick(int(shown.size())))]])), click_step(),
-                idle_step()};
-    }
     const bool four_texts = g.screen_kind == kind::scheda_testi_multipli;
-    const bool album_page = g.screen_kind == kind::album && m.icona.exists(1) && m.icona[1].shown();
+    const bool album_page = g.screen_kind == kind::album;
     const std::string moved = "a text or a page moved, away and back on " + g.screen_kind;
-    if ((four_texts || album_page) && count(r.gestures, moved) < 3 && chance(0.5)) {
+    if ((four_texts || album_page) && count(r.gestures, moved) < 3 && chance(album_page ? 0.9 : 0.5)) {
         std::vector<int> arrows;
-        for (int i = 0; i < 4; ++i)
+        // The album's page arrow is the first; the others move its list.
+        for (int i = 0; i < (album_page ? 1 : 4); ++i)
             if (m.scrolldown[i].shown()) arrows.push_back(i);
         std::vector<std::string> away;
         for (const char* name : {"mainmenu", "musica", "aiuto", "indice"})
             if (platform::Control* c = command(name); c && c->shown()) away.push_back(name);
+        if (album_page && arrows.empty()) {
+            // No page to turn: an entry with more pictures than a page shows them, its row clicked, or
+            // the mark of the row in view that holds it in its closed branch (a row inside a closed
+            // branch has its shown ancestor's place).
+            const platform::TreeList& list = m.lista_album;
+            const int32_t first = list.TopIndex(), last = std::max(first, list.LastVisible());
+            const auto& rows = model_.album_rows;
+            for (size_t big = 0; big < rows.size(); ++big) {
+                const auto pictures = model_.album_pictures.find(rows[big].data);
+                if (pictures == model_.album_pictures.end() || pictures->second.size() <= 16 ||
+                    rows[big].data == g.current_code)
+                    continue;
+                // The row and its ancestors, the row first.
+                std::vector<size_t> chain{big};
+                for (size_t k = big; k-- > 0 && rows[chain.back()].level > 0;)
+                    if (rows[k].level < rows[chain.back()].level) chain.push_back(k);
+                // From the top ancestor down to the deepest row shown: the entry's row, or the closed
+                // branch to open.
+                int16_t rect[4], below[4];
+                size_t c = chain.size() - 1;
+                if (!list.ItemRect(int32_t(chain[c]), 16, rect)) continue;
+                while (c > 0 && list.ItemRect(int32_t(chain[c - 1]), 16, below) && below[1] != rect[1]) {
+                    --c;
+                    std::copy(below, below + 4, rect);
+                }
+                const int32_t row = int32_t(chain[c]);
+                if (row < first || row > last) continue;
+                const harness::Point corner = harness::inside(g, list, 0, 0);
+                const int x = c == 0 ? std::min(int(rect[2]) - 2, int(rect[0]) + 20) : std::max(1, int(rect[0]) - 9);
+                return {step_to(Step::jump, {corner.x + x, corner.y + (rect[1] + rect[3]) / 2}), click_step(),
+                        idle_step()};
+            }
+        }
         if (arrows.empty() || away.empty() || !command("indietro")->shown()) return {};
         ++reach_log().gestures[moved];
         Step read;
@@ -510,6 +536,14 @@ std::vector<Step> Walker::seldom_judged() {
                 command_step(away[size_t(pick(int(away.size())))]),
                 idle_step(),
                 command_step("indietro"),
+                idle_step()};
+    }
+    if (g.screen_kind == kind::album && m.icona.exists(1) && m.icona[1].shown() && count(r.judged, "thumbnail ") < 6 &&
+        chance(0.4)) {
+        std::vector<int> shown;
+        for (int i = 1; i <= 16; ++i)
+            if (m.icona.exists(i) && m.icona[i].shown()) shown.push_back(i);
+        return {step_to(Step::jump, middle(m.icona[shown[size_t(pick(int(shown.size())))]])), click_step(),
                 idle_step()};
     }
     return {};
