@@ -30,16 +30,19 @@
 //     is a finding of its own);
 //   - the history is the route's own: a click or command at rest that leaves a screen pushes it when
 //     its kind is one the history records (the card arrows push none but before a slide show, a
-//     lead-in or clip handing on to its own screen none), a back step takes the top entry; a missing
-//     or extra entry is a finding; where the route cannot foresee it (scheduled input, a screen that
-//     opens by itself) the stack takes the guide's entries from the first that differs;
+//     lead-in or clip handing on to its own screen none; a video card's click on its window none but
+//     on a hot spot, on its clip none), a back step takes the top entry (a panorama's: the panorama of
+//     its row); a missing or extra entry is a finding; where the route cannot foresee it (scheduled
+//     input, a screen that opens by itself) the stack takes the guide's entries from the first that
+//     differs (a panorama's entry by its view too), and back to such an entry is not judged;
 //   - back brings what the screen showed when it was left, by its kind: the text panes' files and
 //     first lines, the picture counter, the index's list top, text and search word, the album's first
 //     thumbnail, the zoom strip, the panorama's view;
 //   - a card arrow opens the next or previous card of the card's sequence (struttura, scorrimento 1,
-//     by ord_indice), wrapping; the command labels on show at rest are those of the mode the route set;
+//     by ord_indice), wrapping; the command labels on show at rest are those of the mode the route set
+//     (a lead-in hides them all and gives back at its close those it found);
 //   - a click on the help page's arrows turns to the next or previous of the title's pages (the INI's
-//     pagine_help), none past either end, and its close zone is a back step; a thumbnail of the album
+//     pagine_help), none past either end (the page stays), and its close zone is a back step; a thumbnail of the album
 //     and an icon of a card's icon strip (its group's pictures, then each child's by ord_indice) show
 //     their picture full size with a history entry; a child card's icon shows the child's in-depth
 //     text with none; the video card's play and pause buttons swap; a music label joins the list with
@@ -64,8 +67,6 @@
 // What the guide does on purpose and the checks leave alone:
 //   - the hover learns where the pointer is from a move: a click with no move since the screen on
 //     show opened acts on what its build left lit, and is not judged;
-//   - the remembered-target click of a video card pushes no history entry, so the back command
-//     after it is not judged (the check follows only opens that added one entry);
 //   - a double click whose first click opens a screen takes its second press as a new click when
 //     the open took longer than a double click: it may add two entries, never the same screen twice;
 //   - an icon menu's fly-in takes input while it runs (a click skips it, a command leaves the

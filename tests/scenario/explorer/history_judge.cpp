@@ -181,8 +181,14 @@ void HistoryJudge::judge_open(const Guide& gg, const OpenRecord& r) {
     // which wins on every screen, and the world map with one), and its clip hands on to a screen of its
     // own or goes up; a lit piece of the ancestor's menu, a label, a link push the card as anywhere else.
     if (action_.kind == kind::scheda_video && action_.click && !action_.pushes &&
-        (action_.on_window || action_.on_clip))
+        (action_.on_window || action_.on_clip)) {
         push = (action_.on_window && action_.on_spot) || r.kind == kind::mondo;
+        ++reach_log().gestures[std::string("a video card's ") +
+                               (action_.on_clip   ? "clip"
+                                : action_.on_spot ? "hot spot"
+                                                  : "window") +
+                               " clicked"];
+    }
     const int expected = int(stack_.size()) + (push ? 1 : 0);
     if (gg.history_count != expected)
         st_.note(std::string(gg.history_count < expected ? "a history entry missing" : "a history entry too many") +
