@@ -121,8 +121,11 @@ end_guide
 # (The command bar lies under the full-screen picture, so no click reaches
 # "Copia" while a picture is on show; the test drives the clipboard itself.)
 # The X server's process is given for the test of an offer while it is stopped.
+# The tests wait for each paste while xclip works, and give one up that has
+# stopped; their run's own bound is a backstop, far past a busy machine's need
+# (about ten seconds on a quiet one).
 GUIDA_X11_CLIPBOARD=1 SDL_VIDEODRIVER=x11 GUIDA_TEST_XVFB_PID="$xvfb" \
-    timeout "$(($(busy_limit_ms 120000) / 1000))" "$GUIDA_TESTS" --gtest_filter='ClipboardX11.*' >"$work/tests.log" 2>&1 ||
+    timeout 1500 "$GUIDA_TESTS" --gtest_filter='ClipboardX11.*' >"$work/tests.log" 2>&1 ||
     { cat "$work/tests.log"; fail "a picture or a text did not come back from the clipboard"; }
 grep -q '\[  PASSED  \] 7 tests' "$work/tests.log" || { cat "$work/tests.log"; fail "the clipboard tests did not run"; }
 echo "clipboard: picture pasted back as the same PNG, texts up to 32 MiB whole, hostile readers, a stopped server and a killed connection met"

@@ -143,6 +143,52 @@ to_display() {  # fx fy width height
         printf "%d %d\n", (w - 640 * s) / 2 + fx * s, (h - 480 * s) / 2 + fy * s }'
 }
 
+# A window id as a number, from xprop's hexadecimal or xdotool's decimal.
+window_number() { printf '%d\n' "$1" 2>/dev/null; }
+
+# The window manager has taken the display (it names its check window on the
+# root). Each try is a round trip to the server; a busy machine makes them
+# slow, and a window manager that has ended fails at once.
+wait_for_wm() {
+    for _ in $(seq 600); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm" 2>/dev/null || fail "openbox ended"
+        sleep 0.1
+    done
+    fail "openbox did not take the display"
+}
+
+# The window manager manages the guide's window: it is in the root's client list.
+wait_until_managed() {
+    local w
+    for _ in $(seq 600); do
+        for w in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
+            [ "$(window_number "$w")" = "$wid" ] && return 0
+        done
+        kill -0 "$pid" 2>/dev/null || fail "guida ended before openbox managed its window"
+        kill -0 "$wm" 2>/dev/null || fail "openbox ended"
+        sleep 0.1
+    done
+    fail "openbox did not manage the guide's window $wid"
+}
+
+# The guide's window made the active one, so that a key for the window manager
+# acts on it: asked again until the root names it active (another window, or a
+# window manager still busy, may keep the focus a while).
+activate_guide() {
+    local active
+    for _ in $(seq 50); do
+        xdotool windowactivate "$wid" >/dev/null 2>&1 || true
+        for _ in $(seq 20); do
+            active=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -o '0x[0-9a-f]*' || true)
+            [ -n "$active" ] && [ "$(window_number "$active")" = "$wid" ] && return 0
+            kill -0 "$pid" 2>/dev/null || fail "guida ended before its window was active"
+            sleep 0.1
+        done
+    done
+    fail "the guide's window $wid did not become active (active: ${active:-none})"
+}
+
 # ---- Bare X server: no window manager ----
 mode=bare
 W=1024 H=768
@@ -194,12 +240,12 @@ W=1280 H=720
 start_x $W $H
 openbox >/dev/null 2>&1 &
 wm=$!
-sleep 1
+wait_for_wm
 start_guide
-sleep 1
+wait_until_managed
 check_geometry $W $H
 check_display_shows_frame $W $H
-xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+activate_guide
 xdotool key alt+F4
 # From the close (the key has reached the display server) to the end of the process.
 time_to_exit 30 "$(date +%s%N)"
@@ -234,7 +280,14 @@ bands=$(convert "$work/box-$mode.png" -crop "$((bw - 28))x$((bh - 30 - 44))+14+3
     awk -F'[(,)]' 'NR > 1 { ink = ($3 + 0 > 0); if (ink && !was) n++; was = ink } END { print n + 0 }')
 echo "$mode: box ${bw}x$bh with $bands rows of text"
 [ "$bands" = 2 ] || fail "the box shows $bands rows of text, not the two lines"
-# Enter closes the box (it has the keyboard), and the program ends at once.
+# Enter closes the box, and the program ends at once. The box takes the
+# keyboard once it is on show: the key waits for that.
+for _ in $(seq 600); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "guida ended before the box was closed"
+    sleep 0.1
+done
+[ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ] || fail "the box did not take the keyboard"
 xdotool key Return
 time_to_exit 30 "$(date +%s%N)"
 [ "$t" != never ] || fail "the program did not end when the box was closed"

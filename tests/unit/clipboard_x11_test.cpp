@@ -21,8 +21,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "harness/command_output.h"
+#include "harness/process_progress.h"
 #include "platform/clipboard.h"
 #include "platform/picture.h"
 #include "platform/x_selection.h"
@@ -73,13 +74,80 @@ size_t first_difference(const std::string& a, const std::string& b) {
     return size_t(d.first - a.begin());
 }
 
-// The options of the tests' owners: a stalled transfer is dropped soon; an
-// offer waits as long as a loaded machine may need for the server's answer.
+// The options of the tests' owners: an offer waits as long as a loaded
+// machine may need for the server's answer. A transfer stalls for as long as
+// the guide allows (a reader that a busy machine leaves without a turn is not
+// one that has stopped).
 platform::SelectionOwnerOptions test_options() {
     platform::SelectionOwnerOptions o;
-    o.stalled_transfer = std::chrono::milliseconds(200);
     o.answer_wait = std::chrono::seconds(10);
     return o;
+}
+
+// What another program pastes: `xclip -o -selection clipboard` with `more`
+// arguments, its output gathered. A paste of tens of megabytes takes as long
+// as a busy machine makes it: xclip is given up (killed) only once it has
+// stopped working or runs away (harness::ProcessProgress; it writes its text
+// only at its end, so its memory growing as the parts come is its progress).
+// kill_once_grown: xclip is killed once its memory has grown by that many
+// bytes, a part of the text taken (a reader gone in mid-transfer).
+struct Paste {
+    std::string text;
+    std::string given_up;  // why xclip was killed; empty when it ended by itself
+    bool killed_mid_transfer = false;
+};
+Paste paste(std::vector<const char*> more = {}, long long kill_once_grown = 0) {
+    Paste out;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return {"", "no pipe", false};
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const char* a : {"xclip", "-o", "-selection", "clipboard"}) argv.push_back(const_cast<char*>(a));
+    for (const char* a : more) argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const bool spawned = posix_spawnp(&pid, "xclip", &files, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&files);
+    ::close(fds[1]);
+    if (!spawned) {
+        ::close(fds[0]);
+        return {"", "xclip did not start", false};
+    }
+    harness::ProcessProgress progress(pid, std::chrono::seconds(120), 120.0);
+    const long long first_pages = harness::resident_pages(pid);
+    const long long grown_pages = kill_once_grown / ::sysconf(_SC_PAGESIZE);
+    bool killed = false;
+    auto kill_for = [&](const std::string& why) {
+        ::kill(pid, SIGKILL);
+        killed = true;
+        if (why.empty())
+            out.killed_mid_transfer = true;
+        else
+            out.given_up = why;
+    };
+    // Its output to its end (xclip gone, by itself or killed), then its status.
+    for (bool open = true; open;) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0) {
+            std::array<char, 65536> buf;
+            const ssize_t n = ::read(fds[0], buf.data(), buf.size());
+            if (n > 0) out.text.append(buf.data(), size_t(n));
+            open = n > 0 || (n < 0 && errno == EINTR);
+        }
+        if (killed) continue;
+        if (grown_pages > 0 && harness::resident_pages(pid) - first_pages >= grown_pages)
+            kill_for("");
+        else if (const std::string why = progress.check((long long)out.text.size()); !why.empty())
+            kill_for(why);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return out;
 }
 
 // Another program on the display, asking for the CLIPBOARD as UTF8_STRING
@@ -243,13 +311,14 @@ TEST(ClipboardX11, AHostileReaderLeavesTheOwnerServing) {
         const std::string offered = std::to_string(i) + text;
         ASSERT_TRUE(owner->offer(offered));
         cases[i].ask(reader, reader.owner());
-        // Past the stall bound: a transfer stalled is dropped by now.
+        // The owner meets the misbehaviour before the next offer.
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const std::string next = "dopo " + offered;
         EXPECT_TRUE(owner->offer(next)) << "the selection was not taken again";
-        const std::string pasted = harness::command_output("timeout 60 xclip -o -selection clipboard");
-        EXPECT_EQ(pasted.size(), next.size());
-        EXPECT_EQ(first_difference(pasted, next), next.size());
+        const Paste pasted = paste();
+        EXPECT_EQ(pasted.given_up, "");
+        EXPECT_EQ(pasted.text.size(), next.size());
+        EXPECT_EQ(first_difference(pasted.text, next), next.size());
     }
 }
 
@@ -273,7 +342,7 @@ TEST(ClipboardX11, AnOfferDoesNotWaitForAStoppedServer) {
     std::string pasted;
     for (int i = 0; i < 50 && pasted != "durante"; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        pasted = harness::command_output("timeout 10 xclip -o -selection clipboard");
+        pasted = paste().text;
     }
     EXPECT_EQ(pasted, "durante");
 }
@@ -316,22 +385,24 @@ TEST(ClipboardX11, ATextOfAnySizeIsPastedWhole) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(board.SetText(c.text));
-        const std::string targets = harness::command_output("timeout 5 xclip -o -selection clipboard -t TARGETS");
+        const std::string targets = paste({"-t", "TARGETS"}).text;
         EXPECT_NE(targets.find("UTF8_STRING"), std::string::npos) << targets;
-        for (int paste = 0; paste < 2; ++paste) {  // a text is pasted as often as wanted
-            const std::string pasted = harness::command_output("timeout 60 xclip -o -selection clipboard");
-            EXPECT_EQ(pasted.size(), c.text.size()) << "paste " << paste;
-            EXPECT_EQ(first_difference(pasted, c.text), c.text.size()) << "paste " << paste;
+        for (int n = 0; n < 2; ++n) {  // a text is pasted as often as wanted
+            const Paste pasted = paste();
+            EXPECT_EQ(pasted.given_up, "") << "paste " << n;
+            EXPECT_EQ(pasted.text.size(), c.text.size()) << "paste " << n;
+            EXPECT_EQ(first_difference(pasted.text, c.text), c.text.size()) << "paste " << n;
         }
     }
     // A reader that goes away in mid-transfer leaves the guide serving the next.
     ASSERT_TRUE(board.SetText(long_text(17'500'000)));
-    harness::command_output("(timeout -s KILL 0.5 xclip -o -selection clipboard >/dev/null) 2>/dev/null; true");
-    const std::string again = harness::command_output("timeout 60 xclip -o -selection clipboard | wc -c");
-    EXPECT_EQ(std::stoul(again), 17'500'000u);
+    EXPECT_TRUE(paste({}, 8 << 20).killed_mid_transfer) << "the first reader was not killed in mid-transfer";
+    const Paste again = paste();
+    EXPECT_EQ(again.given_up, "");
+    EXPECT_EQ(again.text.size(), 17'500'000u);
     // Cleared: the clipboard holds nothing.
     ASSERT_TRUE(board.Clear());
-    EXPECT_EQ(harness::command_output("timeout 5 xclip -o -selection clipboard"), "");
+    EXPECT_EQ(paste().text, "");
 }
 
 TEST(ClipboardX11, APictureIsPastedByAnotherProgramAsTheSamePng) {
@@ -344,10 +415,10 @@ TEST(ClipboardX11, APictureIsPastedByAnotherProgramAsTheSamePng) {
     std::string targets;
     for (int i = 0; i < 100 && targets.find("image/png") == std::string::npos; ++i) {
         if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        targets = harness::command_output("timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null");
+        targets = paste({"-t", "TARGETS"}).text;
     }
     EXPECT_NE(targets.find("image/png"), std::string::npos) << targets;
-    const std::string png = harness::command_output("timeout 5 xclip -o -selection clipboard -t image/png");
+    const std::string png = paste({"-t", "image/png"}).text;
     ASSERT_GT(png.size(), 8u);
     ASSERT_EQ(png.substr(1, 3), "PNG");
     cairo_surface_t* s = png_surface(png);
@@ -383,10 +454,10 @@ TEST(ClipboardX11, AConnectionKilledByAnotherClientIsMadeAgainAtTheNextCopy) {
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(said.find("guida: "), std::string::npos) << "a warning: " << said;
         EXPECT_NE(reader.owner(), xcb_window_t(XCB_NONE));
-        EXPECT_EQ(harness::command_output("timeout 10 xclip -o -selection clipboard"), "dopo");
+        EXPECT_EQ(paste().text, "dopo");
         // And the next copy too.
         EXPECT_TRUE(board.SetText("ancora"));
-        EXPECT_EQ(harness::command_output("timeout 10 xclip -o -selection clipboard"), "ancora");
+        EXPECT_EQ(paste().text, "ancora");
     }
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/program_end.h"
+#include "harness/process_progress.h"
 #include "platform/child_process.h"
 #include "platform/printer.h"
 #include "platform/runtime.h"
@@ -29,19 +30,24 @@
 namespace {
 
 // Runs body in a forked child and gives its exit code; -1 when it died of a
-// signal, -2 when it had not ended after `limit` seconds (it is then killed).
-int exit_code_of_child(const std::function<void()>& body, double limit) {
+// signal, -2 when it was given up (then killed, and the reason reported): it
+// ran away, past `cpu_limit` seconds of processor time (a case takes a
+// fraction of a second), or stopped working, no processor time used for two
+// minutes. Each body ends by itself: at once when the behaviour holds, after
+// a bound of its own else. So a busy machine makes a case slow, never failed.
+int exit_code_of_child(const std::function<void()>& body, double cpu_limit) {
     const pid_t pid = fork();
     if (pid == 0) {
         body();
         std::_Exit(99);
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    harness::ProcessProgress progress(pid, std::chrono::seconds(120), cpu_limit);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > until) {
+        if (const std::string why = progress.check(); !why.empty()) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the child was given up: " << why;
             return -2;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -197,7 +203,12 @@ TEST(ProgramEnd, NoFileOfAPrintOutlivesTheProgram) {
                 std::_Exit(3);
             },
             20.0);
-        EXPECT_EQ(code, 0) << "the program did not end at once";
+        if (code == -2) {  // given up and killed (said why): what it leaves is the kill's doing
+            std::filesystem::remove(seen);
+            std::filesystem::remove_all(dir);
+            continue;
+        }
+        EXPECT_EQ(code, 0) << "the program did not end at once (3: all the passes after the end were made)";
         std::vector<std::string> left;
         for (const auto& f : std::filesystem::directory_iterator(dir)) left.push_back(f.path().filename().string());
         EXPECT_TRUE(left.empty()) << left.front() << " outlived the program";
