@@ -318,6 +318,11 @@ const Regression kRegressions[] = {
     {"an icon map's region after the same area lit on the map screen", Title::rich,
      "S 541 230; C; W idle; J 492 192; K indietro; W idle; J 492 324; D; W idle; S 209 279; C; W idle; D; "
      "W idle; B 495 465; C"},
+    // From the index, a back to the panorama 702 and, in the same step, a click on its box that turns
+    // it and the index again: the guide's new entry of 702 holds the turned view, and the back after
+    // it brings that view (the model's entry of the first visit is not the guide's any more).
+    {"a panorama's entry made anew by scheduled input", Title::demo,
+     "O 702; W idle; K indice; W idle; L 0.1 indietro; L 2 click 160 150; L 2.5 indice; W 3.5; K indietro; W idle"},
 };
 
 TEST(RouteExplorerRegressions, EachRouteKeepsEveryInvariant) {
