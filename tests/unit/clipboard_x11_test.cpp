@@ -89,14 +89,15 @@ platform::SelectionOwnerOptions test_options() {
 // as a busy machine makes it: xclip is given up (killed) only once it has
 // stopped working or runs away (harness::ProcessProgress; it writes its text
 // only at its end, so its memory growing as the parts come is its progress).
-// kill_once_grown: xclip is killed once its memory has grown by that many
-// bytes, a part of the text taken (a reader gone in mid-transfer).
+// kill_once_holding: xclip is killed once it holds that many bytes of memory
+// (a bare xclip holds about 3 MB), a part of the text taken (a reader gone in
+// mid-transfer).
 struct Paste {
     std::string text;
     std::string given_up;  // why xclip was killed; empty when it ended by itself
     bool killed_mid_transfer = false;
 };
-Paste paste(std::vector<const char*> more = {}, long long kill_once_grown = 0) {
+Paste paste(std::vector<const char*> more = {}, long long kill_once_holding = 0) {
     Paste out;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return {"", "no pipe", false};
@@ -117,8 +118,7 @@ Paste paste(std::vector<const char*> more = {}, long long kill_once_grown = 0) {
         return {"", "xclip did not start", false};
     }
     harness::ProcessProgress progress(pid, std::chrono::seconds(120), 120.0);
-    const long long first_pages = harness::resident_pages(pid);
-    const long long grown_pages = kill_once_grown / ::sysconf(_SC_PAGESIZE);
+    const long long kill_pages = kill_once_holding / ::sysconf(_SC_PAGESIZE);
     bool killed = false;
     auto kill_for = [&](const std::string& why) {
         ::kill(pid, SIGKILL);
@@ -138,9 +138,9 @@ Paste paste(std::vector<const char*> more = {}, long long kill_once_grown = 0) {
             open = n > 0 || (n < 0 && errno == EINTR);
         }
         if (killed) continue;
-        if (grown_pages > 0 && harness::resident_pages(pid) - first_pages >= grown_pages)
+        if (kill_pages > 0 && harness::resident_pages(pid) >= kill_pages)
             kill_for("");
-        else if (const std::string why = progress.check((long long)out.text.size()); !why.empty())
+        else if (const std::string why = progress.check(static_cast<long long>(out.text.size())); !why.empty())
             kill_for(why);
     }
     ::close(fds[0]);
