@@ -1,5 +1,6 @@
 #include "scenario/explorer/history_judge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -56,13 +57,18 @@ int32_t HistoryJudge::entry_code(const HistoryEntry& e) const {
     return e.code;
 }
 
+// The panorama's view of an entry: the pan as it was, the tilt and zoom to the nearest whole number.
+bool HistoryJudge::same_panorama_view(const View& was, double pan, double tilt, double zoom) {
+    return std::abs(was.pan - pan) <= 1e-6 && std::abs(was.tilt - tilt) <= 0.5 + 1e-9 &&
+           std::abs(was.zoom - zoom) <= 0.5 + 1e-9;
+}
+
 bool HistoryJudge::same_entry(const Entry& e, const HistoryEntry& h) const {
     if (!same_screen(e, h.kind, entry_code(h))) return false;
     // A panorama's entry the guide made anew (a back and a new push in one step) may hold another
     // view: the route's entry is then not the guide's.
     if (e.kind != kind::panorama || !e.view) return true;
-    return std::abs(e.view->pan - h.view2) <= 1e-6 && std::abs(e.view->tilt - h.code) <= 0.5 + 1e-9 &&
-           std::abs(e.view->zoom - h.row) <= 0.5 + 1e-9;
+    return same_panorama_view(*e.view, h.view2, h.code, h.row);
 }
 
 HistoryJudge::Entry HistoryJudge::adopted(const HistoryEntry& h) const {
@@ -99,8 +105,8 @@ void HistoryJudge::action_clicked(const platform::Control* under, harness::Point
     const auto& m = guide().main;
     action_.on_window = under == &m || under == &m.sfondo;
     action_.on_clip = under == &m.video;
-    action_.on_spot = false;
-    for (const Item& i : model_.spots(guide().current_code)) action_.on_spot = action_.on_spot || i.hit(p.x, p.y);
+    const std::vector<Item> spots = model_.spots(guide().current_code);
+    action_.on_spot = std::any_of(spots.begin(), spots.end(), [p](const Item& i) { return i.hit(p.x, p.y); });
 }
 
 bool HistoryJudge::opening(Guide& gg, const OpenRecord& r, bool inside_build) {
@@ -163,7 +169,6 @@ void HistoryJudge::judge_open(const Guide& gg, const OpenRecord& r) {
         }
         return;
     }
-    // A video card's click on its window opens its target without an entry, on purpose: either is taken.
     bool push = action_.pushes.value_or(recorded(action_.kind));
     // A click on a lead-in or a clip that hands on to its own screen (another kind of the same code)
     // adds no entry; nor does a text card's video icon, which reopens the card as its video card.
@@ -283,8 +288,7 @@ std::string HistoryJudge::restore_differs(const std::string& kind, const std::st
         if (was.album != now.album) o << " first thumbnail " << now.album << ", not " << was.album << ";";
     } else if (kind == kind::panorama) {
         // The entry keeps the tilt and zoom to the nearest whole number.
-        if (std::abs(was.pan - now.pan) > 1e-6 || std::abs(was.tilt - now.tilt) > 0.5 + 1e-9 ||
-            std::abs(was.zoom - now.zoom) > 0.5 + 1e-9)
+        if (!same_panorama_view(was, now.pan, now.tilt, now.zoom))
             o << " view " << now.pan << "/" << now.tilt << "/" << now.zoom << ", not " << was.pan << "/" << was.tilt
               << "/" << was.zoom << ";";
     }

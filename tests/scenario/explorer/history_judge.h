@@ -95,6 +95,7 @@ private:
     int32_t entry_code(const HistoryEntry& e) const;
     // The route's entry is the guide's: the same screen and, for a panorama, the same view.
     bool same_entry(const Entry& e, const HistoryEntry& h) const;
+    static bool same_panorama_view(const View& was, double pan, double tilt, double zoom);
     // A guide's entry the route takes as it is: no view of the model's, no labels known.
     Entry adopted(const HistoryEntry& h) const;
     static std::string named(const Entry& e);

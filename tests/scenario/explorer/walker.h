@@ -70,6 +70,9 @@ private:
     std::optional<Finding> run_steps(Route& route, const std::vector<Step>& steps);
     std::optional<Finding> rare_gesture(Route& route);
     std::vector<Step> seldom_judged();
+    std::vector<std::string> commands_away();
+    std::vector<Step> chapter_title_click();
+    std::vector<Step> thumbnail_click();
     Step draw();
     Step later_step();
     Step wait_step();

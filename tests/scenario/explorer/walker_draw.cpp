@@ -87,9 +87,7 @@ std::optional<Finding> Walker::random_step(Route& route) {
     // Now and then a look elsewhere and back: a command or two, then back (to the index: a row of it
     // clicked), so that what a back step brings is judged on every kind of screen.
     if (settled() && chance(0.05)) {
-        std::vector<std::string> away;
-        for (const char* name : {"mainmenu", "musica", "aiuto", "indice"})
-            if (platform::Control* c = command(name); c && c->shown()) away.push_back(name);
+        const std::vector<std::string> away = commands_away();
         if (!away.empty()) {
             Step go;
             go.kind = Step::command;
@@ -363,9 +361,7 @@ std::optional<Finding> Walker::rare_gesture(Route& route) {
         return run_steps(route, {step_to(Step::jump, index_row_point()), click_step(), idle_step()});
     }
     if (g.screen_kind == kind::scheda_videomenu && !model_.chapters.empty() && chance(0.7)) {
-        const Model::Chapter& c = model_.chapters[size_t(pick(int(model_.chapters.size())))];
-        const harness::Point p{int(c.x + c.l / 2), int(c.y + c.a / 2)};
-        return run_steps(route, {step_to(Step::slow_move, p), click_step(), idle_step()});
+        return run_steps(route, chapter_title_click());
     }
     if ((g.screen_kind == kind::indice || g.screen_kind == kind::album) && chance(0.6)) {
         if (g.screen_kind == kind::indice)
@@ -396,11 +392,7 @@ std::optional<Finding> Walker::rare_gesture(Route& route) {
             const harness::Point p{corner.x + x, corner.y + (rect[1] + rect[3]) / 2};
             if (auto f = run_steps(route, {step_to(Step::jump, p), click_step(), idle_step()})) return f;
             if (m.icona.exists(1) && m.icona[1].shown() && chance(0.6)) {
-                std::vector<int> shown;
-                for (int i = 1; i <= 16; ++i)
-                    if (m.icona.exists(i) && m.icona[i].shown()) shown.push_back(i);
-                const harness::Point at = middle(m.icona[shown[size_t(pick(int(shown.size())))]]);
-                return run_steps(route, {step_to(Step::jump, at), click_step(), idle_step()});
+                return run_steps(route, thumbnail_click());
             }
         }
         return std::nullopt;
@@ -465,8 +457,7 @@ std::vector<Step> Walker::seldom_judged() {
     };
     if (g.screen_kind == kind::scheda_videomenu && !model_.chapters.empty() &&
         count(r.judged, "chapter title of ") < 3 && chance(0.6)) {
-        const Model::Chapter& c = model_.chapters[size_t(pick(int(model_.chapters.size())))];
-        return {step_to(Step::slow_move, {int(c.x + c.l / 2), int(c.y + c.a / 2)}), click_step(), idle_step()};
+        return chapter_title_click();
     }
     if (g.screen_kind == kind::help && model_.help_pages > 0 &&
         (count(r.judged, "help arrow before the first page") < 2 ||
@@ -487,9 +478,7 @@ std::vector<Step> Walker::seldom_judged() {
         // The album's page arrow is the first; the others move its list.
         for (int i = 0; i < (album_page ? 1 : 4); ++i)
             if (m.scrolldown[i].shown()) arrows.push_back(i);
-        std::vector<std::string> away;
-        for (const char* name : {"mainmenu", "musica", "aiuto", "indice"})
-            if (platform::Control* c = command(name); c && c->shown()) away.push_back(name);
+        const std::vector<std::string> away = commands_away();
         if (album_page && arrows.empty()) {
             // No page to turn: an entry with more pictures than a page shows them, its row clicked, or
             // the mark of the row in view that holds it in its closed branch (a row inside a closed
@@ -540,13 +529,32 @@ std::vector<Step> Walker::seldom_judged() {
     }
     if (g.screen_kind == kind::album && m.icona.exists(1) && m.icona[1].shown() && count(r.judged, "thumbnail ") < 6 &&
         chance(0.4)) {
-        std::vector<int> shown;
-        for (int i = 1; i <= 16; ++i)
-            if (m.icona.exists(i) && m.icona[i].shown()) shown.push_back(i);
-        return {step_to(Step::jump, middle(m.icona[shown[size_t(pick(int(shown.size())))]])), click_step(),
-                idle_step()};
+        return thumbnail_click();
     }
     return {};
+}
+
+// The commands that leave the screen on show for another, to come back by the back command.
+std::vector<std::string> Walker::commands_away() {
+    std::vector<std::string> away;
+    for (const char* name : {"mainmenu", "musica", "aiuto", "indice"})
+        if (platform::Control* c = command(name); c && c->shown()) away.push_back(name);
+    return away;
+}
+
+// A chapter title of the interactive video, glided onto and clicked.
+std::vector<Step> Walker::chapter_title_click() {
+    const Model::Chapter& c = model_.chapters[size_t(pick(int(model_.chapters.size())))];
+    return {step_to(Step::slow_move, {int(c.x + c.l / 2), int(c.y + c.a / 2)}), click_step(), idle_step()};
+}
+
+// A thumbnail of the album's page on show, clicked (the first is on show).
+std::vector<Step> Walker::thumbnail_click() {
+    auto& icons = s_->g().main.icona;
+    std::vector<int> shown;
+    for (int i = 1; i <= 16; ++i)
+        if (icons.exists(i) && icons[i].shown()) shown.push_back(i);
+    return {step_to(Step::jump, middle(icons[shown[size_t(pick(int(shown.size())))]])), click_step(), idle_step()};
 }
 
 int Walker::pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
