@@ -321,6 +321,10 @@ const Regression kRegressions[] = {
     // From the index, a back to the panorama 702 and, in the same step, a click on its box that turns
     // it and the index again: the guide's new entry of 702 holds the turned view, and the back after
     // it brings that view (the model's entry of the first visit is not the guide's any more).
+    // The video card 9941 opened by a click on its item, then a click with no move since: its own move
+    // lights the item's piece under the pointer, and the press lands on the piece, which pushes the card.
+    {"a video card clicked with no move since it opened", Title::demo,
+     "O 9941; W idle; S 620 466; K uscita-esc; W idle; J 492 148; C; W idle; C"},
     {"a panorama's entry made anew by scheduled input", Title::demo,
      "O 702; W idle; K indice; W idle; L 0.1 indietro; L 2 click 160 150; L 2.5 indice; W 3.5; K indietro; W idle"},
 };

@@ -101,11 +101,16 @@ void HistoryJudge::begin_action(const Before& b, const Step& step) {
     action_.view = view_now();
 }
 
-void HistoryJudge::action_clicked(const platform::Control* under, harness::Point p) {
+// Where the step's click landed, read when its first open begins: the screen clicked is still on show,
+// with what the click's own move lit under the pointer (a click with no move since the screen opened
+// lights a piece there before its press lands).
+void HistoryJudge::landed(harness::Point p) {
     const auto& m = guide().main;
+    const platform::Control* under = st_.scenario().control_at(p);
     action_.on_window = under == &m || under == &m.sfondo;
     action_.on_clip = under == &m.video;
-    const std::vector<Item> spots = model_.spots(guide().current_code);
+    // The open may have taken the code of the screen it opens already: the spots are the clicked one's.
+    const std::vector<Item> spots = model_.spots(action_.code);
     action_.on_spot = std::any_of(spots.begin(), spots.end(), [p](const Item& i) { return i.hit(p.x, p.y); });
 }
 
@@ -185,6 +190,7 @@ void HistoryJudge::judge_open(const Guide& gg, const OpenRecord& r) {
     // A video card's click on its window opens the target it remembers with no entry (a hot spot there,
     // which wins on every screen, and the world map with one), and its clip hands on to a screen of its
     // own or goes up; a lit piece of the ancestor's menu, a label, a link push the card as anywhere else.
+    if (action_.kind == kind::scheda_video && action_.click && action_.point) landed(*action_.point);
     if (action_.kind == kind::scheda_video && action_.click && !action_.pushes &&
         (action_.on_window || action_.on_clip)) {
         push = (action_.on_window && action_.on_spot) || r.kind == kind::mondo;

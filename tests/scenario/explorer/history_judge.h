@@ -64,8 +64,8 @@ public:
     void drop_action() { action_.on = false; }
     // The item clicked says whether its open pushes the screen left.
     void action_pushes(bool pushes) { action_.pushes = pushes; }
-    // The step's click at p lands on `under`.
-    void action_clicked(const platform::Control* under, harness::Point p);
+    // The step's click is made at p.
+    void action_clicked(harness::Point p) { action_.point = p; }
     // A window that waits for the user came up: a screen that opens in the step opens by itself.
     void window_shown() { action_.window = true; }
 
@@ -103,6 +103,7 @@ private:
                                        const View& now);
     View view_now() const;
     void judge_open(const Guide& gg, const OpenRecord& r);
+    void landed(harness::Point p);
     void judge_history(const Before& b, const Step& step);
     void check_card_top();
     Guide& guide() const { return st_.guide(); }
@@ -119,11 +120,12 @@ private:
         int32_t code = 0;
         int16_t mode = -1;
         bool main_hidden = false;
-        size_t opens = 0;            // opens().size() when it began
-        std::optional<bool> pushes;  // by the item clicked, where its kind does not tell
-        bool judged = false;         // its first open was judged
-        int count_after = -1;        // the entries the route's history has after that open
-        std::optional<View> view;    // what the screen showed when it began
+        size_t opens = 0;                     // opens().size() when it began
+        std::optional<bool> pushes;           // by the item clicked, where its kind does not tell
+        bool judged = false;                  // its first open was judged
+        int count_after = -1;                 // the entries the route's history has after that open
+        std::optional<View> view;             // what the screen showed when it began
+        std::optional<harness::Point> point;  // where its click was made
         // Where its click landed: the window or its background (a hot spot there or not), the clip.
         bool on_window = false, on_spot = false, on_clip = false;
         bool window = false;  // it showed a window that waits for the user (the exit question, a

@@ -88,7 +88,7 @@ std::optional<Finding> Walker::run(const Step& step) {
             if (!expect) clicks_.music_unknown();
             if (!first) history_.drop_action();
             if (expect && expect->pushes) history_.action_pushes(*expect->pushes);
-            history_.action_clicked(s_->control_at(p), p);
+            history_.action_clicked(p);
             const size_t opens = opens_.size();
             count_click(p);
             const int fired = scheduled_fired_;
